@@ -1,0 +1,331 @@
+#include "platform/core/Currency.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace qz {
+
+namespace {
+
+using U128 = unsigned __int128;
+
+constexpr int MaxPow10 = 38; // 10^38 is the largest power of ten below 2^128
+
+U128 pow10(int n) {
+    U128 p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+[[noreturn]] void failOverflow() {
+    throw CurrencyError("Valor monetário fora do limite");
+}
+
+[[noreturn]] void throwDivisionByZero() {
+    throw CurrencyError("Divisão de valor monetário por zero");
+}
+
+void checkDecimals(int decimals) {
+    if (decimals < 0 || decimals > 4)
+        throw CurrencyError(
+            QStringLiteral("Número de casas decimais inválido: %1").arg(decimals).toStdString());
+}
+
+U128 magnitude(std::int64_t raw) {
+    const auto u = static_cast<std::uint64_t>(raw);
+    return raw < 0 ? U128(std::uint64_t(0) - u) : U128(u); // the 64-bit negation also covers INT64_MIN
+}
+
+// n / d rounded half to even (d > 0).
+U128 divideHalfEven(U128 n, U128 d) {
+    U128 q = n / d;
+    U128 r = n % d;
+    U128 rest = d - r;
+    if (r > rest || (r == rest && (q & 1) != 0)) ++q;
+    return q;
+}
+
+// value × 10^exp10 rounded half to even; nullopt when the result leaves 128 bits.
+std::optional<U128> scaleByPow10(U128 value, int exp10) {
+    if (value == 0) return U128(0);
+    if (exp10 >= 0) {
+        if (exp10 > MaxPow10) return std::nullopt;
+        U128 result;
+        if (__builtin_mul_overflow(value, pow10(exp10), &result)) return std::nullopt;
+        return result;
+    }
+    if (-exp10 > MaxPow10) return U128(0); // value < 2^128 < 10^39 / 2, so the quotient rounds to 0
+    return divideHalfEven(value, pow10(-exp10));
+}
+
+std::int64_t toRaw(bool negative, U128 mag) {
+    constexpr U128 limit = U128(1) << 63;
+    if (negative) {
+        if (mag > limit) failOverflow();
+        return static_cast<std::int64_t>(U128(0) - mag); // two's complement wrap gives INT64_MIN for 2^63
+    }
+    if (mag >= limit) failOverflow();
+    return static_cast<std::int64_t>(mag);
+}
+
+// A finite double as the decimal it prints as (shortest round-trip form): ±mantissa × 10^exponent. Working
+// from that decimal keeps 1.5 or 0.1 exact instead of carrying the binary error into the rounding.
+struct Decimal {
+    bool negative = false;
+    std::uint64_t mantissa = 0;
+    int exponent = 0;
+};
+
+Decimal toDecimal(double value) {
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    Decimal d;
+    const char *p = buf;
+    if (*p == '-') {
+        d.negative = true;
+        ++p;
+    }
+    int fractionDigits = 0;
+    bool inFraction = false;
+    for (; p < res.ptr && *p != 'e'; ++p) {
+        if (*p == '.') {
+            inFraction = true;
+            continue;
+        }
+        d.mantissa = d.mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+        if (inFraction) ++fractionDigits;
+    }
+    int exp = 0;
+    if (p < res.ptr) {
+        ++p;
+        if (*p == '+') ++p;
+        std::from_chars(p, res.ptr, exp);
+    }
+    d.exponent = exp - fractionDigits;
+    return d;
+}
+
+Decimal checkedDecimal(double value) {
+    if (std::isnan(value)) throw CurrencyError("Valor monetário inválido (NaN)");
+    if (std::isinf(value)) failOverflow();
+    return toDecimal(value);
+}
+
+struct Parsed {
+    bool valid = false;
+    bool overflow = false;
+    std::int64_t raw = 0;
+};
+
+Parsed parse(const QString &text) {
+    Parsed out;
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
+        negative = t[i] == u'-';
+        ++i;
+    }
+    U128 units = 0;
+    bool bigUnits = false;
+    int digits = 0;
+    for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i, ++digits) {
+        if (!bigUnits) units = units * 10 + static_cast<unsigned>(t[i].unicode() - u'0');
+        if (units > U128(1) << 64) bigUnits = true;
+    }
+    std::int64_t frac = 0; // first four decimals
+    int fracDigits = 0;
+    int roundDigit = 0;      // fifth decimal
+    bool stickyRest = false; // any non-zero decimal after the fifth
+    if (i < t.size() && (t[i] == u'.' || t[i] == u',')) {
+        for (++i; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i, ++fracDigits) {
+            const int digit = t[i].unicode() - u'0';
+            if (fracDigits < 4)
+                frac = frac * 10 + digit;
+            else if (fracDigits == 4)
+                roundDigit = digit;
+            else if (digit != 0)
+                stickyRest = true;
+        }
+    }
+    if (i != t.size() || digits + fracDigits == 0) return out;
+    out.valid = true;
+    for (int k = fracDigits; k < 4; ++k)
+        frac *= 10;
+    if (bigUnits) {
+        out.overflow = true;
+        return out;
+    }
+    U128 mag = units * Currency::Scale + static_cast<U128>(frac);
+    if (roundDigit > 5 || (roundDigit == 5 && (stickyRest || (mag & 1) != 0))) ++mag;
+    try {
+        out.raw = toRaw(negative, mag);
+    } catch (const CurrencyError &) {
+        out.overflow = true;
+    }
+    return out;
+}
+
+// Writes a magnitude counted in 10^-decimals as fixed text.
+QString formatFixed(bool negative, U128 mag, int decimals) {
+    const U128 unit = pow10(decimals);
+    QString text = QString::number(static_cast<quint64>(mag / unit));
+    if (decimals > 0)
+        text += u'.' + QString::number(static_cast<quint64>(mag % unit)).rightJustified(decimals, u'0');
+    if (negative && mag != 0) text.prepend(u'-');
+    return text;
+}
+
+} // namespace
+
+void Currency::throwOverflow() {
+    failOverflow();
+}
+
+Currency Currency::fromInt(std::int64_t units) {
+    std::int64_t raw;
+    if (__builtin_mul_overflow(units, Scale, &raw)) failOverflow();
+    return Currency(raw);
+}
+
+Currency Currency::fromDouble(double value) {
+    const Decimal d = checkedDecimal(value);
+    const auto mag = scaleByPow10(d.mantissa, d.exponent + 4);
+    if (!mag) failOverflow();
+    return Currency(toRaw(d.negative, *mag));
+}
+
+Currency Currency::fromString(const QString &text) {
+    const Parsed p = parse(text);
+    if (!p.valid)
+        throw CurrencyError(QStringLiteral("\"%1\" não é um valor monetário válido").arg(text).toStdString());
+    if (p.overflow)
+        throw CurrencyError(QStringLiteral("Valor monetário fora do limite: \"%1\"").arg(text).toStdString());
+    return Currency(p.raw);
+}
+
+std::optional<Currency> Currency::tryFromString(const QString &text) {
+    const Parsed p = parse(text);
+    if (!p.valid || p.overflow) return std::nullopt;
+    return Currency(p.raw);
+}
+
+double Currency::toDouble() const {
+    constexpr std::int64_t exactLimit = std::int64_t(1) << 53;
+    if (m_raw >= -exactLimit && m_raw <= exactLimit)
+        return static_cast<double>(m_raw) /
+               static_cast<double>(Scale); // both exact: one correctly rounded step
+    // Beyond 2^53 the raw count is not exact as a double: read the decimal text instead.
+    const QByteArray text = toString().toLatin1();
+    double value = 0;
+    std::from_chars(text.constData(), text.constData() + text.size(), value);
+    return value;
+}
+
+QString Currency::toString() const {
+    const U128 mag = magnitude(m_raw);
+    QString text = QString::number(static_cast<quint64>(mag / Scale));
+    if (const auto frac = static_cast<int>(mag % Scale); frac != 0) {
+        QString digits = QString::number(frac).rightJustified(4, u'0');
+        while (digits.endsWith(u'0'))
+            digits.chop(1);
+        text += u'.' + digits;
+    }
+    if (m_raw < 0) text.prepend(u'-');
+    return text;
+}
+
+QString Currency::toString(int decimals) const {
+    checkDecimals(decimals);
+    const U128 mag = divideHalfEven(magnitude(m_raw), pow10(4 - decimals));
+    return formatFixed(m_raw < 0, mag, decimals);
+}
+
+Currency Currency::abs() const {
+    return m_raw < 0 ? -*this : *this;
+}
+
+Currency Currency::rounded(int decimals) const {
+    checkDecimals(decimals);
+    const U128 unit = pow10(4 - decimals);
+    return Currency(toRaw(m_raw < 0, divideHalfEven(magnitude(m_raw), unit) * unit));
+}
+
+Currency Currency::truncated(int decimals) const {
+    checkDecimals(decimals);
+    const std::int64_t unit = static_cast<std::int64_t>(pow10(4 - decimals));
+    return Currency(m_raw / unit * unit);
+}
+
+Currency Currency::operator-() const {
+    if (m_raw == INT64_MIN) failOverflow();
+    return Currency(-m_raw);
+}
+
+Currency Currency::operator+(Currency other) const {
+    std::int64_t raw;
+    if (__builtin_add_overflow(m_raw, other.m_raw, &raw)) failOverflow();
+    return Currency(raw);
+}
+
+Currency Currency::operator-(Currency other) const {
+    std::int64_t raw;
+    if (__builtin_sub_overflow(m_raw, other.m_raw, &raw)) failOverflow();
+    return Currency(raw);
+}
+
+Currency &Currency::operator+=(Currency other) {
+    return *this = *this + other;
+}
+
+Currency &Currency::operator-=(Currency other) {
+    return *this = *this - other;
+}
+
+Currency Currency::operator*(std::int64_t factor) const {
+    std::int64_t raw;
+    if (__builtin_mul_overflow(m_raw, factor, &raw)) failOverflow();
+    return Currency(raw);
+}
+
+Currency Currency::operator*(double factor) const {
+    const Decimal d = checkedDecimal(factor);
+    // |raw| < 2^63 and the mantissa < 10^17 < 2^57: the product fits in 128 bits.
+    const auto mag = scaleByPow10(magnitude(m_raw) * d.mantissa, d.exponent);
+    if (!mag) failOverflow();
+    return Currency(toRaw((m_raw < 0) != d.negative, *mag));
+}
+
+Currency Currency::operator/(std::int64_t divisor) const {
+    if (divisor == 0) throwDivisionByZero();
+    const U128 mag = divideHalfEven(magnitude(m_raw), magnitude(divisor));
+    return Currency(toRaw((m_raw < 0) != (divisor < 0), mag));
+}
+
+Currency Currency::operator/(double divisor) const {
+    if (divisor == 0.0) throwDivisionByZero();
+    const Decimal d = checkedDecimal(divisor);
+    const U128 mag = magnitude(m_raw);
+    U128 quotient = 0;
+    if (d.exponent >= 0) {
+        // raw / (m × 10^e); a divisor past 128 bits leaves a quotient below 1/2.
+        U128 den;
+        if (d.exponent <= MaxPow10 && !__builtin_mul_overflow(U128(d.mantissa), pow10(d.exponent), &den))
+            quotient = divideHalfEven(mag, den);
+    } else {
+        // raw × 10^-e / m; a numerator past 128 bits over m < 2^57 is past the range anyway.
+        const auto num = scaleByPow10(mag, -d.exponent);
+        if (!num) failOverflow();
+        quotient = divideHalfEven(*num, d.mantissa);
+    }
+    return Currency(toRaw((m_raw < 0) != d.negative, quotient));
+}
+
+double Currency::ratio(Currency divisor) const {
+    if (divisor.m_raw == 0) throwDivisionByZero();
+    return static_cast<double>(static_cast<long double>(m_raw) / static_cast<long double>(divisor.m_raw));
+}
+
+} // namespace qz

@@ -1,0 +1,81 @@
+#pragma once
+// Money: a signed 64-bit count of 1/10000. Sums are exact; every operation that could leave the range throws.
+#include <compare>
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+
+#include <QString>
+
+namespace qz {
+
+class CurrencyError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Integer types other than std::int64_t (and bool), so that `amount * 3` does not hesitate between int64 and
+// double.
+template <typename T>
+concept OtherInteger = std::integral<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, std::int64_t>;
+
+class Currency {
+public:
+    static constexpr std::int64_t Scale = 10000;
+
+    constexpr Currency() = default;
+    static constexpr Currency fromRaw(std::int64_t raw) { return Currency(raw); }
+    static Currency fromInt(std::int64_t units);
+    // Nearest 1/10000, ties to even; NaN, infinities and out-of-range values throw.
+    static Currency fromDouble(double value);
+    // Decimal text: optional sign, digits, "." or "," as decimal point, up to 4 decimals (more are rounded
+    // half to even).
+    static Currency fromString(const QString &text);
+    static std::optional<Currency> tryFromString(const QString &text);
+    static constexpr Currency max() { return Currency(INT64_MAX); }
+    static constexpr Currency min() { return Currency(INT64_MIN); }
+
+    constexpr std::int64_t raw() const { return m_raw; }
+    double toDouble() const;
+    // Shortest decimal text with "." ("12.5", "-0.0001", "3").
+    QString toString() const;
+    // Fixed number of decimals (0..4), rounded half to even.
+    QString toString(int decimals) const;
+
+    constexpr bool isZero() const { return m_raw == 0; }
+    Currency abs() const;
+    // Rounded or cut (toward zero) to a number of decimals from 0 to 4.
+    Currency rounded(int decimals) const;
+    Currency truncated(int decimals) const;
+
+    Currency operator-() const;
+    Currency operator+(Currency other) const;
+    Currency operator-(Currency other) const;
+    Currency &operator+=(Currency other);
+    Currency &operator-=(Currency other);
+    Currency operator*(std::int64_t factor) const;
+    Currency operator*(double factor) const;
+    Currency operator/(std::int64_t divisor) const;
+    Currency operator/(double divisor) const;
+    // Other integer types (int, qint64, unsigned) take the exact integer path, not the double one.
+    template <OtherInteger T> Currency operator*(T factor) const { return *this * toInt64(factor); }
+    template <OtherInteger T> Currency operator/(T divisor) const { return *this / toInt64(divisor); }
+    // The quotient of two amounts as a plain number (division by zero throws).
+    double ratio(Currency divisor) const;
+
+    constexpr auto operator<=>(const Currency &) const = default;
+
+private:
+    constexpr explicit Currency(std::int64_t raw) : m_raw(raw) {}
+    template <std::integral T> static std::int64_t toInt64(T value) {
+        if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(std::int64_t))
+            if (value > static_cast<std::uint64_t>(INT64_MAX)) throwOverflow();
+        return static_cast<std::int64_t>(value);
+    }
+    [[noreturn]] static void throwOverflow();
+    std::int64_t m_raw = 0;
+};
+
+} // namespace qz

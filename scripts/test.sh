@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds (installing what is missing), starts the services the tests need, runs every test, stops the services.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build_dir=${QZ_BUILD_DIR:-$root/build}
+
+"$root/scripts/setup.sh"
+
+export QZ_LOOPBACK_ONLY=1
+export QT_QPA_PLATFORM=offscreen
+
+pg_dir=$(mktemp -d /tmp/qz-test-pg.XXXXXX)
+chmod 755 "$pg_dir"
+cleanup() {
+    "$root/scripts/pg-test-server.sh" stop "$pg_dir" || true
+    rm -rf "$pg_dir"
+}
+trap cleanup EXIT
+QZ_TEST_PG=$("$root/scripts/pg-test-server.sh" start "$pg_dir")
+export QZ_TEST_PG
+echo "test: PostgreSQL at $QZ_TEST_PG"
+
+cd "$build_dir"
+ctest --output-on-failure -j"$(nproc)" --timeout 600 "$@"

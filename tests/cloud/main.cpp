@@ -1,0 +1,10 @@
+// The cloud tests need a Qt application object: network replies, queued end handlers and timers run on its
+// loop.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

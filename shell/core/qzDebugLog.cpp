@@ -70,14 +70,8 @@ QString programName() {
     return name;
 }
 
-bool onMainThread() {
-    if (const QCoreApplication *app = QCoreApplication::instance())
-        return QThread::currentThread() == app->thread();
-    return ::gettid() == ::getpid();
-}
-
 QString threadTag() {
-    if (onMainThread()) return QStringLiteral("main.t");
+    if (IsMainThread()) return QStringLiteral("main.t");
     return QStringLiteral("%1").arg(qint64(::gettid()), 6, 10, QChar(u'0'));
 }
 
@@ -158,6 +152,12 @@ QString DebugLogFolder() {
     } catch (...) {
         return {};
     }
+}
+
+bool IsMainThread() {
+    if (const QCoreApplication *app = QCoreApplication::instance())
+        return QThread::currentThread() == app->thread();
+    return ::gettid() == ::getpid();
 }
 
 QString DebugClassName(const std::type_info &type) {

@@ -1,0 +1,21 @@
+#pragma once
+// The one definition of the store tables. Each group of tables is added by its own function; a later
+// subsystem adds its tables (or columns of a table defined here) with one more function listed in
+// storeSchema().
+#include <QStringList>
+
+#include "platform/db/Database.h"
+#include "platform/db/SchemaDef.h"
+#include "platform/db/SchemaSync.h"
+
+// Tables the transaction engine writes and reads (Tran, ITran, MovEst, Caixa, Cliente, Produto, NFE, ...).
+void addEngineTables(qz::db::Schema &schema);
+// Tables the shell and the engine open at start (Config, Usuario, Layout, Terminal, Doc, syslog, ...).
+void addShellTables(qz::db::Schema &schema);
+
+const qz::db::Schema &storeSchema();
+
+// Points the session at the store schema and creates what the database lacks (a new store: everything).
+qz::db::SchemaSync::Report upgradeStoreDatabase(qz::db::Database &db);
+// Throws "<table>: tabela não encontrada no banco de dados" for the first listed table the database lacks.
+void checkStoreTables(qz::db::Database &db, const QStringList &tables);

@@ -1,0 +1,368 @@
+#include "platform/db/Database.h"
+
+#include <atomic>
+
+#include <QDeadlineTimer>
+#include <QSqlDriver>
+#include <QSqlRecord>
+#include <sqlite3.h>
+
+#include "platform/db/DbError.h"
+
+namespace qz::db {
+
+namespace {
+
+std::atomic<int> g_connectionCounter{0};
+
+bool isLockError(Backend backend, const QSqlError &error) {
+    const QString code = error.nativeErrorCode();
+    if (backend == Backend::Sqlite) {
+        bool ok = false;
+        const int n = code.toInt(&ok);
+        return ok && ((n & 0xff) == SQLITE_BUSY || (n & 0xff) == SQLITE_LOCKED);
+    }
+    return code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001");
+}
+
+int progressAbort(void *deadline) {
+    return static_cast<QDeadlineTimer *>(deadline)->hasExpired() ? 1 : 0;
+}
+
+} // namespace
+
+struct Database::Deadline {
+    QDeadlineTimer timer;
+};
+
+Database::Database(const ConnectionInfo &info, const OpenOptions &options)
+    : m_info(info), m_options(options), m_dialect(info.backend),
+      m_name(QStringLiteral("qzdb_%1").arg(g_connectionCounter.fetch_add(1))) {}
+
+std::unique_ptr<Database> Database::open(const QString &url, const OpenOptions &options) {
+    return open(ConnectionInfo::parse(url), options);
+}
+
+std::unique_ptr<Database> Database::open(const ConnectionInfo &info, const OpenOptions &options) {
+    std::unique_ptr<Database> db(new Database(info, options));
+    if (info.backend == Backend::Sqlite)
+        db->openSqlite();
+    else
+        db->openPostgres();
+    return db;
+}
+
+Database::~Database() {
+    if (sqliteHandle()) sqlite3_progress_handler(static_cast<sqlite3 *>(sqliteHandle()), 0, nullptr, nullptr);
+    m_statements.clear();
+    if (m_db.isOpen()) {
+        if (inTransaction()) {
+            QSqlQuery q(m_db);
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
+        m_db.close();
+    }
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+std::unique_ptr<Database> Database::connectAgain() const {
+    std::unique_ptr<Database> db = open(m_info, m_options);
+    db->setSchema(m_schema);
+    return db;
+}
+
+int Database::sqliteLibraryVersion() {
+    return sqlite3_libversion_number();
+}
+
+bool Database::sqliteWalSafe(int v) {
+    return v >= 3051003 || (v >= 3044006 && v < 3045000) || (v >= 3050007 && v < 3051000);
+}
+
+void Database::openSqlite() {
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    m_db.setDatabaseName(m_info.path);
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_options.busyTimeoutMs));
+    if (!m_db.open())
+        throw Error(QStringLiteral("Não foi possível abrir o banco de dados %1: %2")
+                        .arg(m_info.path, m_db.lastError().text()));
+    // Two programs open the store file; WAL only where the library has the fix for its write race.
+    const bool wal = sqliteWalSafe(sqliteLibraryVersion());
+    execute(wal ? QStringLiteral("PRAGMA journal_mode=WAL") : QStringLiteral("PRAGMA journal_mode=DELETE"));
+    execute(QStringLiteral("PRAGMA synchronous=FULL"));
+    execute(m_options.foreignKeys ? QStringLiteral("PRAGMA foreign_keys=ON")
+                                  : QStringLiteral("PRAGMA foreign_keys=OFF"));
+    setBusyTimeout(m_options.busyTimeoutMs);
+}
+
+void Database::openPostgres() {
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    m_db.setHostName(m_info.host);
+    m_db.setPort(m_info.port);
+    m_db.setUserName(m_info.user);
+    m_db.setDatabaseName(m_info.database);
+    if (!m_options.password.isEmpty()) m_db.setPassword(m_options.password);
+    m_db.setConnectOptions(QStringLiteral("connect_timeout=15"));
+    if (!m_db.open())
+        throw Error(QStringLiteral("Não foi possível conectar ao banco de dados %1: %2")
+                        .arg(m_info.toUrl(), m_db.lastError().databaseText()));
+    execute(QStringLiteral("SET client_min_messages = warning"));
+}
+
+void *Database::sqliteHandle() const {
+    if (backend() != Backend::Sqlite || !m_db.isValid() || !m_db.driver()) return nullptr;
+    const QVariant v = m_db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+void Database::setBusyTimeout(int ms) {
+    if (void *h = sqliteHandle()) sqlite3_busy_timeout(static_cast<sqlite3 *>(h), ms);
+}
+
+QString Database::journalMode() {
+    if (backend() != Backend::Sqlite) return QString();
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode")) || !q.next())
+        fail(q.lastError(), QStringLiteral("PRAGMA journal_mode"));
+    return q.value(0).toString().toLower();
+}
+
+const TableDef &Database::tableDef(const QString &name) const {
+    const TableDef *def = m_schema ? m_schema->find(name) : nullptr;
+    if (!def) throw Error(QStringLiteral("Tabela desconhecida: %1").arg(name));
+    return *def;
+}
+
+QStringList Database::tableNames() {
+    const QString sql =
+        backend() == Backend::Sqlite
+            ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
+                             "LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name")
+            : QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                             "current_schema() ORDER BY table_name");
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) fail(q.lastError(), sql);
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+bool Database::tableExists(const QString &name) {
+    const QString key = name.toLower();
+    auto it = m_catalog.constFind(key);
+    if (it != m_catalog.constEnd() && it.value()) return true;
+    m_catalog.clear();
+    for (const QString &t : tableNames())
+        m_catalog.insert(t.toLower(), true);
+    return m_catalog.value(key, false);
+}
+
+bool Database::inTransaction() const {
+    if (void *h = sqliteHandle()) return sqlite3_get_autocommit(static_cast<sqlite3 *>(h)) == 0;
+    return m_pgInTransaction;
+}
+
+void Database::beginTransaction(const QStringList &lockTables) {
+    if (inTransaction()) throw Error(QStringLiteral("Já existe uma transação em andamento"));
+    bumpGeneration();
+    if (backend() == Backend::Sqlite) {
+        setBusyTimeout(m_options.lockWaitMs);
+        QSqlQuery q(m_db);
+        const bool ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        setBusyTimeout(m_options.busyTimeoutMs);
+        if (!ok) fail(q.lastError(), QStringLiteral("BEGIN IMMEDIATE"));
+        return;
+    }
+    execute(QStringLiteral("BEGIN"));
+    m_pgInTransaction = true;
+    if (lockTables.isEmpty()) return;
+    QStringList names;
+    for (const QString &t : lockTables)
+        if (!names.contains(t.toLower())) names << t.toLower();
+    names.sort();
+    QStringList quoted;
+    for (const QString &n : names)
+        quoted << m_dialect.quote(n);
+    try {
+        execute(QStringLiteral("SET LOCAL lock_timeout = %1").arg(qMax(1, m_options.lockWaitMs)));
+        execute(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE")
+                    .arg(quoted.join(QStringLiteral(", "))));
+    } catch (...) {
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("ROLLBACK"));
+        m_pgInTransaction = false;
+        throw;
+    }
+}
+
+void Database::commit() {
+    if (!inTransaction()) throw Error(QStringLiteral("Não há transação em andamento"));
+    bumpGeneration();
+    QSqlQuery q(m_db);
+    const bool ok = q.exec(QStringLiteral("COMMIT"));
+    if (backend() == Backend::Postgres) {
+        m_pgInTransaction = false; // a failed COMMIT ends the transaction on PostgreSQL too
+        m_timeoutMs = m_pgSessionTimeoutMs;
+    }
+    if (!ok) fail(q.lastError(), QStringLiteral("COMMIT"));
+}
+
+void Database::rollback() {
+    bumpGeneration();
+    if (!inTransaction()) return;
+    QSqlQuery q(m_db);
+    const bool ok = q.exec(QStringLiteral("ROLLBACK"));
+    m_pgInTransaction = false;
+    if (backend() == Backend::Postgres) m_timeoutMs = m_pgSessionTimeoutMs;
+    if (!ok) fail(q.lastError(), QStringLiteral("ROLLBACK"));
+}
+
+QString Database::autoIncSequence(const QString &table) {
+    const TableDef &def = tableDef(table);
+    if (def.autoIncColumn().isEmpty())
+        throw Error(QStringLiteral("A tabela %1 não tem campo auto-incremento").arg(def.name()));
+    QSqlQuery &q = run(QStringLiteral("SELECT pg_get_serial_sequence(?, ?)"),
+                       {QVariant(m_dialect.quote(def.name())), QVariant(def.autoIncColumn().toLower())});
+    const QString seq = q.next() ? q.value(0).toString() : QString();
+    q.finish();
+    if (seq.isEmpty())
+        throw Error(QStringLiteral("A tabela %1 não tem sequência de auto-incremento").arg(def.name()));
+    return seq;
+}
+
+std::int64_t Database::lastAutoInc(const QString &table) {
+    const TableDef &def = tableDef(table);
+    if (backend() == Backend::Sqlite) {
+        if (def.autoIncColumn().isEmpty())
+            throw Error(QStringLiteral("A tabela %1 não tem campo auto-incremento").arg(def.name()));
+        QSqlQuery &q = run(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE lower(name) = lower(?)"),
+                           {QVariant(def.name())});
+        const std::int64_t v = q.next() ? q.value(0).toLongLong() : 0;
+        q.finish();
+        return v;
+    }
+    const QString seq = autoIncSequence(table);
+    QSqlQuery &q = run(
+        QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM ") + seq, {});
+    const std::int64_t v = q.next() ? q.value(0).toLongLong() : 0;
+    q.finish();
+    return v;
+}
+
+void Database::setLastAutoInc(const QString &table, std::int64_t value) {
+    const TableDef &def = tableDef(table);
+    if (value < 0)
+        throw Error(
+            QStringLiteral("Valor de auto-incremento inválido para %1: %2").arg(def.name()).arg(value));
+    if (backend() == Backend::Sqlite) {
+        if (def.autoIncColumn().isEmpty())
+            throw Error(QStringLiteral("A tabela %1 não tem campo auto-incremento").arg(def.name()));
+        QSqlQuery &u = run(QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE lower(name) = lower(?)"),
+                           {QVariant(qlonglong(value)), QVariant(def.name())});
+        const int n = u.numRowsAffected();
+        u.finish();
+        if (n == 0) {
+            QSqlQuery &i = run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
+                               {QVariant(def.name()), QVariant(qlonglong(value))});
+            i.finish();
+        }
+        return;
+    }
+    const QString seq = autoIncSequence(table);
+    QSqlQuery &q = value == 0 ? run(QStringLiteral("SELECT setval(?::regclass, 1, false)"), {QVariant(seq)})
+                              : run(QStringLiteral("SELECT setval(?::regclass, ?, true)"),
+                                    {QVariant(seq), QVariant(qlonglong(value))});
+    q.finish();
+}
+
+void Database::execute(const QString &sql) {
+    QSqlQuery q(m_db);
+    if (!q.exec(sql)) fail(q.lastError(), sql);
+    q.finish();
+}
+
+QSqlQuery &Database::prepared(const QString &sql) {
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        auto q = std::make_unique<QSqlQuery>(m_db);
+        q->setForwardOnly(true);
+        if (!q->prepare(sql)) fail(q->lastError(), sql);
+        it = m_statements.emplace(sql, std::move(q)).first;
+    }
+    return *it->second;
+}
+
+QSqlQuery &Database::run(QSqlQuery &q, const std::vector<QVariant> &values) {
+    for (size_t i = 0; i < values.size(); ++i)
+        q.bindValue(int(i), values[i]);
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        q.finish();
+        fail(e, q.lastQuery());
+    }
+    return q;
+}
+
+QSqlQuery &Database::run(const QString &sql, const std::vector<QVariant> &values) {
+    return run(prepared(sql), values);
+}
+
+std::uint64_t *Database::versionSlot(const QString &table) {
+    const QString key = table.toLower();
+    auto it = m_tableVersions.find(key);
+    if (it == m_tableVersions.end())
+        it = m_tableVersions.emplace(key, std::make_unique<std::uint64_t>(0)).first;
+    return it->second.get();
+}
+
+QSqlQuery Database::newQuery() const {
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    return q;
+}
+
+void Database::fail(const QSqlError &error, const QString &context) const {
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty()) text = error.driverText().trimmed();
+    if (backend() == Backend::Sqlite && error.nativeErrorCode() == QLatin1String("9"))
+        text = QStringLiteral("tempo limite da consulta esgotado (%1)").arg(text);
+    if (backend() == Backend::Postgres && error.nativeErrorCode() == QLatin1String("57014"))
+        text = QStringLiteral("tempo limite da consulta esgotado (%1)").arg(text);
+    const QString message = QStringLiteral("Erro no banco de dados: %1 [%2]").arg(text, context.left(300));
+    if (isLockError(backend(), error)) throw LockConflict(message);
+    throw Error(message);
+}
+
+void Database::setStatementTimeout(int ms) {
+    ms = qMax(0, ms);
+    if (backend() == Backend::Postgres) {
+        if (ms == m_timeoutMs) return;
+        if (inTransaction()) {
+            // SET LOCAL ends with the transaction; an aborted transaction refuses it and ends soon anyway.
+            QSqlQuery q(m_db);
+            q.exec(QStringLiteral("SET LOCAL statement_timeout = %1").arg(ms));
+        } else {
+            execute(QStringLiteral("SET statement_timeout = %1").arg(ms));
+            m_pgSessionTimeoutMs = ms;
+        }
+        m_timeoutMs = ms;
+        return;
+    }
+    m_timeoutMs = ms;
+    auto *h = static_cast<sqlite3 *>(sqliteHandle());
+    if (!h) return;
+    if (ms == 0) {
+        sqlite3_progress_handler(h, 0, nullptr, nullptr);
+        m_deadline.reset();
+        return;
+    }
+    if (!m_deadline) m_deadline = std::make_unique<Deadline>();
+    m_deadline->timer = QDeadlineTimer(ms);
+    sqlite3_progress_handler(h, 4000, progressAbort, &m_deadline->timer);
+}
+
+} // namespace qz::db

@@ -1,0 +1,123 @@
+#pragma once
+// A session on the store database: SQLite file or PostgreSQL server. It owns one connection, which is used
+// from the thread that opened it; connectAgain() gives another thread its own connection to the same store.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "platform/db/ConnectionInfo.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/SchemaDef.h"
+
+namespace qz::db {
+
+struct OpenOptions {
+    QString password;         // PostgreSQL password, from the settings; never logged
+    int busyTimeoutMs = 5000; // SQLite: how long a statement waits for another connection's lock
+    int lockWaitMs = 2000;    // how long one transaction start waits for its locks before it is a conflict
+    bool foreignKeys = true;  // SQLite: enforce the foreign keys the schema declares
+};
+
+class Database {
+public:
+    static std::unique_ptr<Database> open(const QString &url, const OpenOptions &options = {});
+    static std::unique_ptr<Database> open(const ConnectionInfo &info, const OpenOptions &options = {});
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // A new connection to the same store with the same schema; call it on the thread that will use it.
+    std::unique_ptr<Database> connectAgain() const;
+
+    const ConnectionInfo &info() const { return m_info; }
+    Backend backend() const { return m_dialect.backend(); }
+    const Dialect &dialect() const { return m_dialect; }
+    const OpenOptions &options() const { return m_options; }
+
+    // The table definitions the datasets of this session use (owned by the caller, kept alive while open).
+    void setSchema(const Schema *schema) { m_schema = schema; }
+    const Schema *schema() const { return m_schema; }
+    // Unknown name throws "Tabela desconhecida: <name>".
+    const TableDef &tableDef(const QString &name) const;
+
+    // Tables present in the database (not the schema).
+    QStringList tableNames();
+    bool tableExists(const QString &name);
+    void forgetCatalog() { m_catalog.clear(); }
+
+    // Transactions. begin locks the listed tables (SQLite: the whole file with BEGIN IMMEDIATE; PostgreSQL:
+    // LOCK TABLE ... IN SHARE ROW EXCLUSIVE MODE in alphabetical order). A lock not had within lockWaitMs
+    // throws LockConflict and leaves no transaction open.
+    bool inTransaction() const;
+    void beginTransaction(const QStringList &lockTables = {});
+    void commit();
+    void rollback();
+
+    // Last value handed out by a table's auto-increment column (0 when none yet), and setting it.
+    std::int64_t lastAutoInc(const QString &table);
+    void setLastAutoInc(const QString &table, std::int64_t value);
+
+    // Runs one statement without parameters; failures throw.
+    void execute(const QString &sql);
+    // A prepared statement kept for this connection (at one address while the session lives), executed with
+    // positional values. Read it, then finish() it.
+    QSqlQuery &run(const QString &sql, const std::vector<QVariant> &values);
+    QSqlQuery &prepared(const QString &sql);
+    QSqlQuery &run(QSqlQuery &statement, const std::vector<QVariant> &values);
+    QSqlQuery newQuery() const;
+    // Throws LockConflict for lock errors, Error otherwise; "context" goes into the message.
+    [[noreturn]] void fail(const QSqlError &error, const QString &context) const;
+
+    // Counters that tell datasets their buffered rows may be stale: generation moves on every transaction
+    // start, commit, rollback and untracked write; a table's version on every write to it through this
+    // session.
+    std::uint64_t generation() const { return m_generation; }
+    void bumpGeneration() { ++m_generation; }
+    std::uint64_t tableVersion(const QString &table) { return *versionSlot(table); }
+    void noteWrite(const QString &table) { ++*versionSlot(table); }
+    // The counter itself, which stays at one address while the session lives.
+    std::uint64_t *versionSlot(const QString &table);
+
+    // Limits the next statements to ms milliseconds (0: no limit).
+    void setStatementTimeout(int ms);
+    int statementTimeout() const { return m_timeoutMs; }
+
+    QString journalMode();
+    static int sqliteLibraryVersion();
+    // Whether WAL is safe with a library version: releases from 3.51.3 on, and the fixed 3.44.6 and 3.50.7.
+    static bool sqliteWalSafe(int version);
+
+private:
+    Database(const ConnectionInfo &info, const OpenOptions &options);
+    void openSqlite();
+    void openPostgres();
+    void setBusyTimeout(int ms);
+    void *sqliteHandle() const;
+    QString autoIncSequence(const QString &table);
+
+    ConnectionInfo m_info;
+    OpenOptions m_options;
+    Dialect m_dialect;
+    QString m_name;
+    QSqlDatabase m_db;
+    const Schema *m_schema = nullptr;
+    bool m_pgInTransaction = false;
+    int m_timeoutMs = 0;
+    int m_pgSessionTimeoutMs = 0;
+    std::uint64_t m_generation = 1;
+    std::unordered_map<QString, std::unique_ptr<std::uint64_t>> m_tableVersions;
+    QHash<QString, bool> m_catalog;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_statements;
+    struct Deadline;
+    std::unique_ptr<Deadline> m_deadline;
+};
+
+} // namespace qz::db

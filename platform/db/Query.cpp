@@ -1,0 +1,234 @@
+#include "platform/db/Query.h"
+
+#include <QSqlField>
+#include <QSqlRecord>
+
+#include "platform/db/DbError.h"
+#include "platform/db/FieldValue.h"
+
+namespace qz::db {
+
+namespace {
+
+FieldType resultType(const QSqlField &f) {
+    switch (f.metaType().id()) {
+    case QMetaType::Bool:
+        return FieldType::Bool;
+    case QMetaType::QByteArray:
+        return FieldType::Blob;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FieldType::Number;
+    default:
+        return FieldType::WideMemo;
+    }
+}
+
+// Restores "no time limit" however the run ends.
+class TimeoutScope {
+public:
+    TimeoutScope(Database &db, int ms) : m_db(db), m_on(ms > 0) {
+        if (m_on) m_db.setStatementTimeout(ms);
+    }
+    ~TimeoutScope() {
+        if (!m_on) return;
+        try {
+            m_db.setStatementTimeout(0);
+        } catch (...) {
+        }
+    }
+
+private:
+    Database &m_db;
+    bool m_on;
+};
+
+} // namespace
+
+Query::Query(Database &db, const QString &sql) : m_db(db) {
+    setName(QStringLiteral("Query"));
+    setSql(sql);
+}
+
+QStringList Query::parameterNames(const QString &sql) {
+    QStringList names;
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype end = sql.indexOf(c, i + 1);
+            i = end < 0 ? n : end + 1;
+        } else if (c == QLatin1Char(':')) {
+            if (i + 1 < n && sql[i + 1] == QLatin1Char(':')) {
+                i += 2;
+                continue;
+            }
+            qsizetype j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
+                ++j;
+            if (j > i + 1) {
+                const QString name = sql.mid(i + 1, j - i - 1);
+                if (!names.contains(name, Qt::CaseInsensitive)) names << name;
+            }
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return names;
+}
+
+void Query::setSql(const QString &sql) {
+    close();
+    m_sql = sql;
+    m_names = parameterNames(sql);
+    m_params.clear();
+}
+
+void Query::setParam(const QString &name, const Variant &v) {
+    if (!m_names.contains(name, Qt::CaseInsensitive))
+        throw Error(QStringLiteral("Parâmetro %1 não existe na consulta").arg(name));
+    QVariant stored;
+    switch (v.kind()) {
+    case Variant::Kind::Empty:
+    case Variant::Kind::Null:
+        break;
+    case Variant::Kind::Integer:
+    case Variant::Kind::Int64:
+        stored = QVariant(qlonglong(v.toInt64()));
+        break;
+    case Variant::Kind::Double:
+        stored = QVariant(v.toDouble());
+        break;
+    case Variant::Kind::Currency:
+        stored = QVariant(qlonglong(v.toCurrency().raw()));
+        break;
+    case Variant::Kind::Date:
+        stored = QVariant(v.toDateTime().value());
+        break;
+    case Variant::Kind::String:
+        stored = QVariant(v.toString());
+        break;
+    case Variant::Kind::Boolean:
+        stored = m_db.dialect().toStorage(FieldType::Bool, QVariant(v.toBool()));
+        break;
+    }
+    m_params.insert(name.toLower(), stored);
+}
+
+void Query::setParam(const QString &name, const QByteArray &v) {
+    if (!m_names.contains(name, Qt::CaseInsensitive))
+        throw Error(QStringLiteral("Parâmetro %1 não existe na consulta").arg(name));
+    m_params.insert(name.toLower(), QVariant(v));
+}
+
+void Query::setNull(const QString &name) {
+    setParam(name, Variant::null());
+}
+
+QSqlQuery Query::prepared() {
+    QSqlQuery q = m_db.newQuery();
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.prepare(m_sql)) m_db.fail(q.lastError(), m_sql);
+    for (const QString &name : m_names) {
+        auto it = m_params.constFind(name.toLower());
+        if (it == m_params.constEnd())
+            throw Error(QStringLiteral("Parâmetro %1 da consulta sem valor").arg(name));
+        q.bindValue(QLatin1Char(':') + name, it.value());
+    }
+    return q;
+}
+
+void Query::open() {
+    close();
+    QSqlQuery q = prepared();
+    {
+        TimeoutScope scope(m_db, m_timeoutMs);
+        if (!q.exec()) m_db.fail(q.lastError(), m_sql);
+        const QSqlRecord rec = q.record();
+        std::vector<ColumnDef> fields;
+        for (int i = 0; i < rec.count(); ++i) {
+            QString name = rec.fieldName(i);
+            if (name.isEmpty()) name = QStringLiteral("Column%1").arg(i + 1);
+            fields.push_back(ColumnDef{name, resultType(rec.field(i)), 0, ColumnDef::Default::None});
+        }
+        while (q.next()) {
+            std::vector<QVariant> row(fields.size());
+            for (size_t i = 0; i < fields.size(); ++i)
+                row[i] = value::fromStorage(fields[i].type, q.value(int(i)));
+            m_rows.push_back(std::move(row));
+        }
+        q.finish();
+        setFields(std::move(fields));
+    }
+    m_open = true;
+    m_pos = 0;
+    m_atBof = true;
+}
+
+std::int64_t Query::exec() {
+    close();
+    QSqlQuery q = prepared();
+    std::int64_t affected = 0;
+    {
+        TimeoutScope scope(m_db, m_timeoutMs);
+        if (!q.exec()) m_db.fail(q.lastError(), m_sql);
+        affected = q.numRowsAffected();
+        q.finish();
+    }
+    m_db.bumpGeneration(); // the statement may have written any table
+    return affected;
+}
+
+void Query::close() {
+    m_open = false;
+    m_rows.clear();
+    m_pos = 0;
+    m_atBof = true;
+}
+
+void Query::setFieldType(const QString &field, FieldType type) {
+    const int i = requireField(field);
+    std::vector<ColumnDef> fields;
+    for (int k = 0; k < fieldCount(); ++k)
+        fields.push_back(fieldDef(k));
+    fields[size_t(i)].type = type;
+    for (std::vector<QVariant> &row : m_rows)
+        row[size_t(i)] = value::fromStorage(type, row[size_t(i)]);
+    setFields(std::move(fields));
+}
+
+void Query::next() {
+    if (m_pos < m_rows.size()) ++m_pos;
+    m_atBof = false;
+}
+
+void Query::prior() {
+    if (m_pos == 0) {
+        m_atBof = true;
+        return;
+    }
+    --m_pos;
+}
+
+QVariant Query::value(int index) {
+    if (m_pos >= m_rows.size()) {
+        if (m_rows.empty()) return QVariant();
+        return m_rows.back()[size_t(index)];
+    }
+    return m_rows[m_pos][size_t(index)];
+}
+
+void Query::setValue(int index, const QVariant &) {
+    throw Error(
+        QStringLiteral("O resultado da consulta é somente leitura (campo %1)").arg(fieldDef(index).name));
+}
+
+} // namespace qz::db

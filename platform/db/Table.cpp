@@ -1,0 +1,833 @@
+#include "platform/db/Table.h"
+
+#include <algorithm>
+
+#include "platform/db/DbError.h"
+#include "platform/db/FieldValue.h"
+
+namespace qz::db {
+
+namespace {
+
+constexpr int kFirstPage = 32;
+constexpr int kMaxPage = 4096;
+constexpr size_t kMaxWindow = 8192;
+
+QString andJoin(const QStringList &parts) {
+    QStringList nonEmpty;
+    for (const QString &p : parts)
+        if (!p.isEmpty()) nonEmpty << p;
+    return nonEmpty.join(QLatin1String(" AND "));
+}
+
+} // namespace
+
+Table::Table(Database &db, const QString &table, const QString &index)
+    : m_db(&db), m_def(&db.tableDef(table)) {
+    setName(m_def->name());
+    m_version = db.versionSlot(m_def->name());
+    buildLayout();
+    if (!index.isEmpty())
+        setIndex(index);
+    else
+        rebuildView();
+}
+
+Table::~Table() = default;
+
+QString Table::tableName() const {
+    return m_def->name();
+}
+
+void Table::buildLayout() {
+    std::vector<ColumnDef> fields;
+    for (const ColumnDef &c : m_def->columns()) {
+        const bool replaced = std::any_of(m_calcDefs.begin(), m_calcDefs.end(), [&](const ColumnDef &k) {
+            return k.name.compare(c.name, Qt::CaseInsensitive) == 0;
+        });
+        if (!replaced) fields.push_back(c);
+    }
+    m_storedCount = int(fields.size());
+    const Dialect &d = m_db->dialect();
+    QStringList select;
+    for (const ColumnDef &c : fields)
+        select << d.quote(c.name);
+    m_rowKey = d.quote(m_def->rowKeyColumn());
+    select << m_rowKey;
+    m_select = select.join(QLatin1String(", "));
+    m_from = d.quote(m_def->name());
+    for (const ColumnDef &c : m_calcDefs)
+        fields.push_back(c);
+    setFields(std::move(fields));
+    m_versionField = m_def->rowVersionColumn().isEmpty() ? -1 : fieldIndex(m_def->rowVersionColumn());
+    if (m_versionField >= m_storedCount) m_versionField = -1;
+    m_autoIncField = m_def->autoIncColumn().isEmpty() ? -1 : fieldIndex(m_def->autoIncColumn());
+    if (m_autoIncField >= m_storedCount) m_autoIncField = -1;
+    m_insertSql.clear();
+}
+
+void Table::addCalcField(const QString &name, FieldType type, int size) {
+    if (isOpen())
+        throw Error(QStringLiteral("%1: campo calculado %2 só pode ser criado com a tabela fechada")
+                        .arg(tableName(), name));
+    for (const ColumnDef &c : m_calcDefs)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            throw Error(QStringLiteral("%1: campo calculado duplicado %2").arg(tableName(), name));
+    m_calcDefs.push_back(ColumnDef{name, type, size, ColumnDef::Default::None});
+    buildLayout();
+    rebuildView();
+}
+
+void Table::rebuildView() {
+    const Dialect &d = m_db->dialect();
+    m_order.clear();
+    m_orderFields.clear();
+    if (m_index) {
+        for (const IndexColumn &ic : m_index->columns) {
+            const int f = fieldIndex(ic.name);
+            if (f < 0 || f >= m_storedCount)
+                throw Error(QStringLiteral("%1: o índice %2 usa o campo calculado %3")
+                                .arg(tableName(), m_index->name, ic.name));
+            m_order.push_back(KeyColumn{d.quote(ic.name), fieldDef(f).type, ic.descending});
+            m_orderFields.push_back(f);
+        }
+    }
+    m_order.push_back(KeyColumn{m_rowKey, FieldType::Int64, false});
+    QStringList fwd, rev;
+    for (const KeyColumn &k : m_order) {
+        fwd << d.orderTerm(k.quoted, k.descending, false);
+        rev << d.orderTerm(k.quoted, k.descending, true);
+    }
+    m_orderSql = fwd.join(QLatin1String(", "));
+    m_reverseSql = rev.join(QLatin1String(", "));
+
+    m_viewArgs.clear();
+    QStringList parts;
+    if (m_view.hasRange) {
+        const std::vector<QVariant> &lo = m_view.low, &hi = m_view.high;
+        size_t common = 0;
+        while (common < lo.size() && common < hi.size() && value::compare(lo[common], hi[common]) == 0 &&
+               value::isNull(lo[common]) == value::isNull(hi[common])) {
+            parts << keyEqualSql(m_order[common], lo[common], d, m_viewArgs);
+            ++common;
+        }
+        if (lo.size() > common) parts << keyCompareSql(m_order, lo, KeyOp::AtOrAfter, d, m_viewArgs, common);
+        if (hi.size() > common) parts << keyCompareSql(m_order, hi, KeyOp::AtOrBefore, d, m_viewArgs, common);
+    }
+    if (m_view.filtered && !m_filter.isEmpty()) parts << m_filter.toSql(*m_def, d, m_viewArgs);
+    m_viewSql = andJoin(parts);
+    ++m_viewVersion;
+}
+
+void Table::checkOpen() const {
+    if (m_state == State::Inactive)
+        throw Error(QStringLiteral("A tabela %1 não está aberta").arg(tableName()));
+}
+
+void Table::checkBrowse() {
+    if (m_state == State::Edit || m_state == State::Insert) {
+        if (modified())
+            post();
+        else
+            cancel();
+    }
+}
+
+void Table::markFresh() {
+    m_winGeneration = m_db->generation();
+    m_winTableVersion = *m_version;
+}
+
+void Table::revalidate() {
+    if (m_winGeneration == m_db->generation() && m_winTableVersion == *m_version) return;
+    if (!m_window.empty()) {
+        Row current = std::move(m_window[m_pos]);
+        m_window.clear();
+        m_window.push_back(std::move(current));
+        m_pos = 0;
+        m_atStart = m_atEnd = false;
+    }
+    markFresh();
+}
+
+void Table::open() {
+    if (isOpen()) return;
+    try {
+        if (!m_db->tableExists(tableName()))
+            throw Error(QStringLiteral("tabela não encontrada no banco de dados"));
+        m_state = State::Browse;
+        first();
+    } catch (const Error &e) {
+        m_state = State::Inactive;
+        m_window.clear();
+        throw Error(tableName() + QStringLiteral(": ") + e.message());
+    }
+}
+
+void Table::openAll(std::initializer_list<Table *> tables) {
+    for (Table *t : tables)
+        t->open();
+}
+
+void Table::close() {
+    m_state = State::Inactive;
+    m_window.clear();
+    m_pos = 0;
+    m_bof = m_eof = true;
+    m_count = -1;
+}
+
+void Table::setIndex(const QString &name) {
+    if (m_state == State::Edit || m_state == State::Insert) checkBrowse();
+    const IndexDef *idx = nullptr;
+    if (!name.isEmpty()) {
+        idx = m_def->index(name);
+        if (!idx) throw Error(QStringLiteral("Índice %1 não encontrado em %2").arg(name, tableName()));
+    }
+    m_index = idx;
+    m_indexName = idx ? idx->name : QString();
+    m_view.index = m_indexName;
+    m_view.hasRange = false;
+    m_view.low.clear();
+    m_view.high.clear();
+    rebuildView();
+    if (isOpen()) first();
+}
+
+std::vector<QVariant> Table::convertKey(const Key &key, const char *what) const {
+    const size_t columns = m_order.size() - 1;
+    const size_t usable = m_index ? columns : 1;
+    if (key.size() > usable)
+        throw Error(QStringLiteral("%1 com %2 valores, mas o índice %3 de %4 tem %5 campos")
+                        .arg(QLatin1String(what))
+                        .arg(key.size())
+                        .arg(m_index ? m_index->name : QStringLiteral("(chave)"))
+                        .arg(tableName())
+                        .arg(usable));
+    std::vector<QVariant> out;
+    for (size_t i = 0; i < key.size(); ++i) {
+        static const ColumnDef rowKeyDef{QStringLiteral("ID"), FieldType::Int64, 0, ColumnDef::Default::None};
+        const ColumnDef &c = m_index ? fieldDef(m_orderFields[i]) : rowKeyDef;
+        out.push_back(value::keyFromVariant(value::Target{c, name()}, key[i]));
+    }
+    return out;
+}
+
+void Table::setRange(const Key &low, const Key &high) {
+    checkOpen();
+    checkBrowse();
+    std::vector<QVariant> lo = convertKey(low, "Faixa"), hi = convertKey(high, "Faixa");
+    m_view.hasRange = true;
+    m_view.low = std::move(lo);
+    m_view.high = std::move(hi);
+    rebuildView();
+    first();
+}
+
+void Table::cancelRange() {
+    if (isOpen()) checkBrowse();
+    m_view.hasRange = false;
+    m_view.low.clear();
+    m_view.high.clear();
+    rebuildView();
+    if (isOpen()) first();
+}
+
+void Table::setFilter(const QString &text) {
+    if (isOpen()) checkBrowse();
+    Filter f = Filter::parse(text);
+    std::vector<QVariant> probe;
+    f.toSql(*m_def, m_db->dialect(), probe); // unknown fields and bad values fail here, not on the next read
+    m_filter = std::move(f);
+    m_view.filter = text;
+    rebuildView();
+    if (isOpen() && m_view.filtered) first();
+}
+
+void Table::setFiltered(bool on) {
+    if (isOpen()) checkBrowse();
+    if (m_view.filtered == on) return;
+    m_view.filtered = on;
+    rebuildView();
+    if (isOpen()) first();
+}
+
+Table::View Table::view() const {
+    return m_view;
+}
+
+void Table::setView(const View &view) {
+    if (isOpen()) checkBrowse();
+    const IndexDef *idx = nullptr;
+    if (!view.index.isEmpty()) {
+        idx = m_def->index(view.index);
+        if (!idx) throw Error(QStringLiteral("Índice %1 não encontrado em %2").arg(view.index, tableName()));
+    }
+    Filter f = Filter::parse(view.filter);
+    m_index = idx;
+    m_indexName = idx ? idx->name : QString();
+    m_filter = std::move(f);
+    m_view = view;
+    m_view.index = m_indexName;
+    rebuildView();
+    if (isOpen()) first();
+}
+
+Table::Row Table::readRow(QSqlQuery &q) const {
+    Row r;
+    r.values.resize(size_t(m_storedCount));
+    for (int i = 0; i < m_storedCount; ++i)
+        r.values[size_t(i)] = value::fromStorage(fieldDef(i).type, q.value(i));
+    r.rid = q.value(m_storedCount).toLongLong();
+    r.calc.resize(m_calcDefs.size());
+    return r;
+}
+
+std::vector<Table::Row> Table::fetch(const QString &condition, const std::vector<QVariant> &args,
+                                     bool reverse, int limit) {
+    QString sql = QStringLiteral("SELECT ") + m_select + QStringLiteral(" FROM ") + m_from;
+    const QString where = andJoin({m_viewSql, condition});
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    sql += QStringLiteral(" ORDER BY ") + (reverse ? m_reverseSql : m_orderSql);
+    if (limit > 0) sql += QStringLiteral(" LIMIT ") + QString::number(limit);
+    std::vector<QVariant> all = m_viewArgs;
+    all.insert(all.end(), args.begin(), args.end());
+    QSqlQuery &q = m_db->run(sql, all);
+    std::vector<Row> rows;
+    while (q.next())
+        rows.push_back(readRow(q));
+    q.finish();
+    return rows;
+}
+
+std::vector<QVariant> Table::orderKey(const Row &row) const {
+    std::vector<QVariant> key;
+    key.reserve(m_order.size());
+    for (int f : m_orderFields)
+        key.push_back(row.values[size_t(f)]);
+    key.push_back(QVariant(qlonglong(row.rid)));
+    return key;
+}
+
+std::vector<Table::Row> Table::fetchAfter(const Row &anchor, bool before, int limit) {
+    std::vector<QVariant> args;
+    const QString cond = keyCompareSql(m_order, orderKey(anchor), before ? KeyOp::Before : KeyOp::After,
+                                       m_db->dialect(), args);
+    return fetch(cond, args, before, limit);
+}
+
+std::optional<Table::Row> Table::fetchById(std::int64_t rid, bool inView) {
+    const std::vector<QVariant> args{QVariant(qlonglong(rid))};
+    const QString cond = m_rowKey + QStringLiteral(" = ?");
+    std::vector<Row> rows;
+    if (inView) {
+        rows = fetch(cond, args, false, 1);
+    } else {
+        QSqlQuery &q = m_db->run(QStringLiteral("SELECT ") + m_select + QStringLiteral(" FROM ") + m_from +
+                                     QStringLiteral(" WHERE ") + cond,
+                                 args);
+        while (q.next())
+            rows.push_back(readRow(q));
+        q.finish();
+    }
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
+}
+
+void Table::setWindow(std::vector<Row> rows, bool atStart, bool atEnd) {
+    m_window.clear();
+    for (Row &r : rows)
+        m_window.push_back(std::move(r));
+    m_pos = 0;
+    m_atStart = atStart;
+    m_atEnd = atEnd;
+    markFresh();
+}
+
+void Table::first() {
+    checkOpen();
+    checkBrowse();
+    m_page = kFirstPage;
+    std::vector<Row> rows = fetch(QString(), {}, false, m_page);
+    const bool end = int(rows.size()) < m_page;
+    setWindow(std::move(rows), true, end);
+    m_bof = true;
+    m_eof = m_window.empty();
+}
+
+void Table::last() {
+    checkOpen();
+    checkBrowse();
+    m_page = kFirstPage;
+    std::vector<Row> rows = fetch(QString(), {}, true, m_page);
+    const bool start = int(rows.size()) < m_page;
+    std::reverse(rows.begin(), rows.end());
+    setWindow(std::move(rows), start, true);
+    m_pos = m_window.empty() ? 0 : m_window.size() - 1;
+    m_eof = true;
+    m_bof = m_window.empty();
+}
+
+void Table::next() {
+    checkOpen();
+    checkBrowse();
+    if (m_window.empty()) {
+        m_eof = true;
+        return;
+    }
+    revalidate();
+    if (m_pos + 1 < m_window.size()) {
+        ++m_pos;
+        m_bof = m_eof = false;
+        return;
+    }
+    if (m_atEnd) {
+        m_eof = true;
+        return;
+    }
+    m_page = std::min(m_page * 2, kMaxPage);
+    std::vector<Row> rows = fetchAfter(m_window.back(), false, m_page);
+    m_atEnd = int(rows.size()) < m_page;
+    if (rows.empty()) {
+        m_eof = true;
+        return;
+    }
+    for (Row &r : rows)
+        m_window.push_back(std::move(r));
+    ++m_pos;
+    m_bof = m_eof = false;
+    if (m_window.size() > kMaxWindow) {
+        const size_t drop = std::min(m_pos, m_window.size() - kMaxWindow);
+        m_window.erase(m_window.begin(), m_window.begin() + std::ptrdiff_t(drop));
+        m_pos -= drop;
+        m_atStart = false;
+    }
+}
+
+void Table::prior() {
+    checkOpen();
+    checkBrowse();
+    if (m_window.empty()) {
+        m_bof = true;
+        return;
+    }
+    revalidate();
+    if (m_pos > 0) {
+        --m_pos;
+        m_bof = m_eof = false;
+        return;
+    }
+    if (m_atStart) {
+        m_bof = true;
+        return;
+    }
+    m_page = std::min(m_page * 2, kMaxPage);
+    std::vector<Row> rows = fetchAfter(m_window.front(), true, m_page);
+    m_atStart = int(rows.size()) < m_page;
+    if (rows.empty()) {
+        m_bof = true;
+        return;
+    }
+    const size_t added = rows.size();
+    for (Row &r : rows)
+        m_window.push_front(std::move(r));
+    m_pos += added - 1;
+    m_bof = m_eof = false;
+    if (m_window.size() > kMaxWindow) {
+        const size_t keep = std::max(m_pos + 1, kMaxWindow);
+        m_window.erase(m_window.begin() + std::ptrdiff_t(keep), m_window.end());
+        m_atEnd = false;
+    }
+}
+
+bool Table::isEmpty() {
+    checkOpen();
+    if (m_winGeneration == m_db->generation() && m_winTableVersion == *m_version && !m_window.empty())
+        return false;
+    QString sql = QStringLiteral("SELECT 1 FROM ") + m_from;
+    if (!m_viewSql.isEmpty()) sql += QStringLiteral(" WHERE ") + m_viewSql;
+    sql += QStringLiteral(" LIMIT 1");
+    QSqlQuery &q = m_db->run(sql, m_viewArgs);
+    const bool found = q.next();
+    q.finish();
+    return !found;
+}
+
+std::int64_t Table::recordCount() {
+    checkOpen();
+    if (m_count >= 0 && m_countGeneration == m_db->generation() && m_countTableVersion == *m_version &&
+        m_countView == m_viewVersion)
+        return m_count;
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + m_from;
+    if (!m_viewSql.isEmpty()) sql += QStringLiteral(" WHERE ") + m_viewSql;
+    QSqlQuery &q = m_db->run(sql, m_viewArgs);
+    m_count = q.next() ? q.value(0).toLongLong() : 0;
+    q.finish();
+    m_countGeneration = m_db->generation();
+    m_countTableVersion = *m_version;
+    m_countView = m_viewVersion;
+    return m_count;
+}
+
+bool Table::findKey(const Key &key) {
+    checkOpen();
+    checkBrowse();
+    const std::vector<QVariant> values = convertKey(key, "Chave");
+    std::vector<QVariant> args;
+    QStringList parts;
+    for (size_t i = 0; i < values.size(); ++i)
+        parts << keyEqualSql(m_order[i], values[i], m_db->dialect(), args);
+    m_page = kFirstPage;
+    std::vector<Row> rows = fetch(andJoin(parts), args, false, m_page);
+    if (rows.empty()) return false;
+    setWindow(std::move(rows), false, false);
+    m_bof = m_eof = false;
+    return true;
+}
+
+void Table::findNearest(const Key &key) {
+    checkOpen();
+    checkBrowse();
+    const std::vector<QVariant> values = convertKey(key, "Chave");
+    std::vector<QVariant> args;
+    const QString cond = keyCompareSql(m_order, values, KeyOp::AtOrAfter, m_db->dialect(), args);
+    m_page = kFirstPage;
+    std::vector<Row> rows = fetch(cond, args, false, m_page);
+    if (rows.empty()) {
+        last();
+        return;
+    }
+    const bool end = int(rows.size()) < m_page;
+    setWindow(std::move(rows), false, end);
+    m_bof = m_eof = false;
+}
+
+bool Table::locate(const QString &fields, const Key &values, LocateOptions options) {
+    checkOpen();
+    checkBrowse();
+    const QStringList names = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (names.isEmpty() || size_t(names.size()) != values.size())
+        throw Error(QStringLiteral("Localizar em %1: %2 campos e %3 valores")
+                        .arg(tableName())
+                        .arg(names.size())
+                        .arg(values.size()));
+    const Dialect &d = m_db->dialect();
+    std::vector<QVariant> args;
+    QStringList parts;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const int f = requireField(names[i].trimmed());
+        if (f >= m_storedCount)
+            throw Error(QStringLiteral("Localizar em %1: o campo calculado %2 não pode ser usado")
+                            .arg(tableName(), names[i]));
+        const ColumnDef &c = fieldDef(f);
+        const QString col = d.quote(c.name);
+        const QVariant v = value::keyFromVariant(value::Target{c, name()}, values[size_t(i)]);
+        if (value::isNull(v)) {
+            parts << col + QStringLiteral(" IS NULL");
+        } else if (isTextType(c.type) && (options.caseInsensitive || options.partialKey)) {
+            QString text = v.toString();
+            QString lhs = col;
+            if (options.partialKey) {
+                lhs = QStringLiteral("substr(%1, 1, %2)").arg(col).arg(text.size());
+            }
+            if (options.caseInsensitive) {
+                lhs = QStringLiteral("lower(%1)").arg(lhs);
+                text = text.toLower();
+            }
+            parts << lhs + QStringLiteral(" = ?");
+            args.push_back(QVariant(text));
+        } else {
+            parts << col + QStringLiteral(" = ?");
+            args.push_back(d.toStorage(c.type, v));
+        }
+    }
+    std::vector<Row> rows = fetch(andJoin(parts), args, false, 1);
+    if (rows.empty()) return false;
+    m_page = kFirstPage;
+    setWindow(std::move(rows), false, false);
+    m_bof = m_eof = false;
+    return true;
+}
+
+void Table::refresh() {
+    checkOpen();
+    checkBrowse();
+    if (m_window.empty()) {
+        first();
+        return;
+    }
+    const Row anchor = m_window[m_pos];
+    std::vector<QVariant> args;
+    const QString cond = keyCompareSql(m_order, orderKey(anchor), KeyOp::AtOrAfter, m_db->dialect(), args);
+    m_page = kFirstPage;
+    std::vector<Row> rows = fetch(cond, args, false, m_page);
+    if (rows.empty()) {
+        last();
+        return;
+    }
+    const bool end = int(rows.size()) < m_page;
+    setWindow(std::move(rows), false, end);
+    m_bof = m_eof = false;
+    m_count = -1;
+}
+
+std::int64_t Table::rowId() const {
+    if (m_state == State::Insert || m_window.empty()) return 0;
+    return m_window[m_pos].rid;
+}
+
+bool Table::gotoRowId(std::int64_t id) {
+    checkOpen();
+    checkBrowse();
+    std::optional<Row> row = fetchById(id, true);
+    if (!row) return false;
+    std::vector<Row> rows;
+    rows.push_back(std::move(*row));
+    m_page = kFirstPage;
+    setWindow(std::move(rows), false, false);
+    m_bof = m_eof = false;
+    return true;
+}
+
+Table::Row *Table::currentRow() {
+    if (m_state == State::Edit || m_state == State::Insert) return &m_buffer;
+    if (m_window.empty()) return nullptr;
+    return &m_window[m_pos];
+}
+
+bool Table::modified() const {
+    return std::find(m_changed.begin(), m_changed.end(), true) != m_changed.end();
+}
+
+void Table::edit() {
+    checkOpen();
+    if (m_state == State::Edit || m_state == State::Insert) return;
+    if (m_window.empty()) {
+        insert();
+        return;
+    }
+    // Always from the database: a buffered row may predate another session's commit.
+    std::optional<Row> fresh = fetchById(m_window[m_pos].rid, false);
+    if (!fresh)
+        throw Error(
+            QStringLiteral("Registro de %1 não encontrado: foi excluído por outro usuário").arg(tableName()));
+    m_window[m_pos] = *fresh;
+    m_buffer = std::move(*fresh);
+    m_buffer.calcValid = false;
+    m_changed.assign(size_t(m_storedCount), false);
+    m_state = State::Edit;
+}
+
+void Table::insert() {
+    checkOpen();
+    checkBrowse();
+    m_buffer = Row();
+    m_buffer.values.resize(size_t(m_storedCount));
+    m_buffer.calc.resize(m_calcDefs.size());
+    m_changed.assign(size_t(m_storedCount), false);
+    m_state = State::Insert;
+}
+
+void Table::cancel() {
+    if (m_state != State::Edit && m_state != State::Insert) return;
+    m_state = State::Browse;
+    m_buffer = Row();
+    m_changed.clear();
+}
+
+Table::Row Table::insertRow() {
+    const Dialect &d = m_db->dialect();
+    QByteArray mask(m_storedCount, '0');
+    std::vector<QVariant> args;
+    for (int i = 0; i < m_storedCount; ++i) {
+        if (!m_changed[size_t(i)]) continue;
+        if (i == m_autoIncField && value::isNull(m_buffer.values[size_t(i)])) continue;
+        mask[i] = '1';
+        args.push_back(d.toStorage(fieldDef(i).type, m_buffer.values[size_t(i)]));
+    }
+    // SQLite hands back the new row key itself; defaults filled by the database need the row read back.
+    const bool readBack = d.isPostgres() || m_def->hasDefaults();
+    auto it = m_insertSql.constFind(mask);
+    if (it == m_insertSql.constEnd()) {
+        QStringList cols, marks;
+        for (int i = 0; i < m_storedCount; ++i)
+            if (mask[i] == '1') {
+                cols << d.quote(fieldDef(i).name);
+                marks << QStringLiteral("?");
+            }
+        QString sql = QStringLiteral("INSERT INTO ") + m_from;
+        if (cols.isEmpty())
+            sql += QStringLiteral(" DEFAULT VALUES");
+        else
+            sql += QStringLiteral(" (") + cols.join(QLatin1String(", ")) + QStringLiteral(") VALUES (") +
+                   marks.join(QLatin1String(", ")) + QLatin1Char(')');
+        if (readBack) sql += QStringLiteral(" RETURNING ") + m_select;
+        it = m_insertSql.insert(mask, &m_db->prepared(sql));
+    }
+    QSqlQuery &q = m_db->run(*it.value(), args);
+    Row saved;
+    if (readBack) {
+        if (!q.next()) {
+            q.finish();
+            throw Error(QStringLiteral("%1: a inclusão não devolveu o registro").arg(tableName()));
+        }
+        saved = readRow(q);
+    } else {
+        saved = std::move(m_buffer);
+        saved.rid = q.lastInsertId().toLongLong();
+        if (m_autoIncField >= 0) saved.values[size_t(m_autoIncField)] = QVariant(qlonglong(saved.rid));
+    }
+    q.finish();
+    saved.calcValid = false;
+    // An explicit value in an identity column leaves PostgreSQL's sequence behind; move it on.
+    if (d.isPostgres() && m_autoIncField >= 0 && mask[m_autoIncField] == '1' &&
+        saved.rid > m_db->lastAutoInc(tableName()))
+        m_db->setLastAutoInc(tableName(), saved.rid);
+    return saved;
+}
+
+Table::Row Table::updateRow() {
+    const Dialect &d = m_db->dialect();
+    QStringList sets;
+    std::vector<QVariant> args;
+    for (int i = 0; i < m_storedCount; ++i) {
+        if (!m_changed[size_t(i)]) continue;
+        sets << d.quote(fieldDef(i).name) + QStringLiteral(" = ?");
+        args.push_back(d.toStorage(fieldDef(i).type, m_buffer.values[size_t(i)]));
+    }
+    Row saved = std::move(m_buffer);
+    saved.calcValid = false;
+    if (sets.isEmpty()) return saved;
+    args.push_back(QVariant(qlonglong(saved.rid)));
+    QSqlQuery &q = m_db->run(QStringLiteral("UPDATE ") + m_from + QStringLiteral(" SET ") +
+                                 sets.join(QLatin1String(", ")) + QStringLiteral(" WHERE ") + m_rowKey +
+                                 QStringLiteral(" = ?"),
+                             args);
+    const int affected = q.numRowsAffected();
+    q.finish();
+    if (affected == 0)
+        throw Error(
+            QStringLiteral("Registro de %1 não encontrado: foi excluído por outro usuário").arg(tableName()));
+    if (m_autoIncField >= 0 && m_changed[size_t(m_autoIncField)])
+        saved.rid = saved.values[size_t(m_autoIncField)].toLongLong();
+    return saved;
+}
+
+void Table::placeAfterWrite(const Row &anchor) {
+    m_page = kFirstPage;
+    std::vector<Row> rows = fetchAfter(anchor, false, m_page);
+    if (!rows.empty()) {
+        const bool end = int(rows.size()) < m_page;
+        setWindow(std::move(rows), false, end);
+        m_bof = m_eof = false;
+        return;
+    }
+    rows = fetchAfter(anchor, true, m_page);
+    if (rows.empty()) {
+        setWindow({}, true, true);
+        m_bof = m_eof = true;
+        return;
+    }
+    const bool start = int(rows.size()) < m_page;
+    std::reverse(rows.begin(), rows.end());
+    setWindow(std::move(rows), start, true);
+    m_pos = m_window.size() - 1;
+    m_eof = true;
+    m_bof = false;
+}
+
+void Table::post() {
+    checkOpen();
+    if (m_state != State::Edit && m_state != State::Insert) return;
+    if (m_hooksEnabled && beforePost) beforePost(*this);
+    if (m_versionField >= 0 && !m_changed[size_t(m_versionField)]) {
+        const QVariant &old = m_buffer.values[size_t(m_versionField)];
+        std::int64_t next = value::isNull(old) ? 1 : old.toLongLong() + 1;
+        if (next > maxValue(fieldDef(m_versionField).type)) next = 1;
+        m_buffer.values[size_t(m_versionField)] = QVariant(qlonglong(next));
+        m_changed[size_t(m_versionField)] = true;
+    }
+    const bool inserting = m_state == State::Insert;
+    const bool hadRow = !m_window.empty();
+    Row previous = (!inserting && hadRow) ? m_window[m_pos] : Row();
+    Row saved = inserting ? insertRow() : updateRow();
+    ++*m_version;
+    m_state = State::Browse;
+    m_changed.clear();
+    m_buffer = Row();
+    m_count = -1;
+
+    const bool visible = m_viewSql.isEmpty() || fetchById(saved.rid, true).has_value();
+    if (visible) {
+        std::vector<Row> rows;
+        rows.push_back(std::move(saved));
+        m_page = kFirstPage;
+        setWindow(std::move(rows), false, false);
+        m_bof = m_eof = false;
+    } else {
+        // Out of the view now: the cursor goes to the row that followed the old position.
+        placeAfterWrite(inserting ? saved : previous);
+    }
+    if (m_hooksEnabled && afterPost) afterPost(*this);
+}
+
+void Table::deleteRecord() {
+    checkOpen();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    cancel();
+    if (m_window.empty()) throw Error(QStringLiteral("Não há registro para excluir em %1").arg(tableName()));
+    if (m_hooksEnabled && beforeDelete) beforeDelete(*this);
+    const Row victim = m_window[m_pos];
+    QSqlQuery &q = m_db->run(QStringLiteral("DELETE FROM ") + m_from + QStringLiteral(" WHERE ") + m_rowKey +
+                                 QStringLiteral(" = ?"),
+                             {QVariant(qlonglong(victim.rid))});
+    q.finish();
+    ++*m_version;
+    m_count = -1;
+    placeAfterWrite(victim);
+}
+
+void Table::computeCalc(Row &row) {
+    row.calc.assign(m_calcDefs.size(), QVariant());
+    row.calcValid = true;
+    if (!onCalcFields) return;
+    m_inCalc = true;
+    try {
+        onCalcFields(*this);
+    } catch (...) {
+        m_inCalc = false;
+        throw;
+    }
+    m_inCalc = false;
+}
+
+QVariant Table::value(int index) {
+    Row *row = currentRow();
+    if (!row) return QVariant();
+    if (index < m_storedCount) return row->values[size_t(index)];
+    if (!row->calcValid && !m_inCalc) computeCalc(*row);
+    return row->calc[size_t(index - m_storedCount)];
+}
+
+void Table::setValue(int index, const QVariant &canonical) {
+    checkOpen();
+    if (index >= m_storedCount) {
+        if (!m_inCalc)
+            throw Error(QStringLiteral("O campo calculado %1.%2 só recebe valores em OnCalcFields")
+                            .arg(tableName(), fieldDef(index).name));
+        Row *row = currentRow();
+        if (row) row->calc[size_t(index - m_storedCount)] = canonical;
+        return;
+    }
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw Error(QStringLiteral("A tabela %1 não está em edição (campo %2)")
+                        .arg(tableName(), fieldDef(index).name));
+    m_buffer.values[size_t(index)] = canonical;
+    m_changed[size_t(index)] = true;
+    m_buffer.calcValid = false;
+}
+
+} // namespace qz::db

@@ -1,0 +1,186 @@
+#pragma once
+// A cursor over one store table: an active named index, a key range, a filter, navigation, live editing and
+// calculated fields. Rows are read in short pages in index order, and every statement is stepped to its end
+// before a call returns, so no open statement holds a lock between calls. Buffered rows are re-read when the
+// session starts or ends a transaction or writes the table through another cursor.
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include <QString>
+#include <QVariant>
+
+#include "platform/core/Variant.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
+#include "platform/db/Filter.h"
+#include "platform/db/KeySql.h"
+
+namespace qz::db {
+
+struct LocateOptions {
+    bool caseInsensitive = false; // ASCII letters only
+    bool partialKey = false;      // texts: the field starts with the value
+};
+
+class Table : public Dataset {
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    using Key = std::vector<Variant>;
+    using Hook = std::function<void(Table &)>;
+
+    using LocateOptions = qz::db::LocateOptions;
+
+    // Index, range and filter, as the guards save and restore them.
+    struct View {
+        QString index;
+        bool hasRange = false;
+        std::vector<QVariant> low, high; // canonical key values
+        QString filter;
+        bool filtered = false;
+    };
+
+    // The table must be in the session's schema; an unknown table or index throws.
+    Table(Database &db, const QString &table, const QString &index = QString());
+    ~Table() override;
+
+    Database &database() const { return *m_db; }
+    const TableDef &def() const { return *m_def; }
+
+    // Fails with "<table>: <message>" when the table is missing from the database or cannot be read.
+    void open();
+    void close();
+    bool isOpen() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+    // Opens each table in turn; the first failure propagates.
+    static void openAll(std::initializer_list<Table *> tables);
+
+    // Empty name: the order of the row key. Changing the index cancels the range.
+    void setIndex(const QString &name);
+    const QString &indexName() const { return m_indexName; }
+    // Low and high keys in index order, full or partial, both ends inclusive.
+    void setRange(const Key &low, const Key &high);
+    void cancelRange();
+    bool hasRange() const { return m_view.hasRange; }
+    void setFilter(const QString &text);
+    const QString &filter() const { return m_view.filter; }
+    void setFiltered(bool on);
+    bool filtered() const { return m_view.filtered; }
+    View view() const;
+    void setView(const View &view);
+
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    bool isEmpty();
+    std::int64_t recordCount();
+    // Exact match on the first key.size() fields of the active index; the cursor stays when none matches.
+    bool findKey(const Key &key);
+    // The first row at or after the key in index order; past the end, the last row with Eof set.
+    void findNearest(const Key &key);
+    // The first row of the view, in index order, whose fields ("A;B") equal the values.
+    bool locate(const QString &fields, const Key &values, LocateOptions options = {});
+    void refresh();
+
+    // The current row's identity, and a move back to it (false when it left the view).
+    std::int64_t rowId() const;
+    bool gotoRowId(std::int64_t id);
+
+    void edit();
+    void insert();
+    void append() { insert(); }
+    void post();
+    void cancel();
+    void deleteRecord();
+    bool modified() const;
+
+    // A calculated field, filled by onCalcFields and never stored; one named like a stored column replaces it
+    // in this cursor. Only while closed.
+    void addCalcField(const QString &name, FieldType type, int size = 0);
+
+    Hook beforePost;
+    Hook afterPost;
+    Hook beforeDelete;
+    Hook onCalcFields;
+    bool hooksEnabled() const { return m_hooksEnabled; }
+    void setHooksEnabled(bool on) { m_hooksEnabled = on; }
+
+    QVariant value(int index) override;
+    void setValue(int index, const QVariant &canonical) override;
+
+private:
+    struct Row {
+        std::vector<QVariant> values; // stored fields, in field order
+        std::int64_t rid = 0;
+        std::vector<QVariant> calc;
+        bool calcValid = false;
+    };
+
+    void buildLayout();
+    void rebuildView();
+    void checkOpen() const;
+    void checkBrowse();
+    void revalidate();
+    void markFresh();
+    Row *currentRow();
+    std::vector<QVariant> orderKey(const Row &row) const;
+    std::vector<Row> fetch(const QString &condition, const std::vector<QVariant> &args, bool reverse,
+                           int limit);
+    std::vector<Row> fetchAfter(const Row &anchor, bool before, int limit);
+    Row readRow(QSqlQuery &q) const;
+    std::optional<Row> fetchById(std::int64_t rid, bool inView);
+    void setWindow(std::vector<Row> rows, bool atStart, bool atEnd);
+    void placeAfterWrite(const Row &anchor);
+    void computeCalc(Row &row);
+    std::vector<QVariant> convertKey(const Key &key, const char *what) const;
+    Row insertRow();
+    Row updateRow();
+    QString tableName() const;
+
+    Database *m_db;
+    const TableDef *m_def;
+    QString m_indexName;
+    const IndexDef *m_index = nullptr;
+    State m_state = State::Inactive;
+    bool m_hooksEnabled = true;
+
+    std::vector<ColumnDef> m_calcDefs;
+    int m_storedCount = 0;
+    int m_versionField = -1;
+    int m_autoIncField = -1;
+    QString m_select;
+    QString m_from;
+    QString m_rowKey;
+
+    View m_view;
+    Filter m_filter;
+    std::vector<KeyColumn> m_order; // index columns, then the row key
+    std::vector<int> m_orderFields; // field of each index column
+    QString m_orderSql, m_reverseSql;
+    QString m_viewSql;
+    std::vector<QVariant> m_viewArgs;
+    std::uint64_t m_viewVersion = 0;
+
+    std::deque<Row> m_window;
+    size_t m_pos = 0;
+    bool m_atStart = false, m_atEnd = false;
+    bool m_bof = true, m_eof = true;
+    std::uint64_t m_winGeneration = 0, m_winTableVersion = 0;
+    int m_page = 32;
+
+    Row m_buffer;
+    std::vector<bool> m_changed;
+    bool m_inCalc = false;
+
+    std::int64_t m_count = -1;
+    std::uint64_t m_countGeneration = 0, m_countTableVersion = 0, m_countView = 0;
+    QHash<QByteArray, QSqlQuery *> m_insertSql;
+    std::uint64_t *m_version = nullptr; // this table's write counter in the session
+};
+
+} // namespace qz::db

@@ -1,0 +1,158 @@
+// The store schema: a new database on either backend has every table, column and index of the definition; an
+// older database gets what it lacks; a missing table is reported by name.
+#include <QSet>
+
+#include "TestDatabases.h"
+#include "engine/qzSchema.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+
+using namespace qz;
+using namespace qz::db;
+using qz::test::DbTest;
+
+namespace {
+
+QSet<QString> lower(const QStringList &names) {
+    QSet<QString> s;
+    for (const QString &n : names)
+        s.insert(n.toLower());
+    return s;
+}
+
+QSet<QString> columnsOf(Database &db, const QString &table) {
+    Query q(db,
+            db.backend() == Backend::Sqlite
+                ? QStringLiteral("SELECT name FROM pragma_table_info(:t)")
+                : QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
+                                 "current_schema() AND table_name = :t"));
+    q.setParam(QStringLiteral("t"), db.backend() == Backend::Sqlite ? table : table.toLower());
+    q.open();
+    QStringList names;
+    for (; !q.eof(); q.next())
+        names << q.field(0).asString();
+    return lower(names);
+}
+
+QSet<QString> indexesOf(Database &db) {
+    Query q(db, db.backend() == Backend::Sqlite
+                    ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")
+                    : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"));
+    q.open();
+    QStringList names;
+    for (; !q.eof(); q.next())
+        names << q.field(0).asString();
+    return lower(names);
+}
+
+} // namespace
+
+class StoreSchema : public DbTest {};
+
+TEST_P(StoreSchema, NewDatabaseHasEveryTableColumnAndIndex) {
+    const SchemaSync::Report report = upgradeStoreDatabase(*db);
+    EXPECT_EQ(report.tables.size(), qsizetype(storeSchema().tables().size()));
+    const QSet<QString> tables = lower(db->tableNames());
+    const QSet<QString> indexes = indexesOf(*db);
+    for (const auto &t : storeSchema().tables()) {
+        ASSERT_TRUE(tables.contains(t->name().toLower())) << t->name().toStdString();
+        const QSet<QString> cols = columnsOf(*db, t->name());
+        for (const ColumnDef &c : t->columns())
+            EXPECT_TRUE(cols.contains(c.name.toLower()))
+                << (t->name() + QLatin1Char('.') + c.name).toStdString();
+        for (const IndexDef &i : t->indexes())
+            EXPECT_TRUE(indexes.contains((t->name() + QLatin1Char('_') + i.name).toLower()))
+                << (t->name() + QLatin1Char('.') + i.name).toStdString();
+    }
+    EXPECT_FALSE(upgradeStoreDatabase(*db).changed());
+}
+
+TEST_P(StoreSchema, EngineTablesCarryTheNamedIndexesAndColumnTypes) {
+    const Schema &s = storeSchema();
+    struct Idx {
+        const char *table, *index, *columns;
+    };
+    for (const Idx &i :
+         {Idx{"Tran", "ISessao", "Sessao;ID"}, Idx{"Tran", "IUID_ref", "UID_ref;Tipo;Cancelado"},
+          Idx{"MovEst", "IProduto", "Produto;DataHora;ID"}, Idx{"MovEst", "ITranItem", "Tran;Item"},
+          Idx{"ITran", "ITipoItemTran", "TipoItem;ItemID;Tran"}, Idx{"Caixa", "IAberto", "Aberto"},
+          Idx{"Debito", "ITipoID", "Tipo;ID;Cliente"}, Idx{"NFE", "IChaveAmbStatus", "Chave;tpAmb;Status"},
+          Idx{"movest_tax", "I_movest_tax_id", "movest;tax_id"}, Idx{"tipotran", "I_tipo", "tipo"},
+          Idx{"Usuario", "IUsername", "Username"}, Idx{"syslog", "IInfo", "Info"},
+          Idx{"Terminal", "ITermID", "TermID"}}) {
+        const TableDef *t = s.find(QString::fromLatin1(i.table));
+        ASSERT_TRUE(t) << i.table;
+        const IndexDef *idx = t->index(QString::fromLatin1(i.index));
+        ASSERT_TRUE(idx) << i.table << "." << i.index;
+        QStringList cols;
+        for (const IndexColumn &c : idx->columns)
+            cols << c.name;
+        EXPECT_EQ(cols.join(QLatin1Char(';')), QString::fromLatin1(i.columns)) << i.index;
+    }
+    EXPECT_EQ(s.find(QStringLiteral("Tran"))->columns().size(), 99u);
+    EXPECT_EQ(s.find(QStringLiteral("MovEst"))->column(QStringLiteral("Caixa"))->type, FieldType::Int32);
+    EXPECT_EQ(s.find(QStringLiteral("Tran"))->column(QStringLiteral("Caixa"))->type, FieldType::UInt32);
+    EXPECT_EQ(s.find(QStringLiteral("Tran"))->column(QStringLiteral("UpdID"))->type, FieldType::Guid);
+    EXPECT_EQ(s.find(QStringLiteral("Tran"))->rowVersionColumn(), QStringLiteral("RecVer"));
+}
+
+TEST_P(StoreSchema, ATransactionRowRoundTripsThroughTheEngineTables) {
+    upgradeStoreDatabase(*db);
+    Table tran(*db, QStringLiteral("Tran"), QStringLiteral("IUID"));
+    tran.addCalcField(QStringLiteral("Debito"), FieldType::Money); // the main dataset's open amount
+    tran.onCalcFields = [](Table &t) {
+        t.field(QStringLiteral("Debito"))
+            .setCurrency(t.field(QStringLiteral("TotalFinal")).asCurrency() -
+                         t.field(QStringLiteral("Pago")).asCurrency());
+    };
+    tran.open();
+    const Guid uid = Guid::create();
+    tran.append();
+    tran.field(QStringLiteral("UID")).setGuid(uid);
+    tran.field(QStringLiteral("Tipo")).setInt(4);
+    tran.field(QStringLiteral("TotalFinal")).setCurrency(Currency::fromString(QStringLiteral("10.5")));
+    tran.field(QStringLiteral("Pago")).setCurrency(Currency::fromString(QStringLiteral("4")));
+    tran.field(QStringLiteral("PagPend")).setBool(false);
+    tran.post();
+    ASSERT_TRUE(tran.findKey({uid.toString()}));
+    EXPECT_EQ(tran.field(QStringLiteral("Debito")).asCurrency(), Currency::fromString(QStringLiteral("6.5")));
+    EXPECT_EQ(tran.field(QStringLiteral("RecVer")).asInt(), 1);
+    Query q(*db, QStringLiteral("SELECT COUNT(*) FROM Tran WHERE UID = :u AND Debito IS NULL"));
+    q.setParam(QStringLiteral("u"), uid);
+    q.open();
+    EXPECT_EQ(q.field(0).asInt(), 1);
+}
+
+TEST_P(StoreSchema, OlderDatabaseGetsMissingColumnsAndMissingTablesAreNamed) {
+    Schema old;
+    old.table(QStringLiteral("Caixa")).autoInc(QStringLiteral("ID")).boolean(QStringLiteral("Aberto"));
+    db->setSchema(&old);
+    SchemaSync::apply(*db, old);
+    db->execute(QStringLiteral("INSERT INTO Caixa (Aberto) VALUES (true)"));
+    db->setSchema(&storeSchema());
+    try {
+        checkStoreTables(*db, {QStringLiteral("Caixa"), QStringLiteral("Tran")});
+        ADD_FAILURE() << "missing table not reported";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Tran: tabela não encontrada no banco de dados"));
+    }
+    Table tran(*db, QStringLiteral("Tran"));
+    try {
+        Table::openAll({&tran});
+        ADD_FAILURE() << "opened a missing table";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Tran: "))) << e.what();
+    }
+
+    const SchemaSync::Report r = upgradeStoreDatabase(*db);
+    EXPECT_TRUE(r.columns.contains(QStringLiteral("Caixa.Usuario")));
+    EXPECT_TRUE(r.indexes.contains(QStringLiteral("Caixa.IAberto")));
+    Table caixa(*db, QStringLiteral("Caixa"), QStringLiteral("IAberto"));
+    caixa.open();
+    caixa.setRange({true}, {true});
+    EXPECT_EQ(caixa.recordCount(), 1);
+    EXPECT_TRUE(caixa.field(QStringLiteral("Usuario")).isNull());
+}
+
+QZ_DB_BACKENDS(StoreSchema);

@@ -1,0 +1,31 @@
+#pragma once
+// Number texts: the locale-free form of the text records, fixed forms with ".", money and percent in the
+// program's format, truth texts and times.
+#include <QString>
+
+#include "platform/core/Currency.h"
+
+// 23 characters: a space or "-", one digit, ".", 14 digits, "E", the exponent's sign and 4 digits; 15
+// significant digits, rounded. " 1.25000000000000E+0001" for 12.5.
+QString FloatToStrPonto(double Valor);
+// That form, or any plain number with "." as decimal point after optional blanks; 0 when it is not a number.
+double StrToFloatPonto(const QString &S);
+// "." and exactly the given decimals, rounded half away from zero on the value's 15 significant digits.
+QString StrDecPonto(double Valor, int Decimais);
+// One decimal, rounded; a trailing ".0" is dropped.
+QString StrUmaDecimal(double Valor);
+// The program's currency format with its currency decimals.
+QString MoedaStr(qz::Currency Valor);
+// Two decimals in the program's format without trailing zeros, then "%": 12,5% and 10%.
+QString PercStr(double Valor);
+// The value written in the program's format keeping only digits, "," and ".", read back (0 when unreadable):
+// the sign is lost.
+qz::Currency LimpaValorMoeda(qz::Currency Valor);
+// Trimmed; empty gives Padrao; "S", "Y" (any case) or an integer above 0 give true.
+bool TextoToBool(const QString &S, bool Padrao);
+// T, TRUE, S, SIM, 1, Y, YES in any case.
+bool TextoVerdadeiro(const QString &S);
+// "hh:mm:ss" of a number of minutes (seconds cut); "-" in front for a negative input.
+QString MinutosToHMS(double Minutos);
+// The local time zone's current offset from UTC in whole hours, as a fraction of a day.
+double FusoHorarioDias();

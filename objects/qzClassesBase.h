@@ -1,0 +1,7 @@
+#pragma once
+// The common routines of the base unit, in one include.
+#include "objects/qzBaseArquivos.h"
+#include "objects/qzBaseDocumentos.h"
+#include "objects/qzBaseNumeros.h"
+#include "objects/qzBaseRegistros.h"
+#include "objects/qzBaseTexto.h"

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Fuzzes the object and list stream readers with libFuzzer in a separate clang build with AddressSanitizer and
+# UndefinedBehaviorSanitizer. The normal build does not need clang: it replays the saved corpus as a CTest test.
+#
+#   scripts/fuzz.sh [SECONDS]        run for SECONDS (default 600); new inputs go to the build's work corpus
+#   scripts/fuzz.sh --merge          fold the work corpus, minimised, into the saved one (tests/fuzz/corpus)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build_dir=${QZ_FUZZ_BUILD_DIR:-$root/build-fuzz}
+saved="$root/tests/fuzz/corpus/object_stream"
+work="$build_dir/corpus/object_stream"
+
+need=()
+command -v clang++-14 >/dev/null || need+=(clang-14)
+dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
+if ((${#need[@]})); then
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
+fi
+
+flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DQZ_FUZZ=ON -DQZ_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build_dir" --target qz_fuzz_object_stream
+fuzzer="$build_dir/tests/fuzz/qz_fuzz_object_stream"
+mkdir -p "$work" "$build_dir/crashes"
+
+if [[ "${1:-}" == "--merge" ]]; then
+    "$fuzzer" -merge=1 "$saved" "$work"
+    exit 0
+fi
+
+seconds=${1:-600}
+exec "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+    -artifact_prefix="$build_dir/crashes/" -print_final_stats=1 "$work" "$saved"

@@ -242,6 +242,24 @@ void addItems(qz::db::Schema &s) {
         .dbl("perc")
         .money("valor")
         .index("I_movest_tax_id", "movest;tax_id");
+
+    // The store's own sales taxes (stores outside Brazil); a group row lists its members in tax_itens.
+    s.table(QStringLiteral("tax"))
+        .autoInc("tax_id")
+        .guid("UID")
+        .wstr("nome", 40)
+        .dbl("perc")
+        .boolean("incluido")
+        .boolean("grupo")
+        .wmemo("itens")
+        .wstr("cloudID", 20)
+        .dateTime("dinc")
+        .index("I_tax_id", "tax_id");
+
+    s.table(QStringLiteral("tax_itens"))
+        .u32("grupo")
+        .u32("item")
+        .index("I_grupo_item", "grupo;item");
 }
 
 void addPayments(qz::db::Schema &s) {

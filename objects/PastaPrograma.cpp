@@ -1,0 +1,15 @@
+#include "objects/PastaPrograma.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "shell/core/qzDebugLog.h"
+
+QString PastaPrograma() {
+    // The debug log's folder is "<program folder>/logs".
+    return QDir::cleanPath(QFileInfo(DebugLogFolder()).absolutePath());
+}
+
+QString CaminhoPrograma(const QString &relativo) {
+    return QDir::toNativeSeparators(PastaPrograma() + u'/' + relativo);
+}

@@ -1,0 +1,6 @@
+#include "objects/qzProcesso.h"
+
+TqzProcesso &TqzProcesso::Get() {
+    static TqzProcesso processo;
+    return processo;
+}

@@ -1,0 +1,187 @@
+#include "objects/qzRegistroTexto.h"
+
+#include <algorithm>
+
+#include "objects/qzBaseNumeros.h"
+#include "objects/qzBaseRegistros.h"
+#include "shell/core/GuidEx.h"
+
+QString TextoSemDelimitadores(const QString &S) {
+    QString t = S;
+    t.remove(QChar(0x0001));
+    t.remove(QChar(0x0002));
+    return t;
+}
+
+QString MoedaToStrPonto(qz::Currency Valor) {
+    // Below 10^11 units the 15 significant digits of the form hold every 1/10000 exactly.
+    return FloatToStrPonto(Valor.toDouble());
+}
+
+qz::Currency StrToMoedaPonto(const QString &S) {
+    qsizetype i = 0;
+    while (i < S.size() && S[i].unicode() <= u' ')
+        ++i;
+    bool negativo = false;
+    if (i < S.size() && (S[i] == u'+' || S[i] == u'-')) negativo = S[i++] == u'-';
+    QString digitos;
+    qsizetype ponto = -1;
+    for (; i < S.size(); ++i) {
+        if (S[i] >= u'0' && S[i] <= u'9')
+            digitos += S[i];
+        else if (S[i] == u'.' && ponto < 0)
+            ponto = digitos.size();
+        else
+            break;
+    }
+    if (digitos.isEmpty()) return {};
+    if (ponto < 0) ponto = digitos.size();
+    qint64 expoente = 0;
+    if (i < S.size() && (S[i] == u'E' || S[i] == u'e')) {
+        ++i;
+        bool expNeg = false;
+        if (i < S.size() && (S[i] == u'+' || S[i] == u'-')) expNeg = S[i++] == u'-';
+        const qsizetype inicio = i;
+        while (i < S.size() && S[i] >= u'0' && S[i] <= u'9' && i - inicio < 9)
+            expoente = expoente * 10 + (S[i++].unicode() - u'0');
+        if (i == inicio) return {};
+        if (expNeg) expoente = -expoente;
+    }
+    if (i != S.size()) return {};
+    if (std::all_of(digitos.begin(), digitos.end(), [](QChar c) { return c == u'0'; })) return {};
+
+    // Move the decimal point by the exponent on the digits themselves, so no binary rounding comes in.
+    while (digitos.size() > 1 && digitos.startsWith(u'0') && ponto > 1) {
+        digitos.remove(0, 1);
+        --ponto;
+    }
+    qint64 p = qint64(ponto) + expoente;
+    if (p > 40)
+        throw qz::CurrencyError(
+            QStringLiteral("Valor monetário fora do limite: \"%1\"").arg(S).toStdString());
+    if (p < -8) return {};
+    if (p <= 0) {
+        digitos = QString(-p, u'0') + digitos;
+        p = 0;
+    } else if (p > digitos.size()) {
+        digitos += QString(p - digitos.size(), u'0');
+    }
+    QString texto = (p == 0 ? QStringLiteral("0") : digitos.left(p));
+    if (p < digitos.size()) texto += u'.' + digitos.mid(p);
+    const qz::Currency v = qz::Currency::fromString(texto);
+    return negativo ? -v : v;
+}
+
+TqzEscreveRegistro::TqzEscreveRegistro(std::uint8_t Nivel) : FDelim(DelimCampo(Nivel)) {}
+
+void TqzEscreveRegistro::Campo(const QString &v) {
+    FTexto += v;
+    FTexto += FDelim;
+}
+
+TqzEscreveRegistro &TqzEscreveRegistro::Inteiro(std::int64_t v) {
+    Campo(QString::number(v));
+    return *this;
+}
+
+TqzEscreveRegistro &TqzEscreveRegistro::Numero(double v) {
+    Campo(FloatToStrPonto(v));
+    return *this;
+}
+
+TqzEscreveRegistro &TqzEscreveRegistro::Moeda(qz::Currency v) {
+    Campo(MoedaToStrPonto(v));
+    return *this;
+}
+
+TqzEscreveRegistro &TqzEscreveRegistro::Data(qz::DateTime v) {
+    return Numero(v.value());
+}
+
+TqzEscreveRegistro &TqzEscreveRegistro::Booleano(bool v) {
+    Campo(v ? QStringLiteral("1") : QStringLiteral("0"));
+    return *this;
+}
+
+TqzEscreveRegistro &TqzEscreveRegistro::Guid(const qz::Guid &v) {
+    Campo(v.toString());
+    return *this;
+}
+
+TqzEscreveRegistro &TqzEscreveRegistro::Texto(const QString &v) {
+    Campo(TextoSemDelimitadores(v));
+    return *this;
+}
+
+TqzEscreveRegistro &TqzEscreveRegistro::Aninhado(const QString &v) {
+    Campo(v);
+    return *this;
+}
+
+TqzLeRegistro::TqzLeRegistro(const QString &S, std::uint8_t Nivel) : FResto(S), FNivel(Nivel) {}
+
+QString TqzLeRegistro::Campo() {
+    QString parte;
+    PegaCampo(FResto, FNivel, parte);
+    return parte;
+}
+
+std::int32_t TqzLeRegistro::Inteiro(std::int32_t Padrao) {
+    bool ok = false;
+    const int v = Campo().trimmed().toInt(&ok);
+    return ok ? v : Padrao;
+}
+
+std::int64_t TqzLeRegistro::Inteiro64(std::int64_t Padrao) {
+    bool ok = false;
+    const qint64 v = Campo().trimmed().toLongLong(&ok);
+    return ok ? v : Padrao;
+}
+
+std::uint32_t TqzLeRegistro::Cardinal(std::uint32_t Padrao) {
+    bool ok = false;
+    const qint64 v = Campo().trimmed().toLongLong(&ok);
+    // A negative text keeps the bit pattern it had as a 32-bit value.
+    return ok && v >= INT32_MIN && v <= qint64(UINT32_MAX) ? std::uint32_t(v) : Padrao;
+}
+
+double TqzLeRegistro::Numero() {
+    return StrToFloatPonto(Campo());
+}
+
+qz::Currency TqzLeRegistro::Moeda() {
+    return StrToMoedaPonto(Campo());
+}
+
+qz::DateTime TqzLeRegistro::Data() {
+    return qz::DateTime(Numero());
+}
+
+bool TqzLeRegistro::Booleano() {
+    return Campo() == QStringLiteral("1");
+}
+
+bool TqzLeRegistro::BooleanoTolerante() {
+    return TextoToBool(Campo(), false);
+}
+
+qz::Guid TqzLeRegistro::Guid() {
+    return TGuidEx::FromString(Campo());
+}
+
+QString JuntaLista(const std::vector<QString> &Itens, std::uint8_t Nivel) {
+    const QString delim = DelimLista(Nivel);
+    QString s;
+    for (const QString &item : Itens)
+        s += item + delim;
+    return s;
+}
+
+std::vector<QString> SeparaLista(const QString &S, std::uint8_t Nivel) {
+    std::vector<QString> itens;
+    QString resto = S;
+    QString parte;
+    while (PegaItemLista(resto, parte, Nivel))
+        itens.push_back(parte);
+    return itens;
+}

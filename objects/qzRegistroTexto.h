@@ -1,0 +1,75 @@
+#pragma once
+// The value forms shared by every record text (tax lines, payment lines and splits, transaction items, debt
+// items): a writer that puts each value in its form followed by the field delimiter of the record's level,
+// and a reader that takes the fields back in the same order.
+#include <cstdint>
+#include <vector>
+
+#include <QString>
+
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Guid.h"
+
+// The delimiter characters taken out of a text value, so that a pasted note cannot shift the fields.
+QString TextoSemDelimitadores(const QString &S);
+// Money in the locale-free form of 23 characters, in currency units.
+QString MoedaToStrPonto(qz::Currency Valor);
+// Any plain or scientific number with "." (after optional blanks), taken exactly to 1/10000, ties to even; 0
+// when the text is not a number. A number beyond the range of money throws qz::CurrencyError.
+qz::Currency StrToMoedaPonto(const QString &S);
+
+class TqzEscreveRegistro {
+public:
+    explicit TqzEscreveRegistro(std::uint8_t Nivel);
+
+    TqzEscreveRegistro &Inteiro(std::int64_t v);
+    TqzEscreveRegistro &Numero(double v);
+    TqzEscreveRegistro &Moeda(qz::Currency v);
+    // Its day count.
+    TqzEscreveRegistro &Data(qz::DateTime v);
+    TqzEscreveRegistro &Booleano(bool v);
+    // Braced upper-case text, the null GUID included.
+    TqzEscreveRegistro &Guid(const qz::Guid &v);
+    TqzEscreveRegistro &Texto(const QString &v);
+    // A nested record or list text, as it stands.
+    TqzEscreveRegistro &Aninhado(const QString &v);
+
+    const QString &Resultado() const { return FTexto; }
+
+private:
+    void Campo(const QString &v);
+    QString FDelim;
+    QString FTexto;
+};
+
+class TqzLeRegistro {
+public:
+    TqzLeRegistro(const QString &S, std::uint8_t Nivel);
+
+    // The text before the next field delimiter (all that is left when there is none; empty once used up).
+    QString Campo();
+    std::int32_t Inteiro(std::int32_t Padrao = 0);
+    std::int64_t Inteiro64(std::int64_t Padrao = 0);
+    // A 32-bit unsigned field: the decimal text of its value.
+    std::uint32_t Cardinal(std::uint32_t Padrao = 0);
+    double Numero();
+    qz::Currency Moeda();
+    qz::DateTime Data();
+    // True only for exactly "1".
+    bool Booleano();
+    // Empty is false; "S" or "Y" (any case) or an integer above 0 is true.
+    bool BooleanoTolerante();
+    // Throws EConvertError on text that is not a braced GUID.
+    qz::Guid Guid();
+    QString Texto() { return Campo(); }
+
+private:
+    QString FResto;
+    std::uint8_t FNivel;
+};
+
+// Each element's text followed by the list delimiter of the level.
+QString JuntaLista(const std::vector<QString> &Itens, std::uint8_t Nivel);
+// The texts before each list delimiter of the level; what follows the last one is dropped.
+std::vector<QString> SeparaLista(const QString &S, std::uint8_t Nivel);

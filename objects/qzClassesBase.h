@@ -5,3 +5,5 @@
 #include "objects/qzBaseNumeros.h"
 #include "objects/qzBaseRegistros.h"
 #include "objects/qzBaseTexto.h"
+#include "objects/qzChromium.h"
+#include "objects/qzLang.h"

@@ -1,0 +1,43 @@
+#pragma once
+// The numbered access rights 1 to 111: the editor group each one is shown in, its caption, whether a user
+// without a line for it has it, and whether it is offered only in Brazil. Captions come from the language
+// file (keys "Direito<n>" and "GrupoDireito<n>"), Portuguese built in.
+#include <vector>
+
+#include <QString>
+
+constexpr int DireitoMin = 1;
+constexpr int DireitoMax = 111;
+
+struct TDireitoInfo {
+    int Numero = 0;
+    int Grupo = 0;            // 1001 to 1012; 0 for a right that no group shows
+    const char *Caption = ""; // Portuguese; empty for a right never shown
+    bool Padrao = false;      // granted when the user's text has no line for it
+    bool Mostrado = false;    // counts as shown (22 and 110 count, but no group offers them)
+    bool SoBrasil = false;    // hidden when the store's country is not Brazil
+};
+
+struct TGrupoDireitosInfo {
+    int Grupo = 0;
+    const char *Caption = "";
+    bool SoBrasil = false;
+};
+
+// The 111 rights in number order.
+const std::vector<TDireitoInfo> &CatalogoDireitos();
+// The 12 groups in editor order.
+const std::vector<TGrupoDireitosInfo> &GruposDireitos();
+// nullptr outside 1 to 111.
+const TDireitoInfo *InfoDireito(int Direito);
+// The rights of a group in the editor's order.
+std::vector<const TDireitoInfo *> DireitosDoGrupo(int Grupo);
+
+// True only for the default set; any number outside it, or outside 1 to 111, is denied.
+bool DireitoPadrao(int Direito);
+// Shown in the editor for a store of that country.
+bool DireitoVisivel(const TDireitoInfo &Info, bool PaisBrasil);
+bool GrupoVisivel(const TGrupoDireitosInfo &Grupo, bool PaisBrasil);
+// Through the language; empty for a right with no caption or a number outside the catalogue.
+QString CaptionDireito(int Direito);
+QString CaptionGrupoDireitos(int Grupo);

@@ -1,12 +1,13 @@
 // The database layer against the raw sqlite3 API on the same file: append 100 000 stock-movement rows in one
-// transaction, then scan the 10 000 rows of one product through its index range. Prints both, the ratios and
-// the heap growth of the layer's scan.
+// transaction (best of three fresh files), then scan the 10 000 rows of one product through its index range.
+// Prints both, the ratios and the heap growth of the layer's scan.
 #include <malloc.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 #include <QTemporaryDir>
 
@@ -207,30 +208,57 @@ ScanResult rawScan(sqlite3 *h) {
     return r;
 }
 
+// A fresh store with both tables, the layer's session on it and a raw connection.
+struct Store {
+    QTemporaryDir dir;
+    Schema schema;
+    std::unique_ptr<Database> db;
+    sqlite3 *raw = nullptr;
+
+    Store() {
+        const QString path = dir.filePath(QStringLiteral("bench.db"));
+        addMovTable(schema, QStringLiteral("MovL"));
+        addMovTable(schema, QStringLiteral("MovR"));
+        db = Database::open(QStringLiteral("sqlite:") + path);
+        db->setSchema(&schema);
+        SchemaSync::apply(*db, schema);
+        raw = openRaw(path);
+    }
+    ~Store() { sqlite3_close(raw); }
+};
+
 } // namespace
 
 int main() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bench.db"));
-    Schema schema;
-    addMovTable(schema, QStringLiteral("MovL"));
-    addMovTable(schema, QStringLiteral("MovR"));
-    auto db = Database::open(QStringLiteral("sqlite:") + path);
-    db->setSchema(&schema);
-    SchemaSync::apply(*db, schema);
-    sqlite3 *raw = openRaw(path);
+    // Append: best of 3 runs, each into a fresh store, the side that goes first alternating, so that neither
+    // pays alone for a busy disk. The scan reads the last store.
+    double la = 0, ra = 0;
+    std::unique_ptr<Store> store;
+    for (int run = 0; run < 3; ++run) {
+        store = std::make_unique<Store>();
+        double l, r;
+        if (run % 2 == 0) {
+            l = layerAppend(*store->db);
+            r = rawAppend(store->raw);
+        } else {
+            r = rawAppend(store->raw);
+            l = layerAppend(*store->db);
+        }
+        if (run == 0 || l < la) la = l;
+        if (run == 0 || r < ra) ra = r;
+    }
+    Database &db = *store->db;
+    sqlite3 *raw = store->raw;
 
     std::printf("SQLite %s, journal %s, synchronous FULL, %d rows\n", sqlite3_libversion(),
-                db->journalMode().toUtf8().constData(), kRows);
-    const double la = layerAppend(*db);
-    const double ra = rawAppend(raw);
-    std::printf("append %6d rows, one transaction: layer %.3f s (%.2f us/row)  raw %.3f s (%.2f us/row)  "
-                "ratio %.2f\n",
+                db.journalMode().toUtf8().constData(), kRows);
+    std::printf("append %6d rows, one transaction (best of 3): layer %.3f s (%.2f us/row)  raw %.3f s "
+                "(%.2f us/row)  ratio %.2f\n",
                 kRows, la, la * 1e6 / kRows, ra, ra * 1e6 / kRows, la / ra);
 
     ScanResult best[2];
     for (int run = 0; run < 3; ++run) {
-        const ScanResult l = layerScan(*db);
+        const ScanResult l = layerScan(db);
         const ScanResult r = rawScan(raw);
         if (l.rows != r.rows || l.total != r.total) {
             std::printf("scan mismatch: layer %ld rows, raw %ld rows\n", l.rows, r.rows);
@@ -246,6 +274,5 @@ int main() {
     struct rusage ru {};
     getrusage(RUSAGE_SELF, &ru);
     std::printf("process peak RSS %.1f MiB\n", ru.ru_maxrss / 1024.0);
-    sqlite3_close(raw);
     return 0;
 }

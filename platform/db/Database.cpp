@@ -8,6 +8,8 @@
 #include <sqlite3.h>
 
 #include "platform/db/DbError.h"
+#include "platform/db/SqlQueryStatement.h"
+#include "platform/db/SqliteStatement.h"
 
 namespace qz::db {
 
@@ -54,6 +56,7 @@ std::unique_ptr<Database> Database::open(const ConnectionInfo &info, const OpenO
 
 Database::~Database() {
     if (sqliteHandle()) sqlite3_progress_handler(static_cast<sqlite3 *>(sqliteHandle()), 0, nullptr, nullptr);
+    m_cache.clear(); // finalized before the driver closes the handle, which would fail with them open
     m_statements.clear();
     if (m_db.isOpen()) {
         if (inTransaction()) {
@@ -62,6 +65,7 @@ Database::~Database() {
         }
         m_db.close();
     }
+    m_sqlite = nullptr;
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
 }
@@ -87,6 +91,7 @@ void Database::openSqlite() {
     if (!m_db.open())
         throw Error(QStringLiteral("Não foi possível abrir o banco de dados %1: %2")
                         .arg(m_info.path, m_db.lastError().text()));
+    findSqliteHandle();
     // Two programs open the store file; WAL only where the library has the fix for its write race.
     const bool wal = sqliteWalSafe(sqliteLibraryVersion());
     execute(wal ? QStringLiteral("PRAGMA journal_mode=WAL") : QStringLiteral("PRAGMA journal_mode=DELETE"));
@@ -111,10 +116,15 @@ void Database::openPostgres() {
 }
 
 void *Database::sqliteHandle() const {
-    if (backend() != Backend::Sqlite || !m_db.isValid() || !m_db.driver()) return nullptr;
+    return m_sqlite;
+}
+
+void Database::findSqliteHandle() {
+    m_sqlite = nullptr;
+    if (backend() != Backend::Sqlite || !m_db.isValid() || !m_db.driver()) return;
     const QVariant v = m_db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        m_sqlite = *static_cast<sqlite3 *const *>(v.constData());
 }
 
 void Database::setBusyTimeout(int ms) {
@@ -292,6 +302,19 @@ QSqlQuery &Database::prepared(const QString &sql) {
         q->setForwardOnly(true);
         if (!q->prepare(sql)) fail(q->lastError(), sql);
         it = m_statements.emplace(sql, std::move(q)).first;
+    }
+    return *it->second;
+}
+
+Statement &Database::statement(const QString &sql) {
+    auto it = m_cache.find(sql);
+    if (it == m_cache.end()) {
+        std::unique_ptr<Statement> st;
+        if (auto *h = static_cast<sqlite3 *>(sqliteHandle()))
+            st = std::make_unique<SqliteStatement>(*this, h, sql);
+        else
+            st = std::make_unique<SqlQueryStatement>(*this, QSqlQuery(m_db), sql);
+        it = m_cache.emplace(sql, std::move(st)).first;
     }
     return *it->second;
 }

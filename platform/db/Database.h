@@ -16,6 +16,7 @@
 #include "platform/db/ConnectionInfo.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/SchemaDef.h"
+#include "platform/db/Statement.h"
 
 namespace qz::db {
 
@@ -67,6 +68,9 @@ public:
 
     // Runs one statement without parameters; failures throw.
     void execute(const QString &sql);
+    // The statement of an SQL text with "?" placeholders, prepared once per connection and kept (at one
+    // address) until the session closes; run it through StatementRun. SQLite's run on the library itself.
+    Statement &statement(const QString &sql);
     // A prepared statement kept for this connection (at one address while the session lives), executed with
     // positional values. Read it, then finish() it.
     QSqlQuery &run(const QString &sql, const std::vector<QVariant> &values);
@@ -101,6 +105,7 @@ private:
     void openPostgres();
     void setBusyTimeout(int ms);
     void *sqliteHandle() const;
+    void findSqliteHandle();
     QString autoIncSequence(const QString &table);
 
     ConnectionInfo m_info;
@@ -108,6 +113,7 @@ private:
     Dialect m_dialect;
     QString m_name;
     QSqlDatabase m_db;
+    void *m_sqlite = nullptr; // the driver's sqlite3 handle while the connection is open
     const Schema *m_schema = nullptr;
     bool m_pgInTransaction = false;
     int m_timeoutMs = 0;
@@ -116,6 +122,7 @@ private:
     std::unordered_map<QString, std::unique_ptr<std::uint64_t>> m_tableVersions;
     QHash<QString, bool> m_catalog;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_statements;
+    std::unordered_map<QString, std::unique_ptr<Statement>> m_cache;
     struct Deadline;
     std::unique_ptr<Deadline> m_deadline;
 };

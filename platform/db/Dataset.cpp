@@ -14,10 +14,16 @@ QStringList Dataset::fieldNames() const {
 
 int Dataset::fieldIndex(const QString &name) const {
     const bool literal = !name.isEmpty() && name.capacity() == 0; // static text: a QStringLiteral
+    Recent *slot = nullptr;
     if (literal) {
+        // Literals lie one after another, so a prime count of slots spreads them.
+        slot = &m_recent[(std::uintptr_t(name.constData()) / sizeof(QChar)) % m_recent.size()];
+        if (slot->text == name.constData() && slot->size == name.size()) return slot->index;
         auto hit = m_byAddress.constFind(name.constData());
-        if (hit != m_byAddress.constEnd() && fieldDef(hit.value()).name.size() == name.size())
+        if (hit != m_byAddress.constEnd() && fieldDef(hit.value()).name.size() == name.size()) {
+            *slot = Recent{name.constData(), name.size(), hit.value()};
             return hit.value();
+        }
     }
     int found = -1;
     auto it = m_exact.constFind(name);
@@ -25,7 +31,10 @@ int Dataset::fieldIndex(const QString &name) const {
         found = it.value();
     else
         found = m_lower.value(name.toLower(), -1);
-    if (literal && found >= 0) m_byAddress.insert(name.constData(), found);
+    if (slot && found >= 0) {
+        m_byAddress.insert(name.constData(), found);
+        *slot = Recent{name.constData(), name.size(), found};
+    }
     return found;
 }
 
@@ -53,6 +62,7 @@ void Dataset::setFields(std::vector<ColumnDef> fields) {
     m_fields = std::move(fields);
     m_exact.clear();
     m_lower.clear();
+    m_recent.fill(Recent{});
     m_byAddress.clear();
     for (int i = 0; i < int(m_fields.size()); ++i) {
         m_exact.insert(m_fields[size_t(i)].name, i);

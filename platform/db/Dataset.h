@@ -1,6 +1,7 @@
 #pragma once
 // What every dataset shares (store tables, memory tables, query results): a named list of typed fields and
 // access to the current row's values by field name.
+#include <array>
 #include <vector>
 
 #include <QHash>
@@ -32,8 +33,8 @@ public:
 
     // The current row's value in canonical form (FieldValue.h); Null when there is no current row.
     virtual QVariant value(int index) = 0;
-    // Only in edit or insert state; the value is already converted to the field's type.
-    virtual void setValue(int index, const QVariant &canonical) = 0;
+    // Only in edit or insert state; the value is already converted to the field's type (and is moved in).
+    virtual void setValue(int index, QVariant canonical) = 0;
 
 protected:
     void setName(const QString &name) { m_name = name; }
@@ -44,7 +45,14 @@ private:
     std::vector<ColumnDef> m_fields;
     QHash<QString, int> m_exact;
     QHash<QString, int> m_lower;
-    // Names written as literals keep one address for the program's life: look them up by it.
+    // Names written as literals keep one address for the program's life: look them up by it, the ones used
+    // last in a small table before the map.
+    struct Recent {
+        const void *text = nullptr;
+        qsizetype size = 0;
+        int index = -1;
+    };
+    mutable std::array<Recent, 61> m_recent{};
     mutable QHash<const void *, int> m_byAddress;
 };
 

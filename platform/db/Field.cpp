@@ -60,8 +60,8 @@ Variant Field::asVariant() const {
     return value::toVariant(QZ_TARGET, value());
 }
 
-void Field::store(const QVariant &canonical) {
-    m_dataset->setValue(m_index, canonical);
+void Field::store(QVariant canonical) {
+    m_dataset->setValue(m_index, std::move(canonical));
 }
 void Field::setNull() {
     store(QVariant());

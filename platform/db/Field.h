@@ -55,7 +55,7 @@ public:
 
 private:
     const ColumnDef &def() const;
-    void store(const QVariant &canonical);
+    void store(QVariant canonical);
 
     Dataset *m_dataset;
     int m_index;

@@ -69,6 +69,14 @@ std::optional<double> parseDouble(const QString &text) {
     return ok ? std::optional<double>(d) : std::nullopt;
 }
 
+// A text that parses as a GUID differs from the canonical braced upper-case form only in the case of its
+// letters; most are canonical already and are kept as they are.
+QString canonicalGuid(const QString &valid) {
+    for (const QChar c : valid)
+        if (c >= u'a' && c <= u'f') return valid.toUpper();
+    return valid;
+}
+
 double dayValue(FieldType type, double v) {
     return type == FieldType::Date ? std::floor(v) : v;
 }
@@ -182,9 +190,9 @@ QVariant fromString(const Target &t, const QString &v) {
     switch (type) {
     case FieldType::Guid: {
         if (v.isEmpty()) return QVariant();
-        const std::optional<Guid> g = Guid::tryParse(v.trimmed());
-        if (!g) invalidText(t, v);
-        return QVariant(g->toString());
+        const QString text = v.trimmed();
+        if (!Guid::tryParse(text)) invalidText(t, v);
+        return QVariant(canonicalGuid(text));
     }
     case FieldType::Money: {
         const std::optional<Currency> c = Currency::tryFromString(v.trimmed());

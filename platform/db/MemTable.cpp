@@ -276,12 +276,12 @@ QVariant MemTable::value(int index) {
     return m_rows[m_pos][size_t(index)];
 }
 
-void MemTable::setValue(int index, const QVariant &canonical) {
+void MemTable::setValue(int index, QVariant canonical) {
     checkOpen();
     if (m_state != State::Edit && m_state != State::Insert)
         throw Error(
             QStringLiteral("A tabela %1 não está em edição (campo %2)").arg(name(), fieldDef(index).name));
-    m_buffer[size_t(index)] = canonical;
+    m_buffer[size_t(index)] = std::move(canonical);
 }
 
 } // namespace qz::db

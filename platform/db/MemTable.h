@@ -53,7 +53,7 @@ public:
     void emptyTable();
 
     QVariant value(int index) override;
-    void setValue(int index, const QVariant &canonical) override;
+    void setValue(int index, QVariant canonical) override;
 
 private:
     struct IndexPart {

@@ -226,7 +226,7 @@ QVariant Query::value(int index) {
     return m_rows[m_pos][size_t(index)];
 }
 
-void Query::setValue(int index, const QVariant &) {
+void Query::setValue(int index, QVariant) {
     throw Error(
         QStringLiteral("O resultado da consulta é somente leitura (campo %1)").arg(fieldDef(index).name));
 }

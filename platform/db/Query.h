@@ -59,7 +59,7 @@ public:
     std::int64_t recordCount() const { return std::int64_t(m_rows.size()); }
 
     QVariant value(int index) override;
-    void setValue(int index, const QVariant &canonical) override;
+    void setValue(int index, QVariant canonical) override;
 
     // Placeholder names of an SQL text, skipping quoted texts and "::" casts.
     static QStringList parameterNames(const QString &sql);

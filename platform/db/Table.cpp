@@ -10,20 +10,12 @@ namespace qz::db {
 namespace {
 
 constexpr int kFirstPage = 32;
-constexpr int kMaxPage = 4096;
-constexpr size_t kMaxWindow = 8192;
-
-QString andJoin(const QStringList &parts) {
-    QStringList nonEmpty;
-    for (const QString &p : parts)
-        if (!p.isEmpty()) nonEmpty << p;
-    return nonEmpty.join(QLatin1String(" AND "));
-}
+constexpr int kMaxPage = 1024;
 
 } // namespace
 
 Table::Table(Database &db, const QString &table, const QString &index)
-    : m_db(&db), m_def(&db.tableDef(table)) {
+    : m_db(&db), m_def(&db.tableDef(table)), m_sql(db.dialect(), *m_def) {
     setName(m_def->name());
     m_version = db.versionSlot(m_def->name());
     buildLayout();
@@ -48,14 +40,7 @@ void Table::buildLayout() {
         if (!replaced) fields.push_back(c);
     }
     m_storedCount = int(fields.size());
-    const Dialect &d = m_db->dialect();
-    QStringList select;
-    for (const ColumnDef &c : fields)
-        select << d.quote(c.name);
-    m_rowKey = d.quote(m_def->rowKeyColumn());
-    select << m_rowKey;
-    m_select = select.join(QLatin1String(", "));
-    m_from = d.quote(m_def->name());
+    m_sql.setFields(fields);
     for (const ColumnDef &c : m_calcDefs)
         fields.push_back(c);
     setFields(std::move(fields));
@@ -63,7 +48,8 @@ void Table::buildLayout() {
     if (m_versionField >= m_storedCount) m_versionField = -1;
     m_autoIncField = m_def->autoIncColumn().isEmpty() ? -1 : fieldIndex(m_def->autoIncColumn());
     if (m_autoIncField >= m_storedCount) m_autoIncField = -1;
-    m_insertSql.clear();
+    m_inserts.clear();
+    m_lastInsert = 0;
 }
 
 void Table::addCalcField(const QString &name, FieldType type, int size) {
@@ -80,7 +66,7 @@ void Table::addCalcField(const QString &name, FieldType type, int size) {
 
 void Table::rebuildView() {
     const Dialect &d = m_db->dialect();
-    m_order.clear();
+    std::vector<KeyColumn> order;
     m_orderFields.clear();
     if (m_index) {
         for (const IndexColumn &ic : m_index->columns) {
@@ -88,34 +74,13 @@ void Table::rebuildView() {
             if (f < 0 || f >= m_storedCount)
                 throw Error(QStringLiteral("%1: o índice %2 usa o campo calculado %3")
                                 .arg(tableName(), m_index->name, ic.name));
-            m_order.push_back(KeyColumn{d.quote(ic.name), fieldDef(f).type, ic.descending});
+            order.push_back(KeyColumn{d.quote(ic.name), fieldDef(f).type, ic.descending});
             m_orderFields.push_back(f);
         }
     }
-    m_order.push_back(KeyColumn{m_rowKey, FieldType::Int64, false});
-    QStringList fwd, rev;
-    for (const KeyColumn &k : m_order) {
-        fwd << d.orderTerm(k.quoted, k.descending, false);
-        rev << d.orderTerm(k.quoted, k.descending, true);
-    }
-    m_orderSql = fwd.join(QLatin1String(", "));
-    m_reverseSql = rev.join(QLatin1String(", "));
-
-    m_viewArgs.clear();
-    QStringList parts;
-    if (m_view.hasRange) {
-        const std::vector<QVariant> &lo = m_view.low, &hi = m_view.high;
-        size_t common = 0;
-        while (common < lo.size() && common < hi.size() && value::compare(lo[common], hi[common]) == 0 &&
-               value::isNull(lo[common]) == value::isNull(hi[common])) {
-            parts << keyEqualSql(m_order[common], lo[common], d, m_viewArgs);
-            ++common;
-        }
-        if (lo.size() > common) parts << keyCompareSql(m_order, lo, KeyOp::AtOrAfter, d, m_viewArgs, common);
-        if (hi.size() > common) parts << keyCompareSql(m_order, hi, KeyOp::AtOrBefore, d, m_viewArgs, common);
-    }
-    if (m_view.filtered && !m_filter.isEmpty()) parts << m_filter.toSql(*m_def, d, m_viewArgs);
-    m_viewSql = andJoin(parts);
+    m_sql.setOrder(std::move(order));
+    m_sql.setView(m_view.hasRange ? &m_view.low : nullptr, m_view.hasRange ? &m_view.high : nullptr,
+                  m_view.filtered ? &m_filter : nullptr, *m_def);
     ++m_viewVersion;
 }
 
@@ -140,13 +105,7 @@ void Table::markFresh() {
 
 void Table::revalidate() {
     if (m_winGeneration == m_db->generation() && m_winTableVersion == *m_version) return;
-    if (!m_window.empty()) {
-        Row current = std::move(m_window[m_pos]);
-        m_window.clear();
-        m_window.push_back(std::move(current));
-        m_pos = 0;
-        m_atStart = m_atEnd = false;
-    }
+    m_window.keepCurrent();
     markFresh();
 }
 
@@ -172,7 +131,6 @@ void Table::openAll(std::initializer_list<Table *> tables) {
 void Table::close() {
     m_state = State::Inactive;
     m_window.clear();
-    m_pos = 0;
     m_bof = m_eof = true;
     m_count = -1;
 }
@@ -195,7 +153,7 @@ void Table::setIndex(const QString &name) {
 }
 
 std::vector<QVariant> Table::convertKey(const Key &key, const char *what) const {
-    const size_t columns = m_order.size() - 1;
+    const size_t columns = m_sql.order().size() - 1;
     const size_t usable = m_index ? columns : 1;
     if (key.size() > usable)
         throw Error(QStringLiteral("%1 com %2 valores, mas o índice %3 de %4 tem %5 campos")
@@ -273,36 +231,35 @@ void Table::setView(const View &view) {
     if (isOpen()) first();
 }
 
-Table::Row Table::readRow(QSqlQuery &q) const {
+Table::Row Table::readRow(Statement &st) const {
     Row r;
-    r.values.resize(size_t(m_storedCount));
+    r.values.reserve(size_t(m_storedCount));
     for (int i = 0; i < m_storedCount; ++i)
-        r.values[size_t(i)] = value::fromStorage(fieldDef(i).type, q.value(i));
-    r.rid = q.value(m_storedCount).toLongLong();
+        r.values.push_back(st.value(i, fieldDef(i).type));
+    r.rid = st.int64(m_storedCount);
     r.calc.resize(m_calcDefs.size());
     return r;
 }
 
 std::vector<Table::Row> Table::fetch(const QString &condition, const std::vector<QVariant> &args,
                                      bool reverse, int limit) {
-    QString sql = QStringLiteral("SELECT ") + m_select + QStringLiteral(" FROM ") + m_from;
-    const QString where = andJoin({m_viewSql, condition});
-    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
-    sql += QStringLiteral(" ORDER BY ") + (reverse ? m_reverseSql : m_orderSql);
-    if (limit > 0) sql += QStringLiteral(" LIMIT ") + QString::number(limit);
-    std::vector<QVariant> all = m_viewArgs;
-    all.insert(all.end(), args.begin(), args.end());
-    QSqlQuery &q = m_db->run(sql, all);
+    Statement &st = m_db->statement(m_sql.select(condition, reverse, limit));
+    StatementRun run(st);
+    for (const QVariant &v : m_sql.viewArgs())
+        st.bind(v);
+    for (const QVariant &v : args)
+        st.bind(v);
+    st.exec();
     std::vector<Row> rows;
-    while (q.next())
-        rows.push_back(readRow(q));
-    q.finish();
+    if (limit > 0) rows.reserve(size_t(limit));
+    while (st.next())
+        rows.push_back(readRow(st));
     return rows;
 }
 
 std::vector<QVariant> Table::orderKey(const Row &row) const {
     std::vector<QVariant> key;
-    key.reserve(m_order.size());
+    key.reserve(m_orderFields.size() + 1);
     for (int f : m_orderFields)
         key.push_back(row.values[size_t(f)]);
     key.push_back(QVariant(qlonglong(row.rid)));
@@ -311,36 +268,25 @@ std::vector<QVariant> Table::orderKey(const Row &row) const {
 
 std::vector<Table::Row> Table::fetchAfter(const Row &anchor, bool before, int limit) {
     std::vector<QVariant> args;
-    const QString cond = keyCompareSql(m_order, orderKey(anchor), before ? KeyOp::Before : KeyOp::After,
-                                       m_db->dialect(), args);
+    const QString cond = m_sql.keyCompare(orderKey(anchor), before ? KeyOp::Before : KeyOp::After, args);
     return fetch(cond, args, before, limit);
 }
 
 std::optional<Table::Row> Table::fetchById(std::int64_t rid, bool inView) {
     const std::vector<QVariant> args{QVariant(qlonglong(rid))};
-    const QString cond = m_rowKey + QStringLiteral(" = ?");
-    std::vector<Row> rows;
     if (inView) {
-        rows = fetch(cond, args, false, 1);
-    } else {
-        QSqlQuery &q = m_db->run(QStringLiteral("SELECT ") + m_select + QStringLiteral(" FROM ") + m_from +
-                                     QStringLiteral(" WHERE ") + cond,
-                                 args);
-        while (q.next())
-            rows.push_back(readRow(q));
-        q.finish();
+        std::vector<Row> rows = fetch(m_sql.rowKey() + QStringLiteral(" = ?"), args, false, 1);
+        if (rows.empty()) return std::nullopt;
+        return std::move(rows.front());
     }
-    if (rows.empty()) return std::nullopt;
-    return std::move(rows.front());
+    Statement &st = m_db->statement(m_sql.selectRow());
+    StatementRun run(st, args);
+    if (!st.next()) return std::nullopt;
+    return readRow(st);
 }
 
-void Table::setWindow(std::vector<Row> rows, bool atStart, bool atEnd) {
-    m_window.clear();
-    for (Row &r : rows)
-        m_window.push_back(std::move(r));
-    m_pos = 0;
-    m_atStart = atStart;
-    m_atEnd = atEnd;
+void Table::setWindow(std::vector<Row> rows, bool atStart, bool atEnd, bool currentLast) {
+    m_window.assign(std::move(rows), atStart, atEnd, currentLast);
     markFresh();
 }
 
@@ -362,8 +308,7 @@ void Table::last() {
     std::vector<Row> rows = fetch(QString(), {}, true, m_page);
     const bool start = int(rows.size()) < m_page;
     std::reverse(rows.begin(), rows.end());
-    setWindow(std::move(rows), start, true);
-    m_pos = m_window.empty() ? 0 : m_window.size() - 1;
+    setWindow(std::move(rows), start, true, true);
     m_eof = true;
     m_bof = m_window.empty();
 }
@@ -376,32 +321,22 @@ void Table::next() {
         return;
     }
     revalidate();
-    if (m_pos + 1 < m_window.size()) {
-        ++m_pos;
+    if (m_window.forward()) {
         m_bof = m_eof = false;
         return;
     }
-    if (m_atEnd) {
+    if (m_window.atEnd()) {
         m_eof = true;
         return;
     }
     m_page = std::min(m_page * 2, kMaxPage);
     std::vector<Row> rows = fetchAfter(m_window.back(), false, m_page);
-    m_atEnd = int(rows.size()) < m_page;
-    if (rows.empty()) {
+    const bool end = int(rows.size()) < m_page;
+    if (!m_window.appendPage(std::move(rows), end)) {
         m_eof = true;
         return;
     }
-    for (Row &r : rows)
-        m_window.push_back(std::move(r));
-    ++m_pos;
     m_bof = m_eof = false;
-    if (m_window.size() > kMaxWindow) {
-        const size_t drop = std::min(m_pos, m_window.size() - kMaxWindow);
-        m_window.erase(m_window.begin(), m_window.begin() + std::ptrdiff_t(drop));
-        m_pos -= drop;
-        m_atStart = false;
-    }
 }
 
 void Table::prior() {
@@ -412,45 +347,31 @@ void Table::prior() {
         return;
     }
     revalidate();
-    if (m_pos > 0) {
-        --m_pos;
+    if (m_window.backward()) {
         m_bof = m_eof = false;
         return;
     }
-    if (m_atStart) {
+    if (m_window.atStart()) {
         m_bof = true;
         return;
     }
     m_page = std::min(m_page * 2, kMaxPage);
     std::vector<Row> rows = fetchAfter(m_window.front(), true, m_page);
-    m_atStart = int(rows.size()) < m_page;
-    if (rows.empty()) {
+    const bool start = int(rows.size()) < m_page;
+    if (!m_window.prependPage(std::move(rows), start)) {
         m_bof = true;
         return;
     }
-    const size_t added = rows.size();
-    for (Row &r : rows)
-        m_window.push_front(std::move(r));
-    m_pos += added - 1;
     m_bof = m_eof = false;
-    if (m_window.size() > kMaxWindow) {
-        const size_t keep = std::max(m_pos + 1, kMaxWindow);
-        m_window.erase(m_window.begin() + std::ptrdiff_t(keep), m_window.end());
-        m_atEnd = false;
-    }
 }
 
 bool Table::isEmpty() {
     checkOpen();
     if (m_winGeneration == m_db->generation() && m_winTableVersion == *m_version && !m_window.empty())
         return false;
-    QString sql = QStringLiteral("SELECT 1 FROM ") + m_from;
-    if (!m_viewSql.isEmpty()) sql += QStringLiteral(" WHERE ") + m_viewSql;
-    sql += QStringLiteral(" LIMIT 1");
-    QSqlQuery &q = m_db->run(sql, m_viewArgs);
-    const bool found = q.next();
-    q.finish();
-    return !found;
+    Statement &st = m_db->statement(m_sql.anyInView());
+    StatementRun run(st, m_sql.viewArgs());
+    return !st.next();
 }
 
 std::int64_t Table::recordCount() {
@@ -458,11 +379,11 @@ std::int64_t Table::recordCount() {
     if (m_count >= 0 && m_countGeneration == m_db->generation() && m_countTableVersion == *m_version &&
         m_countView == m_viewVersion)
         return m_count;
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + m_from;
-    if (!m_viewSql.isEmpty()) sql += QStringLiteral(" WHERE ") + m_viewSql;
-    QSqlQuery &q = m_db->run(sql, m_viewArgs);
-    m_count = q.next() ? q.value(0).toLongLong() : 0;
-    q.finish();
+    {
+        Statement &st = m_db->statement(m_sql.countView());
+        StatementRun run(st, m_sql.viewArgs());
+        m_count = st.next() ? st.int64(0) : 0;
+    }
     m_countGeneration = m_db->generation();
     m_countTableVersion = *m_version;
     m_countView = m_viewVersion;
@@ -474,11 +395,9 @@ bool Table::findKey(const Key &key) {
     checkBrowse();
     const std::vector<QVariant> values = convertKey(key, "Chave");
     std::vector<QVariant> args;
-    QStringList parts;
-    for (size_t i = 0; i < values.size(); ++i)
-        parts << keyEqualSql(m_order[i], values[i], m_db->dialect(), args);
+    const QString cond = m_sql.keyEquals(values, args);
     m_page = kFirstPage;
-    std::vector<Row> rows = fetch(andJoin(parts), args, false, m_page);
+    std::vector<Row> rows = fetch(cond, args, false, m_page);
     if (rows.empty()) return false;
     setWindow(std::move(rows), false, false);
     m_bof = m_eof = false;
@@ -490,7 +409,7 @@ void Table::findNearest(const Key &key) {
     checkBrowse();
     const std::vector<QVariant> values = convertKey(key, "Chave");
     std::vector<QVariant> args;
-    const QString cond = keyCompareSql(m_order, values, KeyOp::AtOrAfter, m_db->dialect(), args);
+    const QString cond = m_sql.keyCompare(values, KeyOp::AtOrAfter, args);
     m_page = kFirstPage;
     std::vector<Row> rows = fetch(cond, args, false, m_page);
     if (rows.empty()) {
@@ -511,7 +430,6 @@ bool Table::locate(const QString &fields, const Key &values, LocateOptions optio
                         .arg(tableName())
                         .arg(names.size())
                         .arg(values.size()));
-    const Dialect &d = m_db->dialect();
     std::vector<QVariant> args;
     QStringList parts;
     for (qsizetype i = 0; i < names.size(); ++i) {
@@ -520,28 +438,10 @@ bool Table::locate(const QString &fields, const Key &values, LocateOptions optio
             throw Error(QStringLiteral("Localizar em %1: o campo calculado %2 não pode ser usado")
                             .arg(tableName(), names[i]));
         const ColumnDef &c = fieldDef(f);
-        const QString col = d.quote(c.name);
-        const QVariant v = value::keyFromVariant(value::Target{c, name()}, values[size_t(i)]);
-        if (value::isNull(v)) {
-            parts << col + QStringLiteral(" IS NULL");
-        } else if (isTextType(c.type) && (options.caseInsensitive || options.partialKey)) {
-            QString text = v.toString();
-            QString lhs = col;
-            if (options.partialKey) {
-                lhs = QStringLiteral("substr(%1, 1, %2)").arg(col).arg(text.size());
-            }
-            if (options.caseInsensitive) {
-                lhs = QStringLiteral("lower(%1)").arg(lhs);
-                text = text.toLower();
-            }
-            parts << lhs + QStringLiteral(" = ?");
-            args.push_back(QVariant(text));
-        } else {
-            parts << col + QStringLiteral(" = ?");
-            args.push_back(d.toStorage(c.type, v));
-        }
+        parts << m_sql.fieldEquals(c, value::keyFromVariant(value::Target{c, name()}, values[size_t(i)]),
+                                   options.caseInsensitive, options.partialKey, args);
     }
-    std::vector<Row> rows = fetch(andJoin(parts), args, false, 1);
+    std::vector<Row> rows = fetch(parts.join(QLatin1String(" AND ")), args, false, 1);
     if (rows.empty()) return false;
     m_page = kFirstPage;
     setWindow(std::move(rows), false, false);
@@ -556,9 +456,9 @@ void Table::refresh() {
         first();
         return;
     }
-    const Row anchor = m_window[m_pos];
+    const Row anchor = m_window.current();
     std::vector<QVariant> args;
-    const QString cond = keyCompareSql(m_order, orderKey(anchor), KeyOp::AtOrAfter, m_db->dialect(), args);
+    const QString cond = m_sql.keyCompare(orderKey(anchor), KeyOp::AtOrAfter, args);
     m_page = kFirstPage;
     std::vector<Row> rows = fetch(cond, args, false, m_page);
     if (rows.empty()) {
@@ -573,7 +473,7 @@ void Table::refresh() {
 
 std::int64_t Table::rowId() const {
     if (m_state == State::Insert || m_window.empty()) return 0;
-    return m_window[m_pos].rid;
+    return m_window.current().rid;
 }
 
 bool Table::gotoRowId(std::int64_t id) {
@@ -592,7 +492,7 @@ bool Table::gotoRowId(std::int64_t id) {
 Table::Row *Table::currentRow() {
     if (m_state == State::Edit || m_state == State::Insert) return &m_buffer;
     if (m_window.empty()) return nullptr;
-    return &m_window[m_pos];
+    return &m_window.current();
 }
 
 bool Table::modified() const {
@@ -607,11 +507,11 @@ void Table::edit() {
         return;
     }
     // Always from the database: a buffered row may predate another session's commit.
-    std::optional<Row> fresh = fetchById(m_window[m_pos].rid, false);
+    std::optional<Row> fresh = fetchById(m_window.current().rid, false);
     if (!fresh)
         throw Error(
             QStringLiteral("Registro de %1 não encontrado: foi excluído por outro usuário").arg(tableName()));
-    m_window[m_pos] = *fresh;
+    m_window.current() = *fresh;
     m_buffer = std::move(*fresh);
     m_buffer.calcValid = false;
     m_changed.assign(size_t(m_storedCount), false);
@@ -635,79 +535,77 @@ void Table::cancel() {
     m_changed.clear();
 }
 
-Table::Row Table::insertRow() {
-    const Dialect &d = m_db->dialect();
-    QByteArray mask(m_storedCount, '0');
-    std::vector<QVariant> args;
-    for (int i = 0; i < m_storedCount; ++i) {
-        if (!m_changed[size_t(i)]) continue;
-        if (i == m_autoIncField && value::isNull(m_buffer.values[size_t(i)])) continue;
-        mask[i] = '1';
-        args.push_back(d.toStorage(fieldDef(i).type, m_buffer.values[size_t(i)]));
-    }
-    // SQLite hands back the new row key itself; defaults filled by the database need the row read back.
-    const bool readBack = d.isPostgres() || m_def->hasDefaults();
-    auto it = m_insertSql.constFind(mask);
-    if (it == m_insertSql.constEnd()) {
-        QStringList cols, marks;
-        for (int i = 0; i < m_storedCount; ++i)
-            if (mask[i] == '1') {
-                cols << d.quote(fieldDef(i).name);
-                marks << QStringLiteral("?");
-            }
-        QString sql = QStringLiteral("INSERT INTO ") + m_from;
-        if (cols.isEmpty())
-            sql += QStringLiteral(" DEFAULT VALUES");
-        else
-            sql += QStringLiteral(" (") + cols.join(QLatin1String(", ")) + QStringLiteral(") VALUES (") +
-                   marks.join(QLatin1String(", ")) + QLatin1Char(')');
-        if (readBack) sql += QStringLiteral(" RETURNING ") + m_select;
-        it = m_insertSql.insert(mask, &m_db->prepared(sql));
-    }
-    QSqlQuery &q = m_db->run(*it.value(), args);
-    Row saved;
-    if (readBack) {
-        if (!q.next()) {
-            q.finish();
-            throw Error(QStringLiteral("%1: a inclusão não devolveu o registro").arg(tableName()));
+Statement &Table::insertStatement(bool readBack) {
+    if (m_lastInsert < m_inserts.size() && m_inserts[m_lastInsert].first == m_mask)
+        return *m_inserts[m_lastInsert].second;
+    for (size_t i = 0; i < m_inserts.size(); ++i)
+        if (m_inserts[i].first == m_mask) {
+            m_lastInsert = i;
+            return *m_inserts[i].second;
         }
-        saved = readRow(q);
-    } else {
-        saved = std::move(m_buffer);
-        saved.rid = q.lastInsertId().toLongLong();
-        if (m_autoIncField >= 0) saved.values[size_t(m_autoIncField)] = QVariant(qlonglong(saved.rid));
+    std::vector<int> fields;
+    for (int i = 0; i < m_storedCount; ++i)
+        if (m_mask[size_t(i)] == '1') fields.push_back(i);
+    Statement &st = m_db->statement(m_sql.insert(fields, readBack));
+    m_inserts.emplace_back(m_mask, &st);
+    m_lastInsert = m_inserts.size() - 1;
+    return st;
+}
+
+Table::Row Table::insertRow() {
+    m_mask.assign(size_t(m_storedCount), '0');
+    for (int i = 0; i < m_storedCount; ++i)
+        if (m_changed[size_t(i)] && !(i == m_autoIncField && value::isNull(m_buffer.values[size_t(i)])))
+            m_mask[size_t(i)] = '1';
+    // SQLite hands back the new row key itself; defaults filled by the database need the row read back.
+    const bool readBack = m_db->dialect().isPostgres() || m_def->hasDefaults();
+    Statement &st = insertStatement(readBack);
+    Row saved;
+    {
+        StatementRun run(st);
+        for (int i = 0; i < m_storedCount; ++i)
+            if (m_mask[size_t(i)] == '1') st.bindField(fieldDef(i).type, m_buffer.values[size_t(i)]);
+        st.exec();
+        if (readBack) {
+            if (!st.next())
+                throw Error(QStringLiteral("%1: a inclusão não devolveu o registro").arg(tableName()));
+            saved = readRow(st);
+        } else {
+            saved = std::move(m_buffer);
+            saved.rid = st.lastInsertId();
+            if (m_autoIncField >= 0) saved.values[size_t(m_autoIncField)] = QVariant(qlonglong(saved.rid));
+        }
     }
-    q.finish();
     saved.calcValid = false;
     // An explicit value in an identity column leaves PostgreSQL's sequence behind; move it on.
-    if (d.isPostgres() && m_autoIncField >= 0 && mask[m_autoIncField] == '1' &&
+    if (m_db->dialect().isPostgres() && m_autoIncField >= 0 && m_mask[size_t(m_autoIncField)] == '1' &&
         saved.rid > m_db->lastAutoInc(tableName()))
         m_db->setLastAutoInc(tableName(), saved.rid);
     return saved;
 }
 
 Table::Row Table::updateRow() {
-    const Dialect &d = m_db->dialect();
-    QStringList sets;
-    std::vector<QVariant> args;
-    for (int i = 0; i < m_storedCount; ++i) {
-        if (!m_changed[size_t(i)]) continue;
-        sets << d.quote(fieldDef(i).name) + QStringLiteral(" = ?");
-        args.push_back(d.toStorage(fieldDef(i).type, m_buffer.values[size_t(i)]));
+    std::vector<int> fields;
+    for (int i = 0; i < m_storedCount; ++i)
+        if (m_changed[size_t(i)]) fields.push_back(i);
+    if (!fields.empty()) {
+        // The buffer stays until the row is written, so a failed post can be tried again or cancelled.
+        std::int64_t affected = 0;
+        {
+            Statement &st = m_db->statement(m_sql.update(fields));
+            StatementRun run(st);
+            for (int f : fields)
+                st.bindField(fieldDef(f).type, m_buffer.values[size_t(f)]);
+            st.bind(QVariant(qlonglong(m_buffer.rid)));
+            st.exec();
+            affected = st.rowsAffected();
+        }
+        if (affected == 0)
+            throw Error(QStringLiteral("Registro de %1 não encontrado: foi excluído por outro usuário")
+                            .arg(tableName()));
     }
     Row saved = std::move(m_buffer);
     saved.calcValid = false;
-    if (sets.isEmpty()) return saved;
-    args.push_back(QVariant(qlonglong(saved.rid)));
-    QSqlQuery &q = m_db->run(QStringLiteral("UPDATE ") + m_from + QStringLiteral(" SET ") +
-                                 sets.join(QLatin1String(", ")) + QStringLiteral(" WHERE ") + m_rowKey +
-                                 QStringLiteral(" = ?"),
-                             args);
-    const int affected = q.numRowsAffected();
-    q.finish();
-    if (affected == 0)
-        throw Error(
-            QStringLiteral("Registro de %1 não encontrado: foi excluído por outro usuário").arg(tableName()));
     if (m_autoIncField >= 0 && m_changed[size_t(m_autoIncField)])
         saved.rid = saved.values[size_t(m_autoIncField)].toLongLong();
     return saved;
@@ -730,8 +628,7 @@ void Table::placeAfterWrite(const Row &anchor) {
     }
     const bool start = int(rows.size()) < m_page;
     std::reverse(rows.begin(), rows.end());
-    setWindow(std::move(rows), start, true);
-    m_pos = m_window.size() - 1;
+    setWindow(std::move(rows), start, true, true);
     m_eof = true;
     m_bof = false;
 }
@@ -749,7 +646,7 @@ void Table::post() {
     }
     const bool inserting = m_state == State::Insert;
     const bool hadRow = !m_window.empty();
-    Row previous = (!inserting && hadRow) ? m_window[m_pos] : Row();
+    Row previous = (!inserting && hadRow) ? m_window.current() : Row();
     Row saved = inserting ? insertRow() : updateRow();
     ++*m_version;
     m_state = State::Browse;
@@ -757,7 +654,7 @@ void Table::post() {
     m_buffer = Row();
     m_count = -1;
 
-    const bool visible = m_viewSql.isEmpty() || fetchById(saved.rid, true).has_value();
+    const bool visible = m_sql.viewCondition().isEmpty() || fetchById(saved.rid, true).has_value();
     if (visible) {
         std::vector<Row> rows;
         rows.push_back(std::move(saved));
@@ -780,11 +677,11 @@ void Table::deleteRecord() {
     cancel();
     if (m_window.empty()) throw Error(QStringLiteral("Não há registro para excluir em %1").arg(tableName()));
     if (m_hooksEnabled && beforeDelete) beforeDelete(*this);
-    const Row victim = m_window[m_pos];
-    QSqlQuery &q = m_db->run(QStringLiteral("DELETE FROM ") + m_from + QStringLiteral(" WHERE ") + m_rowKey +
-                                 QStringLiteral(" = ?"),
-                             {QVariant(qlonglong(victim.rid))});
-    q.finish();
+    const Row victim = m_window.current();
+    {
+        Statement &st = m_db->statement(m_sql.remove());
+        StatementRun run(st, {QVariant(qlonglong(victim.rid))});
+    }
     ++*m_version;
     m_count = -1;
     placeAfterWrite(victim);
@@ -812,20 +709,20 @@ QVariant Table::value(int index) {
     return row->calc[size_t(index - m_storedCount)];
 }
 
-void Table::setValue(int index, const QVariant &canonical) {
+void Table::setValue(int index, QVariant canonical) {
     checkOpen();
     if (index >= m_storedCount) {
         if (!m_inCalc)
             throw Error(QStringLiteral("O campo calculado %1.%2 só recebe valores em OnCalcFields")
                             .arg(tableName(), fieldDef(index).name));
         Row *row = currentRow();
-        if (row) row->calc[size_t(index - m_storedCount)] = canonical;
+        if (row) row->calc[size_t(index - m_storedCount)] = std::move(canonical);
         return;
     }
     if (m_state != State::Edit && m_state != State::Insert)
         throw Error(QStringLiteral("A tabela %1 não está em edição (campo %2)")
                         .arg(tableName(), fieldDef(index).name));
-    m_buffer.values[size_t(index)] = canonical;
+    m_buffer.values[size_t(index)] = std::move(canonical);
     m_changed[size_t(index)] = true;
     m_buffer.calcValid = false;
 }

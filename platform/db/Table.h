@@ -3,9 +3,10 @@
 // calculated fields. Rows are read in short pages in index order, and every statement is stepped to its end
 // before a call returns, so no open statement holds a lock between calls. Buffered rows are re-read when the
 // session starts or ends a transaction or writes the table through another cursor.
-#include <deque>
 #include <functional>
 #include <initializer_list>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <QString>
@@ -16,7 +17,8 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "platform/db/Filter.h"
-#include "platform/db/KeySql.h"
+#include "platform/db/RowWindow.h"
+#include "platform/db/TableSql.h"
 
 namespace qz::db {
 
@@ -111,15 +113,10 @@ public:
     void setHooksEnabled(bool on) { m_hooksEnabled = on; }
 
     QVariant value(int index) override;
-    void setValue(int index, const QVariant &canonical) override;
+    void setValue(int index, QVariant canonical) override;
 
 private:
-    struct Row {
-        std::vector<QVariant> values; // stored fields, in field order
-        std::int64_t rid = 0;
-        std::vector<QVariant> calc;
-        bool calcValid = false;
-    };
+    using Row = TableRow;
 
     void buildLayout();
     void rebuildView();
@@ -132,12 +129,13 @@ private:
     std::vector<Row> fetch(const QString &condition, const std::vector<QVariant> &args, bool reverse,
                            int limit);
     std::vector<Row> fetchAfter(const Row &anchor, bool before, int limit);
-    Row readRow(QSqlQuery &q) const;
+    Row readRow(Statement &st) const;
     std::optional<Row> fetchById(std::int64_t rid, bool inView);
-    void setWindow(std::vector<Row> rows, bool atStart, bool atEnd);
+    void setWindow(std::vector<Row> rows, bool atStart, bool atEnd, bool currentLast = false);
     void placeAfterWrite(const Row &anchor);
     void computeCalc(Row &row);
     std::vector<QVariant> convertKey(const Key &key, const char *what) const;
+    Statement &insertStatement(bool readBack);
     Row insertRow();
     Row updateRow();
     QString tableName() const;
@@ -153,22 +151,14 @@ private:
     int m_storedCount = 0;
     int m_versionField = -1;
     int m_autoIncField = -1;
-    QString m_select;
-    QString m_from;
-    QString m_rowKey;
 
+    TableSql m_sql;
     View m_view;
     Filter m_filter;
-    std::vector<KeyColumn> m_order; // index columns, then the row key
     std::vector<int> m_orderFields; // field of each index column
-    QString m_orderSql, m_reverseSql;
-    QString m_viewSql;
-    std::vector<QVariant> m_viewArgs;
     std::uint64_t m_viewVersion = 0;
 
-    std::deque<Row> m_window;
-    size_t m_pos = 0;
-    bool m_atStart = false, m_atEnd = false;
+    RowWindow m_window;
     bool m_bof = true, m_eof = true;
     std::uint64_t m_winGeneration = 0, m_winTableVersion = 0;
     int m_page = 32;
@@ -179,7 +169,10 @@ private:
 
     std::int64_t m_count = -1;
     std::uint64_t m_countGeneration = 0, m_countTableVersion = 0, m_countView = 0;
-    QHash<QByteArray, QSqlQuery *> m_insertSql;
+    // Insert statements by the set of fields they write; the last one used is tried first.
+    std::vector<std::pair<std::string, Statement *>> m_inserts;
+    size_t m_lastInsert = 0;
+    std::string m_mask;                 // '1' for each field the insert being posted writes
     std::uint64_t *m_version = nullptr; // this table's write counter in the session
 };
 

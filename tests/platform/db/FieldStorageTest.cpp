@@ -126,6 +126,7 @@ TEST_P(FieldStorage, ConversionsBetweenKindsFollowTheFieldType) {
     t.field(QStringLiteral("Quant")).setString(QStringLiteral("2,5"));
     t.field(QStringLiteral("Descr")).setVariant(Variant(12));
     t.field(QStringLiteral("Debito")).setDouble(0.00005); // half a unit of 1/10000 rounds to even
+    t.field(QStringLiteral("UID")).setString(QStringLiteral(" {0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9} "));
     t.post();
     EXPECT_EQ(t.field(QStringLiteral("Unitario")).asCurrency(), Currency::fromInt(5));
     EXPECT_EQ(t.field(QStringLiteral("Unitario")).asString(), QStringLiteral("5"));
@@ -135,6 +136,8 @@ TEST_P(FieldStorage, ConversionsBetweenKindsFollowTheFieldType) {
     EXPECT_EQ(t.field(QStringLiteral("Descr")).asInt(), 12);
     EXPECT_EQ(t.field(QStringLiteral("Debito")).asCurrency().raw(), 0);
     EXPECT_EQ(t.field(QStringLiteral("Cancelado")).asVariant().kind(), Variant::Kind::Boolean);
+    EXPECT_EQ(t.field(QStringLiteral("UID")).asString(),
+              QStringLiteral("{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}"));
 }
 
 QZ_DB_BACKENDS(FieldStorage);

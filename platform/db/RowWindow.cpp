@@ -1,0 +1,80 @@
+#include "platform/db/RowWindow.h"
+
+#include <algorithm>
+
+namespace qz::db {
+
+namespace {
+
+// Rows kept in memory before those far from the current one are let go.
+constexpr size_t kMaxRows = 2048;
+
+} // namespace
+
+void RowWindow::assign(std::vector<TableRow> rows, bool atStart, bool atEnd, bool currentLast) {
+    m_rows.clear();
+    for (TableRow &r : rows)
+        m_rows.push_back(std::move(r));
+    m_pos = currentLast && !m_rows.empty() ? m_rows.size() - 1 : 0;
+    m_atStart = atStart;
+    m_atEnd = atEnd;
+}
+
+void RowWindow::clear() {
+    m_rows.clear();
+    m_pos = 0;
+    m_atStart = m_atEnd = false;
+}
+
+void RowWindow::keepCurrent() {
+    if (m_rows.empty()) return;
+    TableRow row = std::move(m_rows[m_pos]);
+    m_rows.clear();
+    m_rows.push_back(std::move(row));
+    m_pos = 0;
+    m_atStart = m_atEnd = false;
+}
+
+bool RowWindow::forward() {
+    if (m_pos + 1 >= m_rows.size()) return false;
+    ++m_pos;
+    return true;
+}
+
+bool RowWindow::backward() {
+    if (m_pos == 0) return false;
+    --m_pos;
+    return true;
+}
+
+bool RowWindow::appendPage(std::vector<TableRow> rows, bool reachedEnd) {
+    m_atEnd = reachedEnd;
+    if (rows.empty()) return false;
+    for (TableRow &r : rows)
+        m_rows.push_back(std::move(r));
+    ++m_pos;
+    if (m_rows.size() > kMaxRows) {
+        const size_t drop = std::min(m_pos, m_rows.size() - kMaxRows);
+        m_rows.erase(m_rows.begin(), m_rows.begin() + std::ptrdiff_t(drop));
+        m_pos -= drop;
+        m_atStart = false;
+    }
+    return true;
+}
+
+bool RowWindow::prependPage(std::vector<TableRow> rows, bool reachedStart) {
+    m_atStart = reachedStart;
+    if (rows.empty()) return false;
+    const size_t added = rows.size();
+    for (TableRow &r : rows)
+        m_rows.push_front(std::move(r));
+    m_pos += added - 1;
+    if (m_rows.size() > kMaxRows) {
+        const size_t keep = std::max(m_pos + 1, kMaxRows);
+        m_rows.erase(m_rows.begin() + std::ptrdiff_t(keep), m_rows.end());
+        m_atEnd = false;
+    }
+    return true;
+}
+
+} // namespace qz::db

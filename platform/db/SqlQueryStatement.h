@@ -1,0 +1,33 @@
+#pragma once
+// A statement run through Qt Sql (the PostgreSQL path): a prepared, forward-only QSqlQuery with positional
+// values, read through the one conversion of driver values into canonical ones.
+#include <QSqlQuery>
+
+#include "platform/db/Statement.h"
+
+namespace qz::db {
+
+class Database;
+
+class SqlQueryStatement final : public Statement {
+public:
+    // Prepares the text; a text that does not prepare throws as Database::fail does.
+    SqlQueryStatement(const Database &db, QSqlQuery query, const QString &sql);
+
+    void bind(const QVariant &stored) override;
+    void bindField(FieldType type, const QVariant &canonical) override;
+    void exec() override;
+    bool next() override;
+    QVariant value(int column, FieldType type) override;
+    std::int64_t int64(int column) override;
+    std::int64_t rowsAffected() override;
+    std::int64_t lastInsertId() override;
+    void reset() noexcept override;
+
+private:
+    const Database &m_db;
+    QSqlQuery m_query;
+    int m_next = 0;
+};
+
+} // namespace qz::db

@@ -1,0 +1,205 @@
+#include "platform/db/SqliteStatement.h"
+
+#include <QSqlError>
+#include <sqlite3.h>
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/FieldValue.h"
+
+namespace qz::db {
+
+namespace {
+
+// What Qt's drivers bind as NULL: no value, or a null text or blob.
+bool boundAsNull(const QVariant &v) {
+    if (value::isNull(v)) return true;
+    if (v.typeId() == QMetaType::QString) return static_cast<const QString *>(v.constData())->isNull();
+    if (v.typeId() == QMetaType::QByteArray) return static_cast<const QByteArray *>(v.constData())->isNull();
+    return false;
+}
+
+bool onlySpace(const char *text) {
+    for (; *text; ++text)
+        if (!QChar::isSpace(uchar(*text))) return false;
+    return true;
+}
+
+} // namespace
+
+SqliteStatement::SqliteStatement(const Database &db, sqlite3 *handle, const QString &sql)
+    : Statement(sql), m_db(db), m_handle(handle) {
+    const QByteArray text = sql.toUtf8();
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v3(handle, text.constData(), int(text.size()) + 1,
+                                      SQLITE_PREPARE_PERSISTENT, &m_stmt, &tail);
+    if (rc != SQLITE_OK) fail(rc);
+    if (!m_stmt || (tail && !onlySpace(tail))) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw Error(QStringLiteral("Erro no banco de dados: o texto deve ter um único comando [%1]")
+                        .arg(sql.left(300)));
+    }
+    m_parameters = sqlite3_bind_parameter_count(m_stmt);
+}
+
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(m_stmt);
+}
+
+void SqliteStatement::fail(int code) {
+    const QString text = QString::fromUtf8(sqlite3_errmsg(m_handle));
+    reset();
+    m_db.fail(QSqlError(QStringLiteral("falha ao executar o comando"), text, QSqlError::StatementError,
+                        QString::number(code)),
+              sql());
+}
+
+void SqliteStatement::bindText(const QByteArray &utf8) {
+    m_bound.push_back(utf8);
+    const int rc = sqlite3_bind_text64(m_stmt, m_nextParameter, m_bound.back().constData(),
+                                       sqlite3_uint64(m_bound.back().size()), SQLITE_STATIC, SQLITE_UTF8);
+    if (rc != SQLITE_OK) fail(rc);
+    ++m_nextParameter;
+}
+
+void SqliteStatement::bind(const QVariant &v) {
+    if (m_nextParameter > m_parameters)
+        throw Error(QStringLiteral("Erro no banco de dados: valores demais para %1 parâmetros [%2]")
+                        .arg(m_parameters)
+                        .arg(sql().left(300)));
+    int rc;
+    if (boundAsNull(v)) {
+        rc = sqlite3_bind_null(m_stmt, m_nextParameter);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::LongLong:
+            rc = sqlite3_bind_int64(m_stmt, m_nextParameter, *static_cast<const qlonglong *>(v.constData()));
+            break;
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(m_stmt, m_nextParameter,
+                                    *static_cast<const bool *>(v.constData()) ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+            rc = sqlite3_bind_int64(m_stmt, m_nextParameter, v.toLongLong());
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(m_stmt, m_nextParameter, *static_cast<const double *>(v.constData()));
+            break;
+        case QMetaType::QByteArray:
+            m_bound.push_back(*static_cast<const QByteArray *>(v.constData()));
+            rc = sqlite3_bind_blob64(m_stmt, m_nextParameter, m_bound.back().constData(),
+                                     sqlite3_uint64(m_bound.back().size()), SQLITE_STATIC);
+            break;
+        case QMetaType::QString:
+            return bindText(static_cast<const QString *>(v.constData())->toUtf8());
+        default:
+            return bindText(v.toString().toUtf8());
+        }
+    }
+    if (rc != SQLITE_OK) fail(rc);
+    ++m_nextParameter;
+}
+
+void SqliteStatement::bindField(FieldType, const QVariant &canonical) {
+    // Canonical values bind as they are here: booleans as 0/1, and every null as NULL.
+    bind(canonical);
+}
+
+void SqliteStatement::exec() {
+    if (m_nextParameter != m_parameters + 1) {
+        const int given = m_nextParameter - 1;
+        reset();
+        throw Error(QStringLiteral("Erro no banco de dados: %1 valores para %2 parâmetros [%3]")
+                        .arg(given)
+                        .arg(m_parameters)
+                        .arg(sql().left(300)));
+    }
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) {
+        m_rowPending = true;
+        m_done = false;
+    } else if (rc == SQLITE_DONE) {
+        m_rowPending = false;
+        m_done = true;
+    } else {
+        fail(rc);
+    }
+}
+
+bool SqliteStatement::next() {
+    if (m_rowPending) {
+        m_rowPending = false;
+        return true;
+    }
+    if (m_done) return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) {
+        m_done = true;
+        return false;
+    }
+    fail(rc);
+}
+
+QVariant SqliteStatement::driverForm(int column) const {
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
+                                   sqlite3_column_bytes(m_stmt, column)));
+    case SQLITE_NULL:
+        return QVariant();
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
+                                          sqlite3_column_bytes(m_stmt, column)));
+    }
+}
+
+QVariant SqliteStatement::value(int column, FieldType type) {
+    // The common cases straight from the column; the rest as the driver's form through the one conversion.
+    const int stored = sqlite3_column_type(m_stmt, column);
+    if (stored == SQLITE_NULL) return QVariant();
+    if (stored == SQLITE_INTEGER) {
+        if (isIntegerType(type) || type == FieldType::Money || type == FieldType::Number)
+            return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+        if (type == FieldType::Bool) return QVariant(sqlite3_column_int64(m_stmt, column) != 0);
+    } else if (stored == SQLITE_FLOAT) {
+        if (isDateType(type) || type == FieldType::Double || type == FieldType::Number)
+            return QVariant(sqlite3_column_double(m_stmt, column));
+    } else if (stored == SQLITE_TEXT && (isTextType(type) || type == FieldType::Guid)) {
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
+                                          sqlite3_column_bytes(m_stmt, column)));
+    }
+    return value::fromStorage(type, driverForm(column));
+}
+
+std::int64_t SqliteStatement::int64(int column) {
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+std::int64_t SqliteStatement::rowsAffected() {
+    return sqlite3_changes64(m_handle);
+}
+
+std::int64_t SqliteStatement::lastInsertId() {
+    return sqlite3_last_insert_rowid(m_handle);
+}
+
+void SqliteStatement::reset() noexcept {
+    if (!m_stmt) return;
+    sqlite3_reset(m_stmt);
+    if (!m_bound.empty()) {
+        sqlite3_clear_bindings(m_stmt);
+        m_bound.clear();
+    }
+    m_nextParameter = 1;
+    m_rowPending = false;
+    m_done = true;
+}
+
+} // namespace qz::db

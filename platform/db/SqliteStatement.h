@@ -1,0 +1,48 @@
+#pragma once
+// A statement run on the sqlite3 handle of a session's connection, without Qt Sql in between: values are
+// bound by position and read straight into their canonical form. Values are bound and read as Qt's SQLite
+// driver does (integers, doubles, UTF-8 texts, blobs; a null text or blob is NULL), so both paths see the
+// same stored data.
+#include <QByteArray>
+
+#include "platform/db/Statement.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qz::db {
+
+class Database;
+
+class SqliteStatement final : public Statement {
+public:
+    // Prepares the text; a text that does not prepare throws as Database::fail does.
+    SqliteStatement(const Database &db, sqlite3 *handle, const QString &sql);
+    ~SqliteStatement() override;
+
+    void bind(const QVariant &stored) override;
+    void bindField(FieldType type, const QVariant &canonical) override;
+    void exec() override;
+    bool next() override;
+    QVariant value(int column, FieldType type) override;
+    std::int64_t int64(int column) override;
+    std::int64_t rowsAffected() override;
+    std::int64_t lastInsertId() override;
+    void reset() noexcept override;
+
+private:
+    void bindText(const QByteArray &utf8);
+    QVariant driverForm(int column) const;
+    [[noreturn]] void fail(int code);
+
+    const Database &m_db;
+    sqlite3 *m_handle;
+    sqlite3_stmt *m_stmt = nullptr;
+    int m_parameters = 0;
+    int m_nextParameter = 1;
+    std::vector<QByteArray> m_bound; // texts and blobs bound without a copy, alive until reset
+    bool m_rowPending = false;       // exec stepped onto the first row, which next() hands out
+    bool m_done = true;
+};
+
+} // namespace qz::db

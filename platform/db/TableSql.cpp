@@ -1,0 +1,164 @@
+#include "platform/db/TableSql.h"
+
+#include "platform/db/FieldValue.h"
+
+namespace qz::db {
+
+namespace {
+
+QString andJoin(const QStringList &parts) {
+    QStringList nonEmpty;
+    for (const QString &p : parts)
+        if (!p.isEmpty()) nonEmpty << p;
+    return nonEmpty.join(QLatin1String(" AND "));
+}
+
+} // namespace
+
+TableSql::TableSql(const Dialect &dialect, const TableDef &table)
+    : m_dialect(&dialect), m_from(dialect.quote(table.name())),
+      m_rowKey(dialect.quote(table.rowKeyColumn())) {
+    setOrder({});
+}
+
+void TableSql::setFields(const std::vector<ColumnDef> &stored) {
+    m_columns.clear();
+    QStringList select;
+    for (const ColumnDef &c : stored) {
+        m_columns.push_back(m_dialect->quote(c.name));
+        select << m_columns.back();
+    }
+    select << m_rowKey;
+    m_select = select.join(QLatin1String(", "));
+}
+
+void TableSql::setOrder(std::vector<KeyColumn> indexColumns) {
+    m_order = std::move(indexColumns);
+    m_order.push_back(KeyColumn{m_rowKey, FieldType::Int64, false});
+    QStringList fwd, rev;
+    for (const KeyColumn &k : m_order) {
+        fwd << m_dialect->orderTerm(k.quoted, k.descending, false);
+        rev << m_dialect->orderTerm(k.quoted, k.descending, true);
+    }
+    m_orderSql = fwd.join(QLatin1String(", "));
+    m_reverseSql = rev.join(QLatin1String(", "));
+}
+
+void TableSql::setView(const std::vector<QVariant> *low, const std::vector<QVariant> *high,
+                       const Filter *filter, const TableDef &table) {
+    m_viewArgs.clear();
+    m_pinned.clear();
+    QStringList parts;
+    if (low && high) {
+        const std::vector<QVariant> &lo = *low, &hi = *high;
+        // Leading columns where both ends agree are equalities, which an index can seek on.
+        size_t common = 0;
+        while (common < lo.size() && common < hi.size() && value::compare(lo[common], hi[common]) == 0 &&
+               value::isNull(lo[common]) == value::isNull(hi[common])) {
+            parts << keyEqualSql(m_order[common], lo[common], *m_dialect, m_viewArgs);
+            m_pinned.push_back(lo[common]);
+            ++common;
+        }
+        if (lo.size() > common)
+            parts << keyCompareSql(m_order, lo, KeyOp::AtOrAfter, *m_dialect, m_viewArgs, common);
+        if (hi.size() > common)
+            parts << keyCompareSql(m_order, hi, KeyOp::AtOrBefore, *m_dialect, m_viewArgs, common);
+    }
+    if (filter && !filter->isEmpty()) parts << filter->toSql(table, *m_dialect, m_viewArgs);
+    m_view = andJoin(parts);
+}
+
+QString TableSql::keyEquals(const std::vector<QVariant> &key, std::vector<QVariant> &args) const {
+    QStringList parts;
+    for (size_t i = 0; i < key.size(); ++i)
+        parts << keyEqualSql(m_order[i], key[i], *m_dialect, args);
+    return andJoin(parts);
+}
+
+QString TableSql::keyCompare(const std::vector<QVariant> &key, KeyOp op, std::vector<QVariant> &args) const {
+    size_t first = 0;
+    if (key.size() > m_pinned.size()) {
+        while (first < m_pinned.size() && value::isNull(key[first]) == value::isNull(m_pinned[first]) &&
+               value::compare(key[first], m_pinned[first]) == 0)
+            ++first;
+        if (first < m_pinned.size()) first = 0;
+    }
+    return keyCompareSql(m_order, key, op, *m_dialect, args, first);
+}
+
+QString TableSql::fieldEquals(const ColumnDef &column, const QVariant &value, bool caseInsensitive,
+                              bool startsWith, std::vector<QVariant> &args) const {
+    const QString col = m_dialect->quote(column.name);
+    if (value::isNull(value)) return col + QStringLiteral(" IS NULL");
+    if (isTextType(column.type) && (caseInsensitive || startsWith)) {
+        QString text = value.toString();
+        QString lhs = col;
+        if (startsWith) lhs = QStringLiteral("substr(%1, 1, %2)").arg(col).arg(text.size());
+        if (caseInsensitive) {
+            lhs = QStringLiteral("lower(%1)").arg(lhs);
+            text = text.toLower();
+        }
+        args.push_back(QVariant(text));
+        return lhs + QStringLiteral(" = ?");
+    }
+    args.push_back(m_dialect->toStorage(column.type, value));
+    return col + QStringLiteral(" = ?");
+}
+
+QString TableSql::select(const QString &condition, bool reverse, int limit) const {
+    QString sql = QStringLiteral("SELECT ") + m_select + QStringLiteral(" FROM ") + m_from;
+    const QString where = andJoin({m_view, condition});
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    sql += QStringLiteral(" ORDER BY ") + (reverse ? m_reverseSql : m_orderSql);
+    if (limit > 0) sql += QStringLiteral(" LIMIT ") + QString::number(limit);
+    return sql;
+}
+
+QString TableSql::selectRow() const {
+    return QStringLiteral("SELECT ") + m_select + QStringLiteral(" FROM ") + m_from +
+           QStringLiteral(" WHERE ") + m_rowKey + QStringLiteral(" = ?");
+}
+
+QString TableSql::countView() const {
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + m_from;
+    if (!m_view.isEmpty()) sql += QStringLiteral(" WHERE ") + m_view;
+    return sql;
+}
+
+QString TableSql::anyInView() const {
+    QString sql = QStringLiteral("SELECT 1 FROM ") + m_from;
+    if (!m_view.isEmpty()) sql += QStringLiteral(" WHERE ") + m_view;
+    return sql + QStringLiteral(" LIMIT 1");
+}
+
+QString TableSql::insert(const std::vector<int> &fields, bool returning) const {
+    QString sql = QStringLiteral("INSERT INTO ") + m_from;
+    if (fields.empty()) {
+        sql += QStringLiteral(" DEFAULT VALUES");
+    } else {
+        QStringList cols, marks;
+        for (int f : fields) {
+            cols << m_columns[size_t(f)];
+            marks << QStringLiteral("?");
+        }
+        sql += QStringLiteral(" (") + cols.join(QLatin1String(", ")) + QStringLiteral(") VALUES (") +
+               marks.join(QLatin1String(", ")) + QLatin1Char(')');
+    }
+    if (returning) sql += QStringLiteral(" RETURNING ") + m_select;
+    return sql;
+}
+
+QString TableSql::update(const std::vector<int> &fields) const {
+    QStringList sets;
+    for (int f : fields)
+        sets << m_columns[size_t(f)] + QStringLiteral(" = ?");
+    return QStringLiteral("UPDATE ") + m_from + QStringLiteral(" SET ") + sets.join(QLatin1String(", ")) +
+           QStringLiteral(" WHERE ") + m_rowKey + QStringLiteral(" = ?");
+}
+
+QString TableSql::remove() const {
+    return QStringLiteral("DELETE FROM ") + m_from + QStringLiteral(" WHERE ") + m_rowKey +
+           QStringLiteral(" = ?");
+}
+
+} // namespace qz::db

@@ -1,0 +1,74 @@
+#pragma once
+// The SQL texts of one table cursor: the columns it reads, the order of its active index both ways, the
+// condition of its range and filter with their bound values, and the statements that read and write its rows.
+// Every value is a "?" placeholder, so a text depends only on the shape of what it binds and the session
+// keeps each one prepared.
+#include <vector>
+
+#include <QString>
+#include <QVariant>
+
+#include "platform/db/Dialect.h"
+#include "platform/db/Filter.h"
+#include "platform/db/KeySql.h"
+#include "platform/db/SchemaDef.h"
+
+namespace qz::db {
+
+class TableSql {
+public:
+    TableSql(const Dialect &dialect, const TableDef &table);
+
+    const Dialect &dialect() const { return *m_dialect; }
+    const QString &rowKey() const { return m_rowKey; }
+
+    // Every row read holds the stored fields in this order, then the row key.
+    void setFields(const std::vector<ColumnDef> &stored);
+    // The active index's columns (none: the row key order); the row key always ends the order.
+    void setOrder(std::vector<KeyColumn> indexColumns);
+    const std::vector<KeyColumn> &order() const { return m_order; }
+    // The view: an optional range of canonical keys over the leading order columns, both ends inclusive, and
+    // an optional filter.
+    void setView(const std::vector<QVariant> *low, const std::vector<QVariant> *high, const Filter *filter,
+                 const TableDef &table);
+    const QString &viewCondition() const { return m_view; }
+    const std::vector<QVariant> &viewArgs() const { return m_viewArgs; }
+
+    // Conditions on the order columns: the leading columns equal to a key, or the order compared with one.
+    // A key that starts with the columns the range pins to one value is compared on the columns after them
+    // only (the same rows within the view), so the database can seek to it rather than walk from the start
+    // of the range.
+    QString keyEquals(const std::vector<QVariant> &key, std::vector<QVariant> &args) const;
+    QString keyCompare(const std::vector<QVariant> &key, KeyOp op, std::vector<QVariant> &args) const;
+    // A stored field equal to a canonical value (IS NULL for Null); a text, when asked, in any case of its
+    // ASCII letters or only at its start.
+    QString fieldEquals(const ColumnDef &column, const QVariant &value, bool caseInsensitive, bool startsWith,
+                        std::vector<QVariant> &args) const;
+
+    // Rows of the view that meet the condition, in order or reversed; limit 0: all. Binds the view's values,
+    // then the condition's.
+    QString select(const QString &condition, bool reverse, int limit) const;
+    // One row by its key, whether in the view or not.
+    QString selectRow() const;
+    QString countView() const;
+    QString anyInView() const;
+    // The stored fields given (none: the defaults only), optionally handing the new row back.
+    QString insert(const std::vector<int> &fields, bool returning) const;
+    // The stored fields given, then the row key.
+    QString update(const std::vector<int> &fields) const;
+    QString remove() const;
+
+private:
+    const Dialect *m_dialect;
+    QString m_from;
+    QString m_rowKey;
+    std::vector<QString> m_columns; // quoted stored fields
+    QString m_select;
+    std::vector<KeyColumn> m_order;
+    QString m_orderSql, m_reverseSql;
+    QString m_view;
+    std::vector<QVariant> m_viewArgs;
+    std::vector<QVariant> m_pinned; // leading order columns the range holds to one value
+};
+
+} // namespace qz::db

@@ -204,6 +204,16 @@ void addScreens(qz::db::Schema &s) {
         .memo("Info")
         .u16("ver")
         .index("IInfo", "Info");
+
+    // Per-user grid colours chosen in the grid-colour dialog.
+    s.table(QStringLiteral("CoresGrid"))
+        .autoInc("ID")
+        .guid("UID")
+        .wstr("Form", 40)
+        .wstr("Grid", 30)
+        .wstr("Coluna", 30)
+        .wstr("Cor", 30)
+        .index("IFormGrid", "Form;Grid");
 }
 
 } // namespace

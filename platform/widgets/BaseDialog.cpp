@@ -1,0 +1,100 @@
+#include "platform/widgets/BaseDialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+
+namespace qz::widgets {
+
+namespace {
+BaseDialog::Driver &driverSlot() {
+    static BaseDialog::Driver d;
+    return d;
+}
+} // namespace
+
+BaseDialog::BaseDialog(QWidget *parent) : QDialog(parent) {
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
+
+bool BaseDialog::eventFilter(QObject *watched, QEvent *event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || w->window() != this) return false; // keys of other windows, nested dialogs included
+    auto *k = static_cast<QKeyEvent *>(event);
+    if (k->modifiers() != Qt::NoModifier && k->modifiers() != Qt::KeypadModifier) return false;
+    if (k->key() != Qt::Key_F2 && k->key() != Qt::Key_Escape) return false;
+    if (type == QEvent::ShortcutOverride) {
+        event->accept(); // no shortcut takes these keys from the dialog
+        return true;
+    }
+    if (k->key() == Qt::Key_F2) {
+        if (!pressConfirm()) emit confirmRefused();
+    } else {
+        reject();
+    }
+    return true;
+}
+
+void BaseDialog::hideEvent(QHideEvent *event) {
+    qApp->removeEventFilter(this);
+    QDialog::hideEvent(event);
+}
+
+void BaseDialog::showEvent(QShowEvent *event) {
+    qApp->installEventFilter(this);
+    if (m_swallowEnter)
+        for (auto *b : findChildren<QPushButton *>()) {
+            b->setAutoDefault(false);
+            b->setDefault(false);
+        }
+    QDialog::showEvent(event);
+}
+
+void BaseDialog::setDriver(Driver driver) {
+    driverSlot() = std::move(driver);
+}
+
+const BaseDialog::Driver &BaseDialog::driver() {
+    return driverSlot();
+}
+
+bool BaseDialog::runModal() {
+    if (const Driver &d = driverSlot()) {
+        QTimer::singleShot(0, this, [this, d] {
+            d(*this);
+            if (isVisible()) reject();
+        });
+    }
+    return exec() == QDialog::Accepted;
+}
+
+bool BaseDialog::pressConfirm() {
+    if (!m_confirm || !m_confirm->isEnabled() || !m_confirm->isVisibleTo(this)) return false;
+    m_confirm->click();
+    return true;
+}
+
+void BaseDialog::keyPressEvent(QKeyEvent *event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        event->accept();
+        reject();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_swallowEnter) {
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace qz::widgets

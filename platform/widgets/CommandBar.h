@@ -1,0 +1,48 @@
+#pragma once
+// A toolbar of the system's commands: large buttons with the caption shown or hidden, buttons that drop a
+// menu below themselves, right-aligned buttons, and items that remember which frame added them so that the
+// frame's items can be taken out again when it stops being shown.
+#include <QIcon>
+#include <QToolBar>
+
+class QMenu;
+class QToolButton;
+
+namespace qz::widgets {
+
+class CommandBar : public QToolBar {
+    Q_OBJECT
+public:
+    explicit CommandBar(const QString &name, QWidget *parent = nullptr);
+
+    QToolButton *addLargeButton(const QString &name, const QString &caption, const QIcon &icon = {},
+                                bool showCaption = true);
+    // The menu drops below the button when it is pressed.
+    QToolButton *addDropDownButton(const QString &name, const QString &caption, QMenu *menu,
+                                   const QIcon &icon = {});
+    // Everything added after this sits at the right end.
+    void addRightAlignment();
+    QToolButton *button(const QString &name) const;
+
+    // Items added on behalf of another object (a frame) and their removal.
+    void setItemOwner(QWidget *item, QObject *owner);
+    int removeItemsOwnedBy(const QObject *owner);
+
+    // A bar of a window found by its name ("BarraComum"), or nullptr.
+    static CommandBar *find(const QWidget *window, const QString &name);
+};
+
+// Holds a widget's repaints off while it lives (many changes, one repaint).
+class UpdatesLock {
+public:
+    explicit UpdatesLock(QWidget *widget);
+    ~UpdatesLock();
+    UpdatesLock(const UpdatesLock &) = delete;
+    UpdatesLock &operator=(const UpdatesLock &) = delete;
+
+private:
+    QWidget *m_widget;
+    bool m_was;
+};
+
+} // namespace qz::widgets

@@ -1,0 +1,134 @@
+#include "platform/widgets/DisplayFormat.h"
+
+#include <cmath>
+
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+
+namespace qz::widgets {
+
+using qz::db::FieldType;
+
+namespace {
+
+bool isNumberChar(QChar c) {
+    return c == u'#' || c == u'0' || c == u',' || c == u'.';
+}
+
+struct NumberPattern {
+    QString prefix, suffix;
+    int decimals = -1;
+    bool grouping = false;
+};
+
+NumberPattern parsePattern(const QString &pattern) {
+    NumberPattern p;
+    int first = -1, last = -1;
+    for (int i = 0; i < pattern.size(); ++i)
+        if (isNumberChar(pattern[i])) {
+            if (first < 0) first = i;
+            last = i;
+        }
+    if (first < 0) return p;
+    p.prefix = pattern.left(first);
+    p.suffix = pattern.mid(last + 1);
+    const QString body = pattern.mid(first, last - first + 1);
+    const int dot = body.indexOf(u'.');
+    p.grouping = body.left(dot < 0 ? body.size() : dot).contains(u',');
+    p.decimals = dot < 0 ? 0 : int(body.size() - dot - 1);
+    return p;
+}
+
+QString groupDigits(const QString &digits) {
+    QString out;
+    const int n = int(digits.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) out += u'.';
+        out += digits[i];
+    }
+    return out;
+}
+
+QString layOut(const QString &decimalText, bool grouping) {
+    QString t = decimalText;
+    const bool negative = t.startsWith(u'-');
+    if (negative) t.remove(0, 1);
+    const int dot = t.indexOf(u'.');
+    QString whole = dot < 0 ? t : t.left(dot);
+    const QString frac = dot < 0 ? QString() : t.mid(dot + 1);
+    if (grouping) whole = groupDigits(whole);
+    QString out = negative ? QStringLiteral("-") + whole : whole;
+    if (!frac.isEmpty()) out += u',' + frac;
+    return out;
+}
+
+QString doubleText(double v, int decimals) {
+    if (decimals >= 0) return QString::number(v, 'f', decimals);
+    QString t = QString::number(v, 'g', 15);
+    if (t.contains(u'e')) t = QString::number(v, 'f', 6);
+    return t;
+}
+
+} // namespace
+
+int DisplayFormat::patternDecimals(const QString &pattern) {
+    return parsePattern(pattern).decimals;
+}
+
+QString DisplayFormat::number(const QString &decimalText, const QString &pattern) {
+    const NumberPattern p = parsePattern(pattern);
+    return p.prefix + layOut(decimalText, p.grouping) + p.suffix;
+}
+
+QString DisplayFormat::defaultPattern(FieldType type) {
+    switch (type) {
+    case FieldType::Money:
+        return QStringLiteral("#,##0.00");
+    case FieldType::Date:
+        return QStringLiteral("dd/mm/yyyy");
+    case FieldType::DateTime:
+        return QStringLiteral("dd/mm/yyyy hh:nn:ss");
+    case FieldType::Bool:
+        return QStringLiteral("Sim;Não");
+    default:
+        return {};
+    }
+}
+
+QString DisplayFormat::text(const QVariant &v, FieldType type, const QString &givenPattern) {
+    if (!v.isValid() || v.isNull()) return {};
+    const QString pattern = givenPattern.isEmpty() ? defaultPattern(type) : givenPattern;
+    switch (type) {
+    case FieldType::Money: {
+        const Currency c = Currency::fromRaw(v.toLongLong());
+        const NumberPattern p = parsePattern(pattern);
+        const QString t = p.decimals < 0 ? c.toString() : c.toString(std::min(p.decimals, 4));
+        return p.prefix + layOut(t, p.grouping) + p.suffix;
+    }
+    case FieldType::Double:
+    case FieldType::Number: {
+        const NumberPattern p = parsePattern(pattern);
+        return p.prefix + layOut(doubleText(v.toDouble(), p.decimals), p.grouping) + p.suffix;
+    }
+    case FieldType::Date:
+    case FieldType::DateTime:
+        return DateTime(v.toDouble()).format(pattern);
+    case FieldType::Bool: {
+        const QStringList words = pattern.split(u';');
+        return v.toBool() ? words.value(0) : words.value(1);
+    }
+    case FieldType::Blob:
+        return {};
+    default:
+        if (isIntegerType(type)) {
+            if (pattern.isEmpty()) return QString::number(v.toLongLong());
+            const NumberPattern p = parsePattern(pattern);
+            QString t = QString::number(v.toLongLong());
+            if (p.decimals > 0) t += u'.' + QString(p.decimals, u'0');
+            return p.prefix + layOut(t, p.grouping) + p.suffix;
+        }
+        return v.toString();
+    }
+}
+
+} // namespace qz::widgets

@@ -1,0 +1,87 @@
+#include "platform/widgets/MessageBoxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace qz::widgets {
+
+namespace {
+
+MessageAnswerer &answererSlot() {
+    static MessageAnswerer a;
+    return a;
+}
+
+const QString kCaption = QStringLiteral("Atenção");
+
+} // namespace
+
+MessageRequest question(const QString &text, QWidget *owner, bool defaultNo) {
+    MessageRequest r;
+    r.kind = MessageRequest::Kind::Question;
+    r.caption = kCaption;
+    r.text = text;
+    r.defaultNo = defaultNo;
+    r.owner = owner;
+    return r;
+}
+
+void setMessageAnswerer(MessageAnswerer answerer) {
+    answererSlot() = std::move(answerer);
+}
+
+MessageAnswer showMessage(const MessageRequest &request) {
+    if (const MessageAnswerer &a = answererSlot()) return a(request);
+    return showMessageBox(request);
+}
+
+MessageAnswer showMessageBox(const MessageRequest &r) {
+    QMessageBox box(r.owner ? r.owner : QApplication::activeWindow());
+    box.setWindowTitle(r.caption);
+    box.setText(r.text);
+    if (r.kind == MessageRequest::Kind::Information) {
+        box.setIcon(QMessageBox::Information);
+        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        if (r.beep) QApplication::beep();
+        box.exec();
+        return MessageAnswer::Ok;
+    }
+    box.setIcon(QMessageBox::Question);
+    QPushButton *yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+    box.setDefaultButton(r.defaultNo ? no : yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes ? MessageAnswer::Yes : MessageAnswer::No;
+}
+
+} // namespace qz::widgets
+
+using qz::widgets::MessageAnswer;
+using qz::widgets::MessageRequest;
+
+bool SimNao(const QString &text) {
+    return qz::widgets::showMessage(qz::widgets::question(text, nullptr, false)) == MessageAnswer::Yes;
+}
+
+bool SimNaoWnd(const QString &text, QWidget *owner, bool defaultNo) {
+    return qz::widgets::showMessage(qz::widgets::question(text, owner, defaultNo)) == MessageAnswer::Yes;
+}
+
+void MsgInfo(const QString &text, bool beep) {
+    MessageRequest r;
+    r.kind = MessageRequest::Kind::Information;
+    r.caption = QStringLiteral("Atenção");
+    r.text = text;
+    r.beep = beep;
+    qz::widgets::showMessage(r);
+}
+
+bool PerguntaSim(const QString &text) {
+    return qz::widgets::showMessage(qz::widgets::question(text, nullptr, false)) == MessageAnswer::Yes;
+}
+
+bool PerguntaNao(const QString &text) {
+    return qz::widgets::showMessage(qz::widgets::question(text, nullptr, true)) == MessageAnswer::No;
+}

@@ -1,0 +1,37 @@
+// The requests that concern the link itself rather than the store's data.
+#include "server/RequestHandlers.h"
+#include "server/RequestIds.h"
+#include "server/Session.h"
+#include "server/StoreServer.h"
+
+namespace qz::server {
+
+namespace {
+
+// Refreshes the session. Once the connection's last login has gone the session is over, and the client
+// (which closes on any non-zero answer) learns it here.
+Reply keepAlive(Request &r) {
+    r.session.touch();
+    if (r.session.wasLoggedIn() && !r.session.loggedIn()) return {ResHandleInvalido, {}};
+    return {ResOk, {}};
+}
+
+// One byte, a table number: every terminal that wants events, the sender too, is told that table changed.
+Reply tableUpdated(Request &r) {
+    if (r.payload.size() != 1) return {ResRegistroInvalido, {}};
+    r.server.broadcastEvent(EvTableUpdated, r.payload);
+    return {ResOk, {}};
+}
+
+} // namespace
+
+void registerLinkHandlers(StoreServer &server) {
+    server.handlers().add(ReqKeepAlive, QStringLiteral("KeepAlive"), keepAlive);
+    server.handlers().add(ReqTableUpdated, QStringLiteral("TableUpdated"), tableUpdated);
+}
+
+void registerRequestHandlers(StoreServer &server) {
+    registerLinkHandlers(server);
+}
+
+} // namespace qz::server

@@ -1,0 +1,29 @@
+#pragma once
+// The handler of one connection: refuses with 7 what comes before login (but Login, Logout, KeepAlive and
+// GetLoginData), hands each request to its entry in the registry, answers 14 for ids without one, and turns
+// what a handler lets escape into its entry's code. No answer reaches the transport range (565 and up).
+#include <memory>
+
+#include "platform/net/ConnectionHandler.h"
+
+namespace qz::server {
+
+class Session;
+class StoreServer;
+
+class RequestDispatcher : public net::ConnectionHandler {
+public:
+    RequestDispatcher(StoreServer &server, std::shared_ptr<net::ConnectionLink> link);
+    ~RequestDispatcher() override;
+
+    net::ChannelReply handleRequest(std::int32_t id, const QByteArray &payload) override;
+    void closed() override;
+
+    Session &session() { return *m_session; }
+
+private:
+    StoreServer &m_server;
+    std::shared_ptr<Session> m_session;
+};
+
+} // namespace qz::server

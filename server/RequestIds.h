@@ -1,0 +1,40 @@
+#pragma once
+// The request, event and result numbers the store server itself deals with.
+#include <cstdint>
+
+namespace qz::server {
+
+// Requests.
+constexpr std::int32_t ReqLogin = 9356;
+constexpr std::int32_t ReqLogout = 9357;
+constexpr std::int32_t ReqNovoObj = 9358;
+constexpr std::int32_t ReqAlteraObj = 9359;
+constexpr std::int32_t ReqApagaObj = 9360;
+constexpr std::int32_t ReqObtemLista = 9361;
+constexpr std::int32_t ReqObtemStreamConfig = 9370;
+constexpr std::int32_t ReqObtemPastaServ = 9385;
+constexpr std::int32_t ReqKeepAlive = 9414;
+constexpr std::int32_t ReqGetLoginData = 9432;
+constexpr std::int32_t ReqTableUpdated = 9438;
+
+// Events (carried in the block of message 9453).
+constexpr std::int32_t EvAtualizaObj = 11025;
+constexpr std::int32_t EvNovoObj = 11026;
+constexpr std::int32_t EvDestroiObj = 11027;
+constexpr std::int32_t EvServidorDesativado = 11028;
+constexpr std::int32_t EvTableUpdated = 11046;
+
+// Result codes the server layer answers itself.
+constexpr std::int32_t ResOk = 0;
+constexpr std::int32_t ResErroBD = 6;         // "Erro acessando banco de dados do servidor"
+constexpr std::int32_t ResHandleInvalido = 7; // "Handle de Cliente Inválido!": before login, foreign handle
+constexpr std::int32_t ResNaoDisponivel = 14; // a request this server does not serve (yet)
+constexpr std::int32_t ResRegistroInvalido = 19; // a request record of the wrong size or form
+constexpr std::int32_t ResSemDireito = 22;
+
+// Requests a connection may make before it has logged in.
+constexpr bool allowedBeforeLogin(std::int32_t id) {
+    return id == ReqLogin || id == ReqLogout || id == ReqKeepAlive || id == ReqGetLoginData;
+}
+
+} // namespace qz::server

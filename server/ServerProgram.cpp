@@ -1,0 +1,84 @@
+#include "server/ServerProgram.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include "platform/core/SettingsFile.h"
+#include "platform/net/Channel.h"
+#include "server/RequestHandlers.h"
+#include "server/RequestIds.h"
+#include "server/ServerLog.h"
+#include "server/ShutdownSignal.h"
+#include "server/StoreDatabase.h"
+#include "server/StoreServer.h"
+#include "shell/core/qzDebugLog.h"
+
+namespace qz::server {
+
+namespace {
+
+// Whether a server answers a KeepAlive on the local socket.
+bool probeLocalServer(const QString &name) {
+    net::Channel channel;
+    if (!channel.open(net::Endpoint::local(name), 2000)) return false;
+    return channel.request(ReqKeepAlive, {}, 2000).result == ResOk;
+}
+
+void loadDebugSwitch(const ServerOptions &options) {
+    SettingsFile settings(options.settingsPath());
+    try {
+        settings.load();
+    } catch (const std::exception &) {
+        return;
+    }
+    SetDebugLigado(
+        settings.value(QStringLiteral("Debug")).trimmed().compare(QStringLiteral("S"), Qt::CaseInsensitive) ==
+        0);
+}
+
+} // namespace
+
+int runServerProgram() {
+    ServerOptions options;
+    try {
+        options = ServerOptions::parse(QCoreApplication::arguments(), QCoreApplication::applicationDirPath());
+    } catch (const std::invalid_argument &e) {
+        std::fprintf(stderr, "qelserv: %s\n%s", e.what(), qPrintable(ServerOptions::usage()));
+        return 2;
+    }
+    if (options.probe) return probeLocalServer(options.localName) ? 0 : 1;
+
+    QDir().mkpath(options.home);
+    SetDebugLogHome(options.home);
+    loadDebugSwitch(options);
+    ServerLog log(options.logsDir(), options.foreground);
+    log.write(QStringLiteral("qelserv iniciado: pasta %1, banco %2").arg(options.home, options.dbUrl));
+
+    StoreServer server(options, log);
+    server.setDatabasePreparer(prepareStoreDatabase);
+    registerRequestHandlers(server);
+    QString error;
+    if (!server.start(&error)) {
+        log.write(error);
+        if (!options.foreground) std::fprintf(stderr, "qelserv: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    bool stopping = false;
+    ShutdownSignal signal([&](int sig) {
+        if (stopping) return;
+        stopping = true;
+        log.write(QStringLiteral("Sinal %1 recebido: encerrando").arg(sig));
+        server.shutdown();
+        QCoreApplication::exit(0);
+    });
+    const int rc = QCoreApplication::exec();
+    server.shutdown();
+    log.write(QStringLiteral("qelserv encerrado"));
+    return rc;
+}
+
+} // namespace qz::server

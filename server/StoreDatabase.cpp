@@ -1,0 +1,51 @@
+#include "server/StoreDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "engine/qzSchema.h"
+#include "platform/core/SettingsFile.h"
+#include "platform/db/ConnectionInfo.h"
+#include "platform/db/Database.h"
+#include "server/ServerLog.h"
+#include "server/ServerOptions.h"
+
+namespace qz::server {
+
+namespace {
+// The default the installs share until a setting replaces it; it is never logged.
+const QString DefaultSessionPassword = QStringLiteral("quartz4417");
+} // namespace
+
+std::unique_ptr<db::Database> openStoreDatabase(const ServerOptions &options) {
+    const db::ConnectionInfo info = db::ConnectionInfo::parse(options.dbUrl);
+    db::OpenOptions open;
+    if (info.backend == db::Backend::Sqlite) {
+        QDir().mkpath(QFileInfo(info.path).absolutePath());
+    } else {
+        SettingsFile settings(options.settingsPath());
+        settings.load();
+        open.password = settings.value(SenhaSessaoBDSetting, DefaultSessionPassword);
+    }
+    return db::Database::open(info, open);
+}
+
+void prepareStoreDatabase(db::Database &db, ServerLog &log) {
+    const db::SchemaSync::Report report = upgradeStoreDatabase(db);
+    // Columns and indexes of the tables just created go without saying.
+    const auto onOlderTables = [&](const QStringList &items) {
+        QStringList out;
+        for (const QString &item : items)
+            if (!report.tables.contains(item.section(u'.', 0, 0))) out << item;
+        return out.join(QStringLiteral(", "));
+    };
+    if (!report.tables.isEmpty())
+        log.write(QStringLiteral("Banco de dados: tabelas criadas: %1")
+                      .arg(report.tables.join(QStringLiteral(", "))));
+    if (const QString c = onOlderTables(report.columns); !c.isEmpty())
+        log.write(QStringLiteral("Banco de dados: colunas acrescentadas: %1").arg(c));
+    if (const QString i = onOlderTables(report.indexes); !i.isEmpty())
+        log.write(QStringLiteral("Banco de dados: índices criados: %1").arg(i));
+}
+
+} // namespace qz::server

@@ -1,0 +1,27 @@
+#pragma once
+// Opening the store database the server was pointed at: a SQLite file (its folder created when missing) or
+// a PostgreSQL server, whose password is the database session password setting, never the command line.
+#include <memory>
+
+#include <QString>
+
+namespace qz::db {
+class Database;
+}
+
+namespace qz::server {
+
+struct ServerOptions;
+class ServerLog;
+
+// The setting of the local settings file that holds the database session password.
+inline const QString SenhaSessaoBDSetting = QStringLiteral("SenhaSessaoBD");
+
+// Throws qz::db::Error (or std::runtime_error) with the reason.
+std::unique_ptr<db::Database> openStoreDatabase(const ServerOptions &options);
+
+// The program's start step on its own session: creates what the store schema lacks (everything on a new
+// store) and logs what it created. The seed rows of a new store come here too.
+void prepareStoreDatabase(db::Database &db, ServerLog &log);
+
+} // namespace qz::server

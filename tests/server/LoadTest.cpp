@@ -1,0 +1,74 @@
+// A bounded load on the real program over loopback: many clients at once, every request answered, and no
+// memory kept per request.
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include "ServerTestSupport.h"
+#include "server/RequestIds.h"
+
+using namespace qz;
+
+namespace {
+
+constexpr int Clients = 20;
+constexpr int RequestsPerClient = 500;
+
+struct Round {
+    int answered = 0;
+    int failed = 0;
+    qint64 ms = 0;
+};
+
+// Each client connects, sends its KeepAlives one after another, and disconnects.
+Round runRound(quint16 port) {
+    std::atomic<int> answered{0}, failed{0};
+    QElapsedTimer t;
+    t.start();
+    std::vector<std::thread> threads;
+    for (int c = 0; c < Clients; ++c)
+        threads.emplace_back([&] {
+            net::Channel ch;
+            if (!ch.open(net::Endpoint::tcp("127.0.0.1", port), 5000)) {
+                failed += RequestsPerClient;
+                return;
+            }
+            for (int i = 0; i < RequestsPerClient; ++i) {
+                if (ch.request(server::ReqKeepAlive, {}, 10000).result == 0)
+                    ++answered;
+                else
+                    ++failed;
+            }
+        });
+    for (auto &th : threads)
+        th.join();
+    return {answered.load(), failed.load(), t.elapsed()};
+}
+
+} // namespace
+
+TEST(ServerLoad, TwentyClientsOfFiveHundredKeepAlivesAllAnsweredWithoutMemoryGrowth) {
+    test::QelservProcess p;
+    ASSERT_TRUE(p.start());
+    const Round first = runRound(p.port());
+    EXPECT_EQ(first.answered, Clients * RequestsPerClient);
+    EXPECT_EQ(first.failed, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // connection threads wind down
+    const long rss1 = p.rssKb();
+
+    const Round second = runRound(p.port());
+    EXPECT_EQ(second.answered, Clients * RequestsPerClient);
+    EXPECT_EQ(second.failed, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long rss2 = p.rssKb();
+
+    ASSERT_GT(rss1, 0);
+    std::printf(
+        "[ load ] round 1: %lld ms, round 2: %lld ms, %d requests each; RSS %ld kB -> %ld kB (%+.1f %%)\n",
+        qint64(first.ms), qint64(second.ms), Clients * RequestsPerClient, rss1, rss2,
+        100.0 * double(rss2 - rss1) / double(rss1));
+    EXPECT_LE(std::abs(rss2 - rss1), rss1 / 10) << "resident memory within 10 % of the first round";
+}

@@ -1,0 +1,216 @@
+// The real store server program: command line, the login gate, malformed frames, stopping, a cut link.
+#include <csignal>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include "ServerTestSupport.h"
+#include "TestDatabases.h"
+#include "platform/db/Database.h"
+#include "platform/net/Frame.h"
+#include "server/RequestIds.h"
+
+using namespace qz;
+using qz::test::EventClient;
+using qz::test::QelservProcess;
+using qz::test::RawClient;
+
+namespace {
+
+QByteArray rawHeader(std::uint32_t length, std::uint8_t kind) {
+    QByteArray b(13, '\0');
+    qToLittleEndian(length, b.data());
+    b[4] = char(kind);
+    qToLittleEndian(std::uint32_t(1), b.data() + 5);
+    qToLittleEndian(std::int32_t(9414), b.data() + 9);
+    return b;
+}
+
+} // namespace
+
+class QelservProgram : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server = std::make_unique<QelservProcess>();
+        ASSERT_TRUE(server->start()) << server->output().toStdString();
+    }
+    static void TearDownTestSuite() { server.reset(); }
+    static inline std::unique_ptr<QelservProcess> server;
+};
+
+TEST_F(QelservProgram, NewHomeGetsItsLogAndAStoreDatabaseWithTheSchema) {
+    EXPECT_TRUE(server->logText().contains("Escutando")) << server->logText().toStdString();
+    const QString path = server->home() + "/data/qel.db";
+    ASSERT_TRUE(QFileInfo::exists(path));
+    auto db = db::Database::open("sqlite:" + path);
+    for (const char *table : {"Usuario", "Config", "Tran", "Especie"})
+        EXPECT_TRUE(db->tableExists(table)) << table;
+}
+
+TEST(QelservDatabase, PostgreSqlStoreGetsTheSchemaToo) {
+    QString why;
+    auto scratch = test::ScratchDatabase::create(test::DbKind::Postgres, &why);
+    if (!scratch) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true")) FAIL() << why.toStdString();
+        GTEST_SKIP() << why.toStdString();
+    }
+    QelservProcess p;
+    ASSERT_TRUE(p.start({"--db", scratch->url()})) << p.output().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(p.home() + "/data/qel.db"));
+    auto db = scratch->open();
+    for (const char *table : {"Usuario", "Config", "Tran"})
+        EXPECT_TRUE(db->tableExists(table)) << table;
+    p.signal(SIGTERM);
+    EXPECT_EQ(p.waitExit(), std::optional<int>(0));
+}
+
+TEST_F(QelservProgram, BeforeLoginOnlyTheFourLinkRequestsPassTheGate) {
+    EventClient c;
+    ASSERT_TRUE(c.openTcp(server->port()));
+    for (std::int32_t id : {9358, 9359, 9360, 9361, 9370, 9385, 9393, 9394, 9397, 9418, 9438, 9445, 9999, -1})
+        EXPECT_EQ(c.request(id).result, server::ResHandleInvalido) << id;
+    EXPECT_EQ(c.request(server::ReqKeepAlive).result, 0);
+    // Past the gate; their handlers come with the login layer, until then a clear code below 565.
+    for (std::int32_t id : {server::ReqLogin, server::ReqLogout, server::ReqGetLoginData}) {
+        const std::int32_t r = c.request(id, QByteArray(89, '\0')).result;
+        EXPECT_NE(r, server::ResHandleInvalido) << id;
+        EXPECT_FALSE(net::isTransportFailure(r)) << id;
+    }
+    EXPECT_TRUE(c.channel().isOpen());
+}
+
+TEST_F(QelservProgram, LocalSocketServesToo) {
+    EventClient c;
+    ASSERT_TRUE(c.open(net::Endpoint::local(server->localName())));
+    EXPECT_EQ(c.request(server::ReqKeepAlive).result, 0);
+    EXPECT_EQ(c.request(server::ReqObtemLista, QByteArray(8, '\0')).result, server::ResHandleInvalido);
+}
+
+TEST_F(QelservProgram, MalformedFramesDropOnlyThatPeerAndTheServerServesOn) {
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        {"length over 64 MiB", rawHeader(net::MaxFrameLength + 1, 1)},
+        {"length 4 GiB - 1", rawHeader(0xFFFFFFFFu, 1)},
+        {"length shorter than the header", rawHeader(5, 1)},
+        {"length 0", rawHeader(0, 1).left(4) + QByteArray(20, '\0')},
+        {"unknown kind 0", rawHeader(9, 0)},
+        {"unknown kind 7", rawHeader(9, 7)},
+        {"a reply from a client", rawHeader(13, 2) + QByteArray(4, '\0')},
+        {"an event from a client", rawHeader(9, 3)},
+        {"garbage", QByteArray("GET / HTTP/1.1\r\nHost: x\r\n\r\n")},
+    };
+    EventClient good;
+    ASSERT_TRUE(good.openTcp(server->port()));
+    for (const Case &c : cases) {
+        RawClient bad(server->port());
+        ASSERT_TRUE(bad.connected());
+        bad.send(c.bytes);
+        EXPECT_TRUE(bad.closedByPeer()) << c.what;
+        EXPECT_EQ(good.request(server::ReqKeepAlive).result, 0) << "after " << c.what;
+    }
+    EXPECT_FALSE(good.lost());
+    EXPECT_GE(server->logText().count("erro de protocolo"), int(cases.size()));
+}
+
+TEST_F(QelservProgram, HalfSentFrameHoldsUpNobodyElse) {
+    RawClient stalled(server->port());
+    ASSERT_TRUE(stalled.connected());
+    // Promises 1000 bytes and sends 20.
+    stalled.send(rawHeader(1000, 1) + QByteArray(7, 'x'));
+    EventClient other;
+    ASSERT_TRUE(other.openTcp(server->port()));
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(other.request(server::ReqKeepAlive).result, 0);
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_FALSE(stalled.closedByPeer(100)) << "a slow sender is not dropped, only left waiting";
+}
+
+TEST(QelservCommandLine, BadOptionExitsWithTwo) {
+    QProcess proc;
+    proc.start(QStringLiteral(QZ_QELSERV), {"--port", "notanumber"});
+    ASSERT_TRUE(proc.waitForFinished(10000));
+    EXPECT_EQ(proc.exitCode(), 2);
+    EXPECT_TRUE(proc.readAllStandardError().contains("Porta"));
+}
+
+TEST(QelservCommandLine, SecondServerOnTheSameLocalNameRefusesToStart) {
+    QelservProcess first;
+    ASSERT_TRUE(first.start());
+    QTemporaryDir otherHome;
+    QProcess second;
+    second.start(QStringLiteral(QZ_QELSERV),
+                 {"--home", otherHome.path(), "--port", QString::number(test::freeLoopbackPort()),
+                  "--local-name", first.localName()});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 1);
+    EventClient c;
+    ASSERT_TRUE(c.open(net::Endpoint::local(first.localName())));
+    EXPECT_EQ(c.request(server::ReqKeepAlive).result, 0) << "the first one still owns the name";
+
+    QProcess probe;
+    probe.start(QStringLiteral(QZ_QELSERV), {"--probe", "--local-name", first.localName()});
+    ASSERT_TRUE(probe.waitForFinished(10000));
+    EXPECT_EQ(probe.exitCode(), 0);
+    probe.start(QStringLiteral(QZ_QELSERV), {"--probe", "--local-name", test::uniqueLocalName()});
+    ASSERT_TRUE(probe.waitForFinished(10000));
+    EXPECT_EQ(probe.exitCode(), 1);
+}
+
+TEST(QelservStop, SigtermSendsServerDeactivatedToEveryClientThenExitsZero) {
+    QelservProcess p;
+    ASSERT_TRUE(p.start());
+    EventClient tcp, local, fresh;
+    ASSERT_TRUE(tcp.openTcp(p.port()));
+    ASSERT_TRUE(local.open(net::Endpoint::local(p.localName())));
+    ASSERT_TRUE(fresh.openTcp(p.port()));
+    ASSERT_EQ(tcp.request(server::ReqKeepAlive).result, 0);
+    ASSERT_EQ(local.request(server::ReqKeepAlive).result, 0);
+
+    p.signal(SIGTERM);
+    for (EventClient *c : {&tcp, &local, &fresh}) {
+        ASSERT_TRUE(c->waitForEvents(1));
+        const auto ev = c->events().front();
+        EXPECT_EQ(ev.messageId, 9453);
+        EXPECT_EQ(ev.eventId, server::EvServidorDesativado);
+        EXPECT_TRUE(ev.payload.isEmpty());
+    }
+    const auto code = p.waitExit();
+    ASSERT_TRUE(code.has_value()) << "exited normally, not killed";
+    EXPECT_EQ(*code, 0);
+    EXPECT_TRUE(net::isTransportFailure(tcp.request(server::ReqKeepAlive, {}, 2000).result));
+    EXPECT_TRUE(p.logText().contains("encerrado"));
+}
+
+TEST(QelservStop, SigintStopsCleanlyToo) {
+    QelservProcess p;
+    ASSERT_TRUE(p.start());
+    p.signal(SIGINT);
+    const auto code = p.waitExit();
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
+TEST(QelservLink, TransportCutGivesATransportCodeAtOnce) {
+    QelservProcess p;
+    ASSERT_TRUE(p.start());
+    EventClient c;
+    ASSERT_TRUE(c.openTcp(p.port()));
+    ASSERT_EQ(c.request(server::ReqKeepAlive).result, 0);
+    p.signal(SIGKILL);
+    p.waitExit(5000);
+    QElapsedTimer t;
+    t.start();
+    const std::int32_t r = c.request(server::ReqKeepAlive, {}, 30000).result;
+    EXPECT_TRUE(net::isTransportFailure(r)) << r;
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_FALSE(c.channel().isOpen());
+}

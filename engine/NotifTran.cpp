@@ -1,0 +1,63 @@
+#include "engine/NotifTran.h"
+
+#include <mutex>
+
+#include "shell/core/qzDebugLog.h"
+
+namespace {
+
+std::mutex &travaSink() {
+    static std::mutex m;
+    return m;
+}
+
+std::shared_ptr<const TNotifTranSink> &sinkAtual() {
+    static std::shared_ptr<const TNotifTranSink> s;
+    return s;
+}
+
+} // namespace
+
+QByteArray TNotifTran::Bytes() const {
+    QByteArray b;
+    b.reserve(Tamanho);
+    b.append(char(Tipo));
+    b.append(UID.toBytes());
+    return b;
+}
+
+TNotifTran TNotifTran::DeBytes(QByteArrayView bytes) {
+    if (bytes.size() != Tamanho)
+        throw qz::GuidError(QStringLiteral("Notificação de transação com %1 bytes (esperados 17)")
+                                .arg(bytes.size())
+                                .toStdString());
+    TNotifTran n;
+    n.Tipo = std::uint8_t(bytes[0]);
+    n.UID = qz::Guid::fromBytes(bytes.sliced(1));
+    return n;
+}
+
+void SetNotifTranSink(TNotifTranSink sink) {
+    std::lock_guard lock(travaSink());
+    sinkAtual() = sink ? std::make_shared<const TNotifTranSink>(std::move(sink)) : nullptr;
+}
+
+void EnviaNotifTran(std::unique_ptr<TNotifTran> nota) {
+    if (!nota) return;
+    std::shared_ptr<const TNotifTranSink> sink;
+    {
+        std::lock_guard lock(travaSink());
+        sink = sinkAtual();
+    }
+    if (!sink) {
+        LogDebug(QStringLiteral("TDM.NotificaHost - H: 0 - Tipo: %1 - UID: %2")
+                     .arg(nota->Tipo)
+                     .arg(nota->UID.toString()));
+        return;
+    }
+    try {
+        (*sink)(std::move(nota));
+    } catch (const std::exception &e) {
+        LogException(nullptr, QStringLiteral("TDM.NotificaHost"), e);
+    }
+}

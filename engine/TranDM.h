@@ -1,0 +1,34 @@
+#pragma once
+// The handler pattern of the engine: a handler starts its database transaction with InitTran, commits and
+// rolls back only what its own start began, and on any other way out (a refusal, an exception) cancels the
+// pending edits of its cursors and rolls back. Host notes and the award queue go out after the outermost
+// commit.
+#include <initializer_list>
+#include <vector>
+
+#include "engine/qzDMServ.h"
+
+class TTranDM {
+public:
+    // aWith: lock the cursors' tables; otherwise a plain transaction. The cursors are also the ones whose
+    // pending edits a rollback cancels.
+    TTranDM(TDM &aDM, std::initializer_list<qz::db::Table *> aTabelas, bool aWith = true);
+    ~TTranDM();
+    TTranDM(const TTranDM &) = delete;
+    TTranDM &operator=(const TTranDM &) = delete;
+
+    bool Iniciou() const { return FIniciou; }
+    // A further cursor whose pending edits a rollback cancels.
+    void Observa(qz::db::Table &aTab) { FTabelas.push_back(&aTab); }
+    // Commits when this guard began the transaction (then the notes go out); a nested guard leaves it to the
+    // outer one.
+    void Commit();
+    // Rolls back when this guard began the transaction; a nested guard only cancels its pending edits.
+    void Rollback();
+
+private:
+    TDM &FDM;
+    std::vector<qz::db::Table *> FTabelas;
+    bool FIniciou = false;
+    bool FFeito = false;
+};

@@ -1,0 +1,201 @@
+#include "engine/qzDMServ.h"
+
+#include "engine/qzDerivados.h"
+#include "engine/qzSchema.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "shell/core/qzDebugLog.h"
+
+using qz::db::Table;
+
+namespace {
+
+const QString kIAberto = QStringLiteral("IAberto");
+
+} // namespace
+
+TDM::TDM(qz::db::Database &aDB)
+    : FDB(preparaSchema(aDB)), tTran(FDB, "Tran", "ISessao"), tAuxTran(FDB, "Tran", "IID"),
+      tTranAux(FDB, "Tran", "ISessao"), tTran2(FDB, "Tran", "IID"), tbTran(FDB, "Tran", "IID"),
+      tITran(FDB, "ITran", "IID"), tAuxITran(FDB, "ITran", "IID"), tMovEst(FDB, "MovEst", "ITranItem"),
+      tAuxME(FDB, "MovEst", "IProduto"), tMovEstTax(FDB, "movest_tax", "I_movest_tax_id"),
+      tCli(FDB, "Cliente", "IID"), tAuxCli(FDB, "Cliente", "IID"), tProduto(FDB, "Produto", "IID"),
+      tCaixa(FDB, "Caixa", kIAberto), tDebito(FDB, "Debito", "ITipoID"), tCred(FDB, "Credito", "IID"),
+      tCredito(FDB, "Credito", "ITran"), tEspecie(FDB, "Especie", "IID"), tPagEsp(FDB, "PagEspecies", "IID"),
+      tRecebiveis(FDB, "Recebiveis", "IID"), tProdFor(FDB, "ProdFor", "IProdFor"),
+      tXMLCompra(FDB, "xmls_compra", "ITran"), tNFConfig(FDB, "NFCONFIG"), tNFE(FDB, "NFE", "IChave"),
+      tNumNFe(FDB, "NFE", "ITran"), tInut(FDB, "nfe_inut", "ITipoDocStatus"),
+      tPular(FDB, "nfe_inut_rejok", "Irej"), tCP(FDB, "CP", "ITranFornecedor"),
+      tTiluza(FDB, "Tiluza", "ITran"), tDoc(FDB, "Doc", "IUID"), tConfig(FDB, "Config"),
+      tTipoTran(FDB, "tipotran", "I_tipo"), tUsuario(FDB, "Usuario", "IUsername"),
+      tSysLog(FDB, "syslog", "IInfo") {
+    criaCursores();
+}
+
+TDM::TDM(std::unique_ptr<qz::db::Database> aDB) : TDM(*aDB) {
+    FDono = std::move(aDB);
+}
+
+TDM::~TDM() = default;
+
+qz::db::Database &TDM::preparaSchema(qz::db::Database &db) {
+    if (!db.schema()) db.setSchema(&storeSchema());
+    return db;
+}
+
+void TDM::criaCursores() {
+    FCursores = {&tTran,      &tAuxTran,  &tTranAux,   &tTran2,    &tbTran,   &tITran,      &tAuxITran,
+                 &tMovEst,    &tAuxME,    &tMovEstTax, &tCli,      &tAuxCli,  &tProduto,    &tCaixa,
+                 &tDebito,    &tCred,     &tCredito,   &tEspecie,  &tPagEsp,  &tRecebiveis, &tProdFor,
+                 &tXMLCompra, &tNFConfig, &tNFE,       &tNumNFe,   &tInut,    &tPular,      &tCP,
+                 &tTiluza,    &tDoc,      &tConfig,    &tTipoTran, &tUsuario, &tSysLog};
+
+    using qz::db::FieldType;
+    tTran.addCalcField(QStringLiteral("Debito"), FieldType::Money);
+    tTran.onCalcFields = [this](Table &t) { tTranCalcFields(t); };
+    tITran.addCalcField(QStringLiteral("Debito"), FieldType::Money);
+    tITran.onCalcFields = [this](Table &t) { tITranCalcFields(t); };
+    tAuxITran.addCalcField(QStringLiteral("Debito"), FieldType::Money);
+    tAuxITran.onCalcFields = [this](Table &t) { tAuxITranCalcFields(t); };
+    for (Table *t : {&tMovEst, &tAuxME}) {
+        t->addCalcField(QStringLiteral("Fator"), FieldType::Int32);
+        t->addCalcField(QStringLiteral("SaldoPost"), FieldType::Double);
+    }
+    tMovEst.addCalcField(QStringLiteral("UnitarioLiq"), FieldType::Money);
+    tMovEst.addCalcField(QStringLiteral("ValorProdLiq"), FieldType::Money);
+    tMovEst.onCalcFields = [this](Table &t) { tMovEstCalcFields(t); };
+    tAuxME.onCalcFields = [this](Table &t) { tAuxMECalcFields(t); };
+    tNFConfig.addCalcField(QStringLiteral("nfe_venda_norm"), FieldType::Bool);
+    tNFConfig.addCalcField(QStringLiteral("calc_tiponfe"), FieldType::UInt8);
+    tNFConfig.addCalcField(QStringLiteral("ESat"), FieldType::Bool);
+    tNFConfig.onCalcFields = [this](Table &t) { tNFConfigCalcFields(t); };
+
+    for (Table *t : {&tTran, &tAuxTran, &tTranAux, &tTran2, &tbTran, &tAuxITran, &tMovEst, &tAuxME})
+        InstalaDerivados(*t);
+    InstalaDerivados(tITran, [this](Table &t) {
+        if (FHandlersFid) tITranBeforePost(t);
+    });
+    tITran.beforeDelete = [this](Table &t) {
+        if (FHandlersFid) tITranBeforeDelete(t);
+    };
+    for (Table *t : {&tCli, &tAuxCli})
+        t->beforePost = [this](Table &c) {
+            if (FHandlersFid) tCliBeforePost(c);
+        };
+}
+
+void TDM::Open(bool aChecaFmtTabs) {
+    if (aChecaFmtTabs && FBuildEvolveDB) FBuildEvolveDB();
+    for (Table *t : FCursores)
+        t->open();
+}
+
+void TDM::Close() {
+    for (Table *t : FCursores)
+        t->close();
+}
+
+bool TDM::InitTran(std::initializer_list<Table *> aTables, bool aWith) {
+    QStringList nomes;
+    for (const Table *t : aTables)
+        if (!nomes.contains(t->def().name(), Qt::CaseInsensitive)) nomes << t->def().name();
+    return InitTran(nomes, aWith);
+}
+
+bool TDM::InitTran(const QStringList &aTables, bool aWith) {
+    if (FDB.inTransaction()) return false;
+    if (!qz::db::Transaction::start(FDB, aWith ? aTables : QStringList(), FRetry)) return false;
+    FidControl.Clear();
+    FNotas.clear(); // notes of a transaction whose end this module did not see
+    return true;
+}
+
+void TDM::CommitTran() {
+    if (!FDB.inTransaction()) return;
+    FDB.commit();
+    AposCommit();
+}
+
+void TDM::RollbackTran() {
+    if (FDB.inTransaction()) FDB.rollback();
+    AposRollback();
+}
+
+void TDM::AposCommit() {
+    std::vector<std::unique_ptr<TNotifTran>> notas = std::move(FNotas);
+    FNotas.clear();
+    for (auto &n : notas)
+        EnviaNotifTran(std::move(n));
+    FidControl.DisparaTimer();
+}
+
+void TDM::AposRollback() {
+    FNotas.clear();
+    FidControl.DescartaPremios();
+}
+
+void TDM::NotificaHost(std::uint8_t aTipo, const qz::Guid &aUID) {
+    auto nota = std::make_unique<TNotifTran>();
+    nota->Tipo = aTipo;
+    nota->UID = aUID;
+    if (FDB.inTransaction())
+        FNotas.push_back(std::move(nota));
+    else
+        EnviaNotifTran(std::move(nota));
+}
+
+void TDM::ExecQuery(const QString &aQuery, const TParamsSQL &aParams) {
+    qz::db::Query q(FDB, aQuery);
+    q.setTimeout(300000);
+    for (const auto &[nome, valor] : aParams)
+        q.setParam(nome, valor);
+    q.exec();
+}
+
+bool TDM::ExecuteSQL(const QString &TextoSQL, const TParamsSQL &aParams) {
+    LogDebugObj(this, QStringLiteral("ExecuteSQL:") + TextoSQL);
+    try {
+        ExecQuery(TextoSQL, aParams);
+        LogDebugObj(this, QStringLiteral("Sucesso ExecuteSQL:") + TextoSQL);
+        return true;
+    } catch (const std::exception &e) {
+        LogDebugObj(this, QStringLiteral("Erro ExecuteSQL:") + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool TDM::localizaCaixaAberto() {
+    if (tCaixa.indexName() != kIAberto) tCaixa.setIndex(kIAberto);
+    tCaixa.refresh();
+    return tCaixa.findKey({true});
+}
+
+std::int32_t TDM::NumCaixaAberto() {
+    return localizaCaixaAberto() ? tCaixa.field(QStringLiteral("ID")).asInt() : 0;
+}
+
+QString TDM::FuncCaixaAberto() {
+    return localizaCaixaAberto() ? tCaixa.field(QStringLiteral("Usuario")).asString() : QString();
+}
+
+bool TDM::CaixaAuto() {
+    return localizaCaixaAberto() && tCaixa.field(QStringLiteral("Auto")).asBool();
+}
+
+bool TDM::CaixaAbertoNaoAuto() {
+    return localizaCaixaAberto() && !tCaixa.field(QStringLiteral("Auto")).asBool();
+}
+
+bool TDM::leNFConfig(const char *campo) {
+    tNFConfig.refresh();
+    tNFConfig.first();
+    return !tNFConfig.eof() && tNFConfig.field(QString::fromLatin1(campo)).asBool();
+}
+
+bool TDM::NFCeAtivo() {
+    return leNFConfig("EmitirNFCe");
+}
+
+bool TDM::NFeAtivo() {
+    return leNFConfig("EmitirNFE");
+}

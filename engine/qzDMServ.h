@@ -1,0 +1,230 @@
+#pragma once
+// The transaction engine: one module per database session, with its cursors on the store tables, the start of
+// a database transaction with retry, the loyalty change control, the host notes sent after the outermost
+// commit, the calculated fields of its cursors and the stock balance chain. The store server runs one per
+// connection; the admin program one on its own session. A module serves one thread at a time.
+//
+// A handler that writes follows one pattern (TranDM.h):
+//
+//     TTranDM tr(*this, {&tTran, &tITran, &tMovEst}); // InitTran; Iniciou() tells whether it began it
+//     ... work; a refusal returns its code and the guard rolls back ...
+//     if (!FidControl.CanCommit(false)) return 56;
+//     tr.Commit();                                    // commits only what it began
+//     NotificaHost(ntTranSalva, uid);                 // goes out after the outermost commit
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "engine/FidControl.h"
+#include "engine/NotifTran.h"
+#include "engine/ProgressoEv.h"
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Guid.h"
+#include "platform/core/Variant.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "platform/db/Transaction.h"
+
+class TqzConfig;
+class TqzEspecie;
+class TqzMovEst;
+class TqzTipoTran;
+class TqzUsuario;
+
+// Named values bound to the ":name" placeholders of an SQL text.
+using TParamsSQL = std::vector<std::pair<QString, qz::Variant>>;
+
+class TDM {
+public:
+    // On a session the caller keeps open for the module's life; a session without a schema gets the store's.
+    explicit TDM(qz::db::Database &aDB);
+    // The module owns the session.
+    explicit TDM(std::unique_ptr<qz::db::Database> aDB);
+    ~TDM();
+    TDM(const TDM &) = delete;
+    TDM &operator=(const TDM &) = delete;
+
+    qz::db::Database &DB() const { return FDB; }
+
+    // --- frame ---
+    // Calls FBuildEvolveDB when asked and set, then opens every cursor; the first that fails raises
+    // "<table>: <message>".
+    void Open(bool aChecaFmtTabs);
+    void Close();
+    // Starts a database transaction that locks the tables (aWith) or a plain one, retrying lock conflicts as
+    // FRetry says, and clears FidControl. False, with nothing done, when one is already running.
+    bool InitTran(std::initializer_list<qz::db::Table *> aTables, bool aWith);
+    bool InitTran(const QStringList &aTables, bool aWith);
+    // For a caller that began the transaction with InitTran itself: commits it, then sends the host notes and
+    // the award queue that waited for it. RollbackTran drops them.
+    void CommitTran();
+    void RollbackTran();
+    // One SQL statement without rows, time-out 300000 ms; values are bound (":name"). Errors raise.
+    void ExecQuery(const QString &aQuery, const TParamsSQL &aParams = {});
+    // The logged statement runner of the maintenance steps: logs the text and the outcome and never raises;
+    // true when the statement ran.
+    bool ExecuteSQL(const QString &TextoSQL, const TParamsSQL &aParams = {});
+
+    // The open cash session (0 when none), its user, its Auto flag.
+    std::int32_t NumCaixaAberto();
+    QString FuncCaixaAberto();
+    bool CaixaAuto();
+    bool CaixaAbertoNaoAuto();
+    // The emission switches of the NFCONFIG row (false without a row).
+    bool NFCeAtivo();
+    bool NFeAtivo();
+
+    // Sends the host note now, or, inside a database transaction, after the outermost commit through this
+    // module (dropped when it rolls back).
+    void NotificaHost(std::uint8_t aTipo, const qz::Guid &aUID);
+    // What the outermost commit and rollback do besides themselves (TTranDM calls them).
+    void AposCommit();
+    void AposRollback();
+
+    // The loyalty handlers of the customer and line cursors; a scope switches them off with
+    // THandlersFidDesligados. The derived columns still follow every post.
+    bool HandlersFidLigados() const { return FHandlersFid; }
+    void SetHandlersFidLigados(bool aLigados) { FHandlersFid = aLigados; }
+
+    // --- calculated fields ---
+    void tTranCalcFields(qz::db::Table &T);
+    void tITranCalcFields(qz::db::Table &T);
+    void tAuxITranCalcFields(qz::db::Table &T);
+    void tMovEstCalcFields(qz::db::Table &T);
+    void tAuxMECalcFields(qz::db::Table &T);
+    void tNFConfigCalcFields(qz::db::Table &T);
+
+    // --- dataset handlers ---
+    // SemFidelidade forces FidPontos to 0; then FidControl records the customer's points.
+    void tCliBeforePost(qz::db::Table &T);
+    // The loyalty points of a line (customer-account routines); until they exist a line moves no points.
+    void tITranBeforePost(qz::db::Table &T);
+    void tITranBeforeDelete(qz::db::Table &T);
+
+    // --- stock balance chain, in (DataHora, ID) order per product ---
+    // The product's balance before the position; a new row (aID 0) counts every row of its instant as
+    // earlier.
+    double ObtemSaldoAnt(std::int32_t aProduto, std::int32_t aID, qz::DateTime aDataHora);
+    // Re-chains the product's rows after the position from aSaldoInicial, rewrites EstoqueAtual (Null when
+    // the product does not control stock) and EstoquePend, and returns the stock net of the pending quantity.
+    double AjustaSaldoPost(std::int32_t aProduto, qz::DateTime aDH, std::int32_t aID, double aSaldoInicial,
+                           bool aExcluiu);
+    double QuantPend(std::uint32_t aProduto, std::uint32_t aIgnoreME);
+    double UltimoSaldo(std::uint32_t aProduto);
+    // The balance and the unit cost in force at the end of a day.
+    double EstoqueEm(std::uint32_t aProduto, qz::DateTime aData);
+    qz::Currency CustoEm(std::uint32_t aProduto, qz::DateTime aData);
+    double MenorSaldoPermSemEstoque(std::int32_t aTran);
+    // Rounded to four decimals, then cut toward zero to three: 2.99987 gives 2.999, -0.0004 gives 0.
+    static double Trunc3(double aValor);
+
+    // --- list saves (the store server's object saves), each in a database transaction of its own ---
+    // A kind without ID gets the last stored ID + 1 (1 in an empty table), written back into E.
+    void SalvaEspecie(TqzEspecie &E);
+    void SalvaTipoTran(TqzTipoTran &T);
+    // The stored Senha is a salted hash (SenhaHash.h) of U's password; an empty Senha keeps the stored one.
+    void SalvaUsuario(TqzUsuario &U);
+    // The first Config row (inserted when the table is empty).
+    void SalvaConfig(TqzConfig &C);
+    // The Config row's Urls from the global configuration.
+    void SalvaUrls();
+
+    // --- small routines ---
+    // The stored items of ME.ID, each with its tax lines.
+    void LoadIMEs(TqzMovEst &ME);
+    void PopulateTipoTran();
+    void SalvaProdFor(std::uint32_t aProd, std::uint32_t aFor);
+    void PopulateProdFor();
+    bool TemNFeCupom(std::uint32_t aTran);
+    void ProdPropia(const TProgressoEv &aProgresso = {});
+    void updateTran(const TProgressoEv &aProgresso = {});
+    void updateDevTran(const TProgressoEv &aProgresso = {});
+    // Accented letters replaced; with aEspecial the 48 special characters removed as well.
+    static QString TrocaCaracter(const QString &S, bool aEspecial);
+    // S preceded by "0" up to aTamanho characters (a longer text is kept).
+    static QString ZerosEsquerda(const QString &S, int aTamanho);
+
+    // --- automatic loyalty award (on the award worker's own module) ---
+    void PremiaFidAuto(std::int32_t aCliente);
+
+    // --- fields ---
+    TFidControl FidControl;
+    std::function<void()> FBuildEvolveDB;
+    // IDs (decimal text, each once) of the transactions an NF-e of receipts refers to; every post clears it.
+    QStringList FslTran;
+    // InitTran's tries and waits.
+    qz::db::RetryPolicy FRetry;
+
+private:
+    qz::db::Database &preparaSchema(qz::db::Database &db);
+    void criaCursores();
+    bool localizaCaixaAberto();
+    bool leNFConfig(const char *campo);
+
+    std::unique_ptr<qz::db::Database> FDono;
+    qz::db::Database &FDB;
+    bool FHandlersFid = true;
+    std::vector<std::unique_ptr<TNotifTran>> FNotas;
+
+public:
+    // --- cursors (component: table, default index) ---
+    qz::db::Table tTran;       // Tran, ISessao; calculated Debito
+    qz::db::Table tAuxTran;    // Tran, IID
+    qz::db::Table tTranAux;    // Tran, ISessao
+    qz::db::Table tTran2;      // Tran, IID
+    qz::db::Table tbTran;      // Tran, IID
+    qz::db::Table tITran;      // ITran, IID; calculated Debito; loyalty handlers
+    qz::db::Table tAuxITran;   // ITran, IID; calculated Debito
+    qz::db::Table tMovEst;     // MovEst, ITranItem; calculated Fator, SaldoPost, UnitarioLiq, ValorProdLiq
+    qz::db::Table tAuxME;      // MovEst, IProduto; calculated Fator, SaldoPost of the stock chain
+    qz::db::Table tMovEstTax;  // movest_tax, I_movest_tax_id
+    qz::db::Table tCli;        // Cliente, IID; tCliBeforePost
+    qz::db::Table tAuxCli;     // Cliente, IID; tCliBeforePost
+    qz::db::Table tProduto;    // Produto, IID
+    qz::db::Table tCaixa;      // Caixa, IAberto
+    qz::db::Table tDebito;     // Debito, ITipoID
+    qz::db::Table tCred;       // Credito, IID
+    qz::db::Table tCredito;    // Credito, ITran
+    qz::db::Table tEspecie;    // Especie, IID
+    qz::db::Table tPagEsp;     // PagEspecies, IID
+    qz::db::Table tRecebiveis; // Recebiveis, IID
+    qz::db::Table tProdFor;    // ProdFor, IProdFor
+    qz::db::Table tXMLCompra;  // xmls_compra, ITran
+    qz::db::Table tNFConfig;   // NFCONFIG; calculated nfe_venda_norm, calc_tiponfe, ESat
+    qz::db::Table tNFE;        // NFE, IChave
+    qz::db::Table tNumNFe;     // NFE, ITran
+    qz::db::Table tInut;       // nfe_inut, ITipoDocStatus
+    qz::db::Table tPular;      // nfe_inut_rejok, Irej
+    qz::db::Table tCP;         // CP, ITranFornecedor
+    qz::db::Table tTiluza;     // Tiluza, ITran
+    qz::db::Table tDoc;        // Doc, IUID
+    qz::db::Table tConfig;     // Config
+    qz::db::Table tTipoTran;   // tipotran, I_tipo
+    qz::db::Table tUsuario;    // Usuario, IUsername
+    qz::db::Table tSysLog;     // syslog, IInfo
+
+private:
+    std::vector<qz::db::Table *> FCursores;
+};
+
+// Switches the module's loyalty handlers off for a scope (derived columns keep being written).
+class THandlersFidDesligados {
+public:
+    explicit THandlersFidDesligados(TDM &aDM) : FDM(aDM), FEstava(aDM.HandlersFidLigados()) {
+        aDM.SetHandlersFidLigados(false);
+    }
+    ~THandlersFidDesligados() { FDM.SetHandlersFidLigados(FEstava); }
+    THandlersFidDesligados(const THandlersFidDesligados &) = delete;
+    THandlersFidDesligados &operator=(const THandlersFidDesligados &) = delete;
+
+private:
+    TDM &FDM;
+    bool FEstava;
+};

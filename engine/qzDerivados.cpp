@@ -1,0 +1,134 @@
+#include "engine/qzDerivados.h"
+
+#include "objects/TipoTran.h"
+#include "platform/db/Field.h"
+
+using qz::Currency;
+using qz::db::Dataset;
+
+namespace {
+
+Currency dinheiro(Dataset &d, const char *campo) {
+    return d.field(QString::fromLatin1(campo)).asCurrency();
+}
+
+bool semData(Dataset &d) {
+    const qz::db::Field f = d.field(QStringLiteral("DataHora"));
+    return f.isNull() || f.asDouble() <= 0;
+}
+
+} // namespace
+
+bool TipoSemDebito(std::uint8_t Tipo) {
+    switch (Tipo) {
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 18:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 27:
+    case 28:
+    case 30:
+    case 31:
+    case 32:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Currency TotalFinalTran(Dataset &Tran) {
+    return dinheiro(Tran, "Total") - dinheiro(Tran, "Desconto") + dinheiro(Tran, "Frete") +
+           dinheiro(Tran, "OutDesp") + dinheiro(Tran, "tax_incluir");
+}
+
+Currency ValorAbertoTran(Dataset &Tran) {
+    if (Tran.field(QStringLiteral("Cancelado")).asBool() || Tran.field(QStringLiteral("PagPend")).asBool() ||
+        TipoSemDebito(std::uint8_t(Tran.field(QStringLiteral("Tipo")).asInt())))
+        return {};
+    const Currency v = TotalFinalTran(Tran) - dinheiro(Tran, "Pago") - dinheiro(Tran, "CreditoUsado");
+    return v < Currency() ? Currency() : v;
+}
+
+Currency ValorAbertoITran(Dataset &ITran) {
+    if (ITran.field(QStringLiteral("Cancelado")).asBool() ||
+        ITran.field(QStringLiteral("PagPend")).asBool() ||
+        TipoSemDebito(std::uint8_t(ITran.field(QStringLiteral("TipoTran")).asInt())))
+        return {};
+    return dinheiro(ITran, "Total") - dinheiro(ITran, "Desconto") - dinheiro(ITran, "Pago");
+}
+
+Currency ValorCCTran(Dataset &Tran) {
+    if (Tran.field(QStringLiteral("Cancelado")).asBool() || Tran.field(QStringLiteral("PagPend")).asBool())
+        return {};
+    Currency v = dinheiro(Tran, "Credito") - dinheiro(Tran, "CreditoUsado");
+    switch (Tran.field(QStringLiteral("Tipo")).asInt()) {
+    case 4:
+        v -= ValorAbertoTran(Tran);
+        break;
+    case 8:
+    case 34:
+    case 37:
+        v += dinheiro(Tran, "Pago");
+        break;
+    case 18:
+        if (Tran.field(QStringLiteral("OpDevValor")).asInt() == 0) v += dinheiro(Tran, "Total");
+        break;
+    default:
+        break;
+    }
+    return v;
+}
+
+void DerivaTran(Dataset &Tran) {
+    const Currency totLiq = dinheiro(Tran, "Total") - dinheiro(Tran, "Desconto");
+    Tran.field(QStringLiteral("TotLiq")).setCurrency(totLiq);
+    Tran.field(QStringLiteral("TotalFinal")).setCurrency(TotalFinalTran(Tran));
+    const auto tipo = std::uint8_t(Tran.field(QStringLiteral("Tipo")).asInt());
+    Tran.field(QStringLiteral("MovValor"))
+        .setBool(TipoTranPagEsp(tipo) && !Tran.field(QStringLiteral("PagPend")).asBool());
+    Tran.field(QStringLiteral("FechamentoCX")).setBool(tipo == 39);
+    const Currency valorCC = ValorCCTran(Tran);
+    Tran.field(QStringLiteral("ValorCC")).setCurrency(valorCC);
+    Tran.field(QStringLiteral("SaldoCC")).setCurrency(dinheiro(Tran, "SaldoAntCC") + valorCC);
+}
+
+void DerivaMovEst(Dataset &MovEst) {
+    const Currency desconto = dinheiro(MovEst, "DescItem") + dinheiro(MovEst, "DescRat");
+    const Currency totLiq = dinheiro(MovEst, "Total") - desconto;
+    MovEst.field(QStringLiteral("Desconto")).setCurrency(desconto);
+    MovEst.field(QStringLiteral("TotLiq")).setCurrency(totLiq);
+    MovEst.field(QStringLiteral("TotalFinal")).setCurrency(totLiq + dinheiro(MovEst, "tax_incluir"));
+    MovEst.field(QStringLiteral("Pend"))
+        .setBool(!MovEst.field(QStringLiteral("Cancelado")).asBool() && semData(MovEst));
+}
+
+void DerivaITran(Dataset &ITran) {
+    if (ITran.field(QStringLiteral("TipoItem")).asInt() != 1 ||
+        ITran.field(QStringLiteral("TipoTran")).asInt() == 8)
+        return;
+    const Currency desconto = dinheiro(ITran, "DescItem") + dinheiro(ITran, "DescRat");
+    ITran.field(QStringLiteral("Desconto")).setCurrency(desconto);
+    ITran.field(QStringLiteral("TotLiq")).setCurrency(dinheiro(ITran, "Total") - desconto);
+}
+
+void InstalaDerivados(qz::db::Table &Tab, qz::db::Table::Hook depois) {
+    void (*deriva)(Dataset &) = nullptr;
+    const QString &nome = Tab.def().name();
+    if (nome.compare(QLatin1String("Tran"), Qt::CaseInsensitive) == 0)
+        deriva = DerivaTran;
+    else if (nome.compare(QLatin1String("MovEst"), Qt::CaseInsensitive) == 0)
+        deriva = DerivaMovEst;
+    else if (nome.compare(QLatin1String("ITran"), Qt::CaseInsensitive) == 0)
+        deriva = DerivaITran;
+    Tab.beforePost = [deriva, depois = std::move(depois)](qz::db::Table &t) {
+        if (deriva) deriva(t);
+        if (depois) depois(t);
+    };
+}

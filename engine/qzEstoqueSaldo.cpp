@@ -1,0 +1,165 @@
+// The stock balance chain: each MovEst row of a product stores the balance before it (EstoqueAnt), in the
+// order of IProduto = (Produto, DataHora, ID); undated rows of pending transactions sort first and stay out
+// of the chain.
+#include <optional>
+
+#include "engine/qzDMServ.h"
+#include "platform/db/TableGuards.h"
+#include "shell/core/qzDebugLog.h"
+
+using qz::Currency;
+using qz::DateTime;
+using qz::Variant;
+using qz::db::Table;
+using qz::db::ViewGuard;
+
+namespace {
+
+// The last instant of 9999-12-31.
+const DateTime kFimDosTempos(2958465.99999);
+
+Variant chave(std::int64_t v) {
+    return Variant(v);
+}
+
+double saldoPost(Table &T) {
+    return T.field(QStringLiteral("SaldoPost")).asDouble();
+}
+
+} // namespace
+
+double TDM::Trunc3(double aValor) {
+    return Currency::fromDouble(aValor).truncated(3).toDouble();
+}
+
+double TDM::ObtemSaldoAnt(std::int32_t aProduto, std::int32_t aID, DateTime aDataHora) {
+    LogDebug(QStringLiteral("ObtemSaldoAnt %1 %2  %3").arg(aProduto).arg(aDataHora.toDateText()).arg(aID));
+    ViewGuard guarda(tAuxME);
+    tAuxME.setIndex(QStringLiteral("IProduto"));
+    // aID - 1 of a new row (0) wraps to the highest ID, so every row of the same instant counts as earlier.
+    tAuxME.setRange({chave(aProduto)}, {chave(aProduto), Variant(aDataHora), chave(std::int64_t(aID) - 1)});
+    tAuxME.last();
+    if (tAuxME.eof() && tAuxME.bof()) {
+        LogDebug(QStringLiteral("ObtemSaldoAnt Vazio"));
+        return 0;
+    }
+    const double saldo = saldoPost(tAuxME);
+    LogDebug(QStringLiteral("ObtemSaldoAnt tAuxMESaldoPost: %1").arg(saldo));
+    return saldo;
+}
+
+double TDM::AjustaSaldoPost(std::int32_t aProduto, DateTime aDH, std::int32_t aID, double aSaldoInicial,
+                            bool aExcluiu) {
+    if (tProduto.indexName() != QLatin1String("IID")) tProduto.setIndex(QStringLiteral("IID"));
+    const bool achou = tProduto.findKey({chave(aProduto)});
+    std::optional<bool> nc;
+    if (achou) nc = tProduto.field(QStringLiteral("NaoControlaEstoque")).asBool();
+
+    const double pend = QuantPend(std::uint32_t(aProduto), aExcluiu ? std::uint32_t(aID) : 0);
+    double q = 0;
+    if (aDH.value() <= 0) {
+        q = (achou && *nc) ? 0 : Trunc3(UltimoSaldo(std::uint32_t(aProduto)));
+    } else {
+        q = Trunc3(aSaldoInicial);
+        ViewGuard guarda(tAuxME);
+        tAuxME.setIndex(QStringLiteral("IProduto"));
+        tAuxME.setRange({chave(aProduto), Variant(aDH), chave(std::int64_t(aID) + 1)},
+                        {chave(aProduto), Variant(kFimDosTempos)});
+        std::optional<bool> ncLinhas = nc;
+        for (tAuxME.first(); !tAuxME.eof(); tAuxME.next()) {
+            tAuxME.edit();
+            // A product that is gone carries the first row's own flag to the rows after it.
+            if (!ncLinhas) ncLinhas = tAuxME.field(QStringLiteral("NaoControlaEstoque")).asBool();
+            tAuxME.field(QStringLiteral("NaoControlaEstoque")).setBool(*ncLinhas);
+            tAuxME.field(QStringLiteral("EstoqueAnt")).setDouble(q);
+            tAuxME.post();
+            q = Trunc3(saldoPost(tAuxME));
+        }
+    }
+
+    const double atual = Trunc3(q - pend);
+    if (achou) {
+        tProduto.edit();
+        tProduto.field(QStringLiteral("EstoquePend")).setDouble(pend);
+        if (*nc)
+            tProduto.field(QStringLiteral("EstoqueAtual")).setNull();
+        else
+            tProduto.field(QStringLiteral("EstoqueAtual")).setDouble(atual);
+        tProduto.post();
+    }
+    return atual;
+}
+
+double TDM::QuantPend(std::uint32_t aProduto, std::uint32_t aIgnoreME) {
+    ViewGuard guarda(tAuxME);
+    tAuxME.setIndex(QStringLiteral("IProdPendCancelado"));
+    tAuxME.setRange({chave(aProduto), Variant(true), Variant(false)},
+                    {chave(aProduto), Variant(true), Variant(false)});
+    double soma = 0;
+    for (tAuxME.first(); !tAuxME.eof(); tAuxME.next()) {
+        if (std::uint32_t(tAuxME.field(QStringLiteral("ID")).asInt64()) == aIgnoreME) continue;
+        soma = Trunc3(soma + tAuxME.field(QStringLiteral("Quant")).asDouble());
+    }
+    return soma;
+}
+
+double TDM::UltimoSaldo(std::uint32_t aProduto) {
+    ViewGuard guarda(tAuxME);
+    tAuxME.setIndex(QStringLiteral("IProduto"));
+    tAuxME.setRange({chave(aProduto), Variant(DateTime(1.0))}, {chave(aProduto), Variant(kFimDosTempos)});
+    tAuxME.last();
+    if (tAuxME.eof() && tAuxME.bof()) return 0;
+    return Trunc3(saldoPost(tAuxME));
+}
+
+namespace {
+
+// The window of rows up to the end of aData, on the last row inside it; false when none is left. A row at the
+// very first instant of the next day belongs to that day.
+bool posicionaFimDoDia(Table &T, std::uint32_t aProduto, DateTime aData) {
+    const DateTime limite = aData.addDays(1);
+    T.setIndex(QStringLiteral("IProduto"));
+    T.setRange({chave(aProduto), Variant(DateTime::encode(1980, 1, 1))}, {chave(aProduto), Variant(limite)});
+    T.last();
+    if (T.eof() && T.bof()) return false;
+    while (T.field(QStringLiteral("DataHora")).asDateTime() >= limite) {
+        T.prior();
+        if (T.bof()) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+double TDM::EstoqueEm(std::uint32_t aProduto, DateTime aData) {
+    ViewGuard guarda(tAuxME);
+    return posicionaFimDoDia(tAuxME, aProduto, aData) ? saldoPost(tAuxME) : 0;
+}
+
+Currency TDM::CustoEm(std::uint32_t aProduto, DateTime aData) {
+    ViewGuard guarda(tAuxME);
+    if (!posicionaFimDoDia(tAuxME, aProduto, aData)) return {};
+    for (;;) {
+        if (!tAuxME.field(QStringLiteral("Cancelado")).asBool()) {
+            const int tipo = tAuxME.field(QStringLiteral("TipoTran")).asInt();
+            const Currency custo = tAuxME.field(QStringLiteral("CustoU")).asCurrency();
+            if ((tipo == 4 && custo > Currency()) || tipo == 5 || tipo == 16) return custo;
+        }
+        tAuxME.prior();
+        if (tAuxME.bof()) return {};
+    }
+}
+
+double TDM::MenorSaldoPermSemEstoque(std::int32_t aTran) {
+    ViewGuard guarda(tAuxME);
+    tAuxME.setIndex(QStringLiteral("ITranItem"));
+    tAuxME.setRange({chave(aTran)}, {chave(aTran)});
+    double marca = 0;
+    for (tAuxME.first(); !tAuxME.eof(); tAuxME.next()) {
+        if (!tAuxME.field(QStringLiteral("PermSemEstoque")).asBool()) continue;
+        const double v = tAuxME.field(QStringLiteral("EstoqueAnt")).asDouble() -
+                         tAuxME.field(QStringLiteral("Quant")).asDouble();
+        if (v < 0) marca = v;
+    }
+    return marca;
+}

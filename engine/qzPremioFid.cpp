@@ -1,0 +1,52 @@
+// The automatic loyalty award for one customer, run by the award worker on its own module.
+#include <limits>
+
+#include "engine/FidPremiador.h"
+#include "engine/TranDM.h"
+#include "engine/qzDMServ.h"
+#include "objects/qzConfig.h"
+#include "shell/core/qzDebugLog.h"
+
+void TDM::PremiaFidAuto(std::int32_t aCliente) {
+    try {
+        if (tCli.indexName() != QLatin1String("IID")) tCli.setIndex(QStringLiteral("IID"));
+        const qz::Variant id{std::int64_t(std::uint32_t(aCliente))};
+        double anterior = std::numeric_limits<double>::infinity();
+        // One award per pass, as long as the points reach the threshold.
+        for (;;) {
+            tCli.refresh();
+            if (!tCli.findKey({id})) return;
+            const double pontos = tCli.field(QStringLiteral("FidPontos")).asDouble();
+            const TqzConfig &cfg = ConfigGlobal();
+            if (!cfg.FidPremiarAutomaticamente(pontos)) return;
+            if (tCli.field(QStringLiteral("SemFidelidade")).asBool()) return;
+            // An award that did not take the points would repeat for ever.
+            if (pontos >= anterior) {
+                WriteDebugLog(
+                    QStringLiteral("TDM.PremiaFidAuto - pontos não baixaram - Cliente: %1").arg(aCliente),
+                    true);
+                return;
+            }
+            anterior = pontos;
+            TTranDM tr(*this, {&tConfig, &tCaixa, &tCli, &tCred, &tTran, &tITran}, false);
+            const std::int32_t caixa = NumCaixaAberto();
+            if (caixa == 0) return;
+            TPremioFidAuto premio;
+            premio.Cliente = aCliente;
+            premio.Caixa = caixa;
+            premio.Valor = cfg.FidAutoPremiarValor;
+            premio.FidPontos = cfg.FidAutoPremiarPontos;
+            const TSalvaCreditoPremio salva = SalvaCreditoPremio();
+            if (!salva) {
+                LogDebug(
+                    QStringLiteral("TDM.PremiaFidAuto - lançamento de crédito indisponível - Cliente: %1")
+                        .arg(aCliente));
+                return;
+            }
+            if (salva(*this, premio) != 0) return;
+            tr.Commit();
+        }
+    } catch (const std::exception &e) {
+        LogException(this, QStringLiteral("TDM.PremiaFidAuto"), e);
+    }
+}

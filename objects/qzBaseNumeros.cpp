@@ -8,17 +8,6 @@
 
 namespace {
 
-// Adds one to a text of decimal digits.
-QString Incrementa(QString digitos) {
-    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
-        if (digitos[i] != u'9') {
-            digitos[i] = QChar(digitos[i].unicode() + 1);
-            return digitos;
-        }
-        digitos[i] = u'0';
-    }
-    return u'1' + digitos;
-}
 
 // The value with the given decimals and "." as separator, rounded half away from zero on its 15 significant
 // digits, so that 1.995 gives 2.00 as its decimal text says.
@@ -39,7 +28,7 @@ QString Fixo(double Valor, int Decimais) {
             const int corte = -deslocamento;
             inteiro = digitos.left(15 - corte);
             if (inteiro.isEmpty()) inteiro = QStringLiteral("0");
-            if (digitos[15 - corte] >= u'5') inteiro = Incrementa(inteiro);
+            if (digitos[15 - corte] >= u'5') inteiro = IncrementaDigitos(inteiro);
         }
         while (inteiro.size() > 1 && inteiro.startsWith(u'0'))
             inteiro.remove(0, 1);
@@ -234,4 +223,15 @@ QString MinutosToHMS(double Minutos) {
 double FusoHorarioDias() {
     const int horas = QDateTime::currentDateTime().offsetFromUtc() / 3600;
     return horas / 24.0;
+}
+
+QString IncrementaDigitos(QString digitos) {
+    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
+        if (digitos[i] != u'9') {
+            digitos[i] = QChar(digitos[i].unicode() + 1);
+            return digitos;
+        }
+        digitos[i] = u'0';
+    }
+    return u'1' + digitos;
 }

@@ -25,6 +25,8 @@ qz::Currency LimpaValorMoeda(qz::Currency Valor);
 bool TextoToBool(const QString &S, bool Padrao);
 // T, TRUE, S, SIM, 1, Y, YES in any case.
 bool TextoVerdadeiro(const QString &S);
+// Adds one to a text of decimal digits ("199" gives "200", "99" gives "100").
+QString IncrementaDigitos(QString digitos);
 // "hh:mm:ss" of a number of minutes (seconds cut); "-" in front for a negative input.
 QString MinutosToHMS(double Minutos);
 // The local time zone's current offset from UTC in whole hours, as a fraction of a day.

@@ -18,17 +18,6 @@ int DecimaisMoeda() {
     return qz::programFormat().currencyDecimals;
 }
 
-// Adds one to a text of decimal digits.
-QString Incrementa(QString digitos) {
-    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
-        if (digitos[i] != u'9') {
-            digitos[i] = QChar(digitos[i].unicode() + 1);
-            return digitos;
-        }
-        digitos[i] = u'0';
-    }
-    return u'1' + digitos;
-}
 
 QChar PrimeiroCaractere(const QString &S) {
     return S.isEmpty() ? QChar() : S.at(0);
@@ -299,7 +288,7 @@ double TqzConfig::PrecisaoBalanca(double Quant) const {
     QString digitos = texto.left(ponto) + fracao.left(casas);
     // A negative quantity is only cut, as its difference from the cut value is negative.
     if (!negativo && CodBarArredondar != 0 && fracao.at(casas).digitValue() >= CodBarArredondar)
-        digitos = Incrementa(digitos);
+        digitos = IncrementaDigitos(digitos);
     const QString resultado =
         casas > 0 ? digitos.left(digitos.size() - casas) + u'.' + digitos.right(casas) : digitos;
     const double v = resultado.toDouble();

@@ -1,0 +1,62 @@
+#include "shell/dmImagens.h"
+
+#include <map>
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include "objects/PastaPrograma.h"
+#include "shell/core/qzDebugLog.h"
+
+namespace {
+TdmImagens *instancia = nullptr;
+} // namespace
+
+TdmImagens::TdmImagens(const QString &Pasta) {
+    Carrega(im16, Pasta + QStringLiteral("/im16"));
+    Carrega(im20, Pasta + QStringLiteral("/im20"));
+    Carrega(im24, Pasta + QStringLiteral("/im24"));
+    Carrega(im32, Pasta + QStringLiteral("/im32"));
+    Carrega(imBandeiras, Pasta + QStringLiteral("/bandeiras"));
+    instancia = this;
+}
+
+TdmImagens::~TdmImagens() {
+    if (instancia == this) instancia = nullptr;
+}
+
+QString TdmImagens::PastaPadrao() {
+    return CaminhoPrograma(QStringLiteral("imagens"));
+}
+
+int TdmImagens::Carrega(qz::widgets::ImageList &Lista, const QString &Pasta) {
+    static const QRegularExpression nome(QStringLiteral("^(\\d{1,4})\\.png$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QDir dir(Pasta);
+    if (!dir.exists()) {
+        LogDebug(QStringLiteral("TdmImagens - pasta de imagens não encontrada: ") + Pasta);
+        return Lista.count();
+    }
+    std::map<int, QString> arquivos;
+    for (const QString &arq : dir.entryList(QDir::Files, QDir::Name))
+        if (const auto m = nome.match(arq); m.hasMatch()) arquivos[m.captured(1).toInt()] = dir.filePath(arq);
+    QPixmap vazia(Lista.size());
+    vazia.fill(Qt::transparent);
+    for (const auto &[indice, caminho] : arquivos) {
+        while (Lista.count() < indice)
+            Lista.add(vazia);
+        const QPixmap imagem(caminho);
+        if (imagem.isNull()) LogDebug(QStringLiteral("TdmImagens - imagem ilegível: ") + caminho);
+        Lista.add(imagem.isNull() ? vazia : imagem);
+    }
+    return Lista.count();
+}
+
+QIcon TdmImagens::Icone(const qz::widgets::ImageList &Lista, int Indice) {
+    if (!Lista.valid(Indice)) return {};
+    return QIcon(Lista.image(Indice));
+}
+
+TdmImagens *dmImagens() {
+    return instancia;
+}

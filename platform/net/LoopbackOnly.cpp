@@ -22,4 +22,9 @@ QString loopbackRefusal(const QString &host) {
         .arg(host);
 }
 
+QString loopbackDatagramTarget(const QString &host) {
+    if (!loopbackOnly() || isLoopbackHost(host)) return host.trimmed();
+    return QStringLiteral("127.0.0.1");
+}
+
 } // namespace qz::net

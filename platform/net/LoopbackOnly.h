@@ -11,5 +11,8 @@ bool loopbackOnly();
 bool isLoopbackHost(const QString &host);
 // Empty when the host may be reached, else the Portuguese refusal naming it.
 QString loopbackRefusal(const QString &host);
+// Where a datagram for the store's network goes: the address as given, or 127.0.0.1 under loopback-only
+// when it is not a loopback host (a broadcast then reaches only the servers of this machine).
+QString loopbackDatagramTarget(const QString &host);
 
 } // namespace qz::net

@@ -34,6 +34,8 @@ struct TPremioFidAuto {
 using TSalvaCreditoPremio = std::function<int(TDM &, const TPremioFidAuto &)>;
 void SetSalvaCreditoPremio(TSalvaCreditoPremio salva);
 TSalvaCreditoPremio SalvaCreditoPremio();
+// Fills the slot with the credit handler (TDM::SalvaCredito); its unit does so at start-up.
+void InstalaSalvaCreditoPremio();
 
 class TFidPremiador {
 public:

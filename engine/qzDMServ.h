@@ -32,9 +32,14 @@
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
 
+class TListEsp;
 class TqzConfig;
+class TqzDebito;
 class TqzEspecie;
+class TqzItemMovEst;
 class TqzMovEst;
+class TqzPagEspecies;
+class TqzSalvaCredito;
 class TqzTipoTran;
 class TqzUsuario;
 
@@ -104,7 +109,8 @@ public:
     // --- dataset handlers ---
     // SemFidelidade forces FidPontos to 0; then FidControl records the customer's points.
     void tCliBeforePost(qz::db::Table &T);
-    // The loyalty points of a line (customer-account routines); until they exist a line moves no points.
+    // The loyalty points of a line: its factor and points when not set yet, then the change applied to the
+    // customers of the stored and of the posted line.
     void tITranBeforePost(qz::db::Table &T);
     void tITranBeforeDelete(qz::db::Table &T);
 
@@ -151,6 +157,76 @@ public:
     // S preceded by "0" up to aTamanho characters (a longer text is kept).
     static QString ZerosEsquerda(const QString &S, int aTamanho);
 
+    // --- payment lines, receivables and the cash balances per payment kind ---
+    // Makes the transaction's PagEspecies rows match the split (rows of lines no longer there are deleted
+    // with their receivables), writes one receivable per line, and writes the row IDs back into the lines.
+    void SavePagEsp(std::int32_t aTranID, std::int32_t aTipoTran, std::int32_t aCaixa, qz::DateTime aDataHora,
+                    bool aCancelado, TqzPagEspecies &aPagEsp);
+    // The one cash line of a deposit (type 9, +aValor) or withdrawal (-aValor), on the cash kind; no
+    // receivable.
+    void SavePagEspLE(std::int32_t aTranID, std::int32_t aTipoTran, std::int32_t aCaixa, qz::Currency aValor,
+                      qz::DateTime aDataHora, bool aCancelado);
+    void SavePagEspTipoTran(std::int32_t aTranID, std::int32_t aTipoTran, std::int32_t aCaixa);
+    // The stored split of a transaction, with its credit and debt figures.
+    void LoadPagEsp(std::int32_t aTranID, TqzPagEspecies &aPagEsp);
+    void CancelarPagEsp(std::int32_t aTranID);
+    // The receivable of one payment line: aValor net of the kind's fee, due after the kind's days. A missing
+    // transaction or cash session writes nothing (debug line); a kind that is gone counts 0 days and 0 %.
+    void SalvaRecebiveis(bool aNovo, std::int32_t aTran, std::int32_t aEspecie, std::int32_t aTipoEsp,
+                         const qz::Guid &aPagEsp, qz::DateTime aDataHora, std::int32_t aCaixa,
+                         qz::Currency aValor, bool aCancelado);
+    void DelRecebiveis(std::int32_t aTran, const qz::Guid &aPagEsp);
+    // aTran is the transaction's UID.
+    void CancelarRecebiveis(const qz::Guid &aTran);
+    // The cash kind: the first payment kind of Tipo 0 by ID; 0 when there is none.
+    std::uint16_t IDDinheiro();
+    // The movement of a cash entry: the amount on the cash kind, positive for a deposit (9).
+    std::unique_ptr<TListEsp> ListaEspLancExtra(std::int32_t aTipo, qz::Currency aValor);
+    // The cash chain, over the session's value-moving, non-pending rows in (DataHora, ID) order. Loads into
+    // listEsp, per kind, the balance before row aTran: the previous row's balance after (its balance before
+    // when that row is cancelled); kinds the previous row lacks start at 0, the others are carried.
+    void getSaldoAntEsp(std::uint32_t aTran, std::uint32_t aCaixa, qz::DateTime aDataHora, TListEsp &listEsp);
+    // Re-chains every later row of the session from listEsp (row aTran's balances): each row keeps only the
+    // kinds it moves and takes its balances before from the row before it.
+    void updateSaldoAnt(std::uint32_t aTran, std::uint32_t aCaixa, qz::DateTime aDataHora,
+                        const TListEsp &listEsp);
+    // The row's whole entry in the chain: its movement aMov (only the kinds it moves; empty for a
+    // cancellation), the balances before it, the text in PagEspValor, then the later rows re-chained. The
+    // session is the row's CaixaPag, the flag its Cancelado.
+    void SalvaSaldoEsp(std::uint32_t aTranID, const TListEsp &aMov);
+    // CaixaPag := Caixa on the returns (type 18) and their lines.
+    void SetCaixaPagIgualCaixa();
+
+    // --- customer account: debt rows or current account ---
+    // Debito and ValorCred from the balance after the customer's last non-pending transaction.
+    void atualizaDebCredCli(std::uint32_t aCli);
+    void atualizaDebCli(const TProgressoEv &aProgresso = {});
+    // Re-chains SaldoAntCC of the customer's transactions from aTran on (after a post or a cancellation).
+    void atualizaCC_Tran(bool aCanc, std::uint32_t aTran, std::uint32_t aCli);
+    // The current customer row's debt limit; when Null, the store's default limit.
+    qz::Currency LimiteDeb();
+    qz::Currency TotalDeb(std::int32_t aCliente);
+    // The customer's open debts, one line each (Deb.Cliente).
+    void LoadIDeb(TqzDebito &Deb);
+    // The lines that the stored debt payment Deb.ID paid.
+    void LoadIDebPagos(TqzDebito &Deb);
+    // The current customer row's Debito (and, in current-account mode, ValorCred) recomputed.
+    void RefreshDebitoCliente();
+    // The current-account chain of a customer in (DataHora, ID) order: aTran's SaldoAntCC is the previous
+    // transaction's SaldoCC (0 when none), and every later transaction follows from it.
+    void reprocessaCC(std::uint32_t aCli, std::uint32_t aTran);
+
+    // --- commissions ---
+    // Unit cost and commission of a sold item from its product (or the store's default percentage).
+    void LoadComissaoProd(TqzItemMovEst &IM);
+    // A returned item's commission, negative: from the sold item it refers to, else from the product.
+    void LoadComissaoDev(TqzItemMovEst &IM);
+    void RecalcComissao(const TProgressoEv &aProgresso = {});
+
+    // --- credit change (request 9406), in one database transaction ---
+    // 0, or 26 (no open cash session), 3 (no such customer), 11 (removal above the credit), 56 (points).
+    std::int32_t SalvaCredito(TqzSalvaCredito &aCred);
+
     // --- automatic loyalty award (on the award worker's own module) ---
     void PremiaFidAuto(std::int32_t aCliente);
 
@@ -167,6 +243,11 @@ private:
     void criaCursores();
     bool localizaCaixaAberto();
     bool leNFConfig(const char *campo);
+    void aplicaPontosCli(std::uint32_t aCli, int aFator, double aPontos, std::uint8_t aTipoTran, int aSinal);
+    void encadeiaCC(std::uint32_t aCli, std::uint32_t aTran);
+    // SaldoCC of the customer's last non-pending transaction in (DataHora, ID) order; 0 when none.
+    qz::Currency ultimoSaldoCC(std::uint32_t aCli);
+    void editaCli();
 
     std::unique_ptr<qz::db::Database> FDono;
     qz::db::Database &FDB;

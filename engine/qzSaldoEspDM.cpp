@@ -1,0 +1,148 @@
+// The cash balances per payment kind: every value-moving, non-pending transaction of a cash session keeps in
+// Tran.PagEspValor, per kind, the balance before it and its own movement, chained in (DataHora, ID) order.
+#include <memory>
+
+#include "engine/qzDMServ.h"
+#include "objects/qzSaldoEsp.h"
+#include "platform/db/Query.h"
+#include "platform/db/TableGuards.h"
+#include "shell/core/qzDebugLog.h"
+
+using qz::Currency;
+using qz::DateTime;
+using qz::Variant;
+using qz::db::Table;
+using qz::db::ViewGuard;
+
+namespace {
+
+const QString kIndiceCadeia = QStringLiteral("IMovVlrPagPendCxFCxDH");
+const DateTime kInicio(2.0);                 // 1900-01-01
+const DateTime kFimDosTempos(2958465.99999); // the last instant of 9999-12-31
+
+Variant chave(std::int64_t v) {
+    return Variant(v);
+}
+
+// The first four keys of the chain index: value-moving, not pending, the session, not a closing row.
+Table::Key chaveCadeia(std::uint32_t aCaixa, const DateTime &aDataHora) {
+    return {Variant(true), Variant(false), chave(aCaixa), Variant(false), Variant(aDataHora)};
+}
+
+// A stored text read into a new list; an unreadable one gives an empty list and a debug line.
+std::unique_ptr<TListEsp> leLista(const QString &aTexto, const char *aOnde) {
+    auto lista = std::make_unique<TListEsp>();
+    try {
+        lista->SetAsString(aTexto);
+    } catch (const std::exception &e) {
+        LogDebug(QStringLiteral("%1 %2").arg(QString::fromLatin1(aOnde), QString::fromUtf8(e.what())));
+        lista = std::make_unique<TListEsp>();
+    }
+    return lista;
+}
+
+// The kinds a row moves, in their order, with no balance before yet: what a row contributes to the chain
+// whatever it held before, so that a kind no earlier row still carries drops out.
+std::unique_ptr<TListEsp> movimento(const TListEsp &aLista, bool aCancelado) {
+    auto m = std::make_unique<TListEsp>();
+    m->Cancelado = aCancelado;
+    for (int i = 0; i < aLista.Count(); ++i) {
+        const TSaldoEsp &e = *aLista.Itens(i);
+        if (!e.Valor.isZero()) m->SaldoPorID(e.ID, true)->Somar(e.Valor);
+    }
+    return m;
+}
+
+} // namespace
+
+std::unique_ptr<TListEsp> TDM::ListaEspLancExtra(std::int32_t aTipo, Currency aValor) {
+    auto lista = std::make_unique<TListEsp>();
+    lista->setValor(IDDinheiro(), aTipo == 9 ? aValor : -aValor);
+    return lista;
+}
+
+void TDM::getSaldoAntEsp(std::uint32_t aTran, std::uint32_t aCaixa, DateTime aDataHora, TListEsp &listEsp) {
+    LogDebug(QStringLiteral("getSaldoAntEsp 1"));
+    ViewGuard guarda(tAuxTran);
+    tAuxTran.setIndex(kIndiceCadeia);
+    // Strictly before (DataHora, ID): a row of the same instant with a lower ID comes first.
+    Table::Key ate = chaveCadeia(aCaixa, aDataHora);
+    ate.push_back(chave(std::int64_t(aTran) - 1));
+    tAuxTran.setRange(chaveCadeia(aCaixa, kInicio), ate);
+    tAuxTran.last();
+    if (tAuxTran.eof() && tAuxTran.bof()) return;
+    auto anterior = leLista(tAuxTran.field(QStringLiteral("PagEspValor")).asString(), "getSaldoAntEsp");
+    anterior->Cancelado = tAuxTran.field(QStringLiteral("Cancelado")).asBool();
+    listEsp.LoadSaldoAnt(*anterior);
+}
+
+void TDM::updateSaldoAnt(std::uint32_t aTran, std::uint32_t aCaixa, DateTime aDataHora,
+                         const TListEsp &listEsp) {
+    LogDebug(QStringLiteral("updateSaldoAnt 1"));
+    ViewGuard guarda(tAuxTran);
+    tAuxTran.setIndex(kIndiceCadeia);
+    Table::Key de = chaveCadeia(aCaixa, aDataHora);
+    de.push_back(chave(std::int64_t(aTran) + 1));
+    tAuxTran.setRange(de, chaveCadeia(aCaixa, kFimDosTempos));
+    LogDebug(QStringLiteral("updateSaldoAnt 2"));
+    if (tAuxTran.eof()) return;
+    LogDebug(QStringLiteral("updateSaldoAnt 3"));
+    auto anterior = std::make_unique<TListEsp>();
+    anterior->Assign(listEsp);
+    LogDebug(QStringLiteral("updateSaldoAnt 4"));
+    for (; !tAuxTran.eof(); tAuxTran.next()) {
+        const QString guardado = tAuxTran.field(QStringLiteral("PagEspValor")).asString();
+        auto lista = movimento(*leLista(guardado, "updateSaldoAnt"),
+                               tAuxTran.field(QStringLiteral("Cancelado")).asBool());
+        LogDebug(QStringLiteral("updateSaldoAnt 6"));
+        lista->LoadSaldoAnt(*anterior);
+        LogDebug(QStringLiteral("updateSaldoAnt 7"));
+        const QString texto = lista->AsString();
+        anterior = std::move(lista);
+        LogDebug(QStringLiteral("updateSaldoAnt 8"));
+        if (texto == guardado) continue;
+        tAuxTran.edit();
+        tAuxTran.field(QStringLiteral("PagEspValor")).setString(texto);
+        LogDebug(QStringLiteral("updateSaldoAnt 9"));
+        tAuxTran.post();
+        LogDebug(QStringLiteral("updateSaldoAnt 10"));
+    }
+}
+
+void TDM::SalvaSaldoEsp(std::uint32_t aTranID, const TListEsp &aMov) {
+    ViewGuard guarda(tTran2);
+    tTran2.setIndex(QStringLiteral("IID"));
+    if (!tTran2.findKey({chave(aTranID)})) {
+        LogDebug(QStringLiteral("TDM.SalvaSaldoEsp - Tran %1 não encontrada").arg(aTranID));
+        return;
+    }
+    if (!tTran2.field(QStringLiteral("MovValor")).asBool()) {
+        LogDebug(QStringLiteral("TDM.SalvaSaldoEsp - Tran %1 fora do caixa (pendente ou sem pagamento)")
+                     .arg(aTranID));
+        return;
+    }
+    const auto caixa = std::uint32_t(tTran2.field(QStringLiteral("CaixaPag")).asInt64());
+    const DateTime dataHora = tTran2.field(QStringLiteral("DataHora")).asDateTime();
+    auto lista = movimento(aMov, tTran2.field(QStringLiteral("Cancelado")).asBool());
+    getSaldoAntEsp(aTranID, caixa, dataHora, *lista);
+    tTran2.edit();
+    tTran2.field(QStringLiteral("PagEspValor")).setString(lista->AsString());
+    tTran2.post();
+    updateSaldoAnt(aTranID, caixa, dataHora, *lista);
+}
+
+void TDM::SetCaixaPagIgualCaixa() {
+    // Only the rows that differ, so that the others keep their record version.
+    for (const char *sql :
+         {"UPDATE Tran SET CaixaPag = Caixa, RecVer = CASE WHEN RecVer IS NULL OR RecVer >= 4294967295 THEN "
+          "1 "
+          "ELSE RecVer + 1 END WHERE Tipo = :tipo AND (CaixaPag IS NULL OR CaixaPag <> Caixa)",
+          "UPDATE ITran SET CaixaPag = Caixa, RecVer = CASE WHEN RecVer IS NULL OR RecVer >= 4294967295 THEN "
+          "1 "
+          "ELSE RecVer + 1 END WHERE TipoTran = :tipo AND (CaixaPag IS NULL OR CaixaPag <> Caixa)"}) {
+        qz::db::Query q(FDB, QString::fromLatin1(sql));
+        q.setTimeout(600000);
+        q.setParam(QStringLiteral("tipo"), 18);
+        q.exec();
+    }
+}

@@ -18,7 +18,7 @@ public:
     std::int32_t Handle = 0; // given by the server at login
     bool Remoto = false;
     QString UserName;
-    std::int32_t WndHandle = 0;   // the receiver of its events; 0 for none
+    std::uintptr_t WndHandle = 0; // the message target that receives its events; 0 for none
     std::int32_t ProxyHandle = 0; // the client it logged in through
     std::int32_t Socket = 0;
     qz::DateTime Inicio; // time of the login

@@ -29,6 +29,15 @@ int TqzClientes::Count() const {
     return int(FItens.size());
 }
 
+std::vector<TqzCliente *> TqzClientes::Itens() const {
+    std::lock_guard trava(FLock);
+    std::vector<TqzCliente *> out;
+    out.reserve(FItens.size());
+    for (const auto &c : FItens)
+        out.push_back(c.get());
+    return out;
+}
+
 TqzCliente *TqzClientes::ObtemClientePorHandle(std::int32_t Handle) const {
     std::lock_guard trava(FLock);
     for (const auto &c : FItens)

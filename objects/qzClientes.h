@@ -23,6 +23,10 @@ public:
     std::unique_ptr<TqzCliente> Remove(TqzCliente *Cliente);
     void Limpa();
     int Count() const;
+    // The records in list order; hold Trava() to keep them while they are used.
+    std::vector<TqzCliente *> Itens() const;
+    // The list's own lock (recursive), for a caller that runs several calls as one.
+    std::recursive_mutex &Trava() const { return FLock; }
 
     // The first record with that value, or nullptr; session ids and sockets below 1 find none.
     TqzCliente *ObtemClientePorHandle(std::int32_t Handle) const;

@@ -32,6 +32,9 @@ void registerLinkHandlers(StoreServer &server) {
 
 void registerRequestHandlers(StoreServer &server) {
     registerLinkHandlers(server);
+    registerLoginHandlers(server);
+    registerObjectHandlers(server);
+    registerFileHandlers(server);
 }
 
 } // namespace qz::server

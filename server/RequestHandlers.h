@@ -7,6 +7,12 @@ class StoreServer;
 
 // KeepAlive (9414) and TableUpdated (9438).
 void registerLinkHandlers(StoreServer &server);
+// Login (9356), Logout (9357), GetLoginData (9432).
+void registerLoginHandlers(StoreServer &server);
+// The shared objects: saves and delete (9358-9360), lists (9361), configuration (9370), server folder (9385).
+void registerObjectHandlers(StoreServer &server);
+// File transfers confined to the server's files folder (9416, 9418, 9431).
+void registerFileHandlers(StoreServer &server);
 
 // Every handler of the program.
 void registerRequestHandlers(StoreServer &server);

@@ -14,6 +14,9 @@ constexpr std::int32_t ReqObtemLista = 9361;
 constexpr std::int32_t ReqObtemStreamConfig = 9370;
 constexpr std::int32_t ReqObtemPastaServ = 9385;
 constexpr std::int32_t ReqKeepAlive = 9414;
+constexpr std::int32_t ReqDownloadArq = 9416;
+constexpr std::int32_t ReqUploadArq = 9418;
+constexpr std::int32_t ReqDownloadArqInterno = 9431;
 constexpr std::int32_t ReqGetLoginData = 9432;
 constexpr std::int32_t ReqTableUpdated = 9438;
 
@@ -26,11 +29,25 @@ constexpr std::int32_t EvTableUpdated = 11046;
 
 // Result codes the server layer answers itself.
 constexpr std::int32_t ResOk = 0;
-constexpr std::int32_t ResErroBD = 6;         // "Erro acessando banco de dados do servidor"
+constexpr std::int32_t ResTipoClasseInvalido = 1;
+constexpr std::int32_t ResItemInexistente = 3;
+constexpr std::int32_t ResUsuarioSenhaInvalida = 5; // one code for a wrong user and a wrong password
+constexpr std::int32_t ResErroBD = 6;               // "Erro acessando banco de dados do servidor"
 constexpr std::int32_t ResHandleInvalido = 7; // "Handle de Cliente Inválido!": before login, foreign handle
-constexpr std::int32_t ResNaoDisponivel = 14; // a request this server does not serve (yet)
+constexpr std::int32_t ResItemRepetido = 8;
+constexpr std::int32_t ResNaoDisponivel = 14;    // a request this server does not serve (yet)
 constexpr std::int32_t ResRegistroInvalido = 19; // a request record of the wrong size or form
 constexpr std::int32_t ResSemDireito = 22;
+constexpr std::int32_t ResArquivoNaoEncontrado = 30;
+constexpr std::int32_t ResFalhaTransferencia = 57;
+constexpr std::int32_t ResFalhaDownload = 65;
+
+// Codes of an exception inside a routine.
+constexpr std::int32_t ResExcObtemStreamListaObj = 503;
+constexpr std::int32_t ResExcApagaObj = 528;
+constexpr std::int32_t ResExcObtemStreamConfig = 534;
+constexpr std::int32_t ResExcSalvaStreamObj = 535;
+constexpr std::int32_t ResExcLogin = 543;
 
 // Requests a connection may make before it has logged in.
 constexpr bool allowedBeforeLogin(std::int32_t id) {

@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "server/ServerLog.h"
 #include "server/ServerOptions.h"
+#include "server/StoreSeed.h"
 
 namespace qz::server {
 
@@ -46,6 +47,7 @@ void prepareStoreDatabase(db::Database &db, ServerLog &log) {
         log.write(QStringLiteral("Banco de dados: colunas acrescentadas: %1").arg(c));
     if (const QString i = onOlderTables(report.indexes); !i.isEmpty())
         log.write(QStringLiteral("Banco de dados: índices criados: %1").arg(i));
+    seedStore(db, report.tables, log);
 }
 
 } // namespace qz::server

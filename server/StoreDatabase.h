@@ -21,7 +21,7 @@ inline const QString SenhaSessaoBDSetting = QStringLiteral("SenhaSessaoBD");
 std::unique_ptr<db::Database> openStoreDatabase(const ServerOptions &options);
 
 // The program's start step on its own session: creates what the store schema lacks (everything on a new
-// store) and logs what it created. The seed rows of a new store come here too.
+// store) and logs what it created; then the seed rows of the tables it created (StoreSeed.h).
 void prepareStoreDatabase(db::Database &db, ServerLog &log);
 
 } // namespace qz::server

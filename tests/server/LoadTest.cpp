@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 
 #include "ServerTestSupport.h"
+#include "objects/RegistrosServidor.h"
 #include "server/RequestIds.h"
 
 using namespace qz;
@@ -23,8 +24,9 @@ struct Round {
     qint64 ms = 0;
 };
 
-// Each client connects, sends its KeepAlives one after another, and disconnects.
-Round runRound(quint16 port) {
+// Each client connects, sends its KeepAlives one after another, and disconnects. With lists, it logs in
+// first and follows every KeepAlive with a request for the user list (a read of the store per request).
+Round runRound(quint16 port, bool lists = false) {
     std::atomic<int> answered{0}, failed{0};
     QElapsedTimer t;
     t.start();
@@ -36,8 +38,24 @@ Round runRound(quint16 port) {
                 failed += RequestsPerClient;
                 return;
             }
+            std::int32_t handle = 0;
+            if (lists) {
+                const net::ChannelReply login =
+                    ch.request(server::ReqLogin, RegLogin(QStringLiteral("admin"), {}, true, 0), 10000);
+                if (login.result != 0 || !LeRegHandle(login.payload)) {
+                    failed += RequestsPerClient;
+                    return;
+                }
+                handle = *LeRegHandle(login.payload);
+            }
+            const QByteArray listRecord = RegObtemLista(handle, 4);
             for (int i = 0; i < RequestsPerClient; ++i) {
-                if (ch.request(server::ReqKeepAlive, {}, 10000).result == 0)
+                bool ok = ch.request(server::ReqKeepAlive, {}, 10000).result == 0;
+                if (lists) {
+                    const net::ChannelReply r = ch.request(server::ReqObtemLista, listRecord, 10000);
+                    ok = ok && r.result == 0 && !r.payload.isEmpty();
+                }
+                if (ok)
                     ++answered;
                 else
                     ++failed;
@@ -68,6 +86,30 @@ TEST(ServerLoad, TwentyClientsOfFiveHundredKeepAlivesAllAnsweredWithoutMemoryGro
     ASSERT_GT(rss1, 0);
     std::printf(
         "[ load ] round 1: %lld ms, round 2: %lld ms, %d requests each; RSS %ld kB -> %ld kB (%+.1f %%)\n",
+        qint64(first.ms), qint64(second.ms), Clients * RequestsPerClient, rss1, rss2,
+        100.0 * double(rss2 - rss1) / double(rss1));
+    EXPECT_LE(std::abs(rss2 - rss1), rss1 / 10) << "resident memory within 10 % of the first round";
+}
+
+TEST(ServerLoad, TwentyLoggedInClientsOfFiveHundredKeepAlivesAndListsAllAnsweredWithoutMemoryGrowth) {
+    test::QelservProcess p;
+    ASSERT_TRUE(p.start());
+    const Round first = runRound(p.port(), true);
+    EXPECT_EQ(first.answered, Clients * RequestsPerClient);
+    EXPECT_EQ(first.failed, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long rss1 = p.rssKb();
+
+    const Round second = runRound(p.port(), true);
+    EXPECT_EQ(second.answered, Clients * RequestsPerClient);
+    EXPECT_EQ(second.failed, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long rss2 = p.rssKb();
+
+    ASSERT_GT(rss1, 0);
+    std::printf(
+        "[ load ] lists: round 1: %lld ms, round 2: %lld ms, %d KeepAlive + list pairs each; RSS %ld kB -> "
+        "%ld kB (%+.1f %%)\n",
         qint64(first.ms), qint64(second.ms), Clients * RequestsPerClient, rss1, rss2,
         100.0 * double(rss2 - rss1) / double(rss1));
     EXPECT_LE(std::abs(rss2 - rss1), rss1 / 10) << "resident memory within 10 % of the first round";

@@ -1,0 +1,564 @@
+#include "objects/qzNXServRemoto.h"
+
+#include <atomic>
+#include <thread>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include "objects/ClasseCS.h"
+#include "objects/ErroVeltrin.h"
+#include "objects/RegistrosServidor.h"
+#include "objects/qzDebito.h"
+#include "objects/qzLancExtra.h"
+#include "objects/qzMovEst.h"
+#include "objects/qzSalvaCC.h"
+#include "objects/qzSalvaCredito.h"
+#include "platform/core/ByteStream.h"
+#include "platform/net/EventBlock.h"
+#include "platform/net/Frame.h"
+#include "platform/ui/PumpingWait.h"
+#include "shell/core/qzDebugLog.h"
+
+namespace {
+
+constexpr int msgLogin = 9356;
+constexpr int msgLogout = 9357;
+constexpr int msgNovoObj = 9358;
+constexpr int msgAlteraObj = 9359;
+constexpr int msgApagaObj = 9360;
+constexpr int msgObtemLista = 9361;
+constexpr int msgObtemStreamConfig = 9370;
+constexpr int msgObtemPastaServ = 9385;
+constexpr int msgCancelaTran = 9393;
+constexpr int msgSalvaMovEst = 9394;
+constexpr int msgSalvaDebito = 9395;
+constexpr int msgAbreCaixa = 9397;
+constexpr int msgFechaCaixa = 9398;
+constexpr int msgSalvaLancExtra = 9405;
+constexpr int msgSalvaCredito = 9406;
+constexpr int msgCorrigeDataCaixa = 9407;
+constexpr int msgAjustaPontosFid = 9412;
+constexpr int msgKeepAlive = 9414;
+constexpr int msgDownloadArq = 9416;
+constexpr int msgUploadArq = 9418;
+constexpr int msgDownloadArqInterno = 9431;
+constexpr int msgGetLoginData = 9432;
+constexpr int msgZerarEstoque = 9433;
+constexpr int msgSalvaApp = 9434;
+constexpr int msgObtemCertificados = 9435;
+constexpr int msgReemitirNFCe = 9436;
+constexpr int msgInstalaNFCeDepend = 9437;
+constexpr int msgTableUpdated = 9438;
+constexpr int msgGeraXMLProt = 9439;
+constexpr int msgConsultarSAT = 9440;
+constexpr int msgInutilizarNFCE = 9441;
+constexpr int msgInstalaNFeDepend = 9442;
+constexpr int msgUpdateQel = 9443;
+constexpr int msgSalvaCC = 9444;
+constexpr int msgReprocessarCancelamentoVq = 9445;
+
+constexpr int msgMsgComEv = 9453;
+constexpr int msgHorarioEv = 9455;
+constexpr int msgPrimeiroEv = 9453;
+constexpr int msgUltimoEv = 9459;
+
+constexpr int ResConexaoPerdida = 58;
+constexpr int ResFalhaConexao = 59;
+constexpr int ResArquivoNaoEncontrado = 30;
+constexpr int ResFalhaTransferencia = 57;
+constexpr int ResFalhaDownload = 65;
+constexpr int ResComunicacao = 19;
+
+const char *nomeMsg(int Msg) {
+    switch (Msg) {
+    case msgLogin:
+        return "Login";
+    case msgLogout:
+        return "Logout";
+    case msgNovoObj:
+        return "NovoObj";
+    case msgAlteraObj:
+        return "AlteraObj";
+    case msgApagaObj:
+        return "ApagaObj";
+    case msgObtemLista:
+        return "ObtemLista";
+    case msgObtemStreamConfig:
+        return "ObtemStreamConfig";
+    case 9376:
+        return "Shutdown";
+    case 9377:
+        return "BaixaAtualizacao";
+    case msgObtemPastaServ:
+        return "ObtemPastaServ";
+    case 9391:
+        return "SalvaCredTempo";
+    case msgCancelaTran:
+        return "CancelaTran";
+    case msgSalvaMovEst:
+        return "SalvaMovEst";
+    case msgSalvaDebito:
+        return "SalvaDebito";
+    case msgAbreCaixa:
+        return "AbreCaixa";
+    case msgFechaCaixa:
+        return "FechaCaixa";
+    case msgSalvaLancExtra:
+        return "SalvaLancExtra";
+    case msgSalvaCredito:
+        return "SalvaCredito";
+    case msgCorrigeDataCaixa:
+        return "CorrigeDataCaixa";
+    case msgAjustaPontosFid:
+        return "AjustaPontosFid";
+    case msgKeepAlive:
+        return "KeepAlive";
+    case msgDownloadArq:
+        return "DownloadArq";
+    case msgUploadArq:
+        return "UploadArq";
+    case msgGetLoginData:
+        return "GetLoginData";
+    case msgSalvaCC:
+        return "SalvaCC";
+    case msgMsgComEv:
+        return "MsgComEv";
+    case msgHorarioEv:
+        return "HorarioEv";
+    case 9457:
+        return "SalvaTelaEv";
+    case 9459:
+        return "ShutdownEv";
+    default:
+        return nullptr;
+    }
+}
+
+// The copy of an event message that travels from the channel's thread to the proxy's.
+class TCopiaMsg : public qz::ui::MessagePayload {
+public:
+    TCopiaMsg(std::int32_t aId, QByteArray aDados) : Id(aId), Dados(std::move(aDados)) {}
+    std::int32_t Id;
+    QByteArray Dados;
+};
+
+// An event's payload in the form its kind gives, or nothing when its length does not fit the kind: a block
+// must have its kind's exact size, and an event without payload must carry none.
+std::optional<TDadoMsg> montaDado(int Evento, const QByteArray &Bytes) {
+    if (NomeMsg(Evento).startsWith(QLatin1String("MsgID: "))) return TDadoMsg(std::monostate());
+    switch (TipoDadoMsg(Evento)) {
+    case tdmObjeto:
+        return TDadoMsg(std::make_unique<qz::MemoryStream>(Bytes));
+    case tdmBloco:
+        if (Bytes.size() != TamDadoMsg(Evento)) return std::nullopt;
+        return TDadoMsg(Bytes);
+    case tdmNenhum:
+        if (!Bytes.isEmpty()) return std::nullopt;
+        return TDadoMsg(std::monostate());
+    }
+    return std::nullopt;
+}
+
+QString textoBool(bool v) {
+    return v ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+bool gravaArquivo(const QString &Nome, const QByteArray &Conteudo) {
+    QSaveFile f(Nome);
+    return f.open(QIODevice::WriteOnly) && f.write(Conteudo) == Conteudo.size() && f.commit();
+}
+
+} // namespace
+
+QString NomeMsgQz(int Msg) {
+    const char *nome = nomeMsg(Msg);
+    if (!nome) return QStringLiteral("#MSG=") + QString::number(Msg);
+    return QString::fromLatin1(nome).leftJustified(19, u' ');
+}
+
+TqzNXServRemoto::TqzNXServRemoto()
+    : FJanela(std::make_unique<qz::ui::MessageTarget>([this](qz::ui::Message &m) {
+          if (m.msg != wmProcessaMsg) return;
+          auto *copia = dynamic_cast<TCopiaMsg *>(m.payload.get());
+          if (!copia) {
+              LogDebug(QStringLiteral("TqznxRemotePlugin.msgProcessMsg - mensagem sem dados"));
+              return;
+          }
+          LogDebug(QStringLiteral("TqznxRemotePlugin.msgProcessMsg - ") + NomeMsgQz(copia->Id));
+          try {
+              ProcessMsgProc(copia->Id, copia->Dados);
+          } catch (const std::exception &e) {
+              WriteDebugLog(QStringLiteral("TqznxRemotePlugin. msgProcessMsg - Exception: ") +
+                                QString::fromUtf8(e.what()),
+                            true);
+          }
+      })) {
+    FCanal.setEventHandler(
+        [this](std::int32_t id, const QByteArray &dados) { ProcessReceivedMessage(id, dados); });
+    FCanal.setLostHandler([](std::int32_t code, const QString &motivo) {
+        LogDebug(QStringLiteral("TqzNXServRemoto - conexão perdida (%1): %2").arg(code).arg(motivo));
+    });
+}
+
+TqzNXServRemoto::~TqzNXServRemoto() {
+    FCanal.close();
+}
+
+qz::net::Endpoint TqzNXServRemoto::Destino() const {
+    if (FTransporte == TTransporte::Local) return qz::net::Endpoint::local(FNomeLocal);
+    return qz::net::Endpoint::tcp(FServerName.trimmed(), FPorta);
+}
+
+void TqzNXServRemoto::SetAtivo(bool Value) {
+    LogDebug(QStringLiteral("TqzNXServRemoto.SetAtivo 1 - Valor: ") + textoBool(Value));
+    if (FConectando) {
+        LogDebug(QStringLiteral("TqzNXServRemoto.SetAtivo - conexão em andamento; ignorado"));
+        return;
+    }
+    try {
+        FCanal.close();
+        if (Value) {
+            const bool semNome = FTransporte == TTransporte::Tcp ? FServerName.trimmed().isEmpty()
+                                                                 : FNomeLocal.trimmed().isEmpty();
+            if (semNome)
+                throw std::runtime_error(
+                    QStringLiteral("É necessário informar o endereço do servidor Veltrin").toStdString());
+            LogDebug(QStringLiteral("TqzNXServRemoto.SetAtivo 2 - Servidor: ") + Destino().describe());
+            AtivaTransporte();
+            if (!FCanal.isOpen()) throw EErroVeltrin(ResFalhaConexao);
+            LogDebug(QStringLiteral("TqzNXServRemoto.SetAtivo 3 - conectado"));
+        }
+        TqzServidorBase::SetAtivo(Value);
+    } catch (const EErroVeltrin &e) {
+        LogDebug(QStringLiteral("TqzNXServRemoto.SetAtivo - Valor: ") + textoBool(Value) +
+                 QStringLiteral(" - Exception: ") + e.Mensagem() + QStringLiteral(" - ErrorCode: ") +
+                 QString::number(e.CodigoErro()));
+        throw EErroVeltrin(e.CodigoErro());
+    } catch (const std::exception &e) {
+        LogDebug(QStringLiteral("TqzNXServRemoto.SetAtivo - Valor: ") + textoBool(Value) +
+                 QStringLiteral(" - Exception: ") + QString::fromUtf8(e.what()));
+        throw;
+    }
+}
+
+void TqzNXServRemoto::AtivaTransporte() {
+    // The connect runs on a thread of its own; this thread keeps running its events meanwhile.
+    std::atomic<bool> ocupado{true};
+    qz::ui::PumpingWait espera;
+    const qz::net::Endpoint destino = Destino();
+    FConectando = true;
+    std::thread conecta([&] {
+        try {
+            if (!FCanal.open(destino, FTimeoutConexao))
+                LogDebug(QStringLiteral("TThreadSockConn.Execute - ") + FCanal.errorString());
+        } catch (const std::exception &e) {
+            LogDebug(QStringLiteral("TThreadSockConn.Execute - Exception: ") + QString::fromUtf8(e.what()));
+        }
+        ocupado = false;
+        espera.wake();
+    });
+    struct Fim {
+        std::thread &t;
+        std::atomic<bool> &conectando;
+        ~Fim() {
+            t.join();
+            conectando = false;
+        }
+    } fim{conecta, FConectando};
+    espera.wait([&] { return !ocupado.load(); });
+}
+
+int TqzNXServRemoto::EnviaRequisicao(int Id, QByteArrayView Dados, QByteArray *Resposta) {
+    if (FConectando) {
+        LogDebug(QStringLiteral("EnviaRequisicao - ") + NomeMsgQz(Id) +
+                 QStringLiteral(" - conexão em andamento"));
+        return Id == msgLogout ? qz::net::NotConnected : ResConexaoPerdida;
+    }
+    int timeout = FTimeout;
+    if ((Id == msgDownloadArq || Id == msgUploadArq) && timeout >= 0 && timeout < TimeoutMinArquivo)
+        timeout = TimeoutMinArquivo; // for this call only
+    LogDebug(QStringLiteral("EnviaRequisicao - ") + NomeMsgQz(Id) + QStringLiteral(" - Tam: ") +
+             QString::number(Dados.size()));
+    qz::net::ChannelReply r = FCanal.request(Id, Dados, timeout);
+    if (qz::net::isTransportFailure(r.result) && Id != msgLogout) {
+        LogDebug(QStringLiteral("EnviaRequisicao - ") + NomeMsgQz(Id) + QStringLiteral(" - Resultado: ") +
+                 QString::number(r.result) + QStringLiteral(" (") + qz::net::transportCodeText(r.result) +
+                 QStringLiteral("): conexão perdida"));
+        try {
+            SetAtivo(false);
+        } catch (const std::exception &e) {
+            LogDebug(QStringLiteral("EnviaRequisicao - SetAtivo(False): ") + QString::fromUtf8(e.what()));
+        }
+        return ResConexaoPerdida;
+    }
+    if (r.result == 0 && Resposta) *Resposta = std::move(r.payload);
+    return r.result;
+}
+
+int TqzNXServRemoto::EnviaObjeto(int Id, TClasseCS &Obj) {
+    qz::MemoryStream s;
+    Obj.SalvaStream(s, false);
+    return EnviaRequisicao(Id, s.data());
+}
+
+int TqzNXServRemoto::KeepAlive() {
+    return EnviaRequisicao(msgKeepAlive, {});
+}
+
+int TqzNXServRemoto::GetLoginData(QString &aVer, QString &aConta, QString &aUsers) {
+    aVer.clear();
+    aConta.clear();
+    aUsers.clear();
+    QByteArray resposta;
+    const int code = EnviaRequisicao(msgGetLoginData, {}, &resposta);
+    if (code != 0) return code;
+    const QStringList linhas = LeLinhasTexto(resposta);
+    if (linhas.size() >= 2) {
+        aVer = linhas.at(0);
+        aConta = linhas.at(1);
+        aUsers = linhas.mid(2).join(QStringLiteral("\r\n"));
+    }
+    return code;
+}
+
+int TqzNXServRemoto::ObtemPastaServ(QString &Pasta) {
+    QByteArray resposta;
+    const int code = EnviaRequisicao(msgObtemPastaServ, {}, &resposta);
+    if (code == 0) Pasta = LeShortString(resposta, 0, 255);
+    return code;
+}
+
+int TqzNXServRemoto::SalvaMovEst(TqzMovEst &ME) {
+    return EnviaObjeto(msgSalvaMovEst, ME);
+}
+
+int TqzNXServRemoto::SalvaDebito(TqzDebito &D) {
+    return EnviaObjeto(msgSalvaDebito, D);
+}
+
+int TqzNXServRemoto::SalvaLancExtra(TqzLancExtra &L) {
+    return EnviaObjeto(msgSalvaLancExtra, L);
+}
+
+int TqzNXServRemoto::SalvaCredito(TqzSalvaCredito &C) {
+    return EnviaObjeto(msgSalvaCredito, C);
+}
+
+int TqzNXServRemoto::SalvaCC(TqzSalvaCC &CC) {
+    return EnviaObjeto(msgSalvaCC, CC);
+}
+
+int TqzNXServRemoto::AbreCaixa(const QString &Func, qz::Currency Saldo, std::int32_t &Caixa) {
+    QByteArray resposta;
+    const int code = EnviaRequisicao(msgAbreCaixa, RegAbreCaixa(Func, Saldo, Caixa), &resposta);
+    if (code != 0) return code;
+    if (resposta.size() < 4) return ResComunicacao;
+    Caixa = qFromLittleEndian<std::int32_t>(resposta.constData());
+    return code;
+}
+
+int TqzNXServRemoto::FechaCaixa(const QString &Func, qz::Currency Saldo, std::int32_t Caixa) {
+    return EnviaRequisicao(msgFechaCaixa, RegFechaCaixa(Func, Caixa, Saldo));
+}
+
+int TqzNXServRemoto::CorrigeDataCaixa(const QString &Func, std::int32_t Caixa, qz::DateTime NovaAbertura,
+                                      qz::DateTime NovoFechamento) {
+    return EnviaRequisicao(msgCorrigeDataCaixa,
+                           RegCorrigeDataCaixa(Func, Caixa, NovaAbertura, NovoFechamento));
+}
+
+int TqzNXServRemoto::AjustaPontosFid(const QString &Func, std::int32_t Cliente, std::int16_t Fator,
+                                     double Pontos, const QString &Obs) {
+    return EnviaRequisicao(msgAjustaPontosFid, RegAjustaPontosFid(Func, Cliente, Fator, Pontos, Obs));
+}
+
+int TqzNXServRemoto::ZerarEstoque(const QString &Func) {
+    return EnviaRequisicao(msgZerarEstoque, RegZerarEstoque(Func));
+}
+
+int TqzNXServRemoto::ObtemCertificados(QStringList &Lista) {
+    QByteArray resposta;
+    const int code = EnviaRequisicao(msgObtemCertificados, {}, &resposta);
+    if (code == 0) Lista = LeLinhasTexto(resposta);
+    return code;
+}
+
+int TqzNXServRemoto::ReemitirNFCe(const qz::Guid &Tran) {
+    return EnviaRequisicao(msgReemitirNFCe, RegGuid(Tran));
+}
+
+int TqzNXServRemoto::ReprocessarCancelamentoVq(const qz::Guid &Tran) {
+    return EnviaRequisicao(msgReprocessarCancelamentoVq, RegGuid(Tran));
+}
+
+int TqzNXServRemoto::GeraXMLProt(const QString &Chave, std::int32_t Ambiente) {
+    return EnviaRequisicao(msgGeraXMLProt, RegGeraXMLProt(Chave, Ambiente));
+}
+
+int TqzNXServRemoto::update_qel() {
+    return EnviaRequisicao(msgUpdateQel, {});
+}
+
+int TqzNXServRemoto::InutilizarNFCE(bool NFe, std::uint16_t Ano, std::uint32_t Inicio, std::uint32_t Fim,
+                                    const QString &Just, QStringList &Resposta) {
+    Resposta.clear();
+    QByteArray resposta;
+    const int code =
+        EnviaRequisicao(msgInutilizarNFCE, RegInutilizar(NFe, Ano, Inicio, Fim, Just), &resposta);
+    if (code == 0) Resposta = LeLinhasTexto(resposta);
+    return code;
+}
+
+int TqzNXServRemoto::ConsultarSAT(QStringList &Resposta) {
+    Resposta.clear();
+    QByteArray resposta;
+    const int code = EnviaRequisicao(msgConsultarSAT, {}, &resposta);
+    if (code == 0) Resposta = LeLinhasTexto(resposta);
+    return code;
+}
+
+int TqzNXServRemoto::InstalaNFCeDepend() {
+    return EnviaRequisicao(msgInstalaNFCeDepend, {});
+}
+
+int TqzNXServRemoto::InstalaNFeDepend() {
+    return EnviaRequisicao(msgInstalaNFeDepend, {});
+}
+
+int TqzNXServRemoto::Upload(const QString &Fonte, const QString &Destino) {
+    QFile f(Fonte);
+    if (!QFileInfo(Fonte).isFile() || !f.open(QIODevice::ReadOnly)) return ResArquivoNaoEncontrado;
+    // What does not fit one frame is refused here: the channel would take it for a broken link.
+    if (f.size() > qint64(qz::net::MaxFrameLength) - qz::net::RequestHeaderSize - TamCabUpload)
+        return ResFalhaTransferencia;
+    const QByteArray conteudo = f.readAll();
+    return EnviaRequisicao(msgUploadArq, RegUpload(Destino, conteudo));
+}
+
+int TqzNXServRemoto::Download(const QString &Fonte, const QString &Destino) {
+    if (OnProgressoArq) OnProgressoArq(0, 0, Destino, true);
+    QByteArray resposta;
+    const int code = EnviaRequisicao(msgDownloadArq, RegNomeArquivo(Fonte), &resposta);
+    if (code != 0) return code;
+    if (!gravaArquivo(Destino, resposta)) return ResFalhaDownload;
+    if (OnProgressoArq) OnProgressoArq(100, 2, Destino, true);
+    return code;
+}
+
+int TqzNXServRemoto::DownloadArqInterno(const QString &Arq, std::int32_t VerCli, const QString &Destino) {
+    QByteArray resposta;
+    const int code = EnviaRequisicao(msgDownloadArqInterno, RegArqInterno(Arq, VerCli), &resposta);
+    if (code != 0) return code;
+    return gravaArquivo(Destino, resposta) ? 0 : ResFalhaDownload;
+}
+
+int TqzNXServRemoto::SalvaStreamObj(bool Novo, qz::ByteStream &S) {
+    S.setPosition(0);
+    const QByteArray dados = S.readBytes(S.size());
+    return EnviaRequisicao(Novo ? msgNovoObj : msgAlteraObj, dados);
+}
+
+int TqzNXServRemoto::ObtemStreamConfig(qz::MemoryStream &S) {
+    QByteArray resposta;
+    const int code = EnviaRequisicao(msgObtemStreamConfig, {}, &resposta);
+    S.clear();
+    if (code == 0) S.writeBytes(resposta);
+    S.setPosition(0);
+    return code;
+}
+
+int TqzNXServRemoto::ObtemStreamListaObj(std::int32_t Handle, std::int32_t TipoClasse, qz::MemoryStream &S) {
+    QByteArray resposta;
+    const int code = EnviaRequisicao(msgObtemLista, RegObtemLista(Handle, TipoClasse), &resposta);
+    if (code == 0) S.writeBytes(resposta);
+    return code;
+}
+
+int TqzNXServRemoto::ApagaObj(std::int32_t Handle, std::int32_t TipoClasse, const QString &Chave) {
+    return EnviaRequisicao(msgApagaObj, RegApagaObj(Handle, TipoClasse, Chave));
+}
+
+int TqzNXServRemoto::Login(const QString &Username, const QString &Senha, bool FuncAtual, bool Remoto,
+                           TJanelaMsg WndHandle, std::int32_t ProxyHandle, std::int32_t Socket,
+                           std::int32_t SessionID, const QString &IP, std::int32_t &Handle) {
+    QByteArray resposta;
+    const int code = EnviaRequisicao(msgLogin, RegLogin(Username, Senha, FuncAtual, ProxyHandle), &resposta);
+    if (code != 0) return code;
+    if (resposta.size() < 4) return ResComunicacao;
+    Handle = qFromLittleEndian<std::int32_t>(resposta.constData());
+    return TqzServidorBase::Login(Username, Senha, FuncAtual, Remoto, WndHandle, ProxyHandle, Socket,
+                                  SessionID, IP, Handle);
+}
+
+int TqzNXServRemoto::CancelaTran(std::int32_t ID, const QString &Func, const QString &Motivo) {
+    return EnviaRequisicao(msgCancelaTran, RegCancelaTran(Func, ID, Motivo));
+}
+
+int TqzNXServRemoto::SalvaApp(const QString &Texto) {
+    return EnviaRequisicao(msgSalvaApp, RegLinhasTexto(Texto));
+}
+
+int TqzNXServRemoto::TableUpdated(std::uint8_t Tabela) {
+    const char byte = char(Tabela);
+    return EnviaRequisicao(msgTableUpdated, QByteArrayView(&byte, 1));
+}
+
+int TqzNXServRemoto::Logout(std::int32_t Handle) {
+    TqzServidorBase::Logout(Handle);
+    return EnviaRequisicao(msgLogout, RegHandle(Handle));
+}
+
+void TqzNXServRemoto::ProcessReceivedMessage(std::int32_t Id, const QByteArray &Dados) {
+    if (Id < msgPrimeiroEv || Id > msgUltimoEv) {
+        LogDebug(
+            QStringLiteral("TqznxRemoteCmdHandler.bpchProcess - dmMsg: %1 - Fora da faixa de processamento")
+                .arg(Id));
+        return;
+    }
+    try {
+        LogDebug(QStringLiteral("ProcessReceivedMessage - dmMsg: ") + NomeMsgQz(Id) +
+                 QStringLiteral(" - dmDataLen: ") + QString::number(Dados.size()));
+        if (!qz::ui::MessageTarget::post(FJanela->handle(), wmProcessaMsg, 0, 0,
+                                         std::make_unique<TCopiaMsg>(Id, Dados)))
+            LogDebug(QStringLiteral("ProcessReceivedMessage - janela do proxy ausente; mensagem descartada"));
+    } catch (const std::exception &e) {
+        LogDebug(QStringLiteral("ProcessReceviedMessage - Exception: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TqzNXServRemoto::ProcessMsgProc(std::int32_t Id, const QByteArray &Dados) {
+    if (Id == msgMsgComEv) {
+        const auto bloco = qz::net::decodeEventBlock(Dados);
+        if (!bloco) {
+            WriteDebugLog(QStringLiteral("TqzNXServRemoto.ProcessMsgProc - MsgComEv malformado (%1 bytes): "
+                                         "descartado")
+                              .arg(Dados.size()),
+                          true);
+            return;
+        }
+        std::optional<TDadoMsg> dado = montaDado(bloco->eventId, bloco->payload);
+        if (!dado) {
+            WriteDebugLog(
+                QStringLiteral("TqzNXServRemoto.ProcessMsgProc - %1 com %2 bytes de dados, esperados %3: "
+                               "descartado")
+                    .arg(NomeMsg(bloco->eventId))
+                    .arg(bloco->payload.size())
+                    .arg(TamDadoMsg(bloco->eventId)),
+                true);
+            return;
+        }
+        EnviaEvento(bloco->eventId, std::move(*dado));
+    } else if (Id == msgHorarioEv) {
+        if (Dados.size() != 8) {
+            WriteDebugLog(
+                QStringLiteral("TqzNXServRemoto.ProcessMsgProc - HorarioEv com %1 bytes: descartado")
+                    .arg(Dados.size()),
+                true);
+            return;
+        }
+        EnviaEvento(qzmc_HorarioEv, Dados);
+    }
+}

@@ -1,0 +1,83 @@
+// The rows a new store starts with: written by the real program on its first start, and only then.
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+#include "ServerTestSupport.h"
+#include "engine/qzSchema.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+
+using namespace qz;
+
+namespace {
+
+struct Linhas {
+    QStringList usuarios; // "name admin inativo senha-vazia"
+    QStringList especies; // "id nome tipo"
+    int configs = 0;
+    QString tipo4;
+    int tipos = 0;
+};
+
+Linhas le(const QString &home) {
+    auto db = db::Database::open("sqlite:" + home + "/data/qel.db");
+    db->setSchema(&storeSchema());
+    Linhas l;
+    db::Table u(*db, "Usuario", "IUsername");
+    u.open();
+    for (u.first(); !u.eof(); u.next())
+        l.usuarios << QStringLiteral("%1 %2 %3 %4")
+                          .arg(u.field("Username").asString())
+                          .arg(u.field("Admin").asBool())
+                          .arg(u.field("Inativo").asBool())
+                          .arg(u.field("Senha").asString().isEmpty());
+    db::Table e(*db, "Especie", "IID");
+    e.open();
+    for (e.first(); !e.eof(); e.next())
+        l.especies << QStringLiteral("%1 %2 %3")
+                          .arg(e.field("ID").asInt())
+                          .arg(e.field("Nome").asString())
+                          .arg(e.field("Tipo").asInt());
+    db::Table c(*db, "Config");
+    c.open();
+    l.configs = int(c.recordCount());
+    db::Table t(*db, "tipotran", "I_tipo");
+    t.open();
+    l.tipos = int(t.recordCount());
+    if (t.findKey({Variant(4)})) l.tipo4 = t.field("nome").asString();
+    return l;
+}
+
+void para(test::QelservProcess &p) {
+    p.signal(SIGTERM);
+    ASSERT_EQ(p.waitExit(), std::optional<int>(0));
+}
+
+} // namespace
+
+TEST(StoreSeed, ANewStoreGetsItsSeedRowsOnceAndTheyAreNotWrittenAgain) {
+    test::QelservProcess p;
+    ASSERT_TRUE(p.start()) << p.output().toStdString();
+    para(p);
+    const Linhas nova = le(p.home());
+    EXPECT_EQ(nova.usuarios, QStringList({"admin 1 0 1"})) << "admin, an administrator without a password";
+    EXPECT_EQ(nova.especies, QStringList({"1 Dinheiro 0"}));
+    EXPECT_EQ(nova.configs, 1);
+    EXPECT_EQ(nova.tipo4, "Venda");
+    EXPECT_GT(nova.tipos, 20);
+    EXPECT_TRUE(p.logText().contains("admin")) << p.logText().toStdString();
+
+    {
+        auto db = db::Database::open("sqlite:" + p.home() + "/data/qel.db");
+        db->execute("DELETE FROM Especie");
+        db->execute("DELETE FROM tipotran WHERE tipo = 4");
+    }
+    ASSERT_TRUE(p.start()) << p.output().toStdString();
+    para(p);
+    const Linhas depois = le(p.home());
+    EXPECT_EQ(depois.usuarios, nova.usuarios);
+    EXPECT_TRUE(depois.especies.isEmpty()) << "a kind the store deleted does not come back";
+    EXPECT_EQ(depois.configs, 1);
+    EXPECT_EQ(depois.tipo4, "Venda") << "the transaction types are rewritten on every start";
+}

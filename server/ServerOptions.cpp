@@ -28,7 +28,7 @@ QString ServerOptions::settingsPath() const {
 
 QString ServerOptions::usage() {
     return QStringLiteral(
-        "Uso: qelserv [--home PASTA] [--db URL] [--port N] [--local-name NOME] [--foreground]\n"
+        "Uso: qelserv [--home PASTA] [--db URL] [--port N] [--local-name NOME] [--discovery-port N] [--foreground]\n"
         "       qelserv --probe [--local-name NOME]\n");
 }
 
@@ -42,10 +42,12 @@ ServerOptions ServerOptions::parse(const QStringList &arguments, const QString &
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("porta TCP"), QStringLiteral("N"));
     const QCommandLineOption local(QStringLiteral("local-name"), QStringLiteral("soquete local"),
                                    QStringLiteral("NOME"));
+    const QCommandLineOption discovery(QStringLiteral("discovery-port"), QStringLiteral("porta UDP da descoberta"),
+                                       QStringLiteral("N"));
     const QCommandLineOption fg(QStringLiteral("foreground"),
                                 QStringLiteral("registra também na saída de erro"));
     const QCommandLineOption probe(QStringLiteral("probe"), QStringLiteral("só verifica se há servidor"));
-    p.addOptions({home, db, port, local, fg, probe});
+    p.addOptions({home, db, port, local, discovery, fg, probe});
     if (!p.parse(arguments)) refuse(p.errorText());
     if (!p.positionalArguments().isEmpty())
         refuse(QStringLiteral("Argumento desconhecido: %1").arg(p.positionalArguments().first()));
@@ -61,6 +63,12 @@ ServerOptions ServerOptions::parse(const QStringList &arguments, const QString &
         const uint n = p.value(port).toUInt(&ok);
         if (!ok || n > 65535) refuse(QStringLiteral("Porta inválida: %1").arg(p.value(port)));
         o.port = quint16(n);
+    }
+    if (p.isSet(discovery)) {
+        bool ok = false;
+        const uint n = p.value(discovery).toUInt(&ok);
+        if (!ok || n > 65535) refuse(QStringLiteral("Porta inválida: %1").arg(p.value(discovery)));
+        o.discoveryPort = quint16(n);
     }
     if (p.isSet(local)) {
         o.localName = p.value(local).trimmed();

@@ -11,6 +11,8 @@ struct ServerOptions {
     QString dbUrl; // "sqlite:PATH" or "postgresql://user@host:port/dbname"
     quint16 port = 17200;
     QString localName = QStringLiteral("QEL");
+    // UDP port of the LAN discovery answer; 0 takes a free one (tests).
+    quint16 discoveryPort = 17200;
     bool foreground = false; // also log to standard error
     bool probe = false;      // only ask whether a server answers on the local socket
     QHostAddress listenAddress = QHostAddress::Any;

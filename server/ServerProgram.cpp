@@ -12,6 +12,8 @@
 #include "server/RequestIds.h"
 #include "server/ServerLog.h"
 #include "server/ShutdownSignal.h"
+#include "platform/net/DiscoveryResponder.h"
+#include "platform/os/SystemInfo.h"
 #include "server/StoreDatabase.h"
 #include "server/StoreServer.h"
 #include "shell/core/qzDebugLog.h"
@@ -66,6 +68,13 @@ int runServerProgram() {
         if (!options.foreground) std::fprintf(stderr, "qelserv: %s\n", qPrintable(error));
         return 1;
     }
+
+    // Terminals of the store find this server by a LAN query; a port already taken only costs the answer.
+    qz::net::DiscoveryResponder discovery(qz::os::computerName());
+    if (discovery.start(options.discoveryPort))
+        log.write(QStringLiteral("Descoberta na rede: porta UDP %1").arg(discovery.port()));
+    else
+        log.write(QStringLiteral("Descoberta na rede desligada: %1").arg(discovery.errorString()));
 
     bool stopping = false;
     ShutdownSignal signal([&](int sig) {

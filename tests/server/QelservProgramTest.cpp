@@ -6,11 +6,13 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QUdpSocket>
 #include <QtEndian>
 
 #include "ServerTestSupport.h"
 #include "TestDatabases.h"
 #include "platform/db/Database.h"
+#include "platform/net/DiscoveryClient.h"
 #include "platform/net/Frame.h"
 #include "server/RequestIds.h"
 
@@ -213,4 +215,22 @@ TEST(QelservLink, TransportCutGivesATransportCodeAtOnce) {
     EXPECT_TRUE(net::isTransportFailure(r)) << r;
     EXPECT_LT(t.elapsed(), 5000);
     EXPECT_FALSE(c.channel().isOpen());
+}
+
+TEST(QelservDiscovery, AnswersALanQueryWithItsNameAndLoopbackAddress) {
+    quint16 udpPort = 0;
+    {
+        QUdpSocket probe;
+        ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+        udpPort = probe.localPort();
+    }
+    QelservProcess server;
+    ASSERT_TRUE(server.start({"--discovery-port", QString::number(udpPort)})) << server.output().toStdString();
+
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList answers = qz::net::DiscoveryClient(QStringLiteral("255.255.255.255"), udpPort).query();
+    EXPECT_LT(clock.elapsed(), 1500);
+    ASSERT_EQ(answers.size(), 1) << answers.join(u';').toStdString();
+    EXPECT_TRUE(answers.first().endsWith(QStringLiteral("@127.0.0.1"))) << answers.first().toStdString();
 }

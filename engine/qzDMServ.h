@@ -34,6 +34,7 @@
 
 class TListEsp;
 class TqzConfig;
+class TmsgPubPar;
 class TqzDebito;
 class TqzEspecie;
 class TqzItemMovEst;
@@ -139,6 +140,8 @@ public:
     void SalvaUsuario(TqzUsuario &U);
     // The first Config row (inserted when the table is empty).
     void SalvaConfig(TqzConfig &C);
+    // The parameters the maker's service pushed (message 1026): nothing when all are Null.
+    void SalvaConfigPB(const TmsgPubPar &P);
     // The Config row's Urls from the global configuration.
     void SalvaUrls();
 

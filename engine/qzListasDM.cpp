@@ -4,6 +4,7 @@
 #include "engine/TranDM.h"
 #include "engine/qzDMServ.h"
 #include "objects/qzConfig.h"
+#include "objects/qzMsgPubPar.h"
 #include "objects/qzEspecie.h"
 #include "objects/qzTipoTran.h"
 #include "objects/qzUsuario.h"
@@ -96,6 +97,21 @@ void TDM::SalvaConfig(TqzConfig &C) {
     LogDebug(QStringLiteral("SalvaConfig"));
     editaPrimeira(tConfig);
     C.SalvaDataset(tConfig);
+    tConfig.post();
+    tr.Commit();
+}
+
+void TDM::SalvaConfigPB(const TmsgPubPar &P) {
+    if (P.AllNull()) return;
+    TTranDM tr(*this, {&tConfig});
+    editaPrimeira(tConfig);
+    const auto grava = [this](const char *campo, const qz::Variant &v) {
+        if (!v.isNull()) tConfig.field(QString::fromLatin1(campo)).setString(v.toString());
+    };
+    grava("HomePage_AddConta", P.pbHPConta);
+    grava("Botoes", P.pbBotoes);
+    grava("StoreData", P.pbStoreData);
+    grava("Banners", P.pbBanners);
     tConfig.post();
     tr.Commit();
 }

@@ -6,6 +6,7 @@
 #include "objects/qzConfig.h"
 #include "objects/qzEspecie.h"
 #include "objects/qzItemMovEst.h"
+#include "objects/qzMsgPubPar.h"
 #include "objects/qzMovEst.h"
 #include "objects/qzTipoTran.h"
 #include "objects/qzUsuario.h"
@@ -161,6 +162,30 @@ TEST_P(ListasDM, LoadIMEsReadsTheItemsOfOneStoredTransaction) {
     EXPECT_EQ(me.Itens().GetItem(0)->imID, std::int32_t(primeiro));
     EXPECT_EQ(me.Itens().GetItem(1)->imProduto, 11u);
     EXPECT_DOUBLE_EQ(me.Itens().GetItem(1)->imQuant, 2);
+}
+
+TEST_P(ListasDM, PushedParametersWriteOnlyWhatTheyCarryIntoTheConfigurationRow) {
+    TmsgPubPar vazio;
+    dm->SalvaConfigPB(vazio);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Config")), QStringLiteral("0")) << "all Null writes nothing";
+
+    TmsgPubPar p;
+    p.pbHPConta = Variant("conta@loja.com.br");
+    p.pbBotoes = Variant("botoes-1");
+    dm->SalvaConfigPB(p);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Config")), QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT HomePage_AddConta FROM Config")), QStringLiteral("conta@loja.com.br"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Botoes FROM Config")), QStringLiteral("botoes-1"));
+
+    TmsgPubPar q;
+    q.pbBanners = Variant("banners-2");
+    q.pbStoreData = Variant("{}");
+    q.pbBRT = Variant(1); // not a configuration value
+    dm->SalvaConfigPB(q);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Config")), QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Botoes FROM Config")), QStringLiteral("botoes-1")) << "Null keeps it";
+    EXPECT_EQ(valor(QStringLiteral("SELECT Banners FROM Config")), QStringLiteral("banners-2"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT StoreData FROM Config")), QStringLiteral("{}"));
 }
 
 QZ_DB_BACKENDS(ListasDM);

@@ -230,6 +230,19 @@ public:
     // 0, or 26 (no open cash session), 3 (no such customer), 11 (removal above the credit), 56 (points).
     std::int32_t SalvaCredito(TqzSalvaCredito &aCred);
 
+    // --- posting a transaction (request 9394), in one database transaction ---
+    // 0 (also for a new transaction whose UID is stored already), or the refusal code with nothing written: 3
+    // (no such transaction), 26 (no open cash session), 35 (another session's), 39 (no longer changeable), 52
+    // (stock), 56 (points), 69 (changed meanwhile), 502. On success ME holds the stored IDs, UID and UpdID.
+    std::int32_t SalvaMovEst(TqzMovEst &ME, bool aIgnoraCaixa);
+    std::int32_t SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa);
+    // A new, changed or removed item of the transaction being posted; B is its stored header.
+    std::int32_t IncluiIME(TqzItemMovEst &IM, TqzMovEst &ME);
+    std::int32_t AlteraIME(TqzItemMovEst &IM, TqzMovEst &B, TqzMovEst &ME);
+    std::int32_t ExcluiIME(TqzItemMovEst &IM, TqzMovEst &B);
+    // Whether the stored transaction may still be changed or cancelled.
+    bool PodeAlterarTran(std::int32_t aID);
+
     // --- automatic loyalty award (on the award worker's own module) ---
     void PremiaFidAuto(std::int32_t aCliente);
 

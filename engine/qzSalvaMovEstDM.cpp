@@ -1,0 +1,699 @@
+// Posting a transaction (request 9394): header, items with their stock chain, payment lines, receivables,
+// the cash chain per payment kind and the customer's debts, all in one table-locked database transaction.
+#include <QDateTime>
+#include <QDir>
+#include <QSaveFile>
+
+#include "engine/DataHoraTran.h"
+#include "engine/TranDM.h"
+#include "engine/qzDMServ.h"
+#include "objects/PastaPrograma.h"
+#include "objects/TipoTran.h"
+#include "objects/qzConfig.h"
+#include "objects/qzErros.h"
+#include "objects/qzItemMovEst.h"
+#include "objects/qzItensMovEst.h"
+#include "objects/qzMovEst.h"
+#include "objects/qzPagEspecie.h"
+#include "objects/qzSaldoEsp.h"
+#include "objects/qzTransfLojas.h"
+#include "platform/core/CodePage.h"
+#include "platform/db/Query.h"
+#include "shell/core/qzDebugLog.h"
+
+using qz::Currency;
+using qz::Variant;
+
+namespace {
+
+const QString kIID = QStringLiteral("IID");
+constexpr std::int32_t TipoVenda = 4;
+constexpr std::int32_t TipoDevolucao = 18;
+constexpr std::int32_t TipoTransfSaida = 20;
+
+// Open amounts below this leave no debt row.
+const Currency kLimiteDebito = Currency::fromString(QStringLiteral("0.009"));
+
+void garanteIndice(qz::db::Table &t, const QString &indice) {
+    if (t.indexName() != indice) t.setIndex(indice);
+}
+
+bool existeUID(qz::db::Database &db, const qz::Guid &uid) {
+    qz::db::Query q(db, QStringLiteral("SELECT ID FROM Tran WHERE UID = :uid"));
+    q.setParam(QStringLiteral("uid"), Variant(uid.toString()));
+    q.open();
+    return !q.isEmpty();
+}
+
+void setTexto(qz::db::Table &t, const char *campo, const QString &v) {
+    t.field(QString::fromLatin1(campo)).setString(v);
+}
+void setInt(qz::db::Table &t, const char *campo, std::int64_t v) {
+    t.field(QString::fromLatin1(campo)).setInt64(v);
+}
+void setMoeda(qz::db::Table &t, const char *campo, Currency v) {
+    t.field(QString::fromLatin1(campo)).setCurrency(v);
+}
+void setBool(qz::db::Table &t, const char *campo, bool v) {
+    t.field(QString::fromLatin1(campo)).setBool(v);
+}
+void setGuidOuNull(qz::db::Table &t, const char *campo, const qz::Guid &g) {
+    if (g.isEmpty())
+        t.field(QString::fromLatin1(campo)).setNull();
+    else
+        t.field(QString::fromLatin1(campo)).setGuid(g);
+}
+
+// The value of a "name=value" line of a text; empty when absent.
+QString valorLinha(const QString &texto, const QString &nome) {
+    const QStringList linhas = texto.split(QLatin1Char('\n'));
+    for (QString l : linhas) {
+        l = l.trimmed();
+        if (l.startsWith(nome + QLatin1Char('='), Qt::CaseInsensitive))
+            return l.mid(nome.size() + 1).trimmed();
+    }
+    return {};
+}
+
+bool tipoEmiteNF(int tipo) {
+    switch (tipo) {
+    case 4:
+    case 18:
+    case 19:
+    case 20:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 27:
+    case 28:
+    case 30:
+    case 31:
+    case 32:
+    case 35:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the stored type asks for a fiscal document.
+bool TipoTranGeraNF(const TqzMovEst &ME) {
+    LogDebug(QStringLiteral("SalvaMovEstCusto - TipoTranGeraNF - ME.Extra: \r\n") + ME.Extra());
+    if (tipoEmiteNF(ME.Tipo())) return true;
+    return ME.Tipo() == 5 && ME.EmitirNFeCompra();
+}
+
+// A name built from data, reduced to what a folder name may safely hold.
+QString nomePasta(const QString &nome) {
+    QString r;
+    for (const QChar c : nome)
+        if (c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('_'))
+            r += c;
+    return r.trimmed();
+}
+
+// The transfer file of a transfer out, for the receiving store to read.
+void escreveTransf(const TqzMovEst &ME, bool temCli, const QString &cpf, const QString &nome) {
+    TqzTransfLojas transf;
+    transf.CopyFromME(ME);
+    if (temCli) {
+        transf.SetDestCNPJ(cpf);
+        transf.SetDestNome(TDM::TrocaCaracter(nome, true));
+    }
+    LogDebug(QStringLiteral("SalvaMovEstCustom - transf.DestNome: ") + transf.DestNome());
+    const QString destino = nomePasta(transf.DestNome());
+    QString pasta = PastaPrograma() + QStringLiteral("/transf");
+    if (!destino.isEmpty()) pasta += QLatin1Char('/') + destino;
+    if (!QDir().mkpath(pasta)) {
+        WriteDebugLog(QStringLiteral("SalvaMovEstCustom - transf: pasta não criada ") + pasta, true);
+        return;
+    }
+    const QString arquivo =
+        pasta + QStringLiteral("/transfLojas_%1_%2.json")
+                    .arg(ME.ID())
+                    .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmm")));
+    QByteArray texto = qz::Win1252::encode(QString::fromUtf8(transf.ObjetoToJson()));
+    texto.replace('\r', QByteArray()).replace('\n', QByteArray());
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(texto + "\r\n") < 0 || !f.commit())
+        WriteDebugLog(QStringLiteral("SalvaMovEstCustom - transf: falha ao gravar ") + arquivo, true);
+}
+
+} // namespace
+
+std::int32_t TDM::SalvaMovEst(TqzMovEst &ME, bool aIgnoraCaixa) {
+    return SalvaMovEstCustom(ME, aIgnoraCaixa);
+}
+
+bool TDM::PodeAlterarTran(std::int32_t aID) {
+    LogDebug(QStringLiteral("PodeAlterarTran 1"));
+    qz::db::Query t(FDB, QStringLiteral("SELECT Tipo, Cancelado, UID FROM Tran WHERE ID = :id"));
+    t.setParam(QStringLiteral("id"), Variant(std::int64_t(aID)));
+    t.open();
+    if (t.isEmpty() || t.field(1).asBool()) return false;
+    const int tipo = int(t.field(0).asInt64());
+    LogDebug(QStringLiteral("PodeAlterarTran 2"));
+    const bool contaCorrente = ConfigGlobal().DebitoCCAtivo();
+    if (contaCorrente && (tipo == 2 || tipo == 3 || tipo == 8 || tipo == 34 || tipo == 37)) return true;
+    LogDebug(QStringLiteral("PodeAlterarTran 3"));
+    if (tipo == TipoVenda && !t.field(2).isNull()) {
+        qz::db::Query d(FDB, QStringLiteral("SELECT ID FROM Tran WHERE UID_ref = :uid AND Tipo = 18 AND "
+                                            "(Cancelado IS NULL OR Cancelado = :nao)"));
+        d.setParam(QStringLiteral("uid"), Variant(t.field(2).asString()));
+        d.setParam(QStringLiteral("nao"), false);
+        d.open();
+        if (!d.isEmpty()) return false;
+    }
+    LogDebug(QStringLiteral("PodeAlterarTran 4"));
+    if (!contaCorrente) {
+        // A later, live line on one of this transaction's items (a debt payment of it, say) fixes it.
+        qz::db::Query l(FDB,
+                        QStringLiteral("SELECT b.ID FROM ITran a JOIN ITran b ON b.TipoItem = a.TipoItem "
+                                       "AND b.ItemID = a.ItemID AND b.Tran > a.Tran "
+                                       "WHERE a.Tran = :id AND (b.Cancelado IS NULL OR b.Cancelado = :nao)"));
+        l.setParam(QStringLiteral("id"), Variant(std::int64_t(aID)));
+        l.setParam(QStringLiteral("nao"), false);
+        l.open();
+        if (!l.isEmpty()) return false;
+        LogDebug(QStringLiteral("PodeAlterarTran 5"));
+        qz::db::Query f(FDB, QStringLiteral("SELECT ID FROM ITran WHERE TipoItem = 6 AND ItemID = :id AND "
+                                            "Tran > :id AND (Cancelado IS NULL OR Cancelado = :nao)"));
+        f.setParam(QStringLiteral("id"), Variant(std::int64_t(aID)));
+        f.setParam(QStringLiteral("nao"), false);
+        f.open();
+        if (!f.isEmpty()) return false;
+    }
+    LogDebug(QStringLiteral("PodeAlterarTran 8"));
+    return true;
+}
+
+std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
+    const qz::DateTime agora = qz::DateTime::now();
+    SetDataHoraTran(agora);
+    FslTran.clear();
+    LogDebug(QStringLiteral("TDM.SalvaMovEstCustom - UID: ") + ME.UID());
+    const bool novo = ME.Operacao() == 1;
+    if (novo) {
+        LogDebug(QStringLiteral("TDM.SalvaMovEstCustom: 1"));
+        if (!ME.NativeUID().isEmpty() && existeUID(FDB, ME.NativeUID())) {
+            WriteDebugLog(QStringLiteral("TDM.SalvaMovEstCustom - ERRO DUPLICIDADE - Tran: ") + ME.UID(),
+                          true);
+            return 0;
+        }
+        if (ME.NativeUID().isEmpty()) ME.CriaUID();
+    }
+    LogDebug(QStringLiteral("TDM.SalvaMovEstCustom: 2"));
+    TTranDM tr(*this, {&tTran, &tITran, &tMovEst, &tMovEstTax, &tCli, &tProduto, &tCaixa, &tDebito, &tPagEsp,
+                       &tRecebiveis, &tProdFor, &tXMLCompra});
+    for (qz::db::Table *t : {&tTran2, &tAuxTran, &tTranAux, &tAuxME, &tAuxITran, &tAuxCli})
+        tr.Observa(*t);
+
+    const std::int32_t cash = NumCaixaAberto();
+    if (cash == 0 && !aIgnoraCaixa && !ME.PodeSalvarSemCaixa() && !ME.PagPend()) return 26;
+
+    // Customer: last visit, and a return kept as credit adds to the customer's credit.
+    garanteIndice(tCli, kIID);
+    tCli.refresh();
+    const bool temCli = ME.Cliente() != 0 && tCli.findKey({Variant(std::int64_t(ME.Cliente()))});
+    const QString nomeCli = temCli ? tCli.field(QStringLiteral("Nome")).asString() : QString();
+    const QString cpfCli = temCli ? tCli.field(QStringLiteral("Cpf")).asString() : QString();
+    if (temCli) {
+        tCli.edit();
+        tCli.field(QStringLiteral("UltVisita")).setDateTime(agora);
+        if (ME.Tipo() == TipoDevolucao && ME.OpDevValor() == 0)
+            tCli.field(QStringLiteral("ValorCred"))
+                .setCurrency(tCli.field(QStringLiteral("ValorCred")).asCurrency() + ME.TotalBruto());
+        tCli.post();
+    }
+
+    ME.SalvaDescPago();
+    ME.RateioItensCombo();
+
+    TqzItensMovEst &itens = ME.Itens();
+    if (ME.Tipo() == TipoVenda || ME.Tipo() == TipoDevolucao) {
+        if (ME.PagPend()) {
+            ME.SetCaixa(0);
+            ME.SetCaixaPag(0);
+            ME.SetDataHora(qz::DateTime());
+        } else {
+            if (ME.CaixaPag() == 0) ME.SetCaixaPag(cash);
+            ME.SetCaixa(ME.CaixaPag());
+            if (ME.DataHora().isZero()) {
+                ME.SetDataHora(DataHoraTran());
+                for (int i = 0; i < itens.Count(); ++i) {
+                    itens.GetItem(i)->imDataHora = ME.DataHora();
+                    itens.GetItem(i)->imCaixa = ME.Caixa();
+                }
+            }
+        }
+        for (int i = 0; i < itens.Count(); ++i) {
+            TqzItemMovEst &im = *itens.GetItem(i);
+            if (im._Operacao == opItemRemovido) continue;
+            if (ME.Tipo() == TipoVenda)
+                LoadComissaoProd(im);
+            else
+                LoadComissaoDev(im);
+        }
+    }
+
+    // The header row.
+    TqzMovEst antes;
+    garanteIndice(tTran2, kIID);
+    tTran2.refresh();
+    if (novo) {
+        if (existeUID(FDB, ME.NativeUID())) return 0;
+        ME.SetCaixa((aIgnoraCaixa || ME.PagPend()) ? 0 : cash);
+        if (!ME.PagPend()) ME.SetDataHora(DataHoraTran());
+        ME.SalvaTipoTran();
+        for (int i = 0; i < itens.Count(); ++i) {
+            itens.GetItem(i)->_Operacao = opItemNovo;
+            itens.GetItem(i)->imTipoTran = std::uint8_t(ME.Tipo());
+        }
+        tTran2.insert();
+        tTran2.field(QStringLiteral("IncluidoEm")).setDateTime(DataHoraTran());
+        tTran2.field(QStringLiteral("StatusNFE")).setInt(0);
+    } else {
+        if (!tTran2.findKey({Variant(std::int64_t(ME.ID()))})) return 3;
+        if (!PodeAlterarTran(ME.ID())) return 39;
+        // Restored after PodeAlterarTran's reads.
+        if (!tTran2.findKey({Variant(std::int64_t(ME.ID()))})) return 3;
+        const QString updRow = tTran2.field(QStringLiteral("UpdID")).asString();
+        if (ME.UpdID().compare(updRow, Qt::CaseInsensitive) != 0) {
+            LogDebug(QStringLiteral("SalvaMovEstCustom - ME.UpdID: ") + ME.UpdID() +
+                     QStringLiteral(" - tTranUpdID.Value: ") + updRow);
+            return 69;
+        }
+        antes.LeDataset(tTran2);
+        const std::int64_t caixaRow = tTran2.field(QStringLiteral("Caixa")).asInt64();
+        if (caixaRow != 0 && caixaRow != cash && ME.CaixaPag() != cash) return 35;
+        tTran2.edit();
+    }
+    qz::db::Table &t = tTran2;
+    if (ME.PagPend() || ME.DataHora().isZero())
+        t.field(QStringLiteral("DataHora")).setNull();
+    else
+        t.field(QStringLiteral("DataHora")).setDateTime(ME.DataHora());
+    if (!ME.NativeUID().isEmpty()) t.field(QStringLiteral("UID")).setGuid(ME.NativeUID());
+    setTexto(t, "PagFunc", ME.PagFunc());
+    setBool(t, "PagPend", ME.PagPend());
+    setInt(t, "Cliente", ME.Cliente());
+    if (ME.Vq()) {
+        setBool(t, "Vq", true);
+        setInt(t, "StatusVq", ME.StatusVq());
+        if (!ME.Vq_UID().isEmpty()) t.field(QStringLiteral("Vq_UID")).setGuid(qz::Guid::parse(ME.Vq_UID()));
+    }
+    setTexto(t, "TipoVq", ME.TipoVq());
+    setInt(t, "Tipo", ME.Tipo());
+    setTexto(t, "Func", ME.Func());
+    QString vendedor = ME.Vendedor();
+    if (vendedor.isEmpty() && ME.Tipo() == TipoVenda) vendedor = ME.Func();
+    if (vendedor.isEmpty() && ME.Tipo() == TipoDevolucao && !ME.UID_Ref().isEmpty()) {
+        qz::db::Query v(FDB, QStringLiteral("SELECT Vendedor FROM Tran WHERE UID = :uid"));
+        v.setParam(QStringLiteral("uid"), Variant(qz::Guid::parse(ME.UID_Ref()).toString()));
+        v.open();
+        if (!v.isEmpty()) vendedor = v.field(0).asString();
+    }
+    setTexto(t, "Vendedor", vendedor);
+    setTexto(t, "RecebidoPor", ME.RecebidoPor());
+    setMoeda(t, "Total", ME.TotalBruto());
+    setMoeda(t, "Desconto", ME.DescTot());
+    setMoeda(t, "DescRat", ME.DescRat());
+    t.field(QStringLiteral("DescPerc")).setDouble(ME.calcPercDescRat());
+    setBool(t, "DescPorPerc", ME.DescPorPerc());
+    setMoeda(t, "DescItens", ME.DescItens());
+    setMoeda(t, "OutDesp", ME.OutDesp());
+    setMoeda(t, "Pago", ME.Pago());
+    setTexto(t, "Obs",
+             ME.TaxIsento() ? QStringLiteral("Venda isenta de impostos") + QLatin1Char(' ') + ME.Obs()
+                            : ME.Obs());
+    setMoeda(t, "tax_incluido", ME.tax_incluido());
+    if (ME.TaxIsento()) {
+        setMoeda(t, "tax_valor_isento", ME.tax_valor_isento());
+        setMoeda(t, "tax_incluir", Currency());
+    } else {
+        setMoeda(t, "tax_valor_isento", Currency());
+        setMoeda(t, "tax_incluir", ME.tax_incluir());
+    }
+    setBool(t, "tax_isento", ME.TaxIsento());
+    setBool(t, "Cancelado", ME.Cancelado());
+    setTexto(t, "CanceladoPor", ME.CanceladoPor());
+    if (ME.CanceladoEm().isZero())
+        t.field(QStringLiteral("CanceladoEm")).setNull();
+    else
+        t.field(QStringLiteral("CanceladoEm")).setDateTime(ME.CanceladoEm());
+    setBool(t, "FidResgate", ME.FidResgate());
+    setInt(t, "Caixa", ME.Caixa());
+    setTexto(t, "Extra", ME.Extra());
+    setMoeda(t, "Comissao", itens.ComissaoTot());
+    setInt(t, "TranspEnt", ME.TranspEnt());
+    setMoeda(t, "Frete", ME.Frete());
+    t.field(QStringLiteral("TranspPesoL")).setDouble(ME.TranspPesoL());
+    t.field(QStringLiteral("TranspPesoB")).setDouble(ME.TranspPesoB());
+    setTexto(t, "TranspEsp", ME.TranspEsp());
+    setTexto(t, "QelVersion", ME.QelVersion());
+    setTexto(t, "TranspMarca", ME.TranspMarca());
+    setInt(t, "TranspPesoVol", ME.TranspPesoVol());
+    setInt(t, "TranspVol", ME.TranspVol());
+    ME.SetNativeUpdID(qz::Guid::create());
+    t.field(QStringLiteral("UpdID")).setGuid(ME.NativeUpdID());
+    t.field(QStringLiteral("DataNF")).setDateTime(qz::DateTime::fromDate(agora.date()));
+    if (ME.Tipo() == TipoVenda) setInt(t, "TipoNFE", ME.TipoNFE());
+    if (ME.Tipo() == 5 || ME.Tipo() == 6 || ME.Tipo() == 21) {
+        const QString chave = valorLinha(ME.Extra(), QStringLiteral("NFe"));
+        if (!chave.isEmpty()) setTexto(t, "ChaveNFE", chave);
+    }
+    setGuidOuNull(t, "UID_ref", ME.UID_Ref().isEmpty() ? qz::Guid() : qz::Guid::parse(ME.UID_Ref()));
+    setInt(t, "OpDevValor", ME.OpDevValor());
+    setBool(t, "Entregar", ME.Entregar());
+    setGuidOuNull(t, "endereco_entrega", ME.Native_End_Entrega());
+    setInt(t, "CaixaPag", ME.CaixaPag());
+    TqzPagEspecies &pe = ME.PagEsp();
+    setMoeda(t, "Credito", pe.Credito());
+    setMoeda(t, "CreditoUsado", pe.CreditoUsado());
+    setInt(t, "Maq", ME.Maq());
+    setTexto(t, "NomeCliente", ME.Cliente() < 1 ? ME.NomeCliente() : nomeCli);
+    setInt(t, "Sessao", ME.Sessao());
+    t.field(QStringLiteral("PagEsp")).setVariant(pe.IDEspecie());
+    if (ME.Tipo() == TipoVenda) setTexto(t, "ids_pagto", pe.ids_pagto());
+    LogDebug(QStringLiteral("SalvaMovEstCustom - 1 "));
+    t.post();
+
+    const std::int64_t tranID = t.field(QStringLiteral("ID")).asInt64();
+    ME.SetID(std::int32_t(tranID));
+    if ((ME.Tipo() == 5 || ME.Tipo() == 21) && !ME.XMLCompra().isEmpty()) {
+        garanteIndice(tXMLCompra, QStringLiteral("ITran"));
+        tXMLCompra.refresh();
+        if (tXMLCompra.findKey({Variant(tranID)}))
+            tXMLCompra.edit();
+        else
+            tXMLCompra.insert();
+        setInt(tXMLCompra, "Tran", tranID);
+        setTexto(tXMLCompra, "xml", ME.XMLCompra());
+        setTexto(tXMLCompra, "ChaveNFE", t.field(QStringLiteral("ChaveNFE")).asString());
+        tXMLCompra.post();
+    }
+
+    LogDebug(QStringLiteral("SalvaMovEstCustom - 2 "));
+    if (ME.SalvarDebFrete(novo ? nullptr : &antes)) {
+        garanteIndice(tDebito, QStringLiteral("ITipoID"));
+        tDebito.refresh();
+        const bool existe = tDebito.findKey({Variant(6), Variant(tranID)});
+        if (ME.DebitoFrete() >= Currency::fromString(QStringLiteral("0.01"))) {
+            if (existe)
+                tDebito.edit();
+            else
+                tDebito.insert();
+            setInt(tDebito, "Cliente", ME.Cliente());
+            setInt(tDebito, "Tipo", 6);
+            setMoeda(tDebito, "Valor", ME.DebitoFrete());
+            setInt(tDebito, "ID", tranID);
+            tDebito.post();
+        } else if (existe) {
+            tDebito.deleteRecord();
+        }
+    }
+
+    LogDebug(QStringLiteral("SalvaMovEstCustom - 3 "));
+    SavePagEsp(ME.ID(), ME.Tipo(), ME.CaixaPag(), ME.DataHora(), ME.Cancelado(), pe);
+    if (TipoTranPagEsp(std::uint8_t(ME.Tipo())) && !ME.PagPend())
+        SalvaSaldoEsp(std::uint32_t(tranID), *pe.getListEsp());
+
+    garanteIndice(tProduto, kIID);
+    tProduto.refresh();
+    for (int i = 0; i < itens.Count(); ++i) {
+        TqzItemMovEst &im = *itens.GetItem(i);
+        im.imTipoTran = std::uint8_t(ME.Tipo());
+        im.imSessao = ME.Sessao();
+        im.imDataHora = ME.DataHora();
+        im.imCliente = std::uint32_t(std::max(ME.Cliente(), 0));
+        im.imCaixa = ME.Caixa();
+        im.imTaxIsento = ME.TaxIsento();
+        im.imVq = ME.Vq();
+        im.imTax_valor_isento = ME.TaxIsento() ? ME.tax_valor_isento() : Currency();
+        if (im.imTax_incluido > Currency()) {
+            im.imTaxIsento = false;
+            im.imTax_valor_isento = Currency();
+        }
+        if (tProduto.findKey({Variant(std::int64_t(im.imProduto))})) {
+            im.imProdutoDescr = tProduto.field(QStringLiteral("Descricao")).asString();
+            im.imUnid = tProduto.field(QStringLiteral("Unid")).asString();
+        } else {
+            im.imProdutoDescr.clear();
+            im.imUnid.clear();
+        }
+        std::int32_t r = 0;
+        if (im._Operacao == opItemNovo)
+            r = IncluiIME(im, ME);
+        else if (im._Operacao == opItemAlterado)
+            r = AlteraIME(im, antes, ME);
+        else if (im._Operacao == opItemRemovido)
+            r = ExcluiIME(im, antes);
+        if (r != 0) return r;
+    }
+
+    garanteIndice(tTran2, kIID);
+    tTran2.refresh();
+    if (!tTran2.findKey({Variant(tranID)}))
+        throw EVeltrin(QStringLiteral("Tran %1 não encontrado").arg(tranID));
+    tTran2.edit();
+    if (ME.Pago().isZero()) setInt(tTran2, "PagEsp", 0);
+    setTexto(tTran2, "Descricao", itens.Descr());
+    tTran2.post();
+
+    // Debt totals of the customers involved, unless nothing about them changed.
+    const bool mesmo =
+        !novo && antes.Cliente() == ME.Cliente() && antes.ValorDebitado() == ME.ValorDebitado();
+    if (!mesmo) {
+        tCli.refresh();
+        if (!novo && antes.Cliente() > 0 && tCli.findKey({Variant(std::int64_t(antes.Cliente()))}))
+            RefreshDebitoCliente();
+        if (ME.Cliente() > 0 && tCli.findKey({Variant(std::int64_t(ME.Cliente()))})) RefreshDebitoCliente();
+    }
+
+    if (tr.Iniciou() && !FidControl.CanCommit(false)) return 56;
+
+    // Fiscal status of a row that now asks for a fiscal document.
+    const bool nfce = NFCeAtivo();
+    const bool nfe = NFeAtivo();
+    tTran2.refresh();
+    if ((nfce || nfe) && tTran2.findKey({Variant(tranID)}) &&
+        tTran2.field(QStringLiteral("StatusNFE")).asInt64() == 0 && TipoTranGeraNF(ME)) {
+        tNFConfig.refresh();
+        tNFConfig.first();
+        const bool temCfg = !tNFConfig.eof();
+        const auto cfg = [&](const char *campo) {
+            return temCfg ? tNFConfig.field(QString::fromLatin1(campo)).asInt64() : 0;
+        };
+        if (ME.Tipo() == TipoVenda) {
+            if ((novo || antes.PagPend()) && !ME.PagPend()) {
+                tTran2.edit();
+                setInt(tTran2, "StatusNFE", 1);
+                std::int64_t tipoNFE = tTran2.field(QStringLiteral("TipoNFE")).asInt64();
+                if (tipoNFE == 0) tipoNFE = cfg("calc_tiponfe");
+                setInt(tTran2, "TipoNFE", tipoNFE);
+                if (tipoNFE == 3)
+                    setInt(tTran2, "AmbNFe", cfg("tpAmbNFE"));
+                else if (tipoNFE != 0)
+                    setInt(tTran2, "AmbNFe", cfg("tpAmb"));
+                else
+                    setInt(tTran2, "StatusNFE", 50);
+                tTran2.post();
+                ME.SetTipoNFE(std::uint8_t(tipoNFE));
+            }
+        } else if (tipoEmiteNF(ME.Tipo()) && novo && nfe) {
+            LogDebug(QStringLiteral("SalvaMovEstCustom - Gerar NF 2 - Tipo: %1").arg(ME.Tipo()));
+            tTran2.edit();
+            setInt(tTran2, "StatusNFE", 1);
+            setInt(tTran2, "AmbNFe", cfg("tpAmbNFE"));
+            setInt(tTran2, "TipoNFE", 3);
+            tTran2.post();
+        }
+    }
+
+    LogDebug(QStringLiteral("SalvaMovEstCustom - 6 "));
+    if (ConfigGlobal().DebitoCCAtivo()) {
+        LogDebug(QStringLiteral("atualizaCC_Tran SalvaMovEst ClI%1").arg(ME.Cliente()));
+        if (ME.Cliente() > 0) {
+            atualizaCC_Tran(false, std::uint32_t(tranID), std::uint32_t(ME.Cliente()));
+            atualizaDebCredCli(std::uint32_t(ME.Cliente()));
+        }
+    }
+    tr.Commit();
+    NotificaHost(ntTranSalva, ME.NativeUID());
+    // Written once the transfer is stored for good; a file that cannot be written does not undo it.
+    if (ME.Tipo() == TipoTransfSaida) escreveTransf(ME, temCli, cpfCli, nomeCli);
+    return 0;
+}
+
+std::int32_t TDM::IncluiIME(TqzItemMovEst &IM, TqzMovEst &ME) {
+    LogDebug(QStringLiteral("TDM.IncluiIME - Produto: %1 - Quant: %2").arg(IM.imProduto).arg(IM.imQuant));
+    if (!ME.PagPend()) IM.imEstoqueAnt = ObtemSaldoAnt(std::int32_t(IM.imProduto), IM.imID, IM.imDataHora);
+    garanteIndice(tProduto, kIID);
+    const bool temProd = tProduto.findKey({Variant(std::int64_t(IM.imProduto))});
+    if (ME.Tipo() == 22) {
+        const QString ref = QString::number(IM.imID_Ref);
+        if (!FslTran.contains(ref)) FslTran.append(ref);
+    }
+    const bool controla = temProd && !tProduto.field(QStringLiteral("NaoControlaEstoque")).asBool();
+    IM.imTran = std::uint32_t(ME.ID());
+    if (!IM.imNaoControlaEstoque) IM.imNaoControlaEstoque = temProd && !controla;
+    IM.imDataHora = ME.PagPend() ? qz::DateTime() : ME.DataHora();
+    tMovEst.insert();
+    tMovEst.field(QStringLiteral("IncluidoEm")).setDateTime(DataHoraTran());
+    IM.SaveToDataset(tMovEst);
+    if (IM.imTipoTran == TipoDevolucao) {
+        qz::db::Query v(
+            FDB, QStringLiteral("SELECT ComissaoPerc, ComissaoLucro, CustoU, Quant, Comissao FROM MovEst "
+                                "WHERE ID = :id"));
+        v.setParam(QStringLiteral("id"), Variant(std::int64_t(IM.imID_Ref)));
+        v.open();
+        if (!v.isEmpty()) {
+            IM.imComissaoPerc = v.field(0).asDouble();
+            IM.imComissaoLucro = v.field(1).asBool();
+            IM.imCustoU = v.field(2).asCurrency();
+            const double qVenda = v.field(3).asDouble();
+            IM.imComissao =
+                qVenda == 0
+                    ? Currency()
+                    : Currency::fromDouble(-(IM.imQuant / qVenda * v.field(4).asCurrency().toDouble()));
+            tMovEst.field(QStringLiteral("ComissaoPerc")).setDouble(IM.imComissaoPerc);
+            tMovEst.field(QStringLiteral("ComissaoLucro")).setBool(IM.imComissaoLucro);
+            setMoeda(tMovEst, "CustoU", IM.imCustoU);
+            setMoeda(tMovEst, "Comissao", IM.imComissao);
+        }
+    }
+    tMovEst.post();
+    IM.imID = std::int32_t(tMovEst.field(QStringLiteral("ID")).asInt64());
+
+    tITran.insert();
+    tITran.field(QStringLiteral("IncluidoEm")).setDateTime(DataHoraTran());
+    IM.SaveToITranDataset(tITran);
+    tITran.post();
+    IM.imITran = std::int32_t(tITran.field(QStringLiteral("ID")).asInt64());
+    if (!tMovEst.locate(QStringLiteral("ID"), {Variant(std::int64_t(IM.imID))}))
+        throw EVeltrin(QStringLiteral("MovEst %1 não encontrado").arg(IM.imID));
+    tMovEst.edit();
+    tMovEst.field(QStringLiteral("ITran")).setInt64(IM.imITran);
+    tMovEst.post();
+    IM.imTaxItens.SaveToDataset(tMovEstTax);
+
+    if (ME.Tipo() == 5 && ME.Cliente() > 0) SalvaProdFor(IM.imProduto, std::uint32_t(ME.Cliente()));
+    if (IM.Debito() >= kLimiteDebito && ME.ValorDebitado() >= kLimiteDebito) {
+        tDebito.insert();
+        tDebito.field(QStringLiteral("Data")).setDateTime(IM.imDataHora);
+        setInt(tDebito, "Cliente", IM.imCliente);
+        setInt(tDebito, "Tipo", 1);
+        setInt(tDebito, "ID", IM.imID);
+        setMoeda(tDebito, "Valor", IM.Debito());
+        tDebito.post();
+    }
+    if (IM.imTipoTran == TipoDevolucao && IM.imDebDev > Currency()) {
+        garanteIndice(tDebito, QStringLiteral("ITipoID"));
+        tDebito.refresh();
+        if (tDebito.findKey({Variant(1), Variant(std::int64_t(IM.imID_Ref))})) {
+            const Currency v = tDebito.field(QStringLiteral("Valor")).asCurrency();
+            if (IM.imDebDev >= v) {
+                tDebito.deleteRecord();
+            } else {
+                tDebito.edit();
+                setMoeda(tDebito, "Valor", v - IM.imDebDev);
+                tDebito.post();
+            }
+        }
+    }
+    if (!temProd) {
+        LogDebug(QStringLiteral("TDM.IncluiIME - IM.imProduto: %1 - Não encontrado").arg(IM.imProduto));
+        return 0;
+    }
+    const double saldo =
+        AjustaSaldoPost(std::int32_t(IM.imProduto), IM.imDataHora, IM.imID, IM.SaldoPost(), false);
+    if (controla && ConfigGlobal().NaoVenderAlemEstoque && saldo < 0 && IM.imTipoTran == TipoVenda) {
+        LogDebug(QStringLiteral("TDM.IncluiIME - IM.imPermSemEstoque: ") +
+                 (IM.imPermSemEstoque ? QStringLiteral("1") : QStringLiteral("0")));
+        return IM.imPermSemEstoque ? 0 : 52;
+    }
+    return 0;
+}
+
+std::int32_t TDM::AlteraIME(TqzItemMovEst &IM, TqzMovEst &B, TqzMovEst &ME) {
+    (void)B;
+    LogDebug(QStringLiteral("TDM.AlteraIME - Produto: %1 - Quant: %2").arg(IM.imProduto).arg(IM.imQuant));
+    qz::db::Query q(FDB, QStringLiteral("SELECT * FROM MovEst WHERE ID = :id"));
+    q.setParam(QStringLiteral("id"), Variant(std::int64_t(IM.imID)));
+    q.open();
+    if (q.isEmpty()) return IncluiIME(IM, ME);
+    TqzItemMovEst velho;
+    velho.LoadFromDataset(q, tMovEstTax);
+
+    garanteIndice(tDebito, QStringLiteral("ITipoID"));
+    tDebito.refresh();
+    if (tDebito.findKey({Variant(1), Variant(std::int64_t(IM.imID))})) tDebito.deleteRecord();
+    // The later rows of the product as if the stored movement were gone.
+    AjustaSaldoPost(std::int32_t(velho.imProduto), velho.imDataHora, velho.imID, velho.imEstoqueAnt, false);
+
+    IM.imTran = std::uint32_t(ME.ID());
+    IM.imDataHora = ME.PagPend() ? qz::DateTime() : ME.DataHora();
+    if (!tMovEst.locate(QStringLiteral("ID"), {Variant(std::int64_t(IM.imID))}))
+        throw EVeltrin(QStringLiteral("MovEst %1 não encontrado").arg(IM.imID));
+    tMovEst.edit();
+    if (!IM.imDataHora.isZero())
+        IM.imEstoqueAnt = ObtemSaldoAnt(std::int32_t(IM.imProduto), IM.imID, IM.imDataHora);
+    IM.SaveToDataset(tMovEst);
+    tMovEst.post();
+    garanteIndice(tITran, kIID);
+    tITran.refresh();
+    if (!tITran.findKey({Variant(std::int64_t(IM.imITran))}))
+        throw EVeltrin(QStringLiteral("ITran %1 não encontrado").arg(IM.imITran));
+    tITran.edit();
+    IM.SaveToITranDataset(tITran);
+    tITran.post();
+    if (!tMovEst.locate(QStringLiteral("ID"), {Variant(std::int64_t(IM.imID))}))
+        throw EVeltrin(QStringLiteral("MovEst %1 não encontrado").arg(IM.imID));
+    tMovEst.edit();
+    tMovEst.field(QStringLiteral("ITran")).setInt64(IM.imITran);
+    tMovEst.post();
+    IM.imTaxItens.SaveToDataset(tMovEstTax);
+
+    const double saldo =
+        AjustaSaldoPost(std::int32_t(IM.imProduto), IM.imDataHora, IM.imID, IM.SaldoPost(), false);
+    const double minimo = MenorSaldoPermSemEstoque(ME.ID());
+    garanteIndice(tProduto, kIID);
+    const bool controla = tProduto.findKey({Variant(std::int64_t(IM.imProduto))}) &&
+                          !tProduto.field(QStringLiteral("NaoControlaEstoque")).asBool();
+    if (saldo < minimo && controla && ME.Tipo() == TipoVenda && ConfigGlobal().NaoVenderAlemEstoque &&
+        !IM.imPermSemEstoque)
+        return 52;
+    if (ME.Tipo() == 5 && ME.Cliente() > 0) SalvaProdFor(IM.imProduto, std::uint32_t(ME.Cliente()));
+    if (IM.Debito() >= kLimiteDebito && ME.ValorDebitado() >= kLimiteDebito) {
+        tDebito.insert();
+        tDebito.field(QStringLiteral("Data")).setDateTime(IM.imDataHora);
+        setInt(tDebito, "Cliente", IM.imCliente);
+        setInt(tDebito, "Tipo", 1);
+        setInt(tDebito, "ID", IM.imID);
+        setMoeda(tDebito, "Valor", IM.Debito());
+        tDebito.post();
+    }
+    return 0;
+}
+
+std::int32_t TDM::ExcluiIME(TqzItemMovEst &IM, TqzMovEst &B) {
+    (void)B;
+    try {
+        if (!tMovEst.locate(QStringLiteral("ID"), {Variant(std::int64_t(IM.imID))})) return 0;
+        garanteIndice(tDebito, QStringLiteral("ITipoID"));
+        tDebito.refresh();
+        if (tDebito.findKey({Variant(1), Variant(std::int64_t(IM.imID))})) tDebito.deleteRecord();
+        AjustaSaldoPost(std::int32_t(IM.imProduto), IM.imDataHora, IM.imID, IM.imEstoqueAnt, true);
+        ExecQuery(QStringLiteral("DELETE FROM movest_tax WHERE movest = :id"),
+                  {{QStringLiteral("id"), Variant(std::int64_t(IM.imID))}});
+        if (tMovEst.locate(QStringLiteral("ID"), {Variant(std::int64_t(IM.imID))})) tMovEst.deleteRecord();
+        garanteIndice(tITran, kIID);
+        tITran.refresh();
+        if (tITran.findKey({Variant(std::int64_t(IM.imITran))})) tITran.deleteRecord();
+        return 0;
+    } catch (const EVeltrin &e) {
+        WriteDebugLog(QStringLiteral("ExcluiIME EVeltrin: ") + QString::fromUtf8(e.what()), true);
+        return 502;
+    }
+}

@@ -230,6 +230,10 @@ public:
     // 0, or 26 (no open cash session), 3 (no such customer), 11 (removal above the credit), 56 (points).
     std::int32_t SalvaCredito(TqzSalvaCredito &aCred);
 
+    // --- cash deposit (9), withdrawal (10) or payable payment (36), in one database transaction ---
+    // 0, or 26 (no open cash session), 3 (no such entry), 35 (the entry or the request is another session's).
+    std::int32_t SalvaLancExtra(class TqzLancExtra &aLE);
+
     // --- posting a transaction (request 9394), in one database transaction ---
     // 0 (also for a new transaction whose UID is stored already), or the refusal code with nothing written: 3
     // (no such transaction), 26 (no open cash session), 35 (another session's), 39 (no longer changeable), 52
@@ -242,6 +246,13 @@ public:
     std::int32_t ExcluiIME(TqzItemMovEst &IM, TqzMovEst &B);
     // Whether the stored transaction may still be changed or cancelled.
     bool PodeAlterarTran(std::int32_t aID);
+
+    // --- cancelling a transaction (request 9393), in one database transaction ---
+    // 0, or the refusal code with nothing written: 3 (no such transaction or row), 35 (another session's),
+    // 38 (credit already used), 39 (cancelled already, or a later transaction uses it), 53, 56 (points).
+    std::int32_t CancelarTran(std::int32_t aID, const QString &aFunc, const QString &aMotivo);
+    // The number voiding row of a rejected fiscal document of transaction aID.
+    void InutilizarNF(std::int32_t aID);
 
     // --- automatic loyalty award (on the award worker's own module) ---
     void PremiaFidAuto(std::int32_t aCliente);

@@ -1,5 +1,7 @@
 #include "objects/qzCompCliente.h"
 
+#include <vector>
+
 #include <cstring>
 #include <mutex>
 
@@ -38,6 +40,8 @@ TPostaTodasJanelasFunc &postaTodas() {
 
 // The component whose callbacks the program-wide configuration and lists hold.
 TClienteVeltrin *donoGlobais = nullptr;
+// Every live client, oldest first: when the owner of the global lists goes, the newest one left takes them.
+std::vector<TClienteVeltrin *> clientesVivos;
 
 // Table numbers of message 1127 per kind of fiscal-document change.
 constexpr int TabelaPorTipoNFe[] = {13, 32, 60, 31, 62};
@@ -95,11 +99,21 @@ TClienteVeltrin::TClienteVeltrin()
         }
         RecebeMensagem(m.msg, std::move(dado));
     });
+    FUsuarios->SetCriaClasse([this](int TipoClasse) { return CriaClasseCS(TipoClasse); });
+    clientesVivos.push_back(this);
+    AssumeGlobais();
+}
+
+void TClienteVeltrin::AssumeGlobais() {
     const auto cria = [this](int TipoClasse) { return CriaClasseCS(TipoClasse); };
-    FUsuarios->SetCriaClasse(cria);
+    const auto notifica = [this](TqzClasse &Obj, TTipoNotificacao T) { NotificarObj(Obj, T); };
     gEspecies().SetCriaClasse(cria);
     gListaTipoTran().SetCriaClasse(cria);
-    ConfigGlobal().SetProcNotificar([this](TqzClasse &Obj, TTipoNotificacao T) { NotificarObj(Obj, T); });
+    for (int i = 0; i < gEspecies().Count(); ++i)
+        gEspecies().GetEspecie(i)->SetProcNotificar(notifica);
+    for (int i = 0; i < gListaTipoTran().Count(); ++i)
+        gListaTipoTran().GetTipoTran(i)->SetProcNotificar(notifica);
+    ConfigGlobal().SetProcNotificar(notifica);
     donoGlobais = this;
 }
 
@@ -140,6 +154,8 @@ TClienteVeltrin::~TClienteVeltrin() {
         ConfigGlobal().SetProcNotificar(nullptr);
         donoGlobais = nullptr;
     }
+    std::erase(clientesVivos, this);
+    if (!donoGlobais && !clientesVivos.empty()) clientesVivos.back()->AssumeGlobais();
 }
 
 TJanelaMsg TClienteVeltrin::WndHandle() const {

@@ -98,6 +98,20 @@ TEST_F(ClienteVeltrin, ActivationOnANewStoreLoadsItsSeedRowsAndTheServerFolder) 
     EXPECT_FALSE(a.cliente.UsuarioAtual().Admin());
 }
 
+TEST_F(ClienteVeltrin, AClientOutlivingANewerOneStillFillsTheGlobalLists) {
+    auto a = std::make_unique<Terminal>(server.port());
+    {
+        Terminal b(server.port());
+        b.entra("admin");
+        ASSERT_EQ(gEspecies().Count(), 1);
+    }
+    a->entra("admin");
+    ASSERT_EQ(gEspecies().Count(), 1) << "the older client took the lists over";
+    EXPECT_EQ(gEspecies().GetEspecie(0)->Nome(), "Dinheiro");
+    ASSERT_NE(gListaTipoTran().GetPorTipo(4), nullptr);
+    a.reset();
+}
+
 TEST_F(ClienteVeltrin, AWrongLoginRaisesFiveAndLeavesTheProxyConnected) {
     Terminal a(server.port());
     EXPECT_EQ(codigoDe([&] { a.entra("admin", "x"); }), 5);

@@ -1,0 +1,274 @@
+#include "engine/qzDMCaixa.h"
+
+#include <exception>
+
+#include <QStringList>
+
+#include "engine/qzDMServ.h"
+#include "objects/qzBaseNumeros.h"
+#include "objects/qzConfig.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Guid.h"
+#include "platform/db/Query.h"
+#include "shell/core/qzDebugLog.h"
+
+using qz::Currency;
+
+namespace {
+
+constexpr int kTipoAbertura = 38;
+constexpr int kTipoFechamento = 39;
+
+QString linhaPagEsp(std::int32_t aEsp, Currency aSaldoAnt, Currency aValor) {
+    return QStringLiteral("%1={saldoant:%2},{valor:%3}")
+        .arg(aEsp)
+        .arg(FloatToStrPonto(aSaldoAnt.toDouble()), FloatToStrPonto(aValor.toDouble()));
+}
+
+// Rolls back on every way out but an explicit commit, when this scope began the transaction.
+class TranCaixa {
+public:
+    TranCaixa(TDM &aDM, const QStringList &aTabelas) : FDM(aDM), FIniciou(aDM.InitTran(aTabelas, true)) {}
+    ~TranCaixa() {
+        if (FIniciou && !FFeito) FDM.RollbackTran();
+    }
+    TranCaixa(const TranCaixa &) = delete;
+    TranCaixa &operator=(const TranCaixa &) = delete;
+    void Commit() {
+        if (FIniciou && !FFeito) FDM.CommitTran();
+        FFeito = true;
+    }
+
+private:
+    TDM &FDM;
+    bool FIniciou;
+    bool FFeito = false;
+};
+
+} // namespace
+
+TdmCaixa::TdmCaixa(TDM &aDM) : FDM(aDM) {}
+
+std::int32_t TdmCaixa::IDEspecieDinheiro() {
+    qz::db::Query q(FDM.DB(), QStringLiteral("SELECT ID FROM Especie WHERE Tipo = 0 AND (Inativo IS NULL OR "
+                                             "Inativo = :f) ORDER BY ID"));
+    q.setParam(QStringLiteral("f"), false);
+    q.open();
+    return q.isEmpty() ? 1 : q.field(0).asInt();
+}
+
+int TdmCaixa::AbreCaixa(const QString &aFunc, bool aManterSaldo, std::int32_t &aNumCx, Currency aSaldo) {
+    // The transaction's own start raises to the caller; what follows answers 500.
+    TranCaixa tr(FDM, {QStringLiteral("Caixa"), QStringLiteral("Tran"), QStringLiteral("ITran"),
+                       QStringLiteral("Especie"), QStringLiteral("Config")});
+    try {
+        const int r = abre(aFunc, aManterSaldo, aNumCx, aSaldo);
+        if (r == 0) tr.Commit();
+        return r;
+    } catch (const std::exception &e) {
+        LogDebugClassEx(QStringLiteral("TdmCaixa"), QString::fromUtf8(e.what()), true);
+        return 500;
+    }
+}
+
+int TdmCaixa::abre(const QString &aFunc, bool aManterSaldo, std::int32_t &aNumCx, Currency aSaldo) {
+    auto &db = FDM.DB();
+    if (FDM.NumCaixaAberto() != 0) return 41;
+    const auto agora = qz::DateTime::now();
+
+    if (aNumCx >= 1) {
+        LogDebugClass(QStringLiteral("TdmCaixa"), QStringLiteral("Reabertura de Caixa"));
+        FDM.ExecQuery(QStringLiteral("UPDATE Caixa SET Aberto = :t, EstSyncOk = :f WHERE ID = :id"),
+                      {{QStringLiteral("t"), qz::Variant(true)},
+                       {QStringLiteral("f"), qz::Variant(false)},
+                       {QStringLiteral("id"), qz::Variant(std::int64_t(aNumCx))}});
+        return 0;
+    }
+
+    LogDebugClass(QStringLiteral("TdmCaixa"), QStringLiteral("Abertura de Caixa"));
+    Currency saldoAnt = aSaldo;
+    if (aManterSaldo) {
+        qz::db::Query q(db,
+                        QStringLiteral("SELECT SaldoAnt, TotalFinal, Supr, Sangria FROM Caixa ORDER BY ID "
+                                       "DESC LIMIT 1"));
+        q.open();
+        saldoAnt = q.isEmpty() ? Currency()
+                               : q.field(0).asCurrency() + q.field(1).asCurrency() + q.field(2).asCurrency() -
+                                     q.field(3).asCurrency();
+    }
+    const bool gravaSaldo = aManterSaldo || ConfigGlobal().PedirSaldoI;
+    FDM.ExecQuery(QStringLiteral("INSERT INTO Caixa (UID, Aberto, Usuario, Abertura, EstSyncOk, SaldoAnt) "
+                                 "VALUES (:uid, :t, :func, :agora, :f, :saldo)"),
+                  {{QStringLiteral("uid"), qz::Variant(qz::Guid::create().toString())},
+                   {QStringLiteral("t"), qz::Variant(true)},
+                   {QStringLiteral("func"), qz::Variant(aFunc.left(20))},
+                   {QStringLiteral("agora"), qz::Variant(agora)},
+                   {QStringLiteral("f"), qz::Variant(false)},
+                   {QStringLiteral("saldo"), gravaSaldo ? qz::Variant(saldoAnt) : qz::Variant()}});
+    {
+        qz::db::Query q(db, QStringLiteral("SELECT MAX(ID) FROM Caixa"));
+        q.open();
+        aNumCx = q.field(0).asInt();
+    }
+
+    const std::int32_t dinheiro = IDEspecieDinheiro();
+    QStringList linhas{linhaPagEsp(dinheiro, Currency(), aSaldo)};
+    {
+        qz::db::Query q(db, QStringLiteral("SELECT ID FROM Especie WHERE ID <> :din AND (Inativo IS NULL OR "
+                                           "Inativo = :f) ORDER BY ID"));
+        q.setParam(QStringLiteral("din"), std::int64_t(dinheiro));
+        q.setParam(QStringLiteral("f"), false);
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            linhas << linhaPagEsp(q.field(0).asInt(), Currency(), Currency());
+    }
+    insereTranCaixa(aNumCx, kTipoAbertura, aFunc, dinheiro, aSaldo, linhas.join(QStringLiteral("\r\n")));
+    insereTranCaixa(aNumCx, kTipoFechamento, aFunc, dinheiro, aSaldo,
+                    linhaPagEsp(dinheiro, aSaldo, Currency()));
+    return 0;
+}
+
+void TdmCaixa::insereTranCaixa(std::int32_t aCaixa, int aTipo, const QString &aFunc, std::int32_t aEsp,
+                               Currency aSaldo, const QString &aPagEspValor) {
+    const auto agora = qz::DateTime::now();
+    FDM.ExecQuery(
+        QStringLiteral("INSERT INTO Tran (UID, Tipo, Caixa, CaixaPag, DataHora, IncluidoEm, Func, PagEsp, "
+                       "PagPend, Total, PagEspValor, FechamentoCX, Cancelado) VALUES (:uid, :tipo, :cx, :cx, "
+                       ":agora, :agora, :func, :esp, :f, :total, :pev, :fcx, :f)"),
+        {{QStringLiteral("uid"), qz::Variant(qz::Guid::create().toString())},
+         {QStringLiteral("tipo"), qz::Variant(aTipo)},
+         {QStringLiteral("cx"), qz::Variant(std::int64_t(aCaixa))},
+         {QStringLiteral("agora"), qz::Variant(agora)},
+         {QStringLiteral("func"), qz::Variant(aFunc.left(20))},
+         {QStringLiteral("esp"), qz::Variant(aEsp)},
+         {QStringLiteral("f"), qz::Variant(false)},
+         {QStringLiteral("total"), qz::Variant(aSaldo)},
+         {QStringLiteral("pev"), qz::Variant(aPagEspValor)},
+         {QStringLiteral("fcx"), qz::Variant(aTipo == kTipoFechamento)}});
+}
+
+int TdmCaixa::FechaCaixa(const QString &aFunc, std::int32_t aNumCx, Currency aSaldo) {
+    TranCaixa tr(FDM, {QStringLiteral("Caixa")});
+    try {
+        const int r = fecha(aFunc, aNumCx, aSaldo);
+        if (r == 0) tr.Commit();
+        return r;
+    } catch (const std::exception &e) {
+        LogDebugClassEx(QStringLiteral("TdmCaixa"),
+                        QStringLiteral("TdmCaixa.FechaCaixa - Exception: ") + QString::fromUtf8(e.what()),
+                        true);
+        return 501;
+    }
+}
+
+int TdmCaixa::checaFiscal() {
+    auto existe = [this](const QString &sql, bool aF, bool aT) {
+        qz::db::Query q(FDM.DB(), sql);
+        if (aF) q.setParam(QStringLiteral("f"), false);
+        if (aT) q.setParam(QStringLiteral("t"), true);
+        q.open();
+        return !q.isEmpty() && q.field(0).asInt64() > 0;
+    };
+    if (existe(QStringLiteral("SELECT COUNT(*) FROM NFE WHERE Status IN (1, 2)"), false, false) ||
+        existe(QStringLiteral(
+                   "SELECT COUNT(*) FROM Tran WHERE (Cancelado IS NULL OR Cancelado = :f) AND StatusNFE "
+                   "IN (2, 20, 50)"),
+               true, false) ||
+        existe(QStringLiteral("SELECT COUNT(*) FROM nfe_inut WHERE RejErro = :t"), false, true))
+        return 67;
+    if (existe(QStringLiteral(
+                   "SELECT COUNT(*) FROM Tran WHERE (Cancelado IS NULL OR Cancelado = :f) AND TipoNFE "
+                   "IN (1, 3) AND AmbNFe = 2"),
+               true, false))
+        return 68;
+    return 0;
+}
+
+int TdmCaixa::fecha(const QString &aFunc, std::int32_t aNumCx, Currency aSaldo) {
+    auto &db = FDM.DB();
+    qz::db::Query cx(db,
+                     QStringLiteral("SELECT Aberto, Fechamento, SaldoAnt, SaldoF FROM Caixa WHERE ID = :id"));
+    cx.setParam(QStringLiteral("id"), std::int64_t(aNumCx));
+    cx.open();
+    if (cx.isEmpty()) return 3;
+    if (!cx.field(0).asBool()) return 42;
+    if (const int r = checaFiscal()) return r;
+    const bool semFechamento = cx.field(1).isNull();
+    const Currency saldoAnt = cx.field(2).asCurrency();
+
+    // Returns count only when their value went back in money.
+    qz::db::Query qf(
+        db, QStringLiteral("SELECT Cancelado, Tipo, SUM(Total), SUM(Desconto), SUM(Pago), SUM(Troco) "
+                           "FROM Tran WHERE CaixaPag = :cx AND (Tipo <> 18 OR OpDevValor = 1) "
+                           "GROUP BY Cancelado, Tipo"));
+    qf.setParam(QStringLiteral("cx"), std::int64_t(aNumCx));
+    qf.open();
+    Currency cancelamentos, descontos, totalFinal, sangria, supr;
+    for (qf.first(); !qf.eof(); qf.next()) {
+        const Currency total = qf.field(2).asCurrency();
+        descontos += qf.field(3).asCurrency();
+        if (qf.field(0).asBool()) {
+            cancelamentos += total;
+            continue;
+        }
+        switch (qf.field(1).asInt()) {
+        case 5:
+        case 6:
+        case 7:
+        case 13:
+        case 19:
+        case 20:
+        case 21:
+        case 22:
+        case 23:
+        case 24:
+        case 25:
+        case 27:
+        case 28:
+        case 30:
+        case 31:
+        case 32:
+            break;
+        case 9:
+            supr += total;
+            break;
+        case 10:
+            sangria += total;
+            break;
+        case 18:
+        case 36:
+            totalFinal -= total;
+            break;
+        default:
+            totalFinal += qf.field(4).asCurrency() - qf.field(5).asCurrency();
+        }
+    }
+
+    const bool pedeSaldoF = ConfigGlobal().PedirSaldoF;
+    const Currency saldoF = pedeSaldoF ? aSaldo : cx.field(3).asCurrency();
+    const Currency quebra = saldoF - (saldoAnt + totalFinal + supr - sangria);
+    const auto agora = qz::DateTime::now();
+    QString sql = QStringLiteral("UPDATE Caixa SET Aberto = :f, EstSyncOk = :t, Cancelamentos = :canc, "
+                                 "Descontos = :desc, TotalFinal = :tf, Sangria = :sang, Supr = :supr, "
+                                 "Quebra = :quebra");
+    TParamsSQL p{{QStringLiteral("f"), qz::Variant(false)},
+                 {QStringLiteral("t"), qz::Variant(true)},
+                 {QStringLiteral("canc"), qz::Variant(cancelamentos)},
+                 {QStringLiteral("desc"), qz::Variant(descontos)},
+                 {QStringLiteral("tf"), qz::Variant(totalFinal)},
+                 {QStringLiteral("sang"), qz::Variant(sangria)},
+                 {QStringLiteral("supr"), qz::Variant(supr)},
+                 {QStringLiteral("quebra"), qz::Variant(quebra)},
+                 {QStringLiteral("id"), qz::Variant(std::int64_t(aNumCx))}};
+    if (semFechamento) {
+        sql += QStringLiteral(", Fechamento = :agora");
+        p.push_back({QStringLiteral("agora"), qz::Variant(agora)});
+    }
+    if (pedeSaldoF) {
+        sql += QStringLiteral(", SaldoF = :saldof");
+        p.push_back({QStringLiteral("saldof"), qz::Variant(aSaldo)});
+    }
+    FDM.ExecQuery(sql + QStringLiteral(" WHERE ID = :id"), p);
+    (void)aFunc; // the closing user has no column in this store's Caixa yet
+    return 0;
+}

@@ -1,10 +1,13 @@
 # One static library per code folder; sources are every .cpp/.h of that folder, so adding a file needs no edit here.
 # A folder with no sources yet makes no library; dependents then link the rest.
 function(qz_library name)
-    cmake_parse_arguments(A "" "DIR" "DEPS" ${ARGN})
+    cmake_parse_arguments(A "" "DIR;EXCLUDE" "DEPS" ${ARGN})
     file(GLOB _srcs CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/${A_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${A_DIR}/*.h)
     list(FILTER _srcs INCLUDE REGEX "\\.cpp$")
+    if(A_EXCLUDE)
+        list(FILTER _srcs EXCLUDE REGEX "${A_EXCLUDE}")
+    endif()
     if(NOT _srcs)
         return()
     endif()

@@ -61,6 +61,12 @@ TableDef &TableDef::rowVersion(const QString &column) {
 
 TableDef &TableDef::index(const QString &name, const QString &columns) {
     if (index(name)) throw Error(QStringLiteral("%1: índice duplicado %2").arg(m_name, name));
+    m_indexes.push_back(fieldsIndex(columns, name));
+    return *this;
+}
+
+IndexDef TableDef::fieldsIndex(const QString &columns, const QString &name) const {
+    const QString label = name.isEmpty() ? QStringLiteral("\"%1\"").arg(columns) : name;
     IndexDef def{name, {}};
     for (const QString &part : columns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         QStringList words = part.simplified().split(QLatin1Char(' '));
@@ -68,16 +74,16 @@ TableDef &TableDef::index(const QString &name, const QString &columns) {
         if (words.size() == 2 && words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0)
             desc = true;
         else if (words.size() != 1)
-            throw Error(QStringLiteral("%1: coluna de índice inválida \"%2\" em %3").arg(m_name, part, name));
+            throw Error(
+                QStringLiteral("%1: coluna de índice inválida \"%2\" em %3").arg(m_name, part, label));
         const ColumnDef *c = column(words[0]);
         if (!c)
             throw Error(
-                QStringLiteral("%1: o índice %2 cita o campo inexistente %3").arg(m_name, name, words[0]));
+                QStringLiteral("%1: o índice %2 cita o campo inexistente %3").arg(m_name, label, words[0]));
         def.columns.push_back(IndexColumn{c->name, desc});
     }
-    if (def.columns.empty()) throw Error(QStringLiteral("%1: índice %2 sem campos").arg(m_name, name));
-    m_indexes.push_back(std::move(def));
-    return *this;
+    if (def.columns.empty()) throw Error(QStringLiteral("%1: índice %2 sem campos").arg(m_name, label));
+    return def;
 }
 
 TableDef &Schema::table(const QString &name) {

@@ -79,6 +79,8 @@ public:
     TableDef &rowVersion(const QString &column);
     // Index columns as "A;B;C", a column followed by " DESC" sorts descending.
     TableDef &index(const QString &name, const QString &columns);
+    // The same column list as an index of no name, checked against the columns; throws when it is wrong.
+    IndexDef fieldsIndex(const QString &columns, const QString &name = QString()) const;
 
 private:
     QString m_name;

@@ -9,7 +9,8 @@ namespace qz::db {
 
 namespace {
 
-constexpr int kFirstPage = 32;
+// Most positioning reads one row (a key, a range's first row): read two, and double as the cursor walks on.
+constexpr int kFirstPage = 2;
 constexpr int kMaxPage = 1024;
 
 } // namespace
@@ -29,6 +30,11 @@ Table::~Table() = default;
 
 QString Table::tableName() const {
     return m_def->name();
+}
+
+QString Table::indexLabel() const {
+    if (!m_index) return QStringLiteral("(chave)");
+    return m_fieldsIndex ? QStringLiteral("\"%1\"").arg(m_view.indexFields) : m_index->name;
 }
 
 void Table::buildLayout() {
@@ -73,7 +79,7 @@ void Table::rebuildView() {
             const int f = fieldIndex(ic.name);
             if (f < 0 || f >= m_storedCount)
                 throw Error(QStringLiteral("%1: o índice %2 usa o campo calculado %3")
-                                .arg(tableName(), m_index->name, ic.name));
+                                .arg(tableName(), indexLabel(), ic.name));
             order.push_back(KeyColumn{d.quote(ic.name), fieldDef(f).type, ic.descending});
             m_orderFields.push_back(f);
         }
@@ -142,9 +148,27 @@ void Table::setIndex(const QString &name) {
         idx = m_def->index(name);
         if (!idx) throw Error(QStringLiteral("Índice %1 não encontrado em %2").arg(name, tableName()));
     }
+    m_fieldsIndex.reset();
     m_index = idx;
     m_indexName = idx ? idx->name : QString();
     m_view.index = m_indexName;
+    m_view.indexFields.clear();
+    m_view.hasRange = false;
+    m_view.low.clear();
+    m_view.high.clear();
+    rebuildView();
+    if (isOpen()) first();
+}
+
+void Table::setIndexFieldNames(const QString &fields) {
+    if (m_state == State::Edit || m_state == State::Insert) checkBrowse();
+    std::shared_ptr<const IndexDef> idx;
+    if (!fields.trimmed().isEmpty()) idx = std::make_shared<const IndexDef>(m_def->fieldsIndex(fields));
+    m_fieldsIndex = std::move(idx);
+    m_index = m_fieldsIndex.get();
+    m_indexName.clear();
+    m_view.index.clear();
+    m_view.indexFields = m_fieldsIndex ? fields : QString();
     m_view.hasRange = false;
     m_view.low.clear();
     m_view.high.clear();
@@ -159,7 +183,7 @@ std::vector<QVariant> Table::convertKey(const Key &key, const char *what) const 
         throw Error(QStringLiteral("%1 com %2 valores, mas o índice %3 de %4 tem %5 campos")
                         .arg(QLatin1String(what))
                         .arg(key.size())
-                        .arg(m_index ? m_index->name : QStringLiteral("(chave)"))
+                        .arg(indexLabel())
                         .arg(tableName())
                         .arg(usable));
     std::vector<QVariant> out;
@@ -217,16 +241,22 @@ Table::View Table::view() const {
 void Table::setView(const View &view) {
     if (isOpen()) checkBrowse();
     const IndexDef *idx = nullptr;
+    std::shared_ptr<const IndexDef> owned;
     if (!view.index.isEmpty()) {
         idx = m_def->index(view.index);
         if (!idx) throw Error(QStringLiteral("Índice %1 não encontrado em %2").arg(view.index, tableName()));
+    } else if (!view.indexFields.trimmed().isEmpty()) {
+        owned = std::make_shared<const IndexDef>(m_def->fieldsIndex(view.indexFields));
+        idx = owned.get();
     }
     Filter f = Filter::parse(view.filter);
+    m_fieldsIndex = std::move(owned);
     m_index = idx;
-    m_indexName = idx ? idx->name : QString();
+    m_indexName = m_fieldsIndex || !idx ? QString() : idx->name;
     m_filter = std::move(f);
     m_view = view;
     m_view.index = m_indexName;
+    if (!m_fieldsIndex) m_view.indexFields.clear();
     rebuildView();
     if (isOpen()) first();
 }

@@ -5,6 +5,7 @@
 // session starts or ends a transaction or writes the table through another cursor.
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ public:
     // Index, range and filter, as the guards save and restore them.
     struct View {
         QString index;
+        QString indexFields; // the column order used instead of a named index (then index is empty)
         bool hasRange = false;
         std::vector<QVariant> low, high; // canonical key values
         QString filter;
@@ -62,6 +64,11 @@ public:
     // Empty name: the order of the row key. Changing the index cancels the range.
     void setIndex(const QString &name);
     const QString &indexName() const { return m_indexName; }
+    // Orders by stored columns ("A;B", a column followed by " DESC" sorts descending) instead of a named
+    // index, with the same ranges and key searches; empty: the order of the row key. Like setIndex, it
+    // cancels the range; setIndex drops it.
+    void setIndexFieldNames(const QString &fields);
+    const QString &indexFieldNames() const { return m_view.indexFields; }
     // Low and high keys in index order, full or partial, both ends inclusive.
     void setRange(const Key &low, const Key &high);
     void cancelRange();
@@ -139,11 +146,13 @@ private:
     Row insertRow();
     Row updateRow();
     QString tableName() const;
+    QString indexLabel() const;
 
     Database *m_db;
     const TableDef *m_def;
     QString m_indexName;
     const IndexDef *m_index = nullptr;
+    std::shared_ptr<const IndexDef> m_fieldsIndex; // what m_index points at for a column order
     State m_state = State::Inactive;
     bool m_hooksEnabled = true;
 

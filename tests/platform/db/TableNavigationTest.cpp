@@ -2,6 +2,7 @@
 #include "MovRows.h"
 #include "TestSchema.h"
 #include "platform/db/DbError.h"
+#include "platform/db/TableGuards.h"
 
 using namespace qz;
 using namespace qz::db;
@@ -123,6 +124,42 @@ TEST_P(TableNavigation, FindKeyIsExactAndFindNearestLandsBetweenKeys) {
     } catch (const Error &e) {
         EXPECT_TRUE(e.message().contains(QLatin1String("IProduto"))) << e.what();
     }
+}
+
+// A cursor ordered by columns that no named index lists: the same order, ranges and key searches, and the
+// view guard puts the column order back like a named index.
+TEST_P(TableNavigation, ColumnOrderWithoutNamedIndexSortsRangesFindsKeysAndIsRestored) {
+    Table t(*db, QStringLiteral("Mov"));
+    t.setIndexFieldNames(QStringLiteral("Produto;DataHora DESC"));
+    t.open();
+    EXPECT_TRUE(t.indexName().isEmpty());
+    EXPECT_EQ(allIds(t), (Ids{7, 3, 5, 1, 2, 4, 6}));
+    EXPECT_TRUE(t.findKey({1, DateTime(20.0)}));
+    EXPECT_EQ(t.field(QStringLiteral("ID")).asInt(), 3);
+    EXPECT_TRUE(t.findKey({2}));
+    EXPECT_EQ(t.field(QStringLiteral("ID")).asInt(), 4);
+    t.setRange({1}, {1});
+    EXPECT_EQ(qz::test::idsFromHere(t), (Ids{7, 3, 5, 1, 2}));
+    EXPECT_EQ(t.recordCount(), 5);
+    {
+        ViewGuard guard(t);
+        t.setIndex(QStringLiteral("IDescr"));
+        EXPECT_TRUE(t.indexFieldNames().isEmpty());
+        EXPECT_EQ(t.recordCount(), 7);
+    }
+    EXPECT_EQ(t.indexFieldNames(), QStringLiteral("Produto;DataHora DESC"));
+    EXPECT_EQ(allIds(t), (Ids{7, 3, 5, 1, 2}));
+    try {
+        t.findKey({1, DateTime(1.0), 1});
+        ADD_FAILURE() << "no error for a key longer than the column list";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("Produto;DataHora DESC"))) << e.what();
+    }
+    // An unknown column leaves the order as it was.
+    EXPECT_THROW(t.setIndexFieldNames(QStringLiteral("Produto;Nada")), Error);
+    EXPECT_EQ(t.indexFieldNames(), QStringLiteral("Produto;DataHora DESC"));
+    t.setIndexFieldNames(QString());
+    EXPECT_EQ(allIds(t), (Ids{1, 2, 3, 4, 5, 6, 7}));
 }
 
 TEST_P(TableNavigation, LocateByAnyFields) {

@@ -7,6 +7,7 @@
 
 #include "platform/db/ConnectionInfo.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 
 namespace qz::test {
 
@@ -69,6 +70,24 @@ void DbTest::SetUp() {
 void DbTest::TearDown() {
     db.reset();
     scratch.reset();
+}
+
+QString dumpTables(qz::db::Database &db, const QStringList &tables) {
+    QString s;
+    for (const QString &tab : tables) {
+        qz::db::Query q(db, QStringLiteral("SELECT * FROM %1").arg(tab));
+        q.open();
+        QStringList linhas;
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList l;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                l << (q.field(i).isNull() ? QStringLiteral("<null>") : q.field(i).asString());
+            linhas << l.join(QLatin1Char('|'));
+        }
+        linhas.sort();
+        s += tab + QLatin1Char('\n') + linhas.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    }
+    return s;
 }
 
 } // namespace qz::test

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -45,6 +46,9 @@ protected:
     std::unique_ptr<ScratchDatabase> scratch;
     std::unique_ptr<qz::db::Database> db;
 };
+
+// Every row of the named tables as sorted text, to compare a database before and after a refused write.
+QString dumpTables(qz::db::Database &db, const QStringList &tables);
 
 #define QZ_DB_BACKENDS(Suite)                                                                                \
     INSTANTIATE_TEST_SUITE_P(Backends, Suite,                                                                \

@@ -1,5 +1,6 @@
-// Cancelling a transaction (request 9393): the stored rows are kept and marked cancelled, and every balance
-// the transaction moved is reversed, all in one table-locked database transaction.
+// Cancelling a transaction, by a user (request 9393) or because its fiscal document was cancelled at the tax
+// authority: the stored rows are kept and marked cancelled, and every balance the transaction moved is
+// reversed, all in one table-locked database transaction.
 #include "engine/TranDM.h"
 #include "engine/qzDMServ.h"
 #include "objects/qzConfig.h"
@@ -48,9 +49,126 @@ struct LinhaCanc {
     Currency desconto;
 };
 
+std::vector<LinhaCanc> linhasDaTran(qz::db::Database &db, std::int32_t aID) {
+    std::vector<LinhaCanc> linhas;
+    qz::db::Query q(db, QStringLiteral("SELECT ID, TipoItem, ItemID, Pago, Desconto FROM ITran "
+                                       "WHERE Tran = :id ORDER BY ID"));
+    q.setParam(QStringLiteral("id"), chave(aID));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        linhas.push_back({q.field(0).asInt64(), int(q.field(1).asInt64()), q.field(2).asInt64(),
+                          q.field(3).asCurrency(), q.field(4).asCurrency()});
+    return linhas;
+}
+
+// The header row t, in edit state, becomes cancelled by aPor for aMotivo.
+void marcaCancelada(qz::db::Table &t, const QString &aPor, const QString &aMotivo) {
+    const qz::DateTime agora = qz::DateTime::now();
+    t.field(QStringLiteral("Cancelado")).setBool(true);
+    t.field(QStringLiteral("CanceladoPor")).setString(aPor);
+    t.field(QStringLiteral("CanceladoEm")).setDateTime(agora);
+    if (semData(t, QStringLiteral("DataHora"))) t.field(QStringLiteral("DataHora")).setDateTime(agora);
+    t.field(QStringLiteral("UpdID")).setGuid(qz::Guid::create());
+    t.field(QStringLiteral("MotivoCanc")).setString(aMotivo);
+}
+
+// A sale paid by payment link asks for its refund, unless it was refunded already. Returns the link row's UID
+// (empty when none is to be refunded).
+QString pedeReembolso(qz::db::Table &t) {
+    const std::int64_t statusVq = t.field(QStringLiteral("StatusVq")).asInt64();
+    const bool reembolso =
+        (statusVq == 1 || statusVq == 2 || statusVq == 4 || statusVq == 5 || statusVq == 100) &&
+        t.field(QStringLiteral("StatusReembolso")).asInt64() != 2;
+    if (!reembolso) return {};
+    t.field(QStringLiteral("StatusReembolso")).setInt(1);
+    return t.field(QStringLiteral("Vq_UID")).isNull() ? QString()
+                                                      : t.field(QStringLiteral("Vq_UID")).asGuid().toString();
+}
+
+void reembolsaLink(TDM &dm, const QString &aVqUID) {
+    if (aVqUID.isEmpty()) return;
+    // The payment link waits for its refund as well.
+    dm.tTiluza.refresh();
+    if (dm.tTiluza.locate(QStringLiteral("UID"), {Variant(aVqUID)})) {
+        dm.tTiluza.edit();
+        dm.tTiluza.field(QStringLiteral("StatusReembolso")).setInt(1);
+        dm.tTiluza.post();
+    }
+}
+
+// A stock line's row takes the transaction's session and time when it had none. False without the row;
+// otherwise the row stays current in tMovEst.
+bool datasDaLinha(TDM &dm, std::int64_t aItemID, std::int64_t aCaixaTran, qz::DateTime aDataHora) {
+    if (!dm.tMovEst.locate(QStringLiteral("ID"), {chave(aItemID)})) return false;
+    dm.tMovEst.edit();
+    if (dm.tMovEst.field(QStringLiteral("Caixa")).asInt64() == 0)
+        dm.tMovEst.field(QStringLiteral("Caixa")).setInt64(aCaixaTran);
+    if (semData(dm.tMovEst, QStringLiteral("DataHora")))
+        dm.tMovEst.field(QStringLiteral("DataHora")).setDateTime(aDataHora);
+    dm.tMovEst.post();
+    return true;
+}
+
+// The open line's debt row (aTipoItem, aItemID) loses aValor; below 0.01 it goes. A stock line's debt row
+// also carries the item's own tax added on top, which its open amount leaves out: that tax goes with it.
+void baixaDebito(TDM &dm, int aTipoItem, std::int64_t aItemID, Currency aValor) {
+    garanteIndice(dm.tDebito, QStringLiteral("ITipoID"));
+    dm.tDebito.refresh();
+    if (!dm.tDebito.findKey({Variant(aTipoItem), chave(aItemID)})) return;
+    const Currency resto = dm.tDebito.field(QStringLiteral("Valor")).asCurrency() - aValor;
+    if (resto < kDebitoMinimo) {
+        dm.tDebito.deleteRecord();
+    } else {
+        dm.tDebito.edit();
+        dm.tDebito.field(QStringLiteral("Valor")).setCurrency(resto);
+        dm.tDebito.post();
+    }
+}
+
+// The open amount of line aITran (its computed Debito), read before it is cancelled.
+Currency abertoDaLinha(TDM &dm, std::int64_t aITran) {
+    garanteIndice(dm.tITran, QStringLiteral("IID"));
+    dm.tITran.refresh();
+    if (!dm.tITran.findKey({chave(aITran)}))
+        throw EVeltrin(QStringLiteral("ITran %1 não encontrado").arg(aITran));
+    return dm.tITran.field(QStringLiteral("Debito")).asCurrency();
+}
+
+// The line is cancelled (its handler takes its points back), with a session (aCash, unless 0) and a time
+// when it had none.
+void cancelaITran(TDM &dm, std::int64_t aITran, std::int32_t aCash, qz::DateTime aDataHora) {
+    garanteIndice(dm.tITran, QStringLiteral("IID"));
+    if (!dm.tITran.findKey({chave(aITran)}))
+        throw EVeltrin(QStringLiteral("ITran %1 não encontrado").arg(aITran));
+    dm.tITran.edit();
+    if (aCash != 0 && dm.tITran.field(QStringLiteral("Caixa")).asInt64() == 0)
+        dm.tITran.field(QStringLiteral("Caixa")).setInt64(aCash);
+    if (semData(dm.tITran, QStringLiteral("DataHora")))
+        dm.tITran.field(QStringLiteral("DataHora")).setDateTime(aDataHora);
+    dm.tITran.field(QStringLiteral("Cancelado")).setBool(true);
+    dm.tITran.post();
+}
+
+// The stock row aItemID is cancelled at its place in the product's chain and the later rows re-chained. It is
+// left current in tMovEst; false without the row.
+bool cancelaMovEst(TDM &dm, std::int64_t aItemID) {
+    if (!dm.tMovEst.locate(QStringLiteral("ID"), {chave(aItemID)})) return false;
+    const std::int32_t produto = std::int32_t(dm.tMovEst.field(QStringLiteral("Produto")).asInt64());
+    const qz::DateTime dh = dm.tMovEst.field(QStringLiteral("DataHora")).asDateTime();
+    // Read while the row still moves stock: a cancelled row's factor is 0.
+    const std::int64_t fator = dm.tMovEst.field(QStringLiteral("Fator")).asInt64();
+    const double estoqueAnt = dm.ObtemSaldoAnt(produto, std::int32_t(aItemID), dh);
+    dm.tMovEst.edit();
+    dm.tMovEst.field(QStringLiteral("Cancelado")).setBool(true);
+    dm.tMovEst.field(QStringLiteral("EstoqueAnt")).setDouble(estoqueAnt);
+    dm.tMovEst.post();
+    if (fator != 0) dm.AjustaSaldoPost(produto, dh, std::int32_t(aItemID), estoqueAnt, true);
+    return dm.tMovEst.locate(QStringLiteral("ID"), {chave(aItemID)});
+}
+
 std::int32_t cancelaLinha(TDM &dm, std::int32_t aTipo, std::int32_t aCash, std::int64_t aCaixaTran,
-                          qz::DateTime aDataHora, Currency aTaxIncluir, std::int64_t aITran, int aTipoItem,
-                          std::int64_t aItemID, Currency aPago, Currency aDesconto);
+                          qz::DateTime aDataHora, std::int64_t aITran, int aTipoItem, std::int64_t aItemID,
+                          Currency aPago, Currency aDesconto);
 
 } // namespace
 
@@ -79,33 +197,12 @@ std::int32_t TDM::CancelarTran(std::int32_t aID, const QString &aFunc, const QSt
     const std::int32_t tipo = std::int32_t(t.field(QStringLiteral("Tipo")).asInt64());
     const std::int64_t cliente = t.field(QStringLiteral("Cliente")).asInt64();
     const qz::Guid uid = t.field(QStringLiteral("UID")).asGuid();
-    const qz::DateTime agora = qz::DateTime::now();
     t.edit();
-    t.field(QStringLiteral("Cancelado")).setBool(true);
-    t.field(QStringLiteral("CanceladoPor")).setString(aFunc);
-    t.field(QStringLiteral("CanceladoEm")).setDateTime(agora);
-    if (semData(t, QStringLiteral("DataHora"))) t.field(QStringLiteral("DataHora")).setDateTime(agora);
-    t.field(QStringLiteral("UpdID")).setGuid(qz::Guid::create());
-    t.field(QStringLiteral("MotivoCanc")).setString(aMotivo);
+    marcaCancelada(t, aFunc, aMotivo);
     if (caixaRow == 0) t.field(QStringLiteral("Caixa")).setInt64(cash);
-    const std::int64_t statusVq = t.field(QStringLiteral("StatusVq")).asInt64();
-    const bool reembolso =
-        (statusVq == 1 || statusVq == 2 || statusVq == 4 || statusVq == 5 || statusVq == 100) &&
-        t.field(QStringLiteral("StatusReembolso")).asInt64() != 2;
-    const QString vqUID = t.field(QStringLiteral("Vq_UID")).isNull()
-                              ? QString()
-                              : t.field(QStringLiteral("Vq_UID")).asGuid().toString();
-    if (reembolso) t.field(QStringLiteral("StatusReembolso")).setInt(1);
+    const QString vqUID = pedeReembolso(t);
     t.post();
-    if (reembolso && !vqUID.isEmpty()) {
-        // The payment link waits for its refund as well.
-        tTiluza.refresh();
-        if (tTiluza.locate(QStringLiteral("UID"), {Variant(vqUID)})) {
-            tTiluza.edit();
-            tTiluza.field(QStringLiteral("StatusReembolso")).setInt(1);
-            tTiluza.post();
-        }
-    }
+    reembolsaLink(*this, vqUID);
 
     LogDebug(QStringLiteral("CancelarTran 4"));
     SalvaSaldoEsp(std::uint32_t(aID), TListEsp());
@@ -114,7 +211,6 @@ std::int32_t TDM::CancelarTran(std::int32_t aID, const QString &aFunc, const QSt
     if (!tTran2.findKey({chave(aID)})) throw EVeltrin(QStringLiteral("Tran %1 não encontrado").arg(aID));
     const qz::DateTime dataHora = t.field(QStringLiteral("DataHora")).asDateTime();
     const std::int64_t caixaTran = t.field(QStringLiteral("Caixa")).asInt64();
-    const Currency taxIncluir = t.field(QStringLiteral("tax_incluir")).asCurrency();
     const double qtdTempo = t.field(QStringLiteral("QtdTempo")).asDouble();
     const Currency total = t.field(QStringLiteral("Total")).asCurrency();
     const std::int64_t opDevValor = t.field(QStringLiteral("OpDevValor")).asInt64();
@@ -152,19 +248,9 @@ std::int32_t TDM::CancelarTran(std::int32_t aID, const QString &aFunc, const QSt
 
     LogDebug(QStringLiteral("CancelarTran 8"));
     if (!(contaCorrente && tipoSemItensCC(tipo))) {
-        std::vector<LinhaCanc> linhas;
-        {
-            qz::db::Query q(FDB, QStringLiteral("SELECT ID, TipoItem, ItemID, Pago, Desconto FROM ITran "
-                                                "WHERE Tran = :id ORDER BY ID"));
-            q.setParam(QStringLiteral("id"), chave(aID));
-            q.open();
-            for (q.first(); !q.eof(); q.next())
-                linhas.push_back({q.field(0).asInt64(), int(q.field(1).asInt64()), q.field(2).asInt64(),
-                                  q.field(3).asCurrency(), q.field(4).asCurrency()});
-        }
-        for (const LinhaCanc &l : linhas) {
-            const std::int32_t r = cancelaLinha(*this, tipo, cash, caixaTran, dataHora, taxIncluir, l.id,
-                                                l.tipoItem, l.itemID, l.pago, l.desconto);
+        for (const LinhaCanc &l : linhasDaTran(FDB, aID)) {
+            const std::int32_t r = cancelaLinha(*this, tipo, cash, caixaTran, dataHora, l.id, l.tipoItem,
+                                                l.itemID, l.pago, l.desconto);
             if (r != 0) return r;
         }
     }
@@ -200,37 +286,129 @@ std::int32_t TDM::CancelarTran(std::int32_t aID, const QString &aFunc, const QSt
     return 0;
 }
 
+QString TDM::CancelaTranNFe(const QString &aNFe) {
+    LogDebug(QStringLiteral("CancelaTranNFe"));
+    TTranDM tr(*this, {&tCaixa, &tCli, &tDebito, &tTran, &tITran, &tMovEst, &tProduto, &tPagEsp, &tTiluza,
+                       &tRecebiveis, &tNFE, &tCP});
+    for (qz::db::Table *t : {&tTran2, &tAuxTran, &tTranAux, &tAuxME, &tAuxITran, &tAuxCli})
+        tr.Observa(*t);
+
+    std::int32_t id = 0;
+    {
+        qz::db::Query q(FDB, QStringLiteral("SELECT ID FROM Tran WHERE ChaveNFE = :chave ORDER BY ID"));
+        q.setParam(QStringLiteral("chave"), Variant(aNFe));
+        q.open();
+        if (aNFe.isEmpty() || q.isEmpty())
+            return QStringLiteral("Transação não encontrada no banco de dados");
+        id = q.field(0).asInt();
+    }
+    garanteIndice(tTran2, QStringLiteral("IID"));
+    tTran2.refresh();
+    if (!tTran2.findKey({chave(id)})) return QStringLiteral("Transação não encontrada no banco de dados");
+    qz::db::Table &t = tTran2;
+    const std::int64_t tipoNFE = t.field(QStringLiteral("TipoNFE")).asInt64();
+
+    std::int64_t numSeq = 0;
+    QString canceladoPor, justCanc;
+    {
+        qz::db::Query n(FDB, tipoNFE == 2
+                                 ? QStringLiteral("SELECT NumSeq, CanceladoPor, JustCanc FROM NFE "
+                                                  "WHERE Chave = :chave ORDER BY NumSeq")
+                                 : QStringLiteral("SELECT NumSeq, CanceladoPor, JustCanc FROM NFE "
+                                                  "WHERE Chave = :chave AND tpAmb = :amb AND Status >= 100 "
+                                                  "AND Status <= 101 ORDER BY NumSeq"));
+        n.setParam(QStringLiteral("chave"), Variant(aNFe));
+        if (tipoNFE != 2)
+            n.setParam(QStringLiteral("amb"), Variant(t.field(QStringLiteral("AmbNFe")).asInt64()));
+        n.open();
+        if (n.isEmpty()) {
+            switch (tipoNFE) {
+            case 1:
+                return QStringLiteral("NFCe não encontrada no banco de dados");
+            case 2:
+                return QStringLiteral("SAT não encontrada no banco de dados");
+            case 3:
+                return QStringLiteral("NFe não encontrada no banco de dados");
+            default:
+                // Nothing was cancelled, so the caller must not take it as done.
+                return QStringLiteral("Tipo de documento fiscal desconhecido");
+            }
+        }
+        numSeq = n.field(0).asInt64();
+        canceladoPor = n.field(1).asString();
+        justCanc = n.field(2).asString();
+    }
+
+    const std::int64_t cliente = t.field(QStringLiteral("Cliente")).asInt64();
+    const qz::Guid uid = t.field(QStringLiteral("UID")).asGuid();
+    t.edit();
+    marcaCancelada(t, canceladoPor, justCanc);
+    t.field(QStringLiteral("StatusCanc")).setInt(5);
+    const QString vqUID = pedeReembolso(t);
+    t.post();
+    reembolsaLink(*this, vqUID);
+
+    SalvaSaldoEsp(std::uint32_t(id), TListEsp());
+    ExecQuery(QStringLiteral("UPDATE NFE SET StatusCanc = 5 WHERE NumSeq = :n"),
+              {{QStringLiteral("n"), Variant(numSeq)}});
+    garanteIndice(tTran2, QStringLiteral("IID"));
+    tTran2.refresh();
+    if (!tTran2.findKey({chave(id)})) throw EVeltrin(QStringLiteral("Tran %1 não encontrado").arg(id));
+    const qz::DateTime dataHora = t.field(QStringLiteral("DataHora")).asDateTime();
+    const std::int64_t caixaTran = t.field(QStringLiteral("Caixa")).asInt64();
+
+    CancelarPagEsp(id);
+    CancelarRecebiveis(uid);
+
+    for (const LinhaCanc &l : linhasDaTran(FDB, id)) {
+        Currency taxItem;
+        if (l.tipoItem == ItemEstoque && datasDaLinha(*this, l.itemID, caixaTran, dataHora))
+            taxItem = tMovEst.field(QStringLiteral("tax_incluir")).asCurrency();
+        const Currency aberto = abertoDaLinha(*this, l.id);
+        if (aberto > kAbertoMinimo) baixaDebito(*this, l.tipoItem, l.itemID, aberto + taxItem);
+        cancelaITran(*this, l.id, 0, dataHora);
+        if (l.tipoItem == ItemEstoque) cancelaMovEst(*this, l.itemID);
+    }
+
+    garanteIndice(tCli, QStringLiteral("IID"));
+    tCli.refresh();
+    if (cliente > 0 && tCli.findKey({chave(cliente)})) RefreshDebitoCliente();
+    if (!uid.isEmpty())
+        ExecQuery(QStringLiteral("DELETE FROM CP WHERE Tran = :uid"),
+                  {{QStringLiteral("uid"), Variant(uid.toString())}});
+    if (ConfigGlobal().DebitoCCAtivo() && cliente > 0) {
+        LogDebug(QStringLiteral("AtualizaCC_Tran Canc Cli %1").arg(cliente));
+        atualizaCC_Tran(true, std::uint32_t(id), std::uint32_t(cliente));
+        atualizaDebCredCli(std::uint32_t(cliente));
+    }
+    tr.Commit();
+    NotificaHost(ntTranSalva, uid);
+    return {};
+}
+
 namespace {
 
 std::int32_t cancelaLinha(TDM &dm, std::int32_t aTipo, std::int32_t aCash, std::int64_t aCaixaTran,
-                          qz::DateTime aDataHora, Currency aTaxIncluir, std::int64_t aITran, int aTipoItem,
-                          std::int64_t aItemID, Currency aPago, Currency aDesconto) {
+                          qz::DateTime aDataHora, std::int64_t aITran, int aTipoItem, std::int64_t aItemID,
+                          Currency aPago, Currency aDesconto) {
     const bool pagaDebito = aTipo == TipoDebito;
+    Currency taxItem;
     if (aTipoItem == ItemEstoque) {
-        if (!dm.tMovEst.locate(QStringLiteral("ID"), {chave(aItemID)})) return 3;
-        dm.tMovEst.edit();
-        if (dm.tMovEst.field(QStringLiteral("Caixa")).asInt64() == 0)
-            dm.tMovEst.field(QStringLiteral("Caixa")).setInt64(aCaixaTran);
-        if (semData(dm.tMovEst, QStringLiteral("DataHora")))
-            dm.tMovEst.field(QStringLiteral("DataHora")).setDateTime(aDataHora);
-        dm.tMovEst.post();
+        if (!datasDaLinha(dm, aItemID, aCaixaTran, aDataHora)) return 3;
+        taxItem = dm.tMovEst.field(QStringLiteral("tax_incluir")).asCurrency();
     } else if (aTipoItem == ItemCredito) {
         garanteIndice(dm.tCred, QStringLiteral("IID"));
         dm.tCred.refresh();
         if (!dm.tCred.findKey({chave(aItemID)})) return 3;
     }
 
-    garanteIndice(dm.tITran, QStringLiteral("IID"));
-    dm.tITran.refresh();
-    if (!dm.tITran.findKey({chave(aITran)}))
-        throw EVeltrin(QStringLiteral("ITran %1 não encontrado").arg(aITran));
-    const Currency aberto = dm.tITran.field(QStringLiteral("Debito")).asCurrency();
-    garanteIndice(dm.tDebito, QStringLiteral("ITipoID"));
-    dm.tDebito.refresh();
-    const bool temDeb = dm.tDebito.findKey({Variant(aTipoItem), chave(aItemID)});
+    const Currency aberto = abertoDaLinha(dm, aITran);
     if (aberto <= kAbertoMinimo) {
         // Only a debt payment paid something of another transaction's line.
         if (pagaDebito) {
+            garanteIndice(dm.tDebito, QStringLiteral("ITipoID"));
+            dm.tDebito.refresh();
+            const bool temDeb = dm.tDebito.findKey({Variant(aTipoItem), chave(aItemID)});
             if (temDeb)
                 dm.tDebito.edit();
             else
@@ -253,40 +431,15 @@ std::int32_t cancelaLinha(TDM &dm, std::int32_t aTipo, std::int32_t aCash, std::
                 dm.tMovEst.post();
             }
         }
-    } else if (temDeb) {
-        const Currency resto = dm.tDebito.field(QStringLiteral("Valor")).asCurrency() - aberto - aTaxIncluir;
-        if (resto < kDebitoMinimo) {
-            dm.tDebito.deleteRecord();
-        } else {
-            dm.tDebito.edit();
-            dm.tDebito.field(QStringLiteral("Valor")).setCurrency(resto);
-            dm.tDebito.post();
-        }
+    } else {
+        baixaDebito(dm, aTipoItem, aItemID, aberto + taxItem);
     }
 
-    if (!dm.tITran.findKey({chave(aITran)}))
-        throw EVeltrin(QStringLiteral("ITran %1 não encontrado").arg(aITran));
-    dm.tITran.edit();
-    if (dm.tITran.field(QStringLiteral("Caixa")).asInt64() == 0)
-        dm.tITran.field(QStringLiteral("Caixa")).setInt64(aCash);
-    if (semData(dm.tITran, QStringLiteral("DataHora")))
-        dm.tITran.field(QStringLiteral("DataHora")).setDateTime(aDataHora);
-    dm.tITran.field(QStringLiteral("Cancelado")).setBool(true);
-    dm.tITran.post();
+    cancelaITran(dm, aITran, aCash, aDataHora);
 
     if (pagaDebito) return 0;
     if (aTipoItem == ItemEstoque) {
-        if (!dm.tMovEst.locate(QStringLiteral("ID"), {chave(aItemID)})) return 3;
-        const std::int32_t produto = std::int32_t(dm.tMovEst.field(QStringLiteral("Produto")).asInt64());
-        const qz::DateTime dh = dm.tMovEst.field(QStringLiteral("DataHora")).asDateTime();
-        // Read while the row still moves stock: a cancelled row's factor is 0.
-        const std::int64_t fator = dm.tMovEst.field(QStringLiteral("Fator")).asInt64();
-        const double estoqueAnt = dm.ObtemSaldoAnt(produto, std::int32_t(aItemID), dh);
-        dm.tMovEst.edit();
-        dm.tMovEst.field(QStringLiteral("Cancelado")).setBool(true);
-        dm.tMovEst.field(QStringLiteral("EstoqueAnt")).setDouble(estoqueAnt);
-        dm.tMovEst.post();
-        if (!dm.tMovEst.locate(QStringLiteral("ID"), {chave(aItemID)})) return 3;
+        if (!cancelaMovEst(dm, aItemID)) return 3;
         const Currency debDev = dm.tMovEst.field(QStringLiteral("DebDev")).asCurrency();
         const std::int64_t idRef = dm.tMovEst.field(QStringLiteral("ID_ref")).asInt64();
         if (debDev > Currency()) {
@@ -318,7 +471,6 @@ std::int32_t cancelaLinha(TDM &dm, std::int32_t aTipo, std::int32_t aCash, std::
                 dm.tDebito.post();
             }
         }
-        if (fator != 0) dm.AjustaSaldoPost(produto, dh, std::int32_t(aItemID), estoqueAnt, true);
     } else if (aTipoItem == ItemCredito) {
         garanteIndice(dm.tCred, QStringLiteral("IID"));
         dm.tCred.refresh();

@@ -6,7 +6,9 @@
 
 #include "engine/qzDMServ.h"
 #include "objects/qzBaseNumeros.h"
+#include "objects/qzCaixas.h"
 #include "objects/qzConfig.h"
+#include "objects/qzErros.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Guid.h"
 #include "platform/db/Query.h"
@@ -23,6 +25,15 @@ QString linhaPagEsp(std::int32_t aEsp, Currency aSaldoAnt, Currency aValor) {
     return QStringLiteral("%1={saldoant:%2},{valor:%3}")
         .arg(aEsp)
         .arg(FloatToStrPonto(aSaldoAnt.toDouble()), FloatToStrPonto(aValor.toDouble()));
+}
+
+// The history of reopenings and closings again: the old text, trimmed, then the new line.
+QString historico(const QString &aAntigo, const QString &aFunc, const char *aAcao) {
+    const QString linha =
+        (QStringLiteral("Usuário: ") + aFunc + QLatin1Char(' ') + QString::fromUtf8(aAcao) +
+         QLatin1Char(' ') + qz::DateTime::now().format(QStringLiteral("dd/mm/yyyy hh:nn:ss")))
+            .trimmed();
+    return aAntigo.trimmed() + QStringLiteral("\r\n") + linha;
 }
 
 // Rolls back on every way out but an explicit commit, when this scope began the transaction.
@@ -78,10 +89,19 @@ int TdmCaixa::abre(const QString &aFunc, bool aManterSaldo, std::int32_t &aNumCx
 
     if (aNumCx >= 1) {
         LogDebugClass(QStringLiteral("TdmCaixa"), QStringLiteral("Reabertura de Caixa"));
-        FDM.ExecQuery(QStringLiteral("UPDATE Caixa SET Aberto = :t, EstSyncOk = :f WHERE ID = :id"),
-                      {{QStringLiteral("t"), qz::Variant(true)},
-                       {QStringLiteral("f"), qz::Variant(false)},
-                       {QStringLiteral("id"), qz::Variant(std::int64_t(aNumCx))}});
+        qz::db::Query h(db, QStringLiteral("SELECT HistoricoReabertura FROM Caixa WHERE ID = :id"));
+        h.setParam(QStringLiteral("id"), std::int64_t(aNumCx));
+        h.open();
+        // A session that does not exist changes nothing, as the client expects.
+        if (h.isEmpty()) return 0;
+        FDM.ExecQuery(
+            QStringLiteral(
+                "UPDATE Caixa SET Aberto = :t, EstSyncOk = :f, HistoricoReabertura = :hist WHERE ID = :id"),
+            {{QStringLiteral("t"), qz::Variant(true)},
+             {QStringLiteral("f"), qz::Variant(false)},
+             {QStringLiteral("hist"),
+              qz::Variant(historico(h.field(0).asString(), aFunc, "reabriu o caixa em"))},
+             {QStringLiteral("id"), qz::Variant(std::int64_t(aNumCx))}});
         return 0;
     }
 
@@ -109,6 +129,15 @@ int TdmCaixa::abre(const QString &aFunc, bool aManterSaldo, std::int32_t &aNumCx
         qz::db::Query q(db, QStringLiteral("SELECT MAX(ID) FROM Caixa"));
         q.open();
         aNumCx = q.field(0).asInt();
+    }
+    {
+        // The cash statement may be shown from now on.
+        qz::db::Query c(db, QStringLiteral("SELECT COUNT(*) FROM Config"));
+        c.open();
+        FDM.ExecQuery(c.field(0).asInt64() > 0
+                          ? QStringLiteral("UPDATE Config SET ExtratoCaixaOk = :t")
+                          : QStringLiteral("INSERT INTO Config (ExtratoCaixaOk) VALUES (:t)"),
+                      {{QStringLiteral("t"), qz::Variant(true)}});
     }
 
     const std::int32_t dinheiro = IDEspecieDinheiro();
@@ -148,9 +177,13 @@ void TdmCaixa::insereTranCaixa(std::int32_t aCaixa, int aTipo, const QString &aF
 }
 
 int TdmCaixa::FechaCaixa(const QString &aFunc, std::int32_t aNumCx, Currency aSaldo) {
+    return FechaCaixa(aFunc, aNumCx, false, aSaldo);
+}
+
+int TdmCaixa::FechaCaixa(const QString &aFunc, std::int32_t aNumCx, bool aReproc, Currency aSaldo) {
     TranCaixa tr(FDM, {QStringLiteral("Caixa")});
     try {
-        const int r = fecha(aFunc, aNumCx, aSaldo);
+        const int r = fecha(aFunc, aNumCx, aReproc, aSaldo);
         if (r == 0) tr.Commit();
         return r;
     } catch (const std::exception &e) {
@@ -184,17 +217,37 @@ int TdmCaixa::checaFiscal() {
     return 0;
 }
 
-int TdmCaixa::fecha(const QString &aFunc, std::int32_t aNumCx, Currency aSaldo) {
+int TdmCaixa::fecha(const QString &aFunc, std::int32_t aNumCx, bool aReproc, Currency aSaldo) {
     auto &db = FDM.DB();
     qz::db::Query cx(db,
-                     QStringLiteral("SELECT Aberto, Fechamento, SaldoAnt, SaldoF FROM Caixa WHERE ID = :id"));
+                     QStringLiteral("SELECT Aberto, Fechamento, SaldoAnt, SaldoF, HistoricoReabertura FROM "
+                                    "Caixa WHERE ID = :id"));
     cx.setParam(QStringLiteral("id"), std::int64_t(aNumCx));
     cx.open();
     if (cx.isEmpty()) return 3;
-    if (!cx.field(0).asBool()) return 42;
-    if (const int r = checaFiscal()) return r;
-    const bool semFechamento = cx.field(1).isNull();
-    const Currency saldoAnt = cx.field(2).asCurrency();
+    const bool aberto = cx.field(0).asBool();
+    if (aReproc && aberto)
+        throw EVeltrin(QStringLiteral(
+            "O reprocessamento de caixa só pode ser realizado em caixas que já foram fechados"));
+    if (!aReproc && !aberto) return 42;
+    if (!aReproc) {
+        if (const int r = checaFiscal()) return r;
+    }
+    const bool semFechamento = cx.field(1).isNull() || cx.field(1).asDateTime().isZero();
+    Currency saldoAnt = cx.field(2).asCurrency();
+    const Currency saldoFGuardado = cx.field(3).asCurrency();
+    const QString historicoAntes = cx.field(4).asString();
+    if (aReproc && ConfigGlobal().ManterSaldoCaixa) {
+        // The balance carried from the session before: what was counted there, else what was expected.
+        qz::db::Query ant(db, QStringLiteral("SELECT SaldoF, SaldoAnt, TotalFinal, Supr, Sangria FROM Caixa "
+                                             "WHERE ID < :id ORDER BY ID DESC LIMIT 1"));
+        ant.setParam(QStringLiteral("id"), std::int64_t(aNumCx));
+        ant.open();
+        saldoAnt = ant.isEmpty()            ? Currency()
+                   : !ant.field(0).isNull() ? ant.field(0).asCurrency()
+                                            : ant.field(1).asCurrency() + ant.field(2).asCurrency() +
+                                                  ant.field(3).asCurrency() - ant.field(4).asCurrency();
+    }
 
     // Returns count only when their value went back in money.
     qz::db::Query qf(
@@ -243,14 +296,24 @@ int TdmCaixa::fecha(const QString &aFunc, std::int32_t aNumCx, Currency aSaldo) 
             totalFinal += qf.field(4).asCurrency() - qf.field(5).asCurrency();
         }
     }
+    qz::db::Query qt(db, QStringLiteral("SELECT COUNT(*), SUM(TotLiq) FROM Tran WHERE CaixaPag = :cx AND "
+                                        "Tipo = 4 AND (Cancelado IS NULL OR Cancelado = :f)"));
+    qt.setParam(QStringLiteral("cx"), std::int64_t(aNumCx));
+    qt.setParam(QStringLiteral("f"), false);
+    qt.open();
+    const std::int64_t qtd = qt.isEmpty() ? 0 : qt.field(0).asInt64();
+    const Currency faturamento = qtd > 0 ? qt.field(1).asCurrency() : Currency();
+    const Currency ticket = qtd > 0 ? faturamento / qtd : Currency();
 
-    const bool pedeSaldoF = ConfigGlobal().PedirSaldoF;
-    const Currency saldoF = pedeSaldoF ? aSaldo : cx.field(3).asCurrency();
+    const bool pedeSaldoF = !aReproc && ConfigGlobal().PedirSaldoF;
+    const Currency saldoF = pedeSaldoF ? aSaldo : saldoFGuardado;
     const Currency quebra = saldoF - (saldoAnt + totalFinal + supr - sangria);
     const auto agora = qz::DateTime::now();
-    QString sql = QStringLiteral("UPDATE Caixa SET Aberto = :f, EstSyncOk = :t, Cancelamentos = :canc, "
-                                 "Descontos = :desc, TotalFinal = :tf, Sangria = :sang, Supr = :supr, "
-                                 "Quebra = :quebra");
+    QString sql =
+        QStringLiteral("UPDATE Caixa SET Aberto = :f, EstSyncOk = :t, Cancelamentos = :canc, "
+                       "Descontos = :desc, TotalFinal = :tf, Sangria = :sang, Supr = :supr, "
+                       "Quebra = :quebra, QtdVendas = :qtd, Faturamento = :fat, TicketMedio = :ticket, "
+                       "UsuarioFech = :func");
     TParamsSQL p{{QStringLiteral("f"), qz::Variant(false)},
                  {QStringLiteral("t"), qz::Variant(true)},
                  {QStringLiteral("canc"), qz::Variant(cancelamentos)},
@@ -259,16 +322,66 @@ int TdmCaixa::fecha(const QString &aFunc, std::int32_t aNumCx, Currency aSaldo) 
                  {QStringLiteral("sang"), qz::Variant(sangria)},
                  {QStringLiteral("supr"), qz::Variant(supr)},
                  {QStringLiteral("quebra"), qz::Variant(quebra)},
+                 {QStringLiteral("qtd"), qz::Variant(qtd)},
+                 {QStringLiteral("fat"), qz::Variant(faturamento)},
+                 {QStringLiteral("ticket"), qz::Variant(ticket)},
+                 {QStringLiteral("func"), qz::Variant(aFunc.left(20))},
                  {QStringLiteral("id"), qz::Variant(std::int64_t(aNumCx))}};
-    if (semFechamento) {
+    if (aReproc) {
+        sql += QStringLiteral(", Reproc = :agora, SaldoAnt = :saldoant");
+        p.push_back({QStringLiteral("agora"), qz::Variant(agora)});
+        p.push_back({QStringLiteral("saldoant"), qz::Variant(saldoAnt)});
+    } else if (semFechamento) {
         sql += QStringLiteral(", Fechamento = :agora");
         p.push_back({QStringLiteral("agora"), qz::Variant(agora)});
+    } else {
+        // Closed before and reopened: the first closing time stays, the history says who closed it again.
+        sql += QStringLiteral(", HistoricoReabertura = :hist");
+        p.push_back(
+            {QStringLiteral("hist"), qz::Variant(historico(historicoAntes, aFunc, "fechou o caixa em"))});
     }
     if (pedeSaldoF) {
         sql += QStringLiteral(", SaldoF = :saldof");
         p.push_back({QStringLiteral("saldof"), qz::Variant(aSaldo)});
     }
     FDM.ExecQuery(sql + QStringLiteral(" WHERE ID = :id"), p);
-    (void)aFunc; // the closing user has no column in this store's Caixa yet
     return 0;
+}
+
+Currency TdmCaixa::getDinheiroCaixa(std::int32_t aID, const TqzCaixas *aCXRange) {
+    TqzCaixas faixa;
+    if (aID >= 1)
+        faixa.AddCaixa(std::uint32_t(aID));
+    else if (aCXRange)
+        faixa.Assign(*aCXRange);
+    // The condition holds only the range numbers.
+    const QString cond = faixa.SQL(QStringLiteral("Caixa"));
+    if (cond.isEmpty()) return {};
+    auto &db = FDM.DB();
+    QString sqlSaldo = QStringLiteral(" select sum(saldoAnt) as saldoAnt from caixa where %1 ").arg(cond);
+    sqlSaldo.replace(QStringLiteral("Caixa"), QStringLiteral("Id"));
+    qz::db::Query s(db, sqlSaldo);
+    s.open();
+    const Currency saldoAnt = s.isEmpty() ? Currency() : s.field(0).asCurrency();
+    qz::db::Query d(db,
+                    QStringLiteral("select Sum(Valor) as TotalValor, Sum(Troco) as TotalTroco from "
+                                   "PagEspecies where %1 and ((Cancelado is Null) or (Cancelado = :f)) and "
+                                   "tipo = 0 and tipoTran <> 18")
+                        .arg(cond));
+    d.setParam(QStringLiteral("f"), false);
+    d.open();
+    const Currency valor = d.isEmpty() ? Currency() : d.field(0).asCurrency();
+    const Currency troco = d.isEmpty() ? Currency() : d.field(1).asCurrency();
+    if (valor <= Currency() && saldoAnt <= Currency()) return {};
+    return valor - troco + saldoAnt;
+}
+
+std::int32_t TdmCaixa::getUltCaixa() {
+    LogDebug(QStringLiteral("Exporta GetCaixa"));
+    qz::db::Query q(FDM.DB(), QStringLiteral("SELECT MAX(ID) FROM Caixa"));
+    q.open();
+    LogDebug(QStringLiteral("Exporta GetCaixa 2"));
+    const std::int32_t n = q.isEmpty() ? 0 : q.field(0).asInt();
+    LogDebug(QStringLiteral("Exporta GetCaixa 3"));
+    return n;
 }

@@ -40,6 +40,7 @@ class TqzEspecie;
 class TqzItemMovEst;
 class TqzMovEst;
 class TqzPagEspecies;
+class TqzSalvaCC;
 class TqzSalvaCredito;
 class TqzTipoTran;
 class TqzUsuario;
@@ -235,9 +236,11 @@ public:
     std::int32_t SalvaLancExtra(class TqzLancExtra &aLE);
 
     // --- posting a transaction (request 9394), in one database transaction ---
-    // 0 (also for a new transaction whose UID is stored already), or the refusal code with nothing written: 3
-    // (no such transaction), 26 (no open cash session), 35 (another session's), 39 (no longer changeable), 52
-    // (stock), 56 (points), 69 (changed meanwhile), 502. On success ME holds the stored IDs, UID and UpdID.
+    // 0 (also for a new transaction whose UID is stored already), or the refusal code with nothing written: 1
+    // (unknown type, or a quantity not a number or negative on a type that moves stock), 3 (no such
+    // transaction, or a new item's product or a payment line's kind the store lacks), 26 (no open cash
+    // session), 35 (another session's), 39 (no longer changeable), 52 (stock), 56 (points), 69 (changed
+    // meanwhile), 502. On success, and for a repeated UID, ME holds the stored IDs, UID and UpdID.
     std::int32_t SalvaMovEst(TqzMovEst &ME, bool aIgnoraCaixa);
     std::int32_t SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa);
     // A new, changed or removed item of the transaction being posted; B is its stored header.
@@ -253,6 +256,34 @@ public:
     std::int32_t CancelarTran(std::int32_t aID, const QString &aFunc, const QString &aMotivo);
     // The number voiding row of a rejected fiscal document of transaction aID.
     void InutilizarNF(std::int32_t aID);
+
+    // --- the remaining requests, each in a database transaction of its own; a refusal writes nothing ---
+    // Debt payment (9395): 0, or 26 (no open cash session), 3 (no such customer, or a paid debt or sold item
+    // that is not stored), 56 (points). On success aDeb holds the stored ID.
+    std::int32_t SalvaPagDebito(TqzDebito &aDeb);
+    // Current-account entry (9444): 0, or 26, 3 (no such customer), 1 (an adjustment of a type other than 2,
+    // 3 or 37), 56.
+    std::int32_t SalvaCC(TqzSalvaCC &aCC);
+    // Loyalty correction (9412) of one customer, or of every customer to 0 (aCliente and aFator 0): 0, or 26,
+    // 3 (no such customer), 1 (a factor other than -1, 0, 1, or points below 0).
+    std::int32_t AjustaPontosFid(const QString &aFunc, std::int32_t aCliente, std::int16_t aFator,
+                                 double aPontos, const QString &aObs);
+    // Every product that controls stock goes to 0 net of its pending orders (9433), on its stock chain.
+    void ZerarEstoque(const QString &aFunc);
+    // Cash session dates (9407): 0, or 3 (no such session). A date before 2000 or equal to the stored one is
+    // left as it is.
+    std::int32_t CorrigeDataCaixa(const QString &aFunc, std::int32_t aID, qz::DateTime aNovaAbertura,
+                                  qz::DateTime aNovoFechamento);
+    // A rejected NFC-e (9436) or a failed payment-link refund (9445) asked for again: 0 (also when the
+    // transaction is in another state, which changes nothing), 3 (no such transaction).
+    std::int32_t ReemitirNFCe(const qz::Guid &aTran);
+    std::int32_t ReprocessarCancelamentoVq(const qz::Guid &aTran);
+    // Cancels the transaction of a fiscal document cancelled at the tax authority (aNFe its access key): the
+    // empty text, or why nothing was cancelled.
+    QString CancelaTranNFe(const QString &aNFe);
+    // The state (and, when given, the link) of transaction aTran's payment link; a text that is no GUID
+    // raises EVeltrin.
+    void salvaTiluza(const QString &aTran, std::uint32_t aStatus, const QString &aLink);
 
     // --- automatic loyalty award (on the award worker's own module) ---
     void PremiaFidAuto(std::int32_t aCliente);
@@ -274,6 +305,9 @@ private:
     void encadeiaCC(std::uint32_t aCli, std::uint32_t aTran);
     // SaldoCC of the customer's last non-pending transaction in (DataHora, ID) order; 0 when none.
     qz::Currency ultimoSaldoCC(std::uint32_t aCli);
+    // The ID of the transaction stored with this UID (0 when none): a request sent again after its answer was
+    // lost is answered without being stored twice.
+    std::int32_t tranDoUID(const qz::Guid &aUID);
     void editaCli();
 
     std::unique_ptr<qz::db::Database> FDono;

@@ -1,5 +1,8 @@
 // Posting a transaction (request 9394): header, items with their stock chain, payment lines, receivables,
 // the cash chain per payment kind and the customer's debts, all in one table-locked database transaction.
+#include <cmath>
+#include <vector>
+
 #include <QDateTime>
 #include <QDir>
 #include <QSaveFile>
@@ -140,6 +143,98 @@ void escreveTransf(const TqzMovEst &ME, bool temCli, const QString &cpf, const Q
         WriteDebugLog(QStringLiteral("SalvaMovEstCustom - transf: falha ao gravar ") + arquivo, true);
 }
 
+// A returned item's commission: the share of the returned quantity in the sold item's commission, negative.
+// Without the sold item (or its quantity) the commission the item already carries stays.
+Currency comissaoDevolvida(qz::db::Database &db, const TqzItemMovEst &IM) {
+    qz::db::Query v(db, QStringLiteral("SELECT Quant, Comissao FROM MovEst WHERE ID = :id"));
+    v.setParam(QStringLiteral("id"), Variant(std::int64_t(IM.imID_Ref)));
+    v.open();
+    if (v.isEmpty() || v.field(0).asDouble() == 0) return IM.imComissao;
+    return Currency::fromDouble(-(IM.imQuant / v.field(0).asDouble() * v.field(1).asCurrency().toDouble()));
+}
+
+// A repeated send of a stored transaction leaves the caller where its first post did: the stored ID and
+// UpdID, and per item (in list order, when the counts agree) the stored imID, imITran and imEstoqueAnt.
+void respondeRepetida(qz::db::Database &db, TqzMovEst &ME) {
+    qz::db::Query t(db, QStringLiteral("SELECT ID, UpdID FROM Tran WHERE UID = :uid"));
+    t.setParam(QStringLiteral("uid"), Variant(ME.NativeUID().toString()));
+    t.open();
+    if (t.isEmpty()) return;
+    const std::int64_t id = t.field(0).asInt64();
+    ME.SetID(std::int32_t(id));
+    ME.SetNativeUpdID(t.field(1).isNull() ? qz::Guid() : t.field(1).asGuid());
+
+    std::vector<TqzItemMovEst *> itens;
+    for (int i = 0; i < ME.Itens().Count(); ++i)
+        if (ME.Itens().GetItem(i)->_Operacao != opItemRemovido) itens.push_back(ME.Itens().GetItem(i));
+    qz::db::Query m(db, QStringLiteral("SELECT ID, ITran, EstoqueAnt FROM MovEst WHERE Tran = :id "
+                                       "ORDER BY Item, ID"));
+    m.setParam(QStringLiteral("id"), Variant(id));
+    m.open();
+    std::vector<TqzItemMovEst *>::size_type n = 0;
+    for (m.first(); !m.eof(); m.next())
+        ++n;
+    if (n != itens.size()) return;
+    n = 0;
+    for (m.first(); !m.eof(); m.next()) {
+        TqzItemMovEst &im = *itens[n++];
+        im.imID = std::int32_t(m.field(0).asInt64());
+        im.imITran = std::int32_t(m.field(1).asInt64());
+        im.imEstoqueAnt = m.field(2).asDouble();
+    }
+}
+
+bool existeLinha(qz::db::Database &db, const QString &sql, const TParamsSQL &params) {
+    qz::db::Query q(db, sql);
+    for (const auto &[nome, valor] : params)
+        q.setParam(nome, valor);
+    q.open();
+    return !q.isEmpty();
+}
+
+// A request that no screen builds is refused before anything is written: 1 for an unknown type, or a
+// quantity that is not a number, or negative on a type whose items move stock (the type gives the
+// direction); 3 for a new item of a product, or a payment line of a kind, that the store does not have.
+std::int32_t recusaEntrada(qz::db::Database &db, const TqzMovEst &ME, bool novo) {
+    const auto recusa = [&](std::int32_t codigo, const QString &motivo) {
+        WriteDebugLog(QStringLiteral("TDM.SalvaMovEstCustom - recusada (%1): ").arg(codigo) + motivo, true);
+        return codigo;
+    };
+    if (ME.Tipo() < 0 || ME.Tipo() > 255 || TipoTranStr(std::uint8_t(ME.Tipo())).isEmpty())
+        return recusa(1, QStringLiteral("tipo de transação desconhecido %1").arg(ME.Tipo()));
+    const bool movimenta = TipoTranEstoque(std::uint8_t(ME.Tipo()));
+    const TqzItensMovEst &itens = ME.Itens();
+    for (int i = 0; i < itens.Count(); ++i) {
+        const TqzItemMovEst &im = *itens.GetItem(i);
+        if (!novo && im._Operacao != opItemNovo && im._Operacao != opItemAlterado) continue;
+        if (!std::isfinite(im.imQuant) || (movimenta && im.imQuant < 0))
+            return recusa(1, QStringLiteral("quantidade inválida %1 no item %2").arg(im.imQuant).arg(i + 1));
+        if ((novo || im._Operacao == opItemNovo) &&
+            !existeLinha(db, QStringLiteral("SELECT ID FROM Produto WHERE ID = :id"),
+                         {{QStringLiteral("id"), Variant(std::int64_t(im.imProduto))}}))
+            return recusa(3, QStringLiteral("produto %1 não encontrado").arg(im.imProduto));
+    }
+    const TqzPagEspecies &pe = ME.PagEsp();
+    for (int i = 0; i < pe.Count(); ++i) {
+        const TqzPagEspecie &l = *pe.GetItem(i);
+        const Variant especie(std::int64_t(l.peEspecie));
+        if (existeLinha(db, QStringLiteral("SELECT ID FROM Especie WHERE ID = :id"),
+                        {{QStringLiteral("id"), especie}}))
+            continue;
+        // A stored line keeps a kind that was removed after it was paid.
+        if (!novo && l.peID != 0 &&
+            existeLinha(db,
+                        QStringLiteral("SELECT ID FROM PagEspecies WHERE ID = :id AND Tran = :tran AND "
+                                       "Especie = :especie"),
+                        {{QStringLiteral("id"), Variant(std::int64_t(l.peID))},
+                         {QStringLiteral("tran"), Variant(std::int64_t(ME.ID()))},
+                         {QStringLiteral("especie"), especie}}))
+            continue;
+        return recusa(3, QStringLiteral("espécie de pagamento %1 não encontrada").arg(l.peEspecie));
+    }
+    return 0;
+}
+
 } // namespace
 
 std::int32_t TDM::SalvaMovEst(TqzMovEst &ME, bool aIgnoraCaixa) {
@@ -199,6 +294,7 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
         if (!ME.NativeUID().isEmpty() && existeUID(FDB, ME.NativeUID())) {
             WriteDebugLog(QStringLiteral("TDM.SalvaMovEstCustom - ERRO DUPLICIDADE - Tran: ") + ME.UID(),
                           true);
+            respondeRepetida(FDB, ME);
             return 0;
         }
         if (ME.NativeUID().isEmpty()) ME.CriaUID();
@@ -209,21 +305,48 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
     for (qz::db::Table *t : {&tTran2, &tAuxTran, &tTranAux, &tAuxME, &tAuxITran, &tAuxCli})
         tr.Observa(*t);
 
+    if (const std::int32_t r = recusaEntrada(FDB, ME, novo)) return r;
+
     const std::int32_t cash = NumCaixaAberto();
     if (cash == 0 && !aIgnoraCaixa && !ME.PodeSalvarSemCaixa() && !ME.PagPend()) return 26;
 
-    // Customer: last visit, and a return kept as credit adds to the customer's credit.
+    // A return kept as credit gives its value to the customer's credit; a change gives only what differs
+    // from what the stored version gave.
+    const auto creditoDev = [](std::int64_t tipo, std::int64_t opDev, Currency total) {
+        return tipo == TipoDevolucao && opDev == 0 ? total : Currency();
+    };
+    const Currency credNovo = creditoDev(ME.Tipo(), ME.OpDevValor(), ME.TotalBruto());
+    Currency credAntes;
+    std::int64_t cliAntes = 0;
+    if (!novo) {
+        qz::db::Query q(FDB, QStringLiteral("SELECT Tipo, OpDevValor, Total, Cliente, Cancelado FROM Tran "
+                                            "WHERE ID = :id"));
+        q.setParam(QStringLiteral("id"), Variant(std::int64_t(ME.ID())));
+        q.open();
+        if (!q.isEmpty() && !q.field(4).asBool()) {
+            credAntes = creditoDev(q.field(0).asInt64(), q.field(1).asInt64(), q.field(2).asCurrency());
+            cliAntes = q.field(3).asInt64();
+        }
+    }
+
+    // Customer: last visit and the credit of a return.
     garanteIndice(tCli, kIID);
     tCli.refresh();
+    const bool mesmoCli = cliAntes == ME.Cliente();
+    if (!credAntes.isZero() && !mesmoCli && tCli.findKey({Variant(cliAntes)})) {
+        tCli.edit();
+        setMoeda(tCli, "ValorCred", tCli.field(QStringLiteral("ValorCred")).asCurrency() - credAntes);
+        tCli.post();
+    }
     const bool temCli = ME.Cliente() != 0 && tCli.findKey({Variant(std::int64_t(ME.Cliente()))});
     const QString nomeCli = temCli ? tCli.field(QStringLiteral("Nome")).asString() : QString();
     const QString cpfCli = temCli ? tCli.field(QStringLiteral("Cpf")).asString() : QString();
     if (temCli) {
         tCli.edit();
         tCli.field(QStringLiteral("UltVisita")).setDateTime(agora);
-        if (ME.Tipo() == TipoDevolucao && ME.OpDevValor() == 0)
-            tCli.field(QStringLiteral("ValorCred"))
-                .setCurrency(tCli.field(QStringLiteral("ValorCred")).asCurrency() + ME.TotalBruto());
+        const Currency cred = mesmoCli ? credNovo - credAntes : credNovo;
+        if (!cred.isZero())
+            setMoeda(tCli, "ValorCred", tCli.field(QStringLiteral("ValorCred")).asCurrency() + cred);
         tCli.post();
     }
 
@@ -250,10 +373,13 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
         for (int i = 0; i < itens.Count(); ++i) {
             TqzItemMovEst &im = *itens.GetItem(i);
             if (im._Operacao == opItemRemovido) continue;
-            if (ME.Tipo() == TipoVenda)
+            if (ME.Tipo() == TipoVenda) {
                 LoadComissaoProd(im);
-            else
+            } else {
                 LoadComissaoDev(im);
+                // The header's total and a changed row carry the returned share, as a new row does.
+                if (im.imID_Ref != 0) im.imComissao = comissaoDevolvida(FDB, im);
+            }
         }
     }
 
@@ -262,7 +388,10 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
     garanteIndice(tTran2, kIID);
     tTran2.refresh();
     if (novo) {
-        if (existeUID(FDB, ME.NativeUID())) return 0;
+        if (existeUID(FDB, ME.NativeUID())) {
+            respondeRepetida(FDB, ME);
+            return 0;
+        }
         ME.SetCaixa((aIgnoraCaixa || ME.PagPend()) ? 0 : cash);
         if (!ME.PagPend()) ME.SetDataHora(DataHoraTran());
         ME.SalvaTipoTran();
@@ -284,7 +413,11 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
                      QStringLiteral(" - tTranUpdID.Value: ") + updRow);
             return 69;
         }
+        // The stored version whole: its credit used and its items' tax count in its open amounts.
         antes.LeDataset(tTran2);
+        antes.SetID(ME.ID());
+        LoadPagEsp(ME.ID(), antes.PagEsp());
+        LoadIMEs(antes);
         const std::int64_t caixaRow = tTran2.field(QStringLiteral("Caixa")).asInt64();
         if (caixaRow != 0 && caixaRow != cash && ME.CaixaPag() != cash) return 35;
         tTran2.edit();
@@ -501,7 +634,7 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
                 tTran2.post();
                 ME.SetTipoNFE(std::uint8_t(tipoNFE));
             }
-        } else if (tipoEmiteNF(ME.Tipo()) && novo && nfe) {
+        } else if ((ME.Tipo() == 5 || tipoEmiteNF(ME.Tipo())) && novo && nfe) {
             LogDebug(QStringLiteral("SalvaMovEstCustom - Gerar NF 2 - Tipo: %1").arg(ME.Tipo()));
             tTran2.edit();
             setInt(tTran2, "StatusNFE", 1);
@@ -544,19 +677,15 @@ std::int32_t TDM::IncluiIME(TqzItemMovEst &IM, TqzMovEst &ME) {
     IM.SaveToDataset(tMovEst);
     if (IM.imTipoTran == TipoDevolucao) {
         qz::db::Query v(
-            FDB, QStringLiteral("SELECT ComissaoPerc, ComissaoLucro, CustoU, Quant, Comissao FROM MovEst "
-                                "WHERE ID = :id"));
+            FDB,
+            QStringLiteral("SELECT ComissaoPerc, ComissaoLucro, CustoU, Quant FROM MovEst WHERE ID = :id"));
         v.setParam(QStringLiteral("id"), Variant(std::int64_t(IM.imID_Ref)));
         v.open();
         if (!v.isEmpty()) {
             IM.imComissaoPerc = v.field(0).asDouble();
             IM.imComissaoLucro = v.field(1).asBool();
             IM.imCustoU = v.field(2).asCurrency();
-            const double qVenda = v.field(3).asDouble();
-            IM.imComissao =
-                qVenda == 0
-                    ? Currency()
-                    : Currency::fromDouble(-(IM.imQuant / qVenda * v.field(4).asCurrency().toDouble()));
+            IM.imComissao = v.field(3).asDouble() == 0 ? Currency() : comissaoDevolvida(FDB, IM);
             tMovEst.field(QStringLiteral("ComissaoPerc")).setDouble(IM.imComissaoPerc);
             tMovEst.field(QStringLiteral("ComissaoLucro")).setBool(IM.imComissaoLucro);
             setMoeda(tMovEst, "CustoU", IM.imCustoU);

@@ -7,6 +7,7 @@ const qz::db::Schema &storeSchema() {
         qz::db::Schema s;
         addEngineTables(s);
         addShellTables(s);
+        addSharedTables(s);
         return s;
     }();
     return schema;

@@ -12,6 +12,8 @@
 void addEngineTables(qz::db::Schema &schema);
 // Tables the shell and the engine open at start (Config, Usuario, Layout, Terminal, Doc, syslog, ...).
 void addShellTables(qz::db::Schema &schema);
+// Tables the main data module opens at start (fiscal reference tables, brands, addresses, CCe, ...).
+void addSharedTables(qz::db::Schema &schema);
 
 const qz::db::Schema &storeSchema();
 

@@ -256,10 +256,7 @@ void addItems(qz::db::Schema &s) {
         .dateTime("dinc")
         .index("I_tax_id", "tax_id");
 
-    s.table(QStringLiteral("tax_itens"))
-        .u32("grupo")
-        .u32("item")
-        .index("I_grupo_item", "grupo;item");
+    s.table(QStringLiteral("tax_itens")).u32("grupo").u32("item").index("I_grupo_item", "grupo;item");
 }
 
 void addPayments(qz::db::Schema &s) {
@@ -377,6 +374,11 @@ void addPayments(qz::db::Schema &s) {
         .u32("RecVer")
         .guid("UID")
         .boolean("Auto")
+        .wmemo("HistoricoReabertura")
+        .str("UsuarioFech", 20)
+        .u32("QtdVendas")
+        .money("Faturamento")
+        .money("TicketMedio")
         .rowVersion("RecVer")
         .index("IAberto", "Aberto")
         .index("IID", "ID")

@@ -138,7 +138,8 @@ void addConfig(qz::db::Schema &s) {
         .boolean("Tiluza")
         .boolean("OcultarAvisoTiluza")
         .wmemo("StoreData")
-        .wmemo("HomePage_AddConta");
+        .wmemo("HomePage_AddConta")
+        .boolean("ExtratoCaixaOk");
 }
 
 void addUsers(qz::db::Schema &s) {

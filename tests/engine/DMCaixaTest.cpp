@@ -45,17 +45,8 @@ protected:
     }
     // Every column of the tables these operations write, row by row.
     QString dump() {
-        QString s;
-        for (const char *t : {"Caixa", "Tran", "Config"}) {
-            qz::db::Query q(*db, QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(t)));
-            q.open();
-            for (q.first(); !q.eof(); q.next()) {
-                for (int i = 0; i < q.fieldCount(); ++i)
-                    s += (q.field(i).isNull() ? QStringLiteral("<null>") : q.field(i).asString()) + u'|';
-                s += u'\n';
-            }
-        }
-        return s;
+        return qz::test::dumpTables(
+            *db, {QStringLiteral("Caixa"), QStringLiteral("Tran"), QStringLiteral("Config")});
     }
     // A money column, stored as a count of 1/10000.
     double dinheiro(const QString &sql, const std::vector<std::pair<QString, qz::Variant>> &params = {}) {

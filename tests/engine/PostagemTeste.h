@@ -85,34 +85,66 @@ protected:
                     {{"id", Variant(id)}});
     }
 
-    // Every row of the tables a post writes, as text.
+    // Every row of every store table, as text.
     QString dump() {
-        QString s;
-        for (const char *tab : {"Tran", "ITran", "MovEst", "movest_tax", "Cliente", "Produto", "Caixa",
-                                "Debito", "PagEspecies", "Recebiveis", "Credito", "xmls_compra", "ProdFor"}) {
-            qz::db::Query q(*db, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(tab)));
+        QStringList tabelas;
+        for (const auto &def : storeSchema().tables())
+            tabelas << def->name();
+        return qz::test::dumpTables(*db, tabelas);
+    }
+
+    // The columns of the row where chave = valor, each read as the kind of its expected value: Currency,
+    // double, bool, an integer, a text (a braced GUID text compares as a GUID) or Null.
+    using Esperado = std::vector<std::pair<const char *, qz::Variant>>;
+    void confere(const char *tab, const char *chave, const qz::Variant &valor, const Esperado &esperado) {
+        for (const auto &[col, e] : esperado) {
+            SCOPED_TRACE(QStringLiteral("%1.%2").arg(QLatin1String(tab), QLatin1String(col)).toStdString());
+            qz::db::Query q(*db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :v")
+                                     .arg(QLatin1String(col), QLatin1String(tab), QLatin1String(chave)));
+            q.setParam(QStringLiteral("v"), valor);
             q.open();
-            QStringList linhas;
-            for (q.first(); !q.eof(); q.next()) {
-                QStringList l;
-                for (int i = 0; i < q.fieldCount(); ++i)
-                    l << (q.field(i).isNull() ? QStringLiteral("<null>") : q.field(i).asString());
-                linhas << l.join(QLatin1Char('|'));
+            ASSERT_FALSE(q.isEmpty());
+            const qz::db::Field f = q.field(0);
+            using K = qz::Variant::Kind;
+            switch (e.kind()) {
+            case K::Null:
+                EXPECT_TRUE(f.isNull());
+                break;
+            case K::Currency:
+                EXPECT_EQ(f.asCurrency(), e.toCurrency());
+                break;
+            case K::Double:
+                EXPECT_DOUBLE_EQ(f.asDouble(), e.toDouble());
+                break;
+            case K::Boolean:
+                EXPECT_EQ(f.asBool(), e.toBool());
+                break;
+            case K::Date:
+                EXPECT_EQ(f.asDateTime(), e.toDateTime());
+                break;
+            case K::String:
+                if (e.toString().startsWith(QLatin1Char('{')))
+                    EXPECT_EQ(f.asGuid(), Guid::parse(e.toString()));
+                else
+                    EXPECT_EQ(f.asString(), e.toString());
+                break;
+            default:
+                EXPECT_EQ(f.asInt64(), e.toInt64());
             }
-            linhas.sort();
-            s += QLatin1String(tab) + QLatin1Char('\n') + linhas.join(QLatin1Char('\n')) + QLatin1Char('\n');
         }
-        return s;
     }
 
     // W1: 4 × 2.50 of P10 and 2 × 15.00 of P11, 4.00 off, 20.00 cash with 4.00 change and 20.00 by card.
-    std::int64_t w1(TqzMovEst &me) {
+    void pedidoW1(TqzMovEst &me) {
         venda(me, "40", "40");
         me.SetDescRat(din("4"));
         item(me, p10, 4, "2.5");
         item(me, p11, 2, "15");
         linhaPag(me.PagEsp(), 1, 0, din("20"), din("4"));
         linhaPag(me.PagEsp(), 3, 1, din("20"));
+    }
+    std::int64_t w1(TqzMovEst &me) {
+        pedidoW1(me);
         EXPECT_EQ(dm->SalvaMovEst(me, false), 0);
         return me.ID();
     }

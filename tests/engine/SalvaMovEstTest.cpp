@@ -1,12 +1,19 @@
 // Posting a transaction: a split-paid sale with its rows and balances, a second sale on the same session, a
-// sale partly on credit, a pending order later paid, the refusals that leave the database as it was, a
-// repeated send of a stored sale, and a failure half-way that rolls everything back.
+// sale partly on credit, a pending order later paid, returns kept as credit, paid back or settling a debt, a
+// purchase from the supplier's XML, the fiscal status of the other types, the current account, the refusals
+// and the requests no screen builds that leave every table as it was, a repeated send of a stored sale, and a
+// failure half-way that rolls everything back.
+#include <functional>
+#include <limits>
+#include <vector>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "PostagemTeste.h"
+#include "engine/NotifTran.h"
 #include "objects/qzErros.h"
 #include "objects/qzItemMovEst.h"
 #include "objects/qzItensMovEst.h"
@@ -19,10 +26,29 @@ using qz::test::LojaTeste;
 
 class SalvaMovEstDM : public qz::test::PostagemTeste {};
 
+namespace {
+
+// The host notes sent while it lives.
+struct NotasHost {
+    NotasHost() {
+        SetNotifTranSink([this](std::unique_ptr<TNotifTran> n) { notas.push_back(*n); });
+    }
+    ~NotasHost() { SetNotifTranSink({}); }
+    NotasHost(const NotasHost &) = delete;
+    NotasHost &operator=(const NotasHost &) = delete;
+    std::vector<TNotifTran> notas;
+};
+
+} // namespace
+
 TEST_P(SalvaMovEstDM, ASplitPaidSaleStoresItsRowsAndBalances) {
+    NotasHost host;
     TqzMovEst me;
     const std::int64_t s1 = w1(me);
     ASSERT_GT(s1, 0);
+    ASSERT_EQ(host.notas.size(), 1u);
+    EXPECT_EQ(host.notas[0].Tipo, ntTranSalva);
+    EXPECT_EQ(host.notas[0].UID, me.NativeUID());
     EXPECT_FALSE(db->inTransaction());
     EXPECT_FALSE(me.UpdID().isEmpty());
     EXPECT_EQ(tranCol(s1, "UpdID").toLower(), me.UpdID().toLower());
@@ -85,6 +111,92 @@ TEST_P(SalvaMovEstDM, ASplitPaidSaleStoresItsRowsAndBalances) {
               din("16"));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Debito")), QStringLiteral("0"));
 
+    // The rest of the worked example's columns, row by row.
+    const DateTime t =
+        DateTime(real(QStringLiteral("SELECT IncluidoEm FROM Tran WHERE ID = :id"), {{"id", Variant(s1)}}));
+    EXPECT_NEAR(t.value(), DateTime::now().value(), 1.0 / 24);
+    confere("Tran", "ID", s1,
+            {{"DataHora", t},
+             {"DescItens", Currency()},
+             {"Credito", Currency()},
+             {"CreditoUsado", Currency()},
+             {"DataNF", DateTime::today()},
+             {"Cliente", ana},
+             {"Func", "maria"}});
+    EXPECT_NE(valor(QStringLiteral("SELECT UltVisita FROM Cliente WHERE ID = :id"), {{"id", Variant(ana)}}),
+              QStringLiteral("<null>"));
+    const Esperado linhaItem = {{"TipoTran", 4},  {"Entrada", false}, {"Cancelado", false}, {"Caixa", caixa},
+                                {"Cliente", ana}, {"DataHora", t},    {"Tran", s1}};
+    confere("MovEst", "ID", i1.imID, linhaItem);
+    confere("MovEst", "ID", i2.imID, linhaItem);
+    confere("MovEst", "ID", i1.imID,
+            {{"Produto", p10},
+             {"Quant", 4.0},
+             {"Unitario", din("2.5")},
+             {"Total", din("10")},
+             {"Desconto", din("1")},
+             {"Item", 1},
+             {"CustoU", din("1")},
+             {"ComissaoPerc", 5.0},
+             {"ComissaoLucro", false}});
+    confere("MovEst", "ID", i2.imID,
+            {{"Produto", p11},
+             {"Quant", 2.0},
+             {"Total", din("30")},
+             {"DescRat", din("3")},
+             {"Desconto", din("3")},
+             {"Item", 2},
+             {"EstoqueAnt", 5.0},
+             {"ComissaoPerc", 10.0},
+             {"ComissaoLucro", true}});
+    const Esperado linhaITran = {{"TipoTran", 4},     {"TipoItem", 1},  {"Caixa", caixa},
+                                 {"CaixaPag", caixa}, {"Cliente", ana}, {"DataHora", t},
+                                 {"PagPend", false},  {"Tran", s1},     {"FidFator", 1}};
+    confere("ITran", "ID", i1.imITran, linhaITran);
+    confere("ITran", "ID", i2.imITran, linhaITran);
+    confere("ITran", "ID", i1.imITran,
+            {{"ItemID", i1.imID},
+             {"ItemPos", 1},
+             {"Total", din("10")},
+             {"DescRat", din("1")},
+             {"Pago", din("9")},
+             {"FidMov", false}});
+    confere("ITran", "ID", i2.imITran,
+            {{"ItemID", i2.imID},
+             {"ItemPos", 2},
+             {"Total", din("30")},
+             {"DescRat", din("3")},
+             {"Pago", din("27")},
+             {"FidMov", true}});
+    const TqzPagEspecie &la = *me.PagEsp().GetItem(0);
+    const TqzPagEspecie &lb = *me.PagEsp().GetItem(1);
+    const Esperado linhaPagto = {{"Tran", s1},    {"Caixa", caixa},     {"DataHora", t},
+                                 {"TipoTran", 4}, {"Devolucao", false}, {"Cancelado", false}};
+    confere("PagEspecies", "ID", std::int64_t(la.peID), linhaPagto);
+    confere("PagEspecies", "ID", std::int64_t(lb.peID), linhaPagto);
+    confere("PagEspecies", "ID", std::int64_t(la.peID),
+            {{"Especie", 1},
+             {"Tipo", 0},
+             {"Valor", din("20")},
+             {"Troco", din("4")},
+             {"UID", la.peUID.toString()}});
+    confere("PagEspecies", "ID", std::int64_t(lb.peID),
+            {{"Especie", 3},
+             {"Tipo", 1},
+             {"Valor", din("20")},
+             {"Troco", Currency()},
+             {"UID", lb.peUID.toString()}});
+    const Esperado receb = {
+        {"Tran", me.UID()}, {"Caixa", uidCaixa.toString()}, {"DataTran", t}, {"Cancelado", false}};
+    confere("Recebiveis", "PagEspecie", la.peUID.toString(), receb);
+    confere("Recebiveis", "PagEspecie", lb.peUID.toString(), receb);
+    // The cash kind keeps what was tendered less the change.
+    confere("Recebiveis", "PagEspecie", la.peUID.toString(),
+            {{"ValorLiquido", din("16")}, {"Taxa", 0.0}, {"DataPrevisao", t}, {"DinCheq", true}});
+    confere(
+        "Recebiveis", "PagEspecie", lb.peUID.toString(),
+        {{"ValorLiquido", din("20")}, {"Taxa", 2.5}, {"DataPrevisao", t.addDays(30)}, {"DinCheq", false}});
+
     EXPECT_DOUBLE_EQ(estoque(p10), 16);
     EXPECT_DOUBLE_EQ(estoque(p10, "EstoquePend"), 0);
     EXPECT_DOUBLE_EQ(estoque(p11), 3);
@@ -124,6 +236,12 @@ TEST_P(SalvaMovEstDM, ASalePartlyOnCreditLeavesTheItemsOpenAmountsAsDebts) {
     };
     EXPECT_EQ(debito(m4.imID), din("60"));
     EXPECT_EQ(debito(m5.imID), din("10"));
+    const DateTime t = DateTime(real(QStringLiteral("SELECT DataHora FROM Tran WHERE ID = :id"),
+                                     {{"id", Variant(std::int64_t(me.ID()))}}));
+    confere("Debito", "ID", m4.imID, {{"Tipo", 1}, {"Data", t}});
+    confere("ITran", "ID", m4.imITran, {{"Pago", din("40")}, {"FidFator", 1}, {"FidPontos", 4.0}});
+    confere("ITran", "ID", m5.imITran, {{"Pago", Currency()}, {"FidFator", 0}, {"FidPontos", 0.0}});
+    confere("MovEst", "ID", m4.imID, {{"NaoControlaEstoque", true}, {"Pago", din("40")}});
     EXPECT_EQ(cliDin("Debito", ana), din("70"));
     EXPECT_EQ(tranCol(me.ID(), "ids_pagto"), QStringLiteral("d,1"));
     EXPECT_EQ(tranDin(me.ID(), "Comissao"), din("0.5"));
@@ -179,7 +297,11 @@ TEST_P(SalvaMovEstDM, ASaleBeyondTheStockIsRefusedWithNothingWrittenUnlessTheIte
     venda(me, "90", "90");
     item(me, p11, 6, "15");
     linhaPag(me.PagEsp(), 1, 0, din("90"));
-    EXPECT_EQ(dm->SalvaMovEst(me, false), 52);
+    {
+        NotasHost host;
+        EXPECT_EQ(dm->SalvaMovEst(me, false), 52);
+        EXPECT_TRUE(host.notas.empty());
+    }
     EXPECT_FALSE(db->inTransaction());
     EXPECT_EQ(dump(), antes);
 
@@ -225,6 +347,17 @@ TEST_P(SalvaMovEstDM, RefusalsLeaveTheDatabaseAsItWas) {
              me.SetID(99999);
          },
          3},
+        {"the sale belongs to a session that is closed now",
+         [&](TqzMovEst &me) {
+             dm->ExecQuery(QStringLiteral("UPDATE Caixa SET Aberto = :f"), {{"f", Variant(false)}});
+             insere(dm->tCaixa, {{"Aberto", true}, {"Usuario", "maria"}, {"UID", Guid::create().toString()}});
+             venda(me, "5", "5");
+             me.SetOperacao(2);
+             me.SetID(s1.ID());
+             me.SetUpdID(updID);
+             me.SetCaixaPag(std::int32_t(caixa));
+         },
+         35},
         {"a later return refers to the sale",
          [&](TqzMovEst &me) {
              tran(18, hora(12), {{"UID_ref", s1.UID()}});
@@ -240,25 +373,51 @@ TEST_P(SalvaMovEstDM, RefusalsLeaveTheDatabaseAsItWas) {
         TqzMovEst me;
         c.prepara(me);
         const QString antes = dump();
+        NotasHost host;
         EXPECT_EQ(dm->SalvaMovEst(me, false), c.esperado);
         EXPECT_FALSE(db->inTransaction());
         EXPECT_EQ(dump(), antes);
-        dm->ExecQuery(QStringLiteral("UPDATE Caixa SET Aberto = :t"), {{"t", Variant(true)}});
+        EXPECT_TRUE(host.notas.empty());
+        dm->ExecQuery(QStringLiteral("UPDATE Caixa SET Aberto = :f"), {{"f", Variant(false)}});
+        dm->ExecQuery(QStringLiteral("UPDATE Caixa SET Aberto = :t WHERE ID = :id"),
+                      {{"t", Variant(true)}, {"id", Variant(caixa)}});
     }
 }
 
-TEST_P(SalvaMovEstDM, ASaleSentTwiceIsStoredOnce) {
+TEST_P(SalvaMovEstDM, ASaleSentTwiceIsStoredOnceAndTheRepeatAnswersWithTheStoredIDs) {
     TqzMovEst me;
     w1(me);
     const QString antes = dump();
     TqzMovEst de_novo;
-    venda(de_novo, "40", "40");
+    pedidoW1(de_novo);
     de_novo.SetUID(me.UID());
-    item(de_novo, p10, 4, "2.5");
-    linhaPag(de_novo.PagEsp(), 1, 0, din("40"));
-    EXPECT_EQ(dm->SalvaMovEst(de_novo, false), 0);
+    {
+        NotasHost host;
+        EXPECT_EQ(dm->SalvaMovEst(de_novo, false), 0);
+        EXPECT_TRUE(host.notas.empty());
+    }
     EXPECT_EQ(dump(), antes);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE Tipo = 4")), QStringLiteral("1"));
+    EXPECT_EQ(de_novo.ID(), me.ID());
+    EXPECT_EQ(de_novo.NativeUpdID(), me.NativeUpdID());
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const TqzItemMovEst &a = *me.Itens().GetItem(i);
+        const TqzItemMovEst &b = *de_novo.Itens().GetItem(i);
+        EXPECT_EQ(b.imID, a.imID);
+        EXPECT_EQ(b.imITran, a.imITran);
+        EXPECT_DOUBLE_EQ(b.imEstoqueAnt, a.imEstoqueAnt);
+    }
+
+    // A repeat that no longer matches the stored items still gets the transaction's ID.
+    TqzMovEst parcial;
+    venda(parcial, "10", "10");
+    parcial.SetUID(me.UID());
+    item(parcial, p10, 4, "2.5");
+    EXPECT_EQ(dm->SalvaMovEst(parcial, false), 0);
+    EXPECT_EQ(parcial.ID(), me.ID());
+    EXPECT_EQ(parcial.Itens().GetItem(0)->imID, -1);
+    EXPECT_EQ(dump(), antes);
 }
 
 TEST_P(SalvaMovEstDM, AFailureHalfWayRollsEverythingBack) {
@@ -358,7 +517,9 @@ TEST_P(SalvaMovEstDM, AReturnThatWouldTakeTheCustomerBelowZeroPointsIsRefused) {
     dev.SetTotalBruto(din("50"));
     dev.SetPago(din("50"));
     item(dev, p12, 1, "50");
+    NotasHost host;
     EXPECT_EQ(dm->SalvaMovEst(dev, false), 56);
+    EXPECT_TRUE(host.notas.empty());
     EXPECT_FALSE(db->inTransaction());
     EXPECT_EQ(dump(), antes);
 }
@@ -394,6 +555,317 @@ TEST_P(SalvaMovEstDM, ATransferOutLeavesItsFileInTheReceiversFolder) {
     EXPECT_EQ(texto.count('\n'), 1);
     EXPECT_TRUE(texto.contains("12345678000199"));
     EXPECT_DOUBLE_EQ(estoque(p10), 17);
+}
+
+TEST_P(SalvaMovEstDM, AChangeComparesWithTheStoredSplitIncludingTheCreditUsed) {
+    // 10.00 of freight of which 5.00 was paid with credit: 5.00 of freight debt.
+    TqzMovEst me;
+    venda(me, "0", "0");
+    me.SetFrete(din("10"));
+    me.PagEsp().SetCreditoUsado(din("5"));
+    ASSERT_EQ(dm->SalvaMovEst(me, false), 0);
+    const auto frete = [&] {
+        return moeda(QStringLiteral("SELECT Valor FROM Debito WHERE Tipo = 6 AND ID = :id"),
+                     {{"id", Variant(std::int64_t(me.ID()))}});
+    };
+    EXPECT_EQ(frete(), din("5"));
+    EXPECT_EQ(cliDin("Debito", ana), din("5"));
+
+    // Without the credit the whole freight is owed; the stored version owed 5.00, not 10.00.
+    me.SetOperacao(2);
+    me.PagEsp().SetCreditoUsado(Currency());
+    ASSERT_EQ(dm->SalvaMovEst(me, false), 0);
+    EXPECT_EQ(frete(), din("10"));
+    EXPECT_EQ(cliDin("Debito", ana), din("10"));
+}
+
+TEST_P(SalvaMovEstDM, AReturnKeptAsCreditTakesTheSaleItemsCommissionShareAndLocksTheSale) {
+    TqzMovEst venda1;
+    const std::int64_t s1 = w1(venda1);
+    const TqzItemMovEst &m2 = *venda1.Itens().GetItem(1);
+
+    // Both notebooks of W1 come back, 27.00 net, as credit; the seller is the sale's.
+    TqzMovEst dev;
+    dev.SetOperacao(1);
+    dev.SetTipo(18);
+    dev.SetOpDevValor(0);
+    dev.SetCliente(std::int32_t(ana));
+    dev.SetFunc(QStringLiteral("pedro"));
+    dev.SetUID_Ref(venda1.UID());
+    dev.SetTotalBruto(din("27"));
+    TqzItemMovEst &d = item(dev, p11, 2, "15");
+    d.imTotalSemDesc = din("27");
+    d.imID_Ref = std::uint32_t(m2.imID);
+    ASSERT_EQ(dm->SalvaMovEst(dev, false), 0);
+
+    confere("Tran", "ID", dev.ID(),
+            {{"Tipo", 18},
+             {"UID_ref", venda1.UID()},
+             {"OpDevValor", 0},
+             {"Vendedor", "maria"},
+             {"Caixa", caixa},
+             {"CaixaPag", caixa},
+             {"Total", din("27")},
+             {"Comissao", din("-1.5")}});
+    confere("MovEst", "ID", d.imID,
+            {{"TipoTran", 18},
+             {"Entrada", true},
+             {"Quant", 2.0},
+             {"EstoqueAnt", 3.0},
+             {"ID_ref", m2.imID},
+             {"CustoU", din("6")},
+             {"ComissaoPerc", 10.0},
+             {"ComissaoLucro", true},
+             {"Comissao", din("-1.5")}});
+    // A return line takes the points of its value off the customer.
+    confere("ITran", "ID", d.imITran, {{"FidFator", -1}, {"FidPontos", 2.0}, {"FidMov", true}});
+    EXPECT_DOUBLE_EQ(cli("FidPontos", ana), 3);
+    EXPECT_DOUBLE_EQ(cli("FidTotal", ana), 3);
+    EXPECT_EQ(cliDin("ValorCred", ana), din("27"));
+    EXPECT_DOUBLE_EQ(estoque(p11), 5);
+    // No money moves, the balances pass through.
+    EXPECT_EQ(pagEspValor(dev.ID()),
+              QStringLiteral("1={saldoant: 6.60000000000000E+0001},{valor: 0.00000000000000E+0000}\r\n"
+                             "3={saldoant: 2.00000000000000E+0001},{valor: 0.00000000000000E+0000}\r\n"));
+
+    // Half of it after all: the credit, stock, points and commission follow the change, not add to it.
+    dev.SetOperacao(2);
+    dev.SetTotalBruto(din("13.5"));
+    d._Operacao = opItemAlterado;
+    d.imQuant = 1;
+    d.imTotalSemDesc = din("13.5");
+    ASSERT_EQ(dm->SalvaMovEst(dev, false), 0);
+    EXPECT_EQ(cliDin("ValorCred", ana), din("13.5"));
+    EXPECT_DOUBLE_EQ(estoque(p11), 4);
+    EXPECT_DOUBLE_EQ(cli("FidPontos", ana), 4);
+    EXPECT_EQ(movDin(d.imID, "Comissao"), din("-0.75"));
+    EXPECT_EQ(tranDin(dev.ID(), "Comissao"), din("-0.75"));
+
+    // The sale it refers to can no longer be changed or cancelled.
+    const QString antes = dump();
+    EXPECT_EQ(dm->CancelarTran(std::int32_t(s1), QStringLiteral("maria"), QStringLiteral("x")), 39);
+    EXPECT_EQ(dump(), antes);
+}
+
+TEST_P(SalvaMovEstDM, AReturnPaidBackTakesTheMoneyOutOfItsKindAndAReturnOfAnUnpaidItemSettlesItsDebt) {
+    TqzMovEst venda1;
+    w1(venda1);
+    TqzMovEst dev;
+    dev.SetOperacao(1);
+    dev.SetTipo(18);
+    dev.SetOpDevValor(1);
+    dev.SetCliente(std::int32_t(ana));
+    dev.SetFunc(QStringLiteral("maria"));
+    dev.SetUID_Ref(venda1.UID());
+    dev.SetTotalBruto(din("4.5"));
+    TqzItemMovEst &d = item(dev, p10, 2, "2.5");
+    d.imTotalSemDesc = din("4.5");
+    d.imID_Ref = std::uint32_t(venda1.Itens().GetItem(0)->imID);
+    linhaPag(dev.PagEsp(), 1, 0, din("-4.5"));
+    ASSERT_EQ(dm->SalvaMovEst(dev, false), 0);
+    const TqzPagEspecie &l = *dev.PagEsp().GetItem(0);
+    confere("PagEspecies", "ID", std::int64_t(l.peID),
+            {{"Especie", 1}, {"Valor", din("-4.5")}, {"Devolucao", true}, {"TipoTran", 18}});
+    confere("Recebiveis", "PagEspecie", l.peUID.toString(),
+            {{"ValorLiquido", din("-4.5")}, {"ValorReceber", din("-4.5")}});
+    EXPECT_EQ(pagEspValor(dev.ID()),
+              QStringLiteral("1={saldoant: 6.60000000000000E+0001},{valor:-4.50000000000000E+0000}\r\n"
+                             "3={saldoant: 2.00000000000000E+0001},{valor: 0.00000000000000E+0000}\r\n"));
+    EXPECT_EQ(cliDin("ValorCred", ana), Currency());
+    EXPECT_DOUBLE_EQ(estoque(p10), 18);
+
+    // W4's unpaid pens come back: their 10.00 of debt is settled and nothing is paid out.
+    TqzMovEst fiado;
+    venda(fiado, "110", "40");
+    item(fiado, p12, 1, "100");
+    TqzItemMovEst &m5 = item(fiado, p10, 4, "2.5");
+    linhaPag(fiado.PagEsp(), 1, 0, din("40"));
+    fiado.PagEsp().SetDebito(din("70"));
+    ASSERT_EQ(dm->SalvaMovEst(fiado, false), 0);
+    ASSERT_EQ(cliDin("Debito", ana), din("70"));
+    TqzMovEst dev2;
+    dev2.SetOperacao(1);
+    dev2.SetTipo(18);
+    dev2.SetCliente(std::int32_t(ana));
+    dev2.SetFunc(QStringLiteral("maria"));
+    dev2.SetUID_Ref(fiado.UID());
+    TqzItemMovEst &d2 = item(dev2, p10, 4, "2.5");
+    d2.imTotalSemDesc = Currency();
+    d2.imDebDev = din("10");
+    d2.imID_Ref = std::uint32_t(m5.imID);
+    ASSERT_EQ(dm->SalvaMovEst(dev2, false), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Debito WHERE Tipo = 1 AND ID = :id"),
+                    {{"id", Variant(std::int64_t(m5.imID))}}),
+              QStringLiteral("0"));
+    EXPECT_EQ(cliDin("Debito", ana), din("60"));
+    EXPECT_EQ(cliDin("ValorCred", ana), Currency());
+    EXPECT_DOUBLE_EQ(estoque(p10), 18);
+}
+
+TEST_P(SalvaMovEstDM, APurchaseFromTheSuppliersXmlKeepsTheXmlTheKeyAndTheSupplierOfTheProduct) {
+    insere(dm->tNFConfig, {{"EmitirNFCe", false}, {"EmitirNFE", true}, {"tpAmb", 2}, {"tpAmbNFE", 1}});
+    const std::int64_t forn = insere(dm->tCli, {{"Nome", "Distribuidora"}, {"Fornecedor", true}});
+    const QString chave = QStringLiteral("35240312345678000199550010000012341000012345");
+    const QString xml = QStringLiteral("<nfeProc versao=\"4.00\"><NFe/></nfeProc>");
+    TqzMovEst me;
+    me.SetOperacao(1);
+    me.SetTipo(5);
+    me.SetCliente(std::int32_t(forn));
+    me.SetFunc(QStringLiteral("maria"));
+    me.SetExtra(QStringLiteral("NFe=") + chave);
+    me.SetModoCompra(1);
+    me.SetXMLCompra(xml);
+    me.SetTotalBruto(din("12"));
+    TqzItemMovEst &im = item(me, p10, 10, "1.2");
+    ASSERT_EQ(dm->SalvaMovEst(me, false), 0);
+
+    confere("Tran", "ID", me.ID(),
+            {{"Tipo", 5},
+             {"ChaveNFE", chave},
+             {"Caixa", caixa},
+             {"StatusNFE", 0},
+             {"PagEspValor", Variant::null()}});
+    confere("xmls_compra", "Tran", me.ID(), {{"xml", xml}, {"ChaveNFE", chave}});
+    confere("MovEst", "ID", im.imID,
+            {{"TipoTran", 5}, {"Entrada", true}, {"Quant", 10.0}, {"EstoqueAnt", 20.0}});
+    confere("ITran", "ID", im.imITran, {{"FidFator", 0}, {"FidPontos", 0.0}});
+    EXPECT_DOUBLE_EQ(estoque(p10), 30);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ProdFor WHERE Produto = :p AND Fornecedor = :f"),
+                    {{"p", Variant(p10)}, {"f", Variant(forn)}}),
+              QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Debito")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PagEspecies")), QStringLiteral("1")) << "R0's only";
+
+    // A change rewrites the same XML row and the same supplier row.
+    me.SetOperacao(2);
+    im._Operacao = opItemAlterado;
+    im.imQuant = 12;
+    ASSERT_EQ(dm->SalvaMovEst(me, false), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM xmls_compra")), QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ProdFor")), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(estoque(p10), 32);
+}
+
+TEST_P(SalvaMovEstDM, OnlyTheTypesThatAskForAnNFeGetItsStatusWhenTheNFeIsOn) {
+    insere(dm->tNFConfig, {{"EmitirNFCe", false}, {"EmitirNFE", true}, {"tpAmb", 2}, {"tpAmbNFE", 1}});
+    struct Caso {
+        const char *nome;
+        int tipo;
+        int modoCompra;
+        int status, tipoNFE;
+        double movimento;
+    };
+    const Caso casos[] = {
+        {"shipment for repair", 24, 0, 1, 3, -2},
+        {"purchase from the supplier's XML", 5, 1, 0, 0, 2},
+        {"purchase whose NF-e the store issues", 5, 3, 1, 3, 2},
+        {"stock adjustment", 7, 0, 0, 0, -2},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const double antes = estoque(p10);
+        TqzMovEst me;
+        me.SetOperacao(1);
+        me.SetTipo(c.tipo);
+        me.SetFunc(QStringLiteral("maria"));
+        if (c.modoCompra) me.SetModoCompra(std::uint8_t(c.modoCompra));
+        item(me, p10, 2, "1");
+        ASSERT_EQ(dm->SalvaMovEst(me, false), 0);
+        confere("Tran", "ID", me.ID(), {{"StatusNFE", c.status}, {"TipoNFE", c.tipoNFE}});
+        if (c.status) confere("Tran", "ID", me.ID(), {{"AmbNFe", 1}});
+        EXPECT_DOUBLE_EQ(estoque(p10), antes + c.movimento);
+    }
+}
+
+TEST_P(SalvaMovEstDM, InCurrentAccountModeASaleChainsTheCustomersBalanceAndAChangeReChainsTheLaterOnes) {
+    ConfigGlobal().SetParameters(QStringLiteral("DebitoCC=S"));
+    // 30.00 of which 10.00 paid: the account owes 20.00.
+    TqzMovEst a;
+    venda(a, "30", "10");
+    TqzItemMovEst &ia = item(a, p12, 1, "30");
+    linhaPag(a.PagEsp(), 1, 0, din("10"));
+    ASSERT_EQ(dm->SalvaMovEst(a, false), 0);
+    confere("Tran", "ID", a.ID(),
+            {{"SaldoAntCC", Currency()}, {"ValorCC", din("-20")}, {"SaldoCC", din("-20")}});
+    EXPECT_EQ(cliDin("Debito", ana), din("20"));
+    EXPECT_EQ(cliDin("ValorCred", ana), Currency());
+
+    // 10.00 paid with 15.00, the 5.00 left as credit.
+    TqzMovEst b;
+    venda(b, "10", "15");
+    item(b, p12, 1, "10");
+    linhaPag(b.PagEsp(), 1, 0, din("15"));
+    b.PagEsp().SetCredito(din("5"));
+    ASSERT_EQ(dm->SalvaMovEst(b, false), 0);
+    confere("Tran", "ID", b.ID(),
+            {{"SaldoAntCC", din("-20")}, {"ValorCC", din("5")}, {"SaldoCC", din("-15")}});
+    EXPECT_EQ(cliDin("Debito", ana), din("15"));
+
+    // The first sale paid in full after all: the later one follows, and the customer is in credit.
+    a.SetOperacao(2);
+    a.SetPago(din("30"));
+    ia._Operacao = opItemAlterado;
+    a.PagEsp().GetItem(0)->peValor = din("30");
+    ASSERT_EQ(dm->SalvaMovEst(a, false), 0);
+    confere("Tran", "ID", a.ID(), {{"ValorCC", Currency()}, {"SaldoCC", Currency()}});
+    confere("Tran", "ID", b.ID(), {{"SaldoAntCC", Currency()}, {"SaldoCC", din("5")}});
+    EXPECT_EQ(cliDin("Debito", ana), Currency());
+    EXPECT_EQ(cliDin("ValorCred", ana), din("5"));
+}
+
+TEST_P(SalvaMovEstDM, ARequestNoScreenBuildsIsRefusedWithNothingWritten) {
+    struct Caso {
+        const char *nome;
+        std::function<void(TqzMovEst &)> prepara;
+        int esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"a type without a name", [&](TqzMovEst &me) { me.SetTipo(11); }, 1},
+        {"a type beyond a byte", [&](TqzMovEst &me) { me.SetTipo(4 + 256); }, 1},
+        {"a sale of a negative quantity", [&](TqzMovEst &me) { me.Itens().GetItem(0)->imQuant = -2; }, 1},
+        {"a purchase of a negative quantity",
+         [&](TqzMovEst &me) {
+             me.SetTipo(5);
+             me.Itens().GetItem(0)->imQuant = -2;
+         },
+         1},
+        {"a quantity that is not a number",
+         [&](TqzMovEst &me) { me.Itens().GetItem(0)->imQuant = std::numeric_limits<double>::quiet_NaN(); },
+         1},
+        {"an item of a product that does not exist",
+         [&](TqzMovEst &me) { me.Itens().GetItem(0)->imProduto = 99999; }, 3},
+        {"a payment kind that does not exist", [&](TqzMovEst &me) { linhaPag(me.PagEsp(), 7, 1, din("1")); },
+         3},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        TqzMovEst me;
+        venda(me, "5", "5");
+        item(me, p10, 2, "2.5");
+        linhaPag(me.PagEsp(), 1, 0, din("5"));
+        c.prepara(me);
+        const QString antes = dump();
+        NotasHost host;
+        EXPECT_EQ(dm->SalvaMovEst(me, false), c.esperado);
+        EXPECT_FALSE(db->inTransaction());
+        EXPECT_EQ(dump(), antes);
+        EXPECT_TRUE(host.notas.empty());
+    }
+
+    // What the screens do send stays allowed: a stored line of a kind removed since, and an item of a
+    // product removed since, when the change leaves that item as it is.
+    TqzMovEst me;
+    venda(me, "5", "5");
+    item(me, p12, 1, "5");
+    linhaPag(me.PagEsp(), 3, 1, din("5"));
+    ASSERT_EQ(dm->SalvaMovEst(me, false), 0);
+    dm->ExecQuery(QStringLiteral("DELETE FROM Especie WHERE ID = 3"));
+    dm->ExecQuery(QStringLiteral("DELETE FROM Produto WHERE ID = :id"), {{"id", Variant(p12)}});
+    me.SetOperacao(2);
+    me.Itens().GetItem(0)->_Operacao = opItemNenhuma;
+    me.SetObs(QStringLiteral("entregar à tarde"));
+    EXPECT_EQ(dm->SalvaMovEst(me, false), 0);
+    EXPECT_EQ(tranCol(me.ID(), "Obs"), QStringLiteral("entregar à tarde"));
 }
 
 QZ_DB_BACKENDS(SalvaMovEstDM);

@@ -1,0 +1,210 @@
+// Tables the main data module opens at start beside the engine's and the shell's own: fiscal reference
+// tables, brands, addresses, product and payable categories, scale departments, grid colours, card
+// operations, the correction letters, the campaign record and the mobile app's preferences, and the
+// supplier and carrier orders of the customer table. Columns are those the screens that exist use; later
+// screens add theirs here.
+#include "engine/qzSchema.h"
+
+namespace {
+
+void addFiscalRef(qz::db::Schema &s) {
+    s.table(QStringLiteral("CCe"))
+        .guid("UID")
+        .autoInc("NumSeq")
+        .str("Chave", 44)
+        .dateTime("DataHora")
+        .guid("tran_uid")
+        .u32("tran_id")
+        .str("nfe_serie", 5)
+        .u32("nfe_numero")
+        .u8("tpAmbNFE")
+        .wmemo("Texto")
+        .u8("Status")
+        .i32("StatusCCE")
+        .memo("XMLdest")
+        .memo("XMLret")
+        .wmemo("xMotivo")
+        .wmemo("LogEnvio")
+        .wmemo("LogRec")
+        .str("Usuario", 20)
+        .str("Protocolo", 20)
+        .index("IUID", "UID")
+        .index("IDataHora", "DataHora")
+        .index("IChaveNumSeq", "Chave;NumSeq");
+
+    s.table(QStringLiteral("NCM")).str("NCM", 8).wstr("Descricao", 250).index("INCM", "NCM");
+
+    s.table(QStringLiteral("CFOP"))
+        .str("Codigo", 4)
+        .wmemo("Descricao")
+        .boolean("NFCe")
+        .index("ICodigo", "Codigo");
+
+    s.table(QStringLiteral("BRTrib")).autoInc("ID").wstr("Nome", 50).str("CFOP_nfce", 4).index("IID", "ID");
+
+    s.table(QStringLiteral("BRTrib_Tipo"))
+        .u32("brtrib")
+        .u8("tipo")
+        .str("cfop", 4)
+        .index("I_brtrib_tipo", "brtrib;tipo");
+
+    s.table(QStringLiteral("MunBr"))
+        .str("UF", 2)
+        .wstr("Nome", 40)
+        .str("Codigo", 7)
+        .index("ICodigo", "Codigo");
+
+    s.table(QStringLiteral("br_cest"))
+        .str("cest", 7)
+        .str("ncm", 8)
+        .wmemo("descr")
+        .index("I_ncm_cest", "ncm;cest");
+}
+
+void addCadastros(qz::db::Schema &s) {
+    s.table(QStringLiteral("Marca")).guid("UID").wstr("Nome", 50).index("IUID", "UID");
+
+    s.table(QStringLiteral("endereco"))
+        .guid("endereco_id")
+        .u32("cliente_id")
+        .u16("pos")
+        .index("I_cliente_pos", "cliente_id;pos");
+
+    s.table(QStringLiteral("CategoriaCP"))
+        .autoInc("ID")
+        .wstr("Descricao", 50)
+        .boolean("Inativo")
+        .index("IID", "ID");
+
+    s.table(QStringLiteral("CP")).wstr("NumDoc", 20).index("INumDoc", "NumDoc");
+
+    // Suppliers, carriers and deliverers are customer rows: Fornecedor marks the suppliers, TranspEnt
+    // those that deliver (TipoFor 1 carrier, 2 deliverer).
+    s.table(QStringLiteral("Cliente"))
+        .boolean("TranspEnt")
+        .u8("TipoFor")
+        .index("IFornecedorNome", "Fornecedor;Nome")
+        .index("ITranspEntNome", "Fornecedor;TranspEnt;Nome");
+
+    s.table(QStringLiteral("Produto")).wstr("Codigo", 30).index("ICodigo", "Codigo");
+
+    s.table(QStringLiteral("Categoria")).wstr("Descricao", 35);
+
+    // Scale departments; Departamento is the number the products keep in DepartamentoID.
+    s.table(QStringLiteral("Departamento"))
+        .autoInc("ID")
+        .guid("UID")
+        .u32("Departamento")
+        .wstr("Descricao", 35)
+        .u32("RecVer")
+        .wstr("cloudID", 20)
+        .dateTime("dinc")
+        .index("IID", "ID")
+        .index("IDepartamento", "Departamento");
+
+    s.table(QStringLiteral("CoresGrid")).index("IFormGridColuna", "Form;Grid;Coluna");
+}
+
+// One row per answered card operation.
+void addTEF(qz::db::Schema &s) {
+    s.table(QStringLiteral("TEF_Tran"))
+        .autoInc("ID")
+        .guid("UID")
+        .guid("Tran")
+        .u32("tipoNF")
+        .u32("nIdentificacao")
+        .u32("nDocFiscal")
+        .money("valorVenda")
+        .money("valorAdm")
+        .u8("moeda")
+        .u8("StatusOper")
+        .u8("TipoOper")
+        .str("IndiceBandeira", 5)
+        .str("BandeiraCart", 20)
+        .str("POS", 20)
+        .str("NSU", 40)
+        .str("NSU_Canc", 40)
+        .str("CodAutorizacao", 10)
+        .str("CartDoc", 20)
+        .u8("TipoParc")
+        .u8("QtdParc")
+        .date("DtComp")
+        .str("HrComp", 10)
+        .date("DtComp_Canc")
+        .str("HrComp_Canc", 10)
+        .str("MsgmRetTEF", 50)
+        .str("NomeCartAdm", 50)
+        .str("NroLogTerminal", 50)
+        .str("CodEstab", 50)
+        .u8("TipoCart")
+        .u8("TipoFinanc")
+        .str("NroCartao", 30)
+        .str("NomeProduto", 50)
+        .boolean("Cancelado")
+        .u8("TipoDoc")
+        .wmemo("Retorno")
+        .wmemo("CompCli")
+        .wmemo("CompCliRed")
+        .wmemo("CompLoja")
+        .wmemo("CompPadrao")
+        .wmemo("CompCanc")
+        .str("nSerie", 9)
+        .wstr("cloudID", 20)
+        .dateTime("dinc")
+        .guid("PagEspecie")
+        .str("Adquirente", 20)
+        .index("IID", "ID")
+        .index("IUID", "UID")
+        .index("ITran", "Tran")
+        .index("IPagEspecie", "PagEspecie");
+}
+
+void addLoja(qz::db::Schema &s) {
+    s.table(QStringLiteral("infoCampanha"))
+        .str("IP", 40)
+        .memo("campanha")
+        .memo("utmccn")
+        .memo("utmctr")
+        .memo("utmcct")
+        .memo("utmcmd")
+        .memo("utmcsr")
+        .index("IIP", "IP");
+
+    s.table(QStringLiteral("qelapp_pref"))
+        .autoInc("ID")
+        .guid("UID")
+        .u32("RecVer")
+        .wmemo("country")
+        .wmemo("lang")
+        .wmemo("currencySymbol")
+        .u8("decimals")
+        .wmemo("groupSep")
+        .wmemo("decimalSep")
+        .wmemo("idPref")
+        .i32("shopCode")
+        .wmemo("identifier")
+        .wmemo("addressFormattedAddress")
+        .wmemo("addressStreet")
+        .wmemo("addressNumber")
+        .wmemo("addressComplement")
+        .wmemo("addressNeighborhood")
+        .wmemo("addressCity")
+        .wmemo("addressState")
+        .wmemo("addressZipCode")
+        .dbl("addressLatitude")
+        .dbl("addressLongitude")
+        .wmemo("addressCountry")
+        .wmemo("name")
+        .wmemo("color")
+        .wmemo("locale")
+        .index("IID", "ID");
+}
+
+} // namespace
+
+void addSharedTables(qz::db::Schema &schema) {
+    addFiscalRef(schema);
+    addCadastros(schema);
+    addTEF(schema);
+    addLoja(schema);
+}

@@ -35,6 +35,8 @@ void registerRequestHandlers(StoreServer &server) {
     registerLoginHandlers(server);
     registerObjectHandlers(server);
     registerFileHandlers(server);
+    registerPostingHandlers(server);
+    registerCashHandlers(server);
 }
 
 } // namespace qz::server

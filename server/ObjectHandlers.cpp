@@ -15,6 +15,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
+#include "server/PostingSupport.h"
 #include "server/RequestHandlers.h"
 #include "server/RequestIds.h"
 #include "server/ServerLog.h"
@@ -223,6 +224,8 @@ Reply salvaConfig(Salvamento &s) {
     // The service-URL table comes only from the server's side, never from a terminal's save.
     c->SetUrls(urls);
     dm.SalvaConfig(*c);
+    // The engine posts with the store's configuration.
+    carregaConfigLoja(dm.DB());
     avisa(s.r.server, *c, false); // there is one configuration: a "new" one changes it
     return {ResOk, {}};
 }

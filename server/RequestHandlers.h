@@ -13,6 +13,11 @@ void registerLoginHandlers(StoreServer &server);
 void registerObjectHandlers(StoreServer &server);
 // File transfers confined to the server's files folder (9416, 9418, 9431).
 void registerFileHandlers(StoreServer &server);
+// The posting requests (9393-9395, 9405, 9406, 9412, 9433, 9436, 9444, 9445), run on the connection's
+// engine module.
+void registerPostingHandlers(StoreServer &server);
+// The cash session's open, close and date correction (9397, 9398, 9407), with event 11033.
+void registerCashHandlers(StoreServer &server);
 
 // Every handler of the program.
 void registerRequestHandlers(StoreServer &server);

@@ -361,11 +361,10 @@ TEST_F(ClienteVeltrin, TheServersStopEventSwitchesTheComponentOff) {
 TEST_F(ClienteVeltrin, RequestsTheServerDoesNotServeYetAnswerACodeAndTheLinkStays) {
     Terminal a(server.port());
     a.entra("admin");
-    TqzMovEst venda;
-    EXPECT_EQ(codigoDe([&] { a.cliente.SalvaMovEst(venda); }), 14);
-    EXPECT_EQ(codigoDe([&] { a.cliente.AbrirCaixa(Currency::fromInt(10)); }), 14);
+    EXPECT_EQ(codigoDe([&] { a.cliente.ConsultarSAT(); }), 14);
+    EXPECT_EQ(codigoDe([&] { a.cliente.UpdateQEL(); }), 14);
     EXPECT_TRUE(a.cliente.Ativo());
-    EXPECT_TRUE(server.logText().contains("#MSG=9394")) << server.logText().toStdString();
+    EXPECT_TRUE(server.logText().contains("#MSG=9440")) << server.logText().toStdString();
 }
 
 TEST(ClienteVeltrinPostgreSql, SavesListsEventsAndThePasswordCheckWorkOnAPostgreSqlStore) {

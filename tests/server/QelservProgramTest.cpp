@@ -176,6 +176,8 @@ TEST(QelservStop, SigtermSendsServerDeactivatedToEveryClientThenExitsZero) {
     ASSERT_TRUE(fresh.openTcp(p.port()));
     ASSERT_EQ(tcp.request(server::ReqKeepAlive).result, 0);
     ASSERT_EQ(local.request(server::ReqKeepAlive).result, 0);
+    // A connection counts once its thread serves it; one answer proves that under any load.
+    ASSERT_EQ(fresh.request(server::ReqKeepAlive).result, 0);
 
     p.signal(SIGTERM);
     for (EventClient *c : {&tcp, &local, &fresh}) {
@@ -225,7 +227,8 @@ TEST(QelservDiscovery, AnswersALanQueryWithItsNameAndLoopbackAddress) {
         udpPort = probe.localPort();
     }
     QelservProcess server;
-    ASSERT_TRUE(server.start({"--discovery-port", QString::number(udpPort)})) << server.output().toStdString();
+    ASSERT_TRUE(server.start({"--discovery-port", QString::number(udpPort)}))
+        << server.output().toStdString();
 
     QElapsedTimer clock;
     clock.start();

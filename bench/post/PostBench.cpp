@@ -1,0 +1,243 @@
+// Sales per second through the whole road (request proxy -> TCP -> qelserv -> engine -> commit) for a sale of
+// 5 items paid with 2 payment kinds, against writing the same rows with the raw sqlite3 API, one transaction
+// per sale, under the same journal and synchronous settings, in the same run. Also the median and p99 time of
+// one sale as the terminal sees it, and the server's CPU time per sale. On SQLite always; on PostgreSQL too
+// when QZ_TEST_PG names a server (the whole road only, set against the SQLite raw figure).
+//
+//   qz_bench_post [--sales N] [--keep DIR]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "PostingStore.h"
+#include "RawSaleWriter.h"
+#include "ServerTestSupport.h"
+#include "platform/db/ConnectionInfo.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
+using namespace qz;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int Products = 5;
+constexpr int WarmUp = 20;
+constexpr int Rounds = 5;
+
+struct Figures {
+    double perSecond = 0;
+    double medianMs = 0;
+    double p99Ms = 0;
+};
+
+// Sale n: the five products, one to three units each, part in cash and the rest by card.
+std::unique_ptr<TqzMovEst> sale(const test::StoreSetup &store, int n) {
+    std::vector<test::SaleLine> itens;
+    Currency total;
+    for (int p = 0; p < Products; ++p) {
+        const double q = 1 + (n + p) % 3;
+        const Currency unit = Currency::fromInt(2 + p) + Currency::fromString("0.99");
+        itens.push_back({store.produtos[size_t(p)], q, unit});
+        total += unit * q;
+    }
+    const Currency dinheiro = Currency::fromInt(5);
+    return test::makeSale(itens,
+                          {{test::EspecieDinheiro, dinheiro}, {test::EspecieCartao, total - dinheiro}});
+}
+
+// A terminal logged in to a qelserv on the database, past its warm-up sales.
+class Road {
+public:
+    Road(const QString &dbUrl, const test::StoreSetup &store) : m_store(store) {
+        if (!m_server.start({"--db", dbUrl})) {
+            std::fprintf(stderr, "post bench: qelserv did not start:\n%s\n", m_server.output().constData());
+            return;
+        }
+        if (const int r = test::entraComoAdmin(m_proxy, m_server.port()); r != 0) {
+            std::fprintf(stderr, "post bench: login answered %d\n", r);
+            return;
+        }
+        m_ok = true;
+        for (int n = 0; n < WarmUp && m_ok; ++n)
+            post();
+    }
+    bool ok() const { return m_ok; }
+    // The CPU time the server process has used so far, in ms (from /proc).
+    double serverCpuMs() const {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(m_server.pid()));
+        if (!f.open(QIODevice::ReadOnly)) return 0;
+        const QByteArray stat = f.readAll();
+        // The fields after the command name in parentheses: utime and stime are the 12th and 13th.
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13) return 0;
+        return 1000.0 * double(fields[11].toLongLong() + fields[12].toLongLong()) /
+               double(sysconf(_SC_CLK_TCK));
+    }
+    // One sale; its time as the terminal sees it, in ms (the sale is made before the clock starts, as a
+    // terminal has it ready).
+    double post() {
+        auto me = sale(m_store, m_n++);
+        const auto s = Clock::now();
+        const int r = m_proxy.SalvaMovEst(*me);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - s).count();
+        if (r != 0 && m_ok) {
+            std::fprintf(stderr, "post bench: a sale answered %d\n%s\n", r,
+                         qPrintable(m_server.logText().right(2000)));
+            m_ok = false;
+        }
+        return ms;
+    }
+
+private:
+    const test::StoreSetup &m_store;
+    test::QelservProcess m_server;
+    TqzNXServRemoto m_proxy;
+    bool m_ok = false;
+    int m_n = 0;
+};
+
+// The figures of a set of sale times; the rate counts the time inside the sales only.
+Figures figures(std::vector<double> ms) {
+    double total = 0;
+    for (double m : ms)
+        total += m;
+    std::sort(ms.begin(), ms.end());
+    Figures f;
+    f.perSecond = 1000.0 * double(ms.size()) / total;
+    f.medianMs = ms[ms.size() / 2];
+    f.p99Ms = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
+    return f;
+}
+
+void print(const char *what, const Figures &f) {
+    std::printf("  %-34s %8.1f sales/s   median %6.2f ms   p99 %6.2f ms\n", what, f.perSecond, f.medianMs,
+                f.p99Ms);
+}
+
+// A fresh database on the PostgreSQL server of QZ_TEST_PG, dropped when this goes.
+class PgDatabase {
+public:
+    explicit PgDatabase(const QString &adminUrl) : m_admin(db::Database::open(adminUrl)) {
+        m_name = QStringLiteral("qz_bench_post_%1").arg(QCoreApplication::applicationPid());
+        m_admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_name));
+        m_admin->execute(QStringLiteral("CREATE DATABASE %1").arg(m_name));
+        db::ConnectionInfo info = db::ConnectionInfo::parse(adminUrl);
+        info.database = m_name;
+        m_url = info.toUrl();
+    }
+    ~PgDatabase() { m_admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name)); }
+    const QString &url() const { return m_url; }
+
+private:
+    std::unique_ptr<db::Database> m_admin;
+    QString m_name;
+    QString m_url;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    int sales = 500;
+    QString keep;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--sales")) sales = std::max(10, args[i + 1].toInt());
+        if (args[i] == QLatin1String("--keep")) keep = args[i + 1];
+    }
+    QTemporaryDir tmp;
+    const QString dir = keep.isEmpty() ? tmp.path() : keep;
+    QDir().mkpath(dir);
+    const QString storePath = dir + "/store.db";
+    const QString rawPath = dir + "/raw.db";
+    QFile::remove(storePath);
+    QFile::remove(rawPath);
+
+    test::StoreSetup store;
+    {
+        auto db = db::Database::open("sqlite:" + storePath);
+        store = test::prepareStore(*db, Products, 1e9);
+        std::printf("post bench: %d sales of %d items paid with 2 kinds, after %d to warm up; SQLite %s, "
+                    "journal %s, synchronous=FULL\n",
+                    sales, Products, WarmUp, bench::sqlite3Version(), qPrintable(db->journalMode()));
+    }
+    // The rows one sale writes become the template of the raw writer.
+    Road road("sqlite:" + storePath, store);
+    if (!road.ok()) return 1;
+    const bench::StoreSnapshot before = bench::StoreSnapshot::take(storePath);
+    road.post();
+    const bench::SaleRows rows =
+        bench::SaleRows::between(before, bench::StoreSnapshot::take(storePath), storePath);
+    if (!road.ok() || rows.empty()) {
+        std::fprintf(stderr, "post bench: the sale wrote no rows\n");
+        return 1;
+    }
+    // The raw writer starts from the same store, as the server has left it between two sales.
+    QFile::copy(storePath, rawPath);
+    bench::RawSaleWriter raw(rawPath, rows);
+    for (int n = 0; n < WarmUp; ++n)
+        raw.write();
+    // The two take turns in slices, so that a change of machine load falls on both alike.
+    std::vector<double> roadMs, rawMs;
+    const double cpu0 = road.serverCpuMs();
+    for (int r = 0; r < Rounds; ++r) {
+        for (int n = 0; n < sales / Rounds; ++n)
+            roadMs.push_back(road.post());
+        for (int n = 0; n < sales / Rounds; ++n) {
+            const auto s = Clock::now();
+            raw.write();
+            rawMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - s).count());
+        }
+    }
+    if (!road.ok()) return 1;
+    const double roadCpu = (road.serverCpuMs() - cpu0) / double(roadMs.size());
+    const Figures roadFig = figures(roadMs), rawFig = figures(rawMs);
+    // Whether a sale costs more as the store grows: the median of each slice, in order.
+    QStringList slices;
+    const size_t per = size_t(sales / Rounds);
+    for (int r = 0; r < Rounds; ++r)
+        slices << QString::number(
+            figures({roadMs.begin() + long(size_t(r) * per), roadMs.begin() + long(size_t(r + 1) * per)})
+                .medianMs,
+            'f', 2);
+    std::printf("  one sale writes %s\n", qPrintable(rows.describe()));
+    print("SQLite, whole road:", roadFig);
+    std::printf("  %-34s %8.2f ms per sale\n", "SQLite, qelserv CPU:", roadCpu);
+    print("SQLite, raw sqlite3 API:", rawFig);
+    std::printf("  whole road median per slice of %zu sales, in order: %s ms\n", per,
+                qPrintable(slices.join(", ")));
+    std::printf("  ratio whole road / raw: %.1f %%\n", 100.0 * roadFig.perSecond / rawFig.perSecond);
+
+    const QString pg = qEnvironmentVariable("QZ_TEST_PG");
+    if (!pg.isEmpty()) {
+        PgDatabase pgdb(pg);
+        test::StoreSetup pgStore;
+        {
+            auto db = db::Database::open(pgdb.url());
+            pgStore = test::prepareStore(*db, Products, 1e9);
+        }
+        Road pgRoad(pgdb.url(), pgStore);
+        std::vector<double> pgMs;
+        const double pgCpu0 = pgRoad.serverCpuMs();
+        for (int n = 0; n < sales && pgRoad.ok(); ++n)
+            pgMs.push_back(pgRoad.post());
+        if (!pgRoad.ok()) return 1;
+        const double pgCpu = (pgRoad.serverCpuMs() - pgCpu0) / double(pgMs.size());
+        const Figures pgFig = figures(pgMs);
+        print("PostgreSQL, whole road:", pgFig);
+        std::printf("  %-34s %8.2f ms per sale\n", "PostgreSQL, qelserv CPU:", pgCpu);
+        std::printf("  ratio PostgreSQL whole road / SQLite raw: %.1f %%\n",
+                    100.0 * pgFig.perSecond / rawFig.perSecond);
+    } else {
+        std::printf("  PostgreSQL: QZ_TEST_PG not set, skipped\n");
+    }
+    return 0;
+}

@@ -1,0 +1,269 @@
+// The posting requests: transactions with items, cancellations, debt payments, cash entries, credit and
+// current-account changes, loyalty corrections, zeroing the stock and the fiscal re-sends. Each decodes its
+// record or object, checks the session user's right on this side, and runs the engine's handler on the
+// connection's module, which posts in one database transaction of its own.
+#include "engine/qzDMServ.h"
+#include "objects/qzDebito.h"
+#include "objects/qzDireitos.h"
+#include "objects/qzLancExtra.h"
+#include "objects/qzMovEst.h"
+#include "objects/qzSalvaCC.h"
+#include "objects/qzSalvaCredito.h"
+#include "objects/qzUsuario.h"
+#include "server/PostingRecords.h"
+#include "server/PostingSupport.h"
+#include "server/RequestHandlers.h"
+#include "server/RequestIds.h"
+#include "server/ServerLog.h"
+#include "server/Session.h"
+#include "server/SessionEngine.h"
+#include "server/StoreServer.h"
+
+namespace qz::server {
+
+namespace {
+
+// The rights the screens check before they send (administrators hold them all).
+constexpr int DireitoCorrigirCredito = 12;
+constexpr int DireitoSuprimento = 18;
+constexpr int DireitoSangria = 19;
+constexpr int DireitoCancelar = 37;
+constexpr int DireitoCorrigirPontos = 41;
+constexpr int DireitoReceberDebitos = 63;
+constexpr int DireitoBaixarCP = 95;
+
+// The types a transaction with items may have, each with the right its screen asks (0: none beyond the
+// login). The others have requests of their own (credit, debt payment, cash entries, corrections, zeroing,
+// cash open and close) or no meaning.
+int direitoDoTipo(const TqzMovEst &me, bool *valido) {
+    *valido = true;
+    switch (me.Tipo()) {
+    case 4:
+        return me.PagPend() ? 60 : 59; // "Realizar pedido", "Realizar venda caixa"
+    case 18:
+        return 71; // "Fazer devolução de produto"
+    case 19:
+        return 76; // "Realizar devoluções ao fornecedor"
+    case 20:
+    case 21:
+        return 77; // "Realizar transferência de produtos entre filiais"
+    case 22:
+        return 79; // "Gerar NF-e de Cupons (NFC-e ou SAT)"
+    case 27:
+    case 28:
+        return 110; // "Retorno de Remessa"
+    case 16:        // cost adjustment
+    case 35:        // complementary NF-e
+        return 0;
+    case 5:
+        return 6; // "Lançar Compras"
+    case 6:
+        return 7; // "Lançar Entradas (Ajuste de Estoque)"
+    case 7:
+        return 8; // "Lançar Saidas (Ajuste de Estoque)"
+    case 23:
+        return 80; // "Estorno de Venda"
+    case 24:
+        return 81; // "Remessa Conserto"
+    case 25:
+        return 82; // "Remessa Demonstração"
+    case 30:
+        return 83; // "Outras Saídas"
+    case 31:
+        return 85; // "Bonificação"
+    case 32:
+        return 100; // "Uso e Consumo"
+    default:
+        *valido = false;
+        return 0;
+    }
+}
+
+// A change of a stored transaction comes from the item correction (28), the payment of an order (61) or
+// the payment editor (62); the request does not say which, so any of them lets it through.
+bool podeAlterarTran(const TqzUsuario &u) {
+    return PermitidoUsuario(u, 28) || PermitidoUsuario(u, 61) || PermitidoUsuario(u, 62);
+}
+
+Reply recusaEntrada(Request &r, const QString &nome, const QString &porque) {
+    r.server.log().write(QStringLiteral("%1 (%2): %3; respondido %4")
+                             .arg(nome, r.session.peer(), porque)
+                             .arg(ResRegistroInvalido));
+    return {ResRegistroInvalido, {}};
+}
+
+// A request object's author when the terminal left it empty.
+void poeFunc(QString &func, const TqzUsuario &u) {
+    if (func.trimmed().isEmpty()) func = u.Username();
+}
+
+Reply salvaMovEst(Request &r) {
+    TqzMovEst me;
+    if (!leObjeto(r.payload, me)) return recusaEntrada(r, QStringLiteral("SalvaMovEst"), "fluxo inválido");
+    bool tipoValido = false;
+    const int direito = direitoDoTipo(me, &tipoValido);
+    if (!tipoValido)
+        return recusaEntrada(r, QStringLiteral("SalvaMovEst"),
+                             QStringLiteral("tipo de transação %1 inválido").arg(me.Tipo()));
+    if (me.Operacao() != 1 && me.Operacao() != 2)
+        return recusaEntrada(r, QStringLiteral("SalvaMovEst"),
+                             QStringLiteral("operação %1 inválida").arg(me.Operacao()));
+    Reply recusa;
+    std::unique_ptr<TqzUsuario> u = usuarioComDireito(r, direito, &recusa);
+    if (!u) return recusa;
+    if (me.Operacao() == 2 && !podeAlterarTran(*u)) {
+        r.server.log().write(QStringLiteral("Recusado a %1 (%2): sem direito de alterar transações")
+                                 .arg(u->Username(), r.session.peer()));
+        return {ResSemDireito, {}};
+    }
+    QString func = me.Func();
+    poeFunc(func, *u);
+    me.SetFunc(func);
+    EngineCall call(r);
+    // The request carries no way to skip the cash session: only the engine's own steps do that.
+    return {sessionEngine(r.session).SalvaMovEst(me, false), {}};
+}
+
+Reply cancelaTran(Request &r) {
+    const std::optional<RegCancelaTran> reg = leRegCancelaTran(r.payload);
+    if (!reg) return recusaEntrada(r, QStringLiteral("CancelaTran"), "registro de tamanho errado");
+    Reply recusa;
+    std::unique_ptr<TqzUsuario> u = usuarioComDireito(r, DireitoCancelar, &recusa);
+    if (!u) return recusa;
+    EngineCall call(r);
+    return {sessionEngine(r.session).CancelarTran(reg->ID, u->Username(), reg->Motivo), {}};
+}
+
+Reply salvaDebito(Request &r) {
+    TqzDebito d;
+    if (!leObjeto(r.payload, d)) return recusaEntrada(r, QStringLiteral("SalvaDebito"), "fluxo inválido");
+    Reply recusa;
+    std::unique_ptr<TqzUsuario> u = usuarioComDireito(r, DireitoReceberDebitos, &recusa);
+    if (!u) return recusa;
+    poeFunc(d.Func, *u);
+    EngineCall call(r);
+    return {sessionEngine(r.session).SalvaPagDebito(d), {}};
+}
+
+Reply salvaLancExtra(Request &r) {
+    TqzLancExtra le;
+    if (!leObjeto(r.payload, le)) return recusaEntrada(r, QStringLiteral("SalvaLancExtra"), "fluxo inválido");
+    int direito = 0;
+    switch (le.Tipo) {
+    case 9:
+        direito = DireitoSuprimento;
+        break;
+    case 10:
+        direito = DireitoSangria;
+        break;
+    case 36:
+        direito = DireitoBaixarCP;
+        break;
+    default:
+        return recusaEntrada(r, QStringLiteral("SalvaLancExtra"),
+                             QStringLiteral("tipo de lançamento %1 inválido").arg(le.Tipo));
+    }
+    if (le.Total.raw() < 0)
+        return recusaEntrada(r, QStringLiteral("SalvaLancExtra"), QStringLiteral("valor negativo"));
+    Reply recusa;
+    std::unique_ptr<TqzUsuario> u = usuarioComDireito(r, direito, &recusa);
+    if (!u) return recusa;
+    poeFunc(le.Func, *u);
+    EngineCall call(r);
+    return {sessionEngine(r.session).SalvaLancExtra(le), {}};
+}
+
+Reply salvaCredito(Request &r) {
+    TqzSalvaCredito c;
+    if (!leObjeto(r.payload, c)) return recusaEntrada(r, QStringLiteral("SalvaCredito"), "fluxo inválido");
+    if (c.Valor.raw() < 0)
+        return recusaEntrada(r, QStringLiteral("SalvaCredito"), QStringLiteral("valor negativo"));
+    Reply recusa;
+    std::unique_ptr<TqzUsuario> u = usuarioComDireito(r, DireitoCorrigirCredito, &recusa);
+    if (!u) return recusa;
+    poeFunc(c.Func, *u);
+    EngineCall call(r);
+    return {sessionEngine(r.session).SalvaCredito(c), {}};
+}
+
+Reply salvaCC(Request &r) {
+    TqzSalvaCC cc;
+    if (!leObjeto(r.payload, cc)) return recusaEntrada(r, QStringLiteral("SalvaCC"), "fluxo inválido");
+    // An adjustment may only be a credit correction (2, 3) or an account correction (37).
+    if (cc.AjustarValor && cc.TipoAjuste != 2 && cc.TipoAjuste != 3 && cc.TipoAjuste != 37)
+        return recusaEntrada(r, QStringLiteral("SalvaCC"),
+                             QStringLiteral("tipo de ajuste %1 inválido").arg(cc.TipoAjuste));
+    if (cc.Valor.raw() < 0)
+        return recusaEntrada(r, QStringLiteral("SalvaCC"), QStringLiteral("valor negativo"));
+    Reply recusa;
+    std::unique_ptr<TqzUsuario> u =
+        usuarioComDireito(r, cc.AjustarValor ? DireitoCorrigirCredito : DireitoReceberDebitos, &recusa);
+    if (!u) return recusa;
+    poeFunc(cc.Func, *u);
+    EngineCall call(r);
+    return {sessionEngine(r.session).SalvaCC(cc), {}};
+}
+
+Reply ajustaPontosFid(Request &r) {
+    const std::optional<RegAjustaPontosFid> reg = leRegAjustaPontosFid(r.payload);
+    if (!reg) return recusaEntrada(r, QStringLiteral("AjustaPontosFid"), "registro inválido");
+    if (reg->Fator < -1 || reg->Fator > 1 || reg->Pontos < 0)
+        return recusaEntrada(r, QStringLiteral("AjustaPontosFid"),
+                             QStringLiteral("fator ou pontos inválidos"));
+    Reply recusa;
+    std::unique_ptr<TqzUsuario> u = usuarioComDireito(r, DireitoCorrigirPontos, &recusa);
+    if (!u) return recusa;
+    EngineCall call(r);
+    return {sessionEngine(r.session).AjustaPontosFid(u->Username(), reg->Cliente, reg->Fator, reg->Pontos,
+                                                     reg->Obs),
+            {}};
+}
+
+Reply zerarEstoque(Request &r) {
+    if (!leRegZerarEstoque(r.payload))
+        return recusaEntrada(r, QStringLiteral("ZerarEstoque"), "registro inválido");
+    // The product list offers it to administrators only.
+    Reply recusa;
+    std::unique_ptr<TqzUsuario> u = usuarioAdmin(r, &recusa);
+    if (!u) return recusa;
+    EngineCall call(r);
+    sessionEngine(r.session).ZerarEstoque(u->Username());
+    return {ResOk, {}};
+}
+
+Reply reemitirNFCe(Request &r) {
+    const std::optional<Guid> tran = leRegGuid(r.payload);
+    if (!tran) return recusaEntrada(r, QStringLiteral("ReemitirNFCe"), "registro inválido");
+    Reply recusa;
+    if (!usuarioComDireito(r, 0, &recusa)) return recusa;
+    EngineCall call(r);
+    return {sessionEngine(r.session).ReemitirNFCe(*tran), {}};
+}
+
+Reply reprocessarCancelamentoVq(Request &r) {
+    const std::optional<Guid> tran = leRegGuid(r.payload);
+    if (!tran) return recusaEntrada(r, QStringLiteral("ReprocessarCancelamentoVq"), "registro inválido");
+    Reply recusa;
+    if (!usuarioComDireito(r, 0, &recusa)) return recusa;
+    EngineCall call(r);
+    return {sessionEngine(r.session).ReprocessarCancelamentoVq(*tran), {}};
+}
+
+} // namespace
+
+void registerPostingHandlers(StoreServer &server) {
+    HandlerRegistry &h = server.handlers();
+    h.add(ReqSalvaMovEst, QStringLiteral("SalvaMovEst"), salvaMovEst, ResExcSalvaMovEst);
+    h.add(ReqCancelaTran, QStringLiteral("CancelaTran"), cancelaTran, ResExcCancelaTran);
+    h.add(ReqSalvaDebito, QStringLiteral("SalvaDebito"), salvaDebito, ResExcSalvaDebito);
+    h.add(ReqSalvaLancExtra, QStringLiteral("SalvaLancExtra"), salvaLancExtra, ResExcSalvaLancExtra);
+    h.add(ReqSalvaCredito, QStringLiteral("SalvaCredito"), salvaCredito);
+    h.add(ReqSalvaCC, QStringLiteral("SalvaCC"), salvaCC, ResExcSalvaCC);
+    h.add(ReqAjustaPontosFid, QStringLiteral("AjustaPontosFid"), ajustaPontosFid, ResExcAjustaPontosFid);
+    h.add(ReqZerarEstoque, QStringLiteral("ZerarEstoque"), zerarEstoque, ResExcZerarEstoque);
+    h.add(ReqReemitirNFCe, QStringLiteral("ReemitirNFCe"), reemitirNFCe, ResExcReemitirNFCe);
+    h.add(ReqReprocessarCancelamentoVq, QStringLiteral("ReprocessarCancelamentoVq"),
+          reprocessarCancelamentoVq, ResExcReprocessarCancelamentoVq);
+}
+
+} // namespace qz::server

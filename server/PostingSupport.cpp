@@ -1,0 +1,114 @@
+#include "server/PostingSupport.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "engine/NotifTran.h"
+#include "objects/ClasseCS.h"
+#include "objects/qzConfig.h"
+#include "objects/qzDireitos.h"
+#include "objects/qzUsuario.h"
+#include "platform/core/ByteStream.h"
+#include "platform/db/Table.h"
+#include "server/RequestIds.h"
+#include "server/ServerLog.h"
+#include "server/Session.h"
+#include "server/StoreRows.h"
+#include "server/StoreServer.h"
+#include "shell/core/qzDebugLog.h"
+
+namespace qz::server {
+
+namespace {
+
+// The server whose handler runs the engine on this thread; the notes of its commit go to its terminals.
+thread_local StoreServer *servidorDaChamada = nullptr;
+
+std::atomic<bool> configCarregada{false};
+std::mutex travaConfig;
+
+void instalaRepasse() {
+    static std::once_flag uma;
+    std::call_once(uma, [] {
+        SetNotifTranSink([](std::unique_ptr<TNotifTran> nota) {
+            if (!servidorDaChamada) {
+                LogDebug(QStringLiteral("TDM.NotificaHost - sem servidor na chamada - Tipo: %1 - UID: %2")
+                             .arg(nota->Tipo)
+                             .arg(nota->UID.toString()));
+                return;
+            }
+            servidorDaChamada->broadcastEvent(EvNFEUpdated, nota->Bytes());
+        });
+    });
+}
+
+} // namespace
+
+std::unique_ptr<TqzUsuario> usuarioComDireito(Request &r, int direito, Reply *refusal) {
+    std::unique_ptr<TqzUsuario> u = actingUser(r.session);
+    if (!u) {
+        *refusal = {ResHandleInvalido, {}};
+        return nullptr;
+    }
+    if (direito != 0 && !PermitidoUsuario(*u, direito)) {
+        r.server.log().write(QStringLiteral("Recusado a %1 (%2): sem o direito %3")
+                                 .arg(u->Username(), r.session.peer())
+                                 .arg(direito));
+        *refusal = {ResSemDireito, {}};
+        return nullptr;
+    }
+    return u;
+}
+
+std::unique_ptr<TqzUsuario> usuarioAdmin(Request &r, Reply *refusal) {
+    std::unique_ptr<TqzUsuario> u = usuarioComDireito(r, 0, refusal);
+    if (u && !u->Admin()) {
+        r.server.log().write(
+            QStringLiteral("Recusado a %1 (%2): só administradores").arg(u->Username(), r.session.peer()));
+        *refusal = {ResSemDireito, {}};
+        return nullptr;
+    }
+    return u;
+}
+
+bool leObjeto(const QByteArray &payload, TClasseCS &obj) {
+    MemoryStream s(payload);
+    try {
+        if (!obj.LeStream(s)) return false;
+    } catch (const StreamError &) {
+        return false;
+    }
+    return s.atEnd();
+}
+
+namespace {
+
+void leConfig(db::Database &db) {
+    db::Table t(db, QStringLiteral("Config"));
+    t.open();
+    t.first();
+    if (!t.eof()) ConfigGlobal().LeDataset(t);
+    configCarregada = true;
+}
+
+} // namespace
+
+void carregaConfigLoja(db::Database &db) {
+    std::lock_guard lock(travaConfig);
+    leConfig(db);
+}
+
+EngineCall::EngineCall(Request &r) : m_anterior(servidorDaChamada) {
+    instalaRepasse();
+    if (!configCarregada) {
+        std::lock_guard lock(travaConfig);
+        if (!configCarregada) leConfig(r.session.database());
+    }
+    servidorDaChamada = &r.server;
+}
+
+EngineCall::~EngineCall() {
+    servidorDaChamada = m_anterior;
+}
+
+} // namespace qz::server

@@ -1,0 +1,223 @@
+#pragma once
+// The admin program's main data module: its link to the store. It owns the request proxy and the client
+// component, starts the local store server when this PC is the last server and none answers, opens the
+// store database and the shared tables after the login, keeps the session alive every 5 s, answers the local
+// HTTP listener, and ends the program cleanly when the store server goes away. Every screen reads the store
+// through it (Dados()). It lives on the user-interface thread.
+//
+// The main window learns what it must do from the signals: SessaoEncerrada (the connection is gone: close
+// the window), FimDoPrograma (the program must end now) and TrazerParaFrente (bring the window up). The
+// module never quits the application itself.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include "platform/core/DateTime.h"
+#include "platform/core/Guid.h"
+#include "shell/IFrameHost.h"
+
+namespace qz::db {
+class Database;
+class MemTable;
+} // namespace qz::db
+class QWidget;
+class TClienteVeltrin;
+class TDM;
+class TqzNXServRemoto;
+class TqelUrls;
+class TOuvinteHttp;
+class TServidorLocal;
+struct TTabelasDados;
+
+// The names of the local settings the module reads (besides "UltimoServidor").
+namespace DadosCfg {
+// The store database's URL ("sqlite:PATH" or "postgresql://user@host:port/db"); empty: the SQLite file of
+// the store server's folder, when the server runs on this PC.
+inline const QString Db = QStringLiteral("db");
+// The database session password (PostgreSQL), default the one the store server expects.
+inline const QString SenhaSessaoBD = QStringLiteral("SenhaSessaoBD");
+// The password of the preliminary "proxy" identity.
+inline const QString SenhaProxy = QStringLiteral("SenhaProxy");
+// The store server's TCP port (17200) and local socket name ("QEL").
+inline const QString PortaServidor = QStringLiteral("PortaServidor");
+inline const QString NomeLocalServidor = QStringLiteral("NomeLocalServidor");
+// The local HTTP listener's port (17300; 0 takes a free one).
+inline const QString PortaHttp = QStringLiteral("PortaHttp");
+// The developer switch read by ModoDev.
+inline const QString Dev = QStringLiteral("dev");
+} // namespace DadosCfg
+
+// The unit-level state that the sale and cash entry points share.
+struct TEstadoDados {
+    // Id of the open Caixa row of this store; -1 or 0: none.
+    std::int32_t CaixaAberto = -1;
+    qz::DateTime AberturaCaixa;
+    // Field Auto of the open Caixa row, and its negation.
+    bool CaixaAuto = false;
+    bool CaixaNaoAuto = false;
+    // Set by NovoMovEst.
+    qz::Guid UltimaTran;
+    QString Valor;
+};
+
+class TDados : public QObject, public IFrameHost {
+    Q_OBJECT
+public:
+    // Steps that belong to later issues; each empty one writes one debug line when reached.
+    struct TGanchos {
+        std::function<void()> AtualizaBanners;        // the two homologation banners
+        std::function<void()> RefreshCaixaAberto;     // the open cash register
+        std::function<void()> CarregaImagensEsp;      // the payment-means image list
+        std::function<void()> GetFlags;               // the account flags
+        std::function<void()> AjustaCampoLocalizaCli; // the customer look-up grid
+        std::function<void()> CriaDmComp;             // the receipt data module
+        std::function<void()> LiberaDmComp;           // ... and its end (FecharDB)
+        std::function<void()> CriaDmPES;              // the product/brand query module
+        std::function<void()> CriaDmCaixa;            // the cash data module
+        std::function<void()> PreencheListaPaises;    // the country list
+    };
+
+    // The creation steps: listener, local store server when needed, proxy and client with the preliminary
+    // identity, the lists, the keep-alive timer running. The program has one module (Dados()).
+    explicit TDados(QObject *parent = nullptr);
+    ~TDados() override;
+    TDados(const TDados &) = delete;
+    TDados &operator=(const TDados &) = delete;
+
+    // The program's module, or nullptr.
+    static TDados *Dados();
+
+    // --- the link ---
+    TqzNXServRemoto &ServRem() { return *FServRem; }
+    TClienteVeltrin &CM() { return *FCM; }
+    // The local store server this module started (nullptr when it started none).
+    TServidorLocal *ServidorLocal() { return FServidorLocal.get(); }
+
+    // --- the database ---
+    // After a login: the database, the shared tables, seed rows, the Terminal row, users and payment means,
+    // the engine module. False after a failure, which is shown, deactivates the client and ends the program.
+    bool AbreDB();
+    // Closes the tables, the engine module and the database, empties mtUsuario.
+    void FecharDB();
+    bool DBAberto() const { return FDb != nullptr; }
+    bool FalhaDB() const { return FFalhaDB; }
+    // The store database; throws when it is not open.
+    qz::db::Database &Db() override;
+    // The shared tables; throws when the database is not open.
+    TTabelasDados &Tab();
+    // The engine module on this program's session (after AbreDB), or nullptr.
+    TDM *DM() { return FDM.get(); }
+    qz::db::MemTable &mtUsuario() { return *FmtUsuario; }
+    qz::db::MemTable &mtCloneUsuario() { return *FmtCloneUsuario; }
+    qz::db::MemTable &mtEsp() { return *FmtEsp; }
+    // Countries (Cod, Nome), by name; open from the start, filled by the country list.
+    qz::db::MemTable &mtPaises() { return *FmtPaises; }
+    // Active carriers and deliverers (ID, TipoFor, Nome), by name.
+    qz::db::MemTable &mtTransp() { return *FmtTransp; }
+    // Refills mtTransp from the active carrier and deliverer rows of Cliente, back on the carrier it stood
+    // on (else the first); throws when the database is not open.
+    void LoadTransp();
+    // Where the database was found (URL without password).
+    QString UrlDB() const { return FUrlDB; }
+
+    // Starts a transaction on aDB unless one is running (then false and nothing done): up to 10 tries,
+    // locking aTables when aRestrict. True when this call started it; when every try fails the last error
+    // is raised, so the writer never writes outside a transaction.
+    static bool IniciaTransacaoDB(qz::db::Database &aDB, const QStringList &aTables, bool aRestrict);
+
+    // --- keep-alive ---
+    // One keep-alive (the 5 s timer's work): 0 when nothing was sent or the server answered; any other
+    // result has ended the session.
+    int Timer1Timer();
+    QTimer &Timer1() { return FTimer1; }
+    // The session is over (lost connection or failed open); later calls do nothing.
+    bool Encerrado() const { return FEncerrado; }
+
+    // --- local HTTP listener ---
+    // The port it listens on (0 when it is not listening).
+    quint16 PortaHttp() const;
+
+    // --- other routines ---
+    // The local settings hold dev = "1" (any case).
+    static bool ModoDev();
+    // Restores, raises and activates the window; whether it is active afterwards.
+    static bool ForcaPrimeiroPlano(QWidget *aJanela);
+    // The service-URL table's refresh: the configuration's Urls to the table's text, saved on the server.
+    void OnRefreshUrls(TqelUrls *Sender);
+
+    // --- IFrameHost ---
+    // The grid's owner, then (unless the name is "padrao" or "especial") "." and its window, with the grid's
+    // own name and "." in front when asked.
+    static QString ChaveLayoutGrid(const qz::widgets::DataGrid &grid, const QString &Nome,
+                                   bool IncluiNomeGrid);
+    bool Permitido(int direito) override;
+    QString UsuarioAtual() override;
+    void SalvaLayoutGrid(qz::widgets::DataGrid &grid, const QString &Nome, const QString &Usuario,
+                         bool IncluiNomeGrid) override;
+    void CarregaLayoutGrid(qz::widgets::DataGrid &grid, const QString &Nome, const QString &Usuario,
+                           bool IncluiNomeGrid) override;
+    QString LeCfgForm(const QString &Form, const QString &Chave, const QString &Padrao) override;
+    void GravaCfgForm(const QString &Form, const QString &Chave, const QString &Valor) override;
+
+    // --- state ---
+    TEstadoDados Estado;
+    QStringList TranList;
+    QStringList TranListVq;
+    QStringList TranCanc;
+    QStringList cceList;
+    bool GetFlagsOk = false;
+    QString FContaLastGetFlags;
+    QString sCaminhoDFe;
+    TGanchos Ganchos;
+
+signals:
+    // The connection to the store server is gone: the main window closes.
+    void SessaoEncerrada();
+    // The program must end now (after a lost connection or a failed open).
+    void FimDoPrograma();
+    // AbreDB failed: the main window's database-failed flag.
+    void FalhouAbrirDB(const QString &aErro);
+    // A GET on the local listener: bring the program's window to the front.
+    void TrazerParaFrente();
+
+private:
+    void CriaTabelasMemoria();
+    void IniciaServidorLocal();
+    void CriaServidorECliente();
+    QString LocalizaDB();
+    void AbreTabelas();
+    void SemeiaLinhaUnica(const QString &aTabela);
+    void RegistraTerminal();
+    void CarregaUsuarios();
+    void CarregaMeiosPagto();
+    // The lost-connection path, once: client, transport and proxy off, window closed, message, end.
+    void ConexaoPerdida(const QString &aMensagem, bool aDesativaTudo);
+    void CMAoDesativar();
+    void CMAoAtualizarConfig();
+    void Chama(const std::function<void()> &aGancho, const char *aNome);
+
+    std::unique_ptr<TOuvinteHttp> FHttp;
+    std::unique_ptr<TServidorLocal> FServidorLocal;
+    std::unique_ptr<TqzNXServRemoto> FServRem;
+    std::unique_ptr<TClienteVeltrin> FCM;
+    std::unique_ptr<qz::db::Database> FDb;
+    std::unique_ptr<TTabelasDados> FTab;
+    std::unique_ptr<TDM> FDM;
+    std::unique_ptr<qz::db::MemTable> FmtUsuario;
+    std::unique_ptr<qz::db::MemTable> FmtCloneUsuario;
+    std::unique_ptr<qz::db::MemTable> FmtEsp;
+    std::unique_ptr<qz::db::MemTable> FmtPaises;
+    std::unique_ptr<qz::db::MemTable> FmtTransp;
+    QStringList FsetFlags;
+    QString FUrlDB;
+    QTimer FTimer1;
+    QTimer FEvento;
+    bool FFalhaDB = false;
+    bool FEncerrado = false;
+    bool FNoKeepAlive = false;
+};

@@ -1,0 +1,97 @@
+#include "DadosFixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "engine/qzSchema.h"
+#include "objects/qzCompCliente.h"
+#include "objects/qzLocalIni.h"
+#include "objects/qzNXServRemoto.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/MessageBoxes.h"
+#include "shell/core/qzDebugLog.h"
+
+namespace qz::test {
+
+bool espera(const std::function<bool()> &cond, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+ProgramaAdmin::ProgramaAdmin() {
+    SetDebugLogHome(m_pasta.path());
+    IniLocal().loadFromText(QString());
+    IniLocal().setPath(ArquivoIniLocal());
+    // A free port: tests run side by side.
+    IniLocal().setValue(DadosCfg::PortaHttp, QStringLiteral("0"));
+    widgets::setMessageAnswerer([this](const widgets::MessageRequest &r) {
+        mensagens << r.text;
+        return widgets::MessageAnswer::Ok;
+    });
+}
+
+ProgramaAdmin::~ProgramaAdmin() {
+    widgets::setMessageAnswerer({});
+    IniLocal().loadFromText(QString());
+}
+
+Sinais::Sinais(TDados &d) {
+    QObject::connect(&d, &TDados::SessaoEncerrada, [this] { ++sessaoEncerrada; });
+    QObject::connect(&d, &TDados::FimDoPrograma, [this] { ++fimDoPrograma; });
+    QObject::connect(&d, &TDados::FalhouAbrirDB, [this](const QString &) { ++falhouAbrirDB; });
+    QObject::connect(&d, &TDados::TrazerParaFrente, [this] { ++trazerParaFrente; });
+}
+
+bool Loja::inicia(DbKind kind, QString *motivo) {
+    m_kind = kind;
+    QStringList extras;
+    if (kind == DbKind::Postgres) {
+        m_pg = ScratchDatabase::create(kind, motivo);
+        if (!m_pg) return false;
+        extras << QStringLiteral("--db") << m_pg->url();
+        IniLocal().setValue(DadosCfg::Db, m_pg->url());
+    }
+    if (!m_servidor.start(extras)) {
+        *motivo = QStringLiteral("qelserv não iniciou: ") + QString::fromUtf8(m_servidor.output());
+        return false;
+    }
+    IniLocal().setValue(DadosCfg::PortaServidor, QString::number(m_servidor.port()));
+    IniLocal().setValue(DadosCfg::NomeLocalServidor, m_servidor.localName());
+    return true;
+}
+
+QString Loja::urlBanco() const {
+    return m_kind == DbKind::Postgres
+               ? m_pg->url()
+               : QStringLiteral("sqlite:") + m_servidor.home() + QStringLiteral("/data/qel.db");
+}
+
+std::unique_ptr<db::Database> Loja::abreBanco() const {
+    auto db = db::Database::open(urlBanco());
+    db->setSchema(&storeSchema());
+    return db;
+}
+
+std::unique_ptr<TDados> Loja::entra() {
+    auto d = std::make_unique<TDados>();
+    d->ServRem().SetServerName(QStringLiteral("127.0.0.1"));
+    d->CM().Username = QStringLiteral("admin");
+    d->CM().Senha.clear();
+    d->CM().SetAtivo(true);
+    return d;
+}
+
+std::int64_t contaLinhas(db::Database &db, const QString &tabela) {
+    db::Query q(db, QStringLiteral("select count(*) as n from ") + tabela);
+    q.open();
+    return q.field(QStringLiteral("n")).asInt64();
+}
+
+} // namespace qz::test

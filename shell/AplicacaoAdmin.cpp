@@ -1,0 +1,20 @@
+#include "shell/AplicacaoAdmin.h"
+
+#include <exception>
+
+#include "shell/FrmPri.h"
+#include "shell/core/qzDebugLog.h"
+
+TAplicacaoAdmin::TAplicacaoAdmin(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool TAplicacaoAdmin::notify(QObject *receiver, QEvent *event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        if (TFrmPri *f = TFrmPri::FrmPri())
+            f->AEException(e);
+        else
+            LogExceptionClass(QStringLiteral("TAplicacaoAdmin"), QStringLiteral("notify"), e, true);
+    }
+    return false;
+}

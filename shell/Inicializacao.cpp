@@ -1,0 +1,140 @@
+#include "shell/Inicializacao.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStyleFactory>
+
+#include "cloud/qelUrls.h"
+#include "cloud/qzAutoConnInfo.h"
+#include "cloud/qzHttpConfig.h"
+#include "cloud/qzLumoApi.h"
+#include "objects/ConnMgr.h"
+#include "objects/qzChromium.h"
+#include "objects/qzConfig.h"
+#include "objects/qzLang.h"
+#include "objects/qzLocalIni.h"
+#include "platform/widgets/GridTexts.h"
+#include "platform/widgets/MessageBoxes.h"
+#include "shell/ConfirmaServidor.h"
+#include "shell/Dados.h"
+#include "shell/FrmEnviaSenha.h"
+#include "shell/FrmPri.h"
+#include "shell/core/Log.h"
+#include "shell/core/TermID.h"
+#include "shell/core/qzDebugLog.h"
+#include "shell/dmImagens.h"
+#include "shell/dmImgEsp.h"
+
+namespace {
+
+int g_ambienteVq = 0;
+
+} // namespace
+
+TOpcoesAdmin TOpcoesAdmin::Le(const QStringList &aArgs) {
+    TOpcoesAdmin o;
+    bool primeiro = true;
+    for (int i = 1; i < aArgs.size(); ++i) {
+        const QString &a = aArgs.at(i);
+        if (a == QLatin1String("--home") && i + 1 < aArgs.size()) {
+            o.Home = aArgs.at(++i);
+        } else if (a.startsWith(QLatin1String("--home="))) {
+            o.Home = a.mid(7);
+        } else if (primeiro) {
+            o.PrimeiroArg = a;
+            primeiro = false;
+        }
+    }
+    if (!o.Home.isEmpty()) o.Home = QDir::cleanPath(QFileInfo(o.Home).absoluteFilePath());
+    return o;
+}
+
+int AmbienteVq() {
+    return g_ambienteVq;
+}
+
+void InicializaUnidades(const TOpcoesAdmin &aOpcoes) {
+    // Everything beside the program follows the one folder.
+    SetDebugLogHome(aOpcoes.Home);
+    std::srand(unsigned(std::time(nullptr)));
+    LeIniLocal();
+    const qz::SettingsFile &ini = IniLocal();
+    IniciaTermID(aOpcoes.PrimeiroArg);
+    GlobalLog().LoadConfig(&ini);
+    TqzHttpConfig::Apply(ini);
+    TqzLumoApiConfig::Apply(ini);
+
+    // The service-URL table reads its bases and key from the settings, so it starts after them.
+    auto urls = std::make_unique<TqelUrls>(aOpcoes.Home);
+    urls->ApplySettings(ini);
+    urls->SetLangSource([] { return TqzLang::Get().GetLang(); });
+    urls->SetPaisSource([] { return ConfigGlobal().PaisNorm(); });
+    TqelUrls::Install(std::move(urls));
+    TqelUrls::Instance().Refresh();
+
+    bool ok = false;
+    const int vq = ini.value(QStringLiteral("vq_mode")).trimmed().toInt(&ok);
+    g_ambienteVq = ok ? vq : 0;
+
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    TqzLang::Get().Init(false);
+    qz::widgets::GridTexts::setLanguage(TqzLang::Get().GetLang());
+
+    // This program links no embedded browser: the runtime counts as unusable and there is nothing to fetch.
+    TqzChromium::SetVerificaRuntime([] { return false; });
+    TqzChromium::SetFazerDownload(
+        [] { LogDebug(QStringLiteral("fazerDownload: o navegador embutido não faz parte deste programa")); });
+    TqzChromium::Get().Init();
+
+    TConnMgr &mgr = TConnMgr::Get();
+    InstalaAutoConnInfo(mgr.Remota());
+    mgr.SetConfirmaServidor(ConfirmaServidorEncontrado);
+    TFrmEnviaSenha::SetEnvio(lapi_Esqueceu_Senha);
+    TqzLang::Get().Init(false);
+}
+
+TProgramaAdmin::TProgramaAdmin(TOpcoesAdmin aOpcoes) : FOpcoes(std::move(aOpcoes)) {}
+
+TProgramaAdmin::~TProgramaAdmin() {
+    FDados.reset();
+    FFrmPri.reset();
+    FImgEsp.reset();
+    FImagens.reset();
+}
+
+void TProgramaAdmin::Cria() {
+    FFrmPri = std::make_unique<TFrmPri>(FOpcoes.PrimeiroArg);
+    FDados = std::make_unique<TDados>();
+    FImagens = std::make_unique<TdmImagens>(TdmImagens::PastaPadrao());
+    FImgEsp = std::make_unique<TdmImgEsp>(TdmImagens::PastaPadrao());
+    FFrmPri->show();
+}
+
+int ExecutaAdmin() {
+    const TOpcoesAdmin opcoes = TOpcoesAdmin::Le(QCoreApplication::arguments());
+    int rc = 0;
+    try {
+        InicializaUnidades(opcoes);
+        TProgramaAdmin programa(opcoes);
+        try {
+            programa.Cria();
+        } catch (const std::exception &e) {
+            // Without its main window or data module the program cannot go on.
+            LogExceptionClass(QStringLiteral("TProgramaAdmin"), QStringLiteral("Cria"), e, true);
+            MsgInfo(QString::fromUtf8(e.what()));
+            return 1;
+        }
+        rc = QApplication::exec();
+    } catch (const std::exception &e) {
+        LogExceptionClass(QStringLiteral("TProgramaAdmin"), QStringLiteral("Inicio"), e, true);
+        MsgInfo(QString::fromUtf8(e.what()));
+        rc = 1;
+    }
+    TConnMgr::Libera();
+    return rc;
+}

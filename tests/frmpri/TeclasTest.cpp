@@ -1,0 +1,82 @@
+// The global keys of the running main window: F8 in any window (or, with "ignoraf8", only in the main
+// window), Alt then F11 for a visible drawer command, Alt+F12, F10 and Ctrl+L.
+#include <QDialog>
+#include <QTest>
+
+#include "AdminTeste.h"
+#include "objects/qzLocalIni.h"
+#include "shell/FrmPri.h"
+#include "shell/GanchosPri.h"
+
+namespace qz::test {
+namespace {
+
+class Teclas : public AdminTeste {
+protected:
+    QWidget *janela() { return prog->FrmPri()->centralWidget(); }
+};
+
+TEST_F(Teclas, F8OpensSupportFromAnyWindowUnlessIgnoraf8LimitsItToTheMainWindow) {
+    struct Caso {
+        const char *ignoraf8;
+        int noDialogo, naJanela;
+    };
+    for (const Caso &c : {Caso{"", 1, 1}, Caso{"s", 0, 1}}) {
+        SCOPED_TRACE(c.ignoraf8);
+        iniExtra = {QStringLiteral("ignoraf8=%1").arg(QLatin1String(c.ignoraf8))};
+        passos.clear();
+        iniciaAtePasso9();
+        QDialog dlg;
+        dlg.show();
+        urls.clear();
+        QTest::keyClick(&dlg, Qt::Key_F8);
+        EXPECT_EQ(urls.size(), c.noDialogo);
+        urls.clear();
+        QTest::keyClick(janela(), Qt::Key_F8);
+        ASSERT_EQ(urls.size(), c.naJanela);
+        // Without a session from the service the help site gets a cache-breaking GUID.
+        EXPECT_TRUE(urls.at(0).contains(QStringLiteral("?nocache={"))) << urls.at(0).toStdString();
+        encerra();
+    }
+}
+
+TEST_F(Teclas, AltThenF11OpensAVisibleDrawerOnceAndAHiddenOneNever) {
+    bool disponivel = false;
+    int aberturas = 0;
+    GanchosPri().GavetaDisponivel = [&] { return disponivel; };
+    GanchosPri().AbreGaveta = [&] { ++aberturas; };
+    iniciaAtePasso9();
+    TFrmPri &f = *prog->FrmPri();
+    QTest::keyClick(janela(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyClick(janela(), Qt::Key_F11);
+    EXPECT_EQ(aberturas, 0);
+    // Still armed: once the command shows, F11 alone opens the drawer, then disarms.
+    disponivel = true;
+    f.AtualizaDireitos();
+    QTest::keyClick(janela(), Qt::Key_F11);
+    EXPECT_EQ(aberturas, 1);
+    QTest::keyClick(janela(), Qt::Key_F11);
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(u'|').toStdString();
+}
+
+TEST_F(Teclas, AltF12AndF10ReachTheirScreensAndCtrlLLogsOffAndRestarts) {
+    int suporteDB = 0, pesquisa = 0;
+    GanchosPri().SuporteDB = [&] { ++suporteDB; };
+    GanchosPri().ProcuraProduto = [&] { ++pesquisa; };
+    iniciaAtePasso9();
+    QTest::keyClick(janela(), Qt::Key_F12, Qt::AltModifier);
+    QTest::keyClick(janela(), Qt::Key_F12);
+    QTest::keyClick(janela(), Qt::Key_F10);
+    EXPECT_EQ(suporteDB, 1);
+    EXPECT_EQ(pesquisa, 1);
+    QTest::keyClick(janela(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(reinicios.isEmpty());
+    QTest::keyClick(janela(), Qt::Key_L, Qt::ControlModifier);
+    ASSERT_EQ(reinicios.size(), 1);
+    EXPECT_TRUE(reinicios.at(0).startsWith(QStringLiteral("afterlogoff --home ")));
+    EXPECT_TRUE(espera([this] { return terminou > 0; }));
+}
+
+} // namespace
+} // namespace qz::test

@@ -1,0 +1,9 @@
+// The main window's tests need a QApplication: the login dialog and the start steps run on its loop.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -39,6 +39,8 @@ constexpr quint16 PortaServidorPadrao = 17200;
 constexpr quint16 PortaHttpPadrao = 17300;
 constexpr int IntervaloKeepAliveMs = 5000;
 constexpr int TentativasTransacao = 10;
+// The program ends on a lost connection even when nobody is at the terminal to answer the box.
+constexpr int MensagemPerdidaMs = 10000;
 
 const QString MsgPerdidaFechado =
     QStringLiteral("A conexão com o servidor foi perdida. O VuzUruzi será fechado.");
@@ -475,7 +477,7 @@ void TDados::ConexaoPerdida(const QString &aMensagem, bool aDesativaTudo) {
         }
     }
     emit SessaoEncerrada();
-    MsgInfo(aMensagem);
+    MsgInfoTemporaria(aMensagem, MensagemPerdidaMs);
     emit FimDoPrograma();
 }
 

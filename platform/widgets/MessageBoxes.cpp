@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace qz::widgets {
 
@@ -44,6 +45,7 @@ MessageAnswer showMessageBox(const MessageRequest &r) {
         box.setIcon(QMessageBox::Information);
         box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         if (r.beep) QApplication::beep();
+        if (r.autoCloseMs > 0) QTimer::singleShot(r.autoCloseMs, &box, &QMessageBox::accept);
         box.exec();
         return MessageAnswer::Ok;
     }
@@ -84,4 +86,13 @@ bool PerguntaSim(const QString &text) {
 
 bool PerguntaNao(const QString &text) {
     return qz::widgets::showMessage(qz::widgets::question(text, nullptr, true)) == MessageAnswer::No;
+}
+
+void MsgInfoTemporaria(const QString &text, int autoCloseMs) {
+    MessageRequest r;
+    r.kind = MessageRequest::Kind::Information;
+    r.caption = QStringLiteral("Atenção");
+    r.text = text;
+    r.autoCloseMs = autoCloseMs;
+    qz::widgets::showMessage(r);
 }

@@ -17,6 +17,7 @@ struct MessageRequest {
     QString text;
     bool defaultNo = false; // questions: "Não" is the default button
     bool beep = false;      // information: a system beep first
+    int autoCloseMs = 0;    // information: > 0 closes the box by itself, for a program that ends unattended
     QWidget *owner = nullptr;
 };
 
@@ -40,6 +41,8 @@ bool SimNao(const QString &text);
 bool SimNaoWnd(const QString &text, QWidget *owner, bool defaultNo = false);
 // Information with OK over the active window, after a beep when asked.
 void MsgInfo(const QString &text, bool beep = false);
+// Information that closes by itself after the given time when nobody answers it.
+void MsgInfoTemporaria(const QString &text, int autoCloseMs);
 // Yes/no, "Sim" the default; true on "Sim".
 bool PerguntaSim(const QString &text);
 // Yes/no, "Não" the default; true on "Não" (callers stop on true).

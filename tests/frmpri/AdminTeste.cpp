@@ -35,6 +35,7 @@ void AdminTeste::SetUp() {
     qz::os::setMachineDataDir(home.path());
     qz::widgets::setMessageAnswerer([this](const qz::widgets::MessageRequest &r) {
         mensagens << r.text;
+        if (r.autoCloseMs > 0) mensagensTemporarias << r.text;
         return qz::widgets::MessageAnswer::Ok;
     });
 }

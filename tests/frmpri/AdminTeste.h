@@ -47,6 +47,8 @@ protected:
     QelservProcess server;
     std::unique_ptr<TProgramaAdmin> prog;
     QStringList mensagens;
+    // The messages whose box would close by itself.
+    QStringList mensagensTemporarias;
     QStringList reinicios;
     QStringList urls;
     QList<int> passos;

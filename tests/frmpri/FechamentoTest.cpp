@@ -59,6 +59,9 @@ TEST_F(Fechamento, TheKeepAliveEndsTheProgramWhenTheServerStopsAndNoBoxIsLeftWai
         mensagens.contains(QStringLiteral("A conexão com o servidor foi perdida. O VuzUruzi será fechado.")))
         << mensagens.join(u'|').toStdString();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(mensagensTemporarias.contains(
+        QStringLiteral("A conexão com o servidor foi perdida. O VuzUruzi será fechado.")))
+        << "the lost-connection box closes by itself";
     EXPECT_FALSE(prog->Dados()->CM().Ativo());
     // The session was gone when the window closed: no layout.
     EXPECT_FALSE(QFile::exists(arquivoLayout()));

@@ -4,6 +4,7 @@
 #include "SalesFixture.h"
 
 #include <QDateTimeEdit>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -189,4 +190,17 @@ TEST(MensagemQelTest, CancelButtonAloneGivesFalse) {
         });
         EXPECT_EQ(TfrmMensagemQel::mostrarMensagemCanc("Texto", 1), c.result);
     }
+}
+
+TEST(MessageBoxTest, ATimedInformationBoxClosesByItselfWhenNobodyAnswers) {
+    MessageRequest r;
+    r.kind = MessageRequest::Kind::Information;
+    r.caption = QStringLiteral("Atenção");
+    r.text = QStringLiteral("A conexão com o servidor foi perdida.");
+    r.autoCloseMs = 50;
+    QElapsedTimer clock;
+    clock.start();
+    // The real modal box: without its timer this call would never return.
+    EXPECT_EQ(qz::widgets::showMessageBox(r), MessageAnswer::Ok);
+    EXPECT_LT(clock.elapsed(), 5000);
 }

@@ -330,8 +330,10 @@ Reply apagaObj(Request &r) {
 
     db::Database &db = r.session.database();
     const Tabela &tab = *tabelaDe(reg->TipoClasse);
+    // The table outlives the guard, which looks at it when a refusal below rolls back.
+    std::unique_ptr<db::Table> t;
     db::TransactionGuard tr(db, {QString::fromLatin1(tab.nome)});
-    std::unique_ptr<db::Table> t = abreTabela(db, tab);
+    t = abreTabela(db, tab);
     tr.watch(*t);
     if (!t->findKey({*chave})) return {ResItemInexistente, {}};
     if (reg->TipoClasse == tcUsuario && t->field(QStringLiteral("Admin")).asBool() &&

@@ -44,7 +44,7 @@ public:
     TransactionGuard &operator=(const TransactionGuard &) = delete;
 
     bool started() const { return m_started; }
-    // Tables whose pending edits are cancelled when the guard rolls back.
+    // Tables whose pending edits are cancelled when the guard rolls back; each must outlive the guard.
     void watch(Table &table) { m_tables.push_back(&table); }
     void commit();
     void rollback();

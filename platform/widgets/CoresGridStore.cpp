@@ -34,13 +34,14 @@ std::vector<CoresGridStore::Entry> CoresGridStore::load(const QString &form, con
 }
 
 void CoresGridStore::save(const QString &form, const QString &grid, const std::vector<Entry> &entries) {
+    // Made before the guard: its rollback cancels the cursor's pending edit, so the cursor must outlive it.
+    qz::db::Table t(m_db, m_table);
     qz::db::TransactionGuard tx(m_db, {m_table});
     qz::db::Query del(m_db,
                       QStringLiteral("DELETE FROM %1 WHERE Form = :form AND Grid = :grid").arg(m_table));
     del.setParam(QStringLiteral("form"), form);
     del.setParam(QStringLiteral("grid"), grid);
     del.exec();
-    qz::db::Table t(m_db, m_table);
     tx.watch(t);
     t.open();
     for (const Entry &e : entries) {

@@ -302,7 +302,9 @@ TEST_F(ClienteVeltrin, PaymentKindsGetTheNextIdAndTransactionTypesCannotBeDelete
     cartao.SetNome("Cartão");
     cartao.SetTipo(2);
     a.cliente.SalvaAlteracoesObj(cartao, true);
-    ASSERT_TRUE(espera([&] { return !b.eventos(qzmc_NovoObj).empty(); }));
+    // Both terminals hear of it before the delete: the sender's event follows its reply, and a late one would
+    // bring the kind back after the other terminal had removed it.
+    ASSERT_TRUE(espera([&] { return !a.eventos(qzmc_NovoObj).empty() && !b.eventos(qzmc_NovoObj).empty(); }));
     EXPECT_EQ(test::leEventoObj(b.eventos(qzmc_NovoObj).front().dados).chave, "2");
     ASSERT_NE(gEspecies().GetPorID(2), nullptr);
     EXPECT_EQ(gEspecies().GetPorID(2)->Nome(), "Cartão");

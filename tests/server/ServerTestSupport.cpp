@@ -44,7 +44,8 @@ QString readText(const QString &path) {
 
 // --- the real program
 
-QelservProcess::QelservProcess() : m_port(freeLoopbackPort()), m_localName(uniqueLocalName()) {
+QelservProcess::QelservProcess(quint16 port)
+    : m_port(port ? port : freeLoopbackPort()), m_localName(uniqueLocalName()) {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
 }
 
@@ -56,21 +57,31 @@ QelservProcess::~QelservProcess() {
 }
 
 bool QelservProcess::start(const QStringList &extraArgs) {
-    QStringList args = {
-        QStringLiteral("--home"),       home(),      QStringLiteral("--port"),      QString::number(m_port),
-        QStringLiteral("--local-name"), m_localName, QStringLiteral("--foreground")};
-    args += extraArgs;
-    m_process.start(QStringLiteral(QZ_QELSERV), args);
-    if (!m_process.waitForStarted(5000)) return false;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 15000) {
-        if (m_process.state() == QProcess::NotRunning) return false;
-        net::Channel probe;
-        if (probe.open(net::Endpoint::tcp(QStringLiteral("127.0.0.1"), m_port), 500) &&
-            probe.request(server::ReqKeepAlive, {}, 2000).result == 0)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The port was free when it was picked, but another test may take it before the server listens. Only this
+    // server's own log tells that the answer on the port is its own; one that could not listen gets a new
+    // port.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0) m_port = freeLoopbackPort();
+        const qsizetype logged = logText().size();
+        const auto listening = [&] { return logText().mid(logged).contains(QStringLiteral("Escutando")); };
+        QStringList args = {QStringLiteral("--home"),       home(),
+                            QStringLiteral("--port"),       QString::number(m_port),
+                            QStringLiteral("--local-name"), m_localName,
+                            QStringLiteral("--foreground")};
+        args += extraArgs;
+        m_process.start(QStringLiteral(QZ_QELSERV), args);
+        if (!m_process.waitForStarted(5000)) return false;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 15000) {
+            if (m_process.waitForFinished(0) || m_process.state() == QProcess::NotRunning) break;
+            net::Channel probe;
+            if (listening() && probe.open(net::Endpoint::tcp(QStringLiteral("127.0.0.1"), m_port), 500) &&
+                probe.request(server::ReqKeepAlive, {}, 2000).result == 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (m_process.state() != QProcess::NotRunning || listening()) return false;
     }
     return false;
 }

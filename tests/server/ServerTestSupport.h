@@ -27,7 +27,8 @@ QString readText(const QString &path);
 // The real store server program on a free loopback port, a fresh home and a local name of its own.
 class QelservProcess {
 public:
-    QelservProcess();
+    // Port 0 picks a free one.
+    explicit QelservProcess(quint16 port = 0);
     ~QelservProcess(); // kills it if still running
     // Starts it and waits until it answers on TCP.
     bool start(const QStringList &extraArgs = {});
@@ -93,11 +94,12 @@ public:
     net::Channel &channel() { return m_channel; }
 
 private:
-    net::Channel m_channel;
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::vector<Event> m_events;
     std::atomic<bool> m_lost{false};
+    // Declared last: it goes first, and its thread, which fills the members above, stops with it.
+    net::Channel m_channel;
 };
 
 // A plain blocking TCP socket to write any bytes with.

@@ -6,7 +6,6 @@ using namespace qz;
 
 class AjustesDM : public qz::test::PostagemTeste {
 protected:
-    std::int64_t ultimaTran() { return valor(QStringLiteral("SELECT MAX(ID) FROM Tran")).toLongLong(); }
     QString linhaFid(std::int64_t tran, std::int64_t cliente) {
         qz::db::Query q(*db, QStringLiteral("SELECT FidFator, FidPontos, TipoItem, TipoTran FROM ITran WHERE "
                                             "Tran = :t AND Cliente = :c"));

@@ -11,50 +11,18 @@
 namespace qz::test {
 namespace {
 
-class CaixaReproc : public EngineTest {
+class CaixaReproc : public CaixaTeste {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        auto c = std::make_unique<TqzConfig>();
-        c->PedirSaldoI = true;
-        c->PedirSaldoF = true;
-        FConfigAnterior = TrocaConfigGlobal(std::move(c));
-        if (!db) return;
+    void loja() override {
         insere(dm->tEspecie, {{"ID", 1}, {"Tipo", 0}, {"Nome", "Dinheiro"}});
         insere(dm->tConfig, {{"ManterSaldoCaixa", false}});
-        cx = std::make_unique<TdmCaixa>(*dm);
     }
-    void TearDown() override {
-        cx.reset();
-        EngineTest::TearDown();
-        if (FConfigAnterior) TrocaConfigGlobal(std::move(FConfigAnterior));
-    }
-    static Currency din(const char *t) { return Currency::fromString(QString::fromLatin1(t)); }
-    std::int32_t abre(const char *saldo) {
-        std::int32_t n = 0;
-        EXPECT_EQ(cx->AbreCaixa(QStringLiteral("ana"), false, n, din(saldo)), 0);
-        return n;
-    }
-    void tran(std::int32_t caixa, int tipo, const Campos &outros) {
-        Campos c = {{"Tipo", tipo},      {"UID", Guid::create().toString()}, {"Caixa", caixa},
-                    {"CaixaPag", caixa}, {"DataHora", DateTime::now()},      {"PagPend", false},
-                    {"Cancelado", false}};
-        c.insert(c.end(), outros.begin(), outros.end());
-        insere(dm->tTran, c);
-    }
-    QString campo(const char *c, std::int32_t n) {
-        return valor(QStringLiteral("SELECT %1 FROM Caixa WHERE ID = :id").arg(QLatin1String(c)),
-                     {{QStringLiteral("id"), Variant(std::int64_t(n))}});
-    }
+    std::int32_t abre(const char *saldo) { return CaixaTeste::abre(din(saldo)); }
     Currency dinheiro(const char *c, std::int32_t n) {
         qz::db::Query q(*db, QStringLiteral("SELECT %1 FROM Caixa WHERE ID = :id").arg(QLatin1String(c)));
         q.setParam(QStringLiteral("id"), Variant(std::int64_t(n)));
         q.open();
         return q.field(0).asCurrency();
-    }
-    QString dump() {
-        return qz::test::dumpTables(
-            *db, {QStringLiteral("Caixa"), QStringLiteral("Tran"), QStringLiteral("Config")});
     }
     void pagEsp(std::int32_t caixa, int tipo, int tipoTran, const char *v, const char *troco,
                 bool cancelado) {
@@ -67,9 +35,6 @@ protected:
                              {"Troco", din(troco)},
                              {"Cancelado", cancelado}});
     }
-
-    std::unique_ptr<TdmCaixa> cx;
-    std::unique_ptr<TqzConfig> FConfigAnterior;
 };
 
 TEST_P(CaixaReproc, ClosingCountsTheSessionsSalesAndNamesWhoClosedIt) {
@@ -83,32 +48,32 @@ TEST_P(CaixaReproc, ClosingCountsTheSessionsSalesAndNamesWhoClosedIt) {
     tran(n, 8, {{"Pago", din("20")}});
     tran(n + 1, 4, {{"Total", din("99")}, {"Pago", din("99")}});
     ASSERT_EQ(cx->FechaCaixa(QStringLiteral("bia"), n, din("200")), 0);
-    EXPECT_EQ(campo("QtdVendas", n), QStringLiteral("2"));
+    EXPECT_EQ(caixaCampo("QtdVendas", n), QStringLiteral("2"));
     EXPECT_EQ(dinheiro("Faturamento", n), din("80"));
     EXPECT_EQ(dinheiro("TicketMedio", n), din("40"));
-    EXPECT_EQ(campo("UsuarioFech", n), QStringLiteral("bia"));
-    EXPECT_EQ(campo("HistoricoReabertura", n), QStringLiteral("<null>"));
+    EXPECT_EQ(caixaCampo("UsuarioFech", n), QStringLiteral("bia"));
+    EXPECT_EQ(caixaCampo("HistoricoReabertura", n), QStringLiteral("<null>"));
 }
 
 TEST_P(CaixaReproc, ReopeningAndClosingAgainAreWrittenIntoTheHistory) {
     std::int32_t n = abre("100");
     ASSERT_EQ(cx->FechaCaixa(QStringLiteral("ana"), n, din("100")), 0);
-    const QString fechamento = campo("Fechamento", n);
+    const QString fechamento = caixaCampo("Fechamento", n);
     ASSERT_EQ(cx->AbreCaixa(QStringLiteral("carla"), false, n, Currency()), 0);
     const QString data = QStringLiteral("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d");
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\r\\nUsuário: carla reabriu o caixa em %1$").arg(data))
-                    .match(campo("HistoricoReabertura", n))
+                    .match(caixaCampo("HistoricoReabertura", n))
                     .hasMatch())
-        << campo("HistoricoReabertura", n).toStdString();
+        << caixaCampo("HistoricoReabertura", n).toStdString();
     ASSERT_EQ(cx->FechaCaixa(QStringLiteral("bia"), n, din("100")), 0);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Usuário: carla reabriu o caixa em %1\\r\\n"
                                                   "Usuário: bia fechou o caixa em %1$")
                                        .arg(data))
-                    .match(campo("HistoricoReabertura", n))
+                    .match(caixaCampo("HistoricoReabertura", n))
                     .hasMatch())
-        << campo("HistoricoReabertura", n).toStdString();
-    EXPECT_EQ(campo("Fechamento", n), fechamento);
-    EXPECT_EQ(campo("UsuarioFech", n), QStringLiteral("bia"));
+        << caixaCampo("HistoricoReabertura", n).toStdString();
+    EXPECT_EQ(caixaCampo("Fechamento", n), fechamento);
+    EXPECT_EQ(caixaCampo("UsuarioFech", n), QStringLiteral("bia"));
 
     // A session number that does not exist is left alone.
     const QString antes = dump();
@@ -123,21 +88,21 @@ TEST_P(CaixaReproc, ReprocessingRecomputesAClosedSessionAndKeepsWhatWasCounted) 
     const std::int32_t n = abre("100");
     tran(n, 4, {{"Total", din("50")}, {"Pago", din("50")}});
     ASSERT_EQ(cx->FechaCaixa(QStringLiteral("ana"), n, din("150")), 0);
-    const QString fechamento = campo("Fechamento", n);
+    const QString fechamento = caixaCampo("Fechamento", n);
     ASSERT_EQ(dinheiro("Quebra", n), Currency());
     // A sale that reached the closed session afterwards.
     tran(n, 4, {{"Total", din("20")}, {"Pago", din("20")}});
 
     ASSERT_EQ(cx->FechaCaixa(QStringLiteral("bia"), n, true, din("999")), 0);
     EXPECT_EQ(dinheiro("TotalFinal", n), din("70"));
-    EXPECT_EQ(campo("QtdVendas", n), QStringLiteral("2"));
+    EXPECT_EQ(caixaCampo("QtdVendas", n), QStringLiteral("2"));
     EXPECT_EQ(dinheiro("SaldoF", n), din("150"));
     EXPECT_EQ(dinheiro("SaldoAnt", n), din("100"));
     EXPECT_EQ(dinheiro("Quebra", n), din("-20"));
-    EXPECT_EQ(campo("Fechamento", n), fechamento);
-    EXPECT_NE(campo("Reproc", n), QStringLiteral("<null>"));
-    EXPECT_EQ(campo("UsuarioFech", n), QStringLiteral("bia"));
-    EXPECT_EQ(campo("HistoricoReabertura", n), QStringLiteral("<null>"));
+    EXPECT_EQ(caixaCampo("Fechamento", n), fechamento);
+    EXPECT_NE(caixaCampo("Reproc", n), QStringLiteral("<null>"));
+    EXPECT_EQ(caixaCampo("UsuarioFech", n), QStringLiteral("bia"));
+    EXPECT_EQ(caixaCampo("HistoricoReabertura", n), QStringLiteral("<null>"));
 
     // Carrying balances: the session before counted 12, so this one starts from it; the first from 0.
     ConfigGlobal().ManterSaldoCaixa = true;

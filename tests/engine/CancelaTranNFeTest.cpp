@@ -1,8 +1,6 @@
 // Cancelling the transaction of a fiscal document that the tax authority cancelled: every balance comes back
 // as with a user's cancel, the document's user and reason are kept; a document that is not found cancels
 // nothing and says why.
-#include <mutex>
-
 #include "PostagemTeste.h"
 #include "engine/NotifTran.h"
 
@@ -32,13 +30,9 @@ protected:
 };
 
 TEST_P(CancelaTranNFe, TheSaleOfACancelledDocumentGivesEverythingBackAndKeepsTheDocumentsReason) {
-    // W4: 110.00 to Ana, 40.00 in cash, 70.00 on her account; paid by payment link.
+    // W4, paid by payment link.
     TqzMovEst me;
-    venda(me, "110", "40");
-    item(me, p12, 1, "100");
-    item(me, p10, 4, "2.5");
-    linhaPag(me.PagEsp(), 1, 0, din("40"));
-    me.PagEsp().SetDebito(din("70"));
+    pedidoW4(me);
     ASSERT_EQ(dm->SalvaMovEst(me, false), 0);
     const std::int64_t id = me.ID();
     const Guid uid = uidTran(id);
@@ -51,14 +45,13 @@ TEST_P(CancelaTranNFe, TheSaleOfACancelledDocumentGivesEverythingBackAndKeepsThe
     ASSERT_EQ(cliDin("Debito", ana), din("70"));
     ASSERT_DOUBLE_EQ(estoque(p10), 16);
 
-    std::mutex m;
     std::vector<TNotifTran> notas;
-    SetNotifTranSink([&](std::unique_ptr<TNotifTran> n) {
-        std::lock_guard lock(m);
-        notas.push_back(*n);
-    });
-    const QString r = dm->CancelaTranNFe(QStringLiteral("35240000000000000000650010000001231000001234"));
-    SetNotifTranSink({});
+    QString r;
+    {
+        qz::test::NotasHost host;
+        r = dm->CancelaTranNFe(QStringLiteral("35240000000000000000650010000001231000001234"));
+        notas = host.notas();
+    }
     EXPECT_EQ(r, QString());
     EXPECT_FALSE(db->inTransaction());
 
@@ -101,11 +94,7 @@ TEST_P(CancelaTranNFe, TheSaleOfACancelledDocumentGivesEverythingBackAndKeepsThe
 
 TEST_P(CancelaTranNFe, AnItemsDebtGoesWithItsOwnTaxAddedOnTop) {
     TqzMovEst me;
-    venda(me, "110", "40");
-    item(me, p12, 1, "100");
-    item(me, p10, 4, "2.5");
-    linhaPag(me.PagEsp(), 1, 0, din("40"));
-    me.PagEsp().SetDebito(din("70"));
+    pedidoW4(me);
     ASSERT_EQ(dm->SalvaMovEst(me, false), 0);
     const std::int64_t m5 = me.Itens().GetItem(1)->imID;
     // As a post of the item with 1.50 of tax added on top writes it: the debt row carries the tax, the line's

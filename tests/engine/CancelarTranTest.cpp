@@ -30,9 +30,7 @@ TEST_P(CancelarTranDM, ACancelledSaleGivesBackStockPointsAndCashAndIsKept) {
     const QString upd = tranCol(s1, "UpdID");
     // W2: a later sale of the same session, paid by card.
     TqzMovEst me2;
-    venda(me2, "5", "5");
-    item(me2, p10, 2, "2.5");
-    linhaPag(me2.PagEsp(), 3, 1, din("5"));
+    pedidoW2(me2);
     ASSERT_EQ(dm->SalvaMovEst(me2, false), 0);
     const std::int64_t s2 = me2.ID();
     const std::int64_t m3 = me2.Itens().GetItem(0)->imID;
@@ -81,11 +79,7 @@ TEST_P(CancelarTranDM, ACancelledSaleGivesBackStockPointsAndCashAndIsKept) {
 TEST_P(CancelarTranDM, ADebtPaymentMustBeCancelledBeforeTheSaleItPaid) {
     // W4: a sale partly on credit.
     TqzMovEst me;
-    venda(me, "110", "40");
-    item(me, p12, 1, "100");
-    item(me, p10, 4, "2.5");
-    linhaPag(me.PagEsp(), 1, 0, din("40"));
-    me.PagEsp().SetDebito(din("70"));
+    pedidoW4(me);
     ASSERT_EQ(dm->SalvaMovEst(me, false), 0);
     const std::int64_t s3 = me.ID();
     const std::int64_t m4 = me.Itens().GetItem(0)->imID;

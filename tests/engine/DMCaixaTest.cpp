@@ -9,57 +9,20 @@
 namespace qz::test {
 namespace {
 
-class DMCaixa : public EngineTest {
+class DMCaixa : public CaixaTeste {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        auto c = std::make_unique<TqzConfig>();
-        c->PedirSaldoI = true;
-        c->PedirSaldoF = true;
-        FConfigAnterior = TrocaConfigGlobal(std::move(c));
-        if (!db) return;
+    void loja() override {
         especie(1, 0, false);
         especie(2, 1, false);
         especie(3, 1, true);
-        cx = std::make_unique<TdmCaixa>(*dm);
-    }
-    void TearDown() override {
-        cx.reset();
-        EngineTest::TearDown();
-        if (FConfigAnterior) TrocaConfigGlobal(std::move(FConfigAnterior));
     }
     void especie(int id, int tipo, bool inativo) {
         insere(dm->tEspecie, {{"ID", id}, {"Tipo", tipo}, {"Inativo", inativo}, {"Nome", "E"}});
-    }
-    std::int32_t abre(Currency saldo) {
-        std::int32_t n = 0;
-        EXPECT_EQ(cx->AbreCaixa(QStringLiteral("ana"), false, n, saldo), 0);
-        return n;
-    }
-    void tran(std::int32_t caixa, int tipo, const Campos &outros) {
-        Campos c = {{"Tipo", tipo},      {"UID", Guid::create().toString()}, {"Caixa", caixa},
-                    {"CaixaPag", caixa}, {"DataHora", DateTime::now()},      {"PagPend", false},
-                    {"Cancelado", false}};
-        c.insert(c.end(), outros.begin(), outros.end());
-        insere(dm->tTran, c);
-    }
-    // Every column of the tables these operations write, row by row.
-    QString dump() {
-        return qz::test::dumpTables(
-            *db, {QStringLiteral("Caixa"), QStringLiteral("Tran"), QStringLiteral("Config")});
     }
     // A money column, stored as a count of 1/10000.
     double dinheiro(const QString &sql, const std::vector<std::pair<QString, qz::Variant>> &params = {}) {
         return real(sql, params) / 10000.0;
     }
-    static Currency din(const char *t) { return Currency::fromString(QString::fromLatin1(t)); }
-    QString caixaCampo(const char *campo, std::int32_t n) {
-        return valor(QStringLiteral("SELECT %1 FROM Caixa WHERE ID = :id").arg(QLatin1String(campo)),
-                     {{QStringLiteral("id"), qz::Variant(std::int64_t(n))}});
-    }
-
-    std::unique_ptr<TdmCaixa> cx;
-    std::unique_ptr<TqzConfig> FConfigAnterior;
 };
 
 TEST_P(DMCaixa, OpeningWritesTheSessionAndItsOpeningAndClosingTransactionsAndASecondOpenGets41) {

@@ -15,40 +15,15 @@ using qz::test::EngineTest;
 namespace {
 
 // Loyalty on, automatic award of 10.00 at 100 points, for one test.
-class ConfigPremio {
+class ConfigPremio : public qz::test::ConfigTeste {
 public:
-    explicit ConfigPremio(bool autoPremiar = true) {
-        auto c = std::make_unique<TqzConfig>();
-        c->FidAtivo = true;
-        c->FidAutoPremiar = autoPremiar;
-        c->FidAutoPremiarValor = Currency::fromDouble(10);
-        c->FidAutoPremiarPontos = 100;
-        FAnterior = TrocaConfigGlobal(std::move(c));
-    }
-    ~ConfigPremio() { TrocaConfigGlobal(std::move(FAnterior)); }
-
-private:
-    std::unique_ptr<TqzConfig> FAnterior;
-};
-
-// Collects the notes the engine sends to the host.
-class SinkTeste {
-public:
-    SinkTeste() {
-        SetNotifTranSink([this](std::unique_ptr<TNotifTran> n) {
-            std::lock_guard lock(FMutex);
-            FNotas.push_back(*n);
-        });
-    }
-    ~SinkTeste() { SetNotifTranSink({}); }
-    std::vector<TNotifTran> notas() {
-        std::lock_guard lock(FMutex);
-        return FNotas;
-    }
-
-private:
-    std::mutex FMutex;
-    std::vector<TNotifTran> FNotas;
+    explicit ConfigPremio(bool autoPremiar = true)
+        : ConfigTeste([autoPremiar](TqzConfig &c) {
+              c.FidAtivo = true;
+              c.FidAutoPremiar = autoPremiar;
+              c.FidAutoPremiarValor = Currency::fromDouble(10);
+              c.FidAutoPremiarPontos = 100;
+          }) {}
 };
 
 } // namespace
@@ -143,7 +118,7 @@ TEST_P(FrameDM, AwardQueueTakesCustomersWithinATenThousandthOfTheThreshold) {
 }
 
 TEST_P(FrameDM, NotesGoOutOnlyAfterTheOutermostCommit) {
-    SinkTeste sink;
+    qz::test::NotasHost sink;
     const Guid a = Guid::create(), b = Guid::create(), c = Guid::create();
     {
         TTranDM externo(*dm, {&dm->tTran, &dm->tCli});

@@ -4,6 +4,7 @@
 // an open cash session and the customer "Ana" with 3 points. Rows go through the module's cursors, so the
 // derived columns and the loyalty handlers run as in production; values are read back with queries.
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "EngineTest.h"
@@ -18,17 +19,34 @@ inline void PrintTo(const QString &s, std::ostream *os) {
 
 namespace qz::test {
 
+inline void linhaPagamento(TqzPagEspecies &pe, int especie, int tipo, Currency valor, Currency troco = {}) {
+    TqzPagEspecie &l = *pe.NewItem();
+    l.peEspecie = std::uint16_t(especie);
+    l.peTipo = std::uint8_t(tipo);
+    l.peValor = valor;
+    l.peTroco = troco;
+}
+
+inline double cli(qz::db::Database &db, const char *campo, std::int64_t id) {
+    return real(db, QStringLiteral("SELECT %1 FROM Cliente WHERE ID = :id").arg(QLatin1String(campo)),
+                {{"id", Variant(id)}});
+}
+inline Currency cliDin(qz::db::Database &db, const char *campo, std::int64_t id) {
+    return moeda(db, QStringLiteral("SELECT %1 FROM Cliente WHERE ID = :id").arg(QLatin1String(campo)),
+                 {{"id", Variant(id)}});
+}
+
 class LojaTeste : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        auto c = std::make_unique<TqzConfig>();
-        c->FidAtivo = true;
-        c->FidVendaValor = Currency::fromInt(10);
-        c->FidVendaPontos = 1;
-        c->FidParcial = false;
-        configura(*c);
-        FConfigAnterior = TrocaConfigGlobal(std::move(c));
+        FConfig.emplace([this](TqzConfig &c) {
+            c.FidAtivo = true;
+            c.FidVendaValor = Currency::fromInt(10);
+            c.FidVendaPontos = 1;
+            c.FidParcial = false;
+            configura(c);
+        });
         if (!db) return;
         especie(1, 0, 0, {}, "Dinheiro");
         especie(3, 1, 30, Currency::fromString(QStringLiteral("2.5")), "Crédito");
@@ -38,13 +56,12 @@ protected:
     }
     void TearDown() override {
         EngineTest::TearDown();
-        if (FConfigAnterior) TrocaConfigGlobal(std::move(FConfigAnterior));
+        FConfig.reset();
     }
     // For a suite whose store differs from the examples' one.
     virtual void configura(TqzConfig &) {}
 
     static DateTime hora(int h, int m = 0, int dia = 5) { return DateTime::encode(2024, 3, dia, h, m); }
-    static Currency din(const char *texto) { return Currency::fromString(QString::fromLatin1(texto)); }
 
     void especie(int id, int tipo, int dias, Currency taxa, const char *nome) {
         insere(dm->tEspecie,
@@ -53,20 +70,11 @@ protected:
 
     // A transaction row of the session; the cursor tTran stays on it, as the posting code leaves it.
     std::int64_t tran(int tipo, DateTime dh, const Campos &outros = {}) {
-        Campos c = {{"Tipo", tipo},      {"UID", Guid::create().toString()},
-                    {"Caixa", caixa},    {"CaixaPag", caixa},
-                    {"DataHora", dh},    {"PagPend", false},
-                    {"Cancelado", false}};
-        c.insert(c.end(), outros.begin(), outros.end());
-        return insere(dm->tTran, c);
+        return tranDoCaixa(caixa, tipo, dh, outros);
     }
 
     static void linhaPag(TqzPagEspecies &pe, int especie, int tipo, Currency valor, Currency troco = {}) {
-        TqzPagEspecie &l = *pe.NewItem();
-        l.peEspecie = std::uint16_t(especie);
-        l.peTipo = std::uint8_t(tipo);
-        l.peValor = valor;
-        l.peTroco = troco;
+        linhaPagamento(pe, especie, tipo, valor, troco);
     }
 
     // A payment posted as the posting code does it: lines with receivables, then the cash chain entry.
@@ -93,29 +101,15 @@ protected:
         return Guid::parse(
             valor(QStringLiteral("SELECT UID FROM Tran WHERE ID = :id"), {{"id", Variant(id)}}));
     }
-    double cli(const char *campo, std::int64_t id) {
-        return real(QStringLiteral("SELECT %1 FROM Cliente WHERE ID = :id").arg(QLatin1String(campo)),
-                    {{"id", Variant(id)}});
-    }
-    // A money value of a query's first row (0 without a row).
-    Currency moeda(const QString &sql, const std::vector<std::pair<QString, qz::Variant>> &params = {}) {
-        qz::db::Query q(*db, sql);
-        for (const auto &[n, v] : params)
-            q.setParam(n, v);
-        q.open();
-        return q.isEmpty() ? Currency() : q.field(0).asCurrency();
-    }
-    Currency cliDin(const char *campo, std::int64_t id) {
-        return moeda(QStringLiteral("SELECT %1 FROM Cliente WHERE ID = :id").arg(QLatin1String(campo)),
-                     {{"id", Variant(id)}});
-    }
+    double cli(const char *campo, std::int64_t id) { return qz::test::cli(*db, campo, id); }
+    Currency cliDin(const char *campo, std::int64_t id) { return qz::test::cliDin(*db, campo, id); }
 
     std::int64_t caixa = 0;
     Guid uidCaixa;
     std::int64_t ana = 0;
 
 private:
-    std::unique_ptr<TqzConfig> FConfigAnterior;
+    std::optional<ConfigTeste> FConfig;
 };
 
 } // namespace qz::test

@@ -10,11 +10,7 @@ protected:
     // W4: a sale of 110.00 to Ana, 40.00 in cash, the rest on her account.
     void vendaFiado() {
         TqzMovEst me;
-        venda(me, "110", "40");
-        item(me, p12, 1, "100");
-        item(me, p10, 4, "2.5");
-        linhaPag(me.PagEsp(), 1, 0, din("40"));
-        me.PagEsp().SetDebito(din("70"));
+        pedidoW4(me);
         ASSERT_EQ(dm->SalvaMovEst(me, false), 0);
         s3 = me.ID();
         m4 = me.Itens().GetItem(0)->imID;

@@ -7,6 +7,87 @@
 
 namespace qz::test {
 
+// A product; with compra > 0 a purchase of that many units at `quando` is its starting stock, on the stock
+// chain as any product's. A negative comissao leaves the commission unset.
+inline std::int64_t produtoComCompra(TDM &dm, const char *nome, bool naoControla, const char *custo,
+                                     double comissao, bool lucro, double compra, DateTime quando) {
+    Campos c = {{"Descricao", nome},
+                {"NaoControlaEstoque", naoControla},
+                {"CustoUnitario", din(custo)},
+                {"ComissaoLucro", lucro}};
+    if (comissao >= 0) c.push_back({"ComissaoPerc", comissao});
+    const std::int64_t id = insere(dm.tProduto, c);
+    if (compra > 0) {
+        const std::int64_t m = insere(dm.tMovEst, {{"Produto", id},
+                                                   {"NaoControlaEstoque", naoControla},
+                                                   {"TipoTran", 5},
+                                                   {"Quant", compra},
+                                                   {"Entrada", true},
+                                                   {"EstoqueAnt", 0.0},
+                                                   {"CustoU", din(custo)},
+                                                   {"Cancelado", false},
+                                                   {"DataHora", quando}});
+        dm.AjustaSaldoPost(std::int32_t(id), quando, std::int32_t(m), compra, false);
+    }
+    return id;
+}
+
+inline TqzItemMovEst &itemNovo(TqzMovEst &me, std::int64_t prod, double quant, const char *unit) {
+    TqzItemMovEst &im = *me.NewIME();
+    im.imProduto = std::uint32_t(prod);
+    im.imQuant = quant;
+    im.imUnitario = din(unit);
+    im.imTotalSemDesc = Currency::fromDouble(quant * din(unit).toDouble());
+    im.imItem = std::uint16_t(me.Itens().Count());
+    im._Operacao = opItemNovo;
+    return im;
+}
+// A new sale to the customer by "maria".
+inline void vendaNova(TqzMovEst &me, std::int64_t cliente, const char *total, const char *pago) {
+    me.SetOperacao(1);
+    me.SetTipo(4);
+    me.SetCliente(std::int32_t(cliente));
+    me.SetFunc(QStringLiteral("maria"));
+    me.SetTotalBruto(din(total));
+    me.SetPago(din(pago));
+}
+// W1: 4 × 2.50 of P10 and 2 × 15.00 of P11, 4.00 off, 20.00 cash with 4.00 change and 20.00 by card.
+inline void pedidoW1(TqzMovEst &me, std::int64_t cliente, std::int64_t p10, std::int64_t p11) {
+    vendaNova(me, cliente, "40", "40");
+    me.SetDescRat(din("4"));
+    itemNovo(me, p10, 4, "2.5");
+    itemNovo(me, p11, 2, "15");
+    linhaPagamento(me.PagEsp(), 1, 0, din("20"), din("4"));
+    linhaPagamento(me.PagEsp(), 3, 1, din("20"));
+}
+// W2: 2 × 2.50 of P10 paid by card.
+inline void pedidoW2(TqzMovEst &me, std::int64_t cliente, std::int64_t p10) {
+    vendaNova(me, cliente, "5", "5");
+    itemNovo(me, p10, 2, "2.5");
+    linhaPagamento(me.PagEsp(), 3, 1, din("5"));
+}
+// W4: 1 × 100.00 of P12 and 4 × 2.50 of P10, 40.00 cash and 70.00 on the customer's account.
+inline void pedidoW4(TqzMovEst &me, std::int64_t cliente, std::int64_t p10, std::int64_t p12) {
+    vendaNova(me, cliente, "110", "40");
+    itemNovo(me, p12, 1, "100");
+    itemNovo(me, p10, 4, "2.5");
+    linhaPagamento(me.PagEsp(), 1, 0, din("40"));
+    me.PagEsp().SetDebito(din("70"));
+}
+
+inline QString tranCol(qz::db::Database &db, std::int64_t id, const char *col) {
+    return valor(db, QStringLiteral("SELECT %1 FROM Tran WHERE ID = :id").arg(QLatin1String(col)),
+                 {{"id", Variant(id)}});
+}
+inline Currency tranDin(qz::db::Database &db, std::int64_t id, const char *col) {
+    return moeda(db, QStringLiteral("SELECT %1 FROM Tran WHERE ID = :id").arg(QLatin1String(col)),
+                 {{"id", Variant(id)}});
+}
+inline double estoque(qz::db::Database &db, std::int64_t prod, const char *col = "EstoqueAtual") {
+    return real(db, QStringLiteral("SELECT %1 FROM Produto WHERE ID = :id").arg(QLatin1String(col)),
+                {{"id", Variant(prod)}});
+}
+
 class PostagemTeste : public LojaTeste {
 protected:
     void SetUp() override {
@@ -24,58 +105,20 @@ protected:
 
     std::int64_t produto(const char *nome, bool naoControla, const char *custo, double comissao, bool lucro,
                          double compra) {
-        Campos c = {{"Descricao", nome},
-                    {"NaoControlaEstoque", naoControla},
-                    {"CustoUnitario", din(custo)},
-                    {"ComissaoLucro", lucro}};
-        if (comissao >= 0) c.push_back({"ComissaoPerc", comissao});
-        const std::int64_t id = insere(dm->tProduto, c);
-        if (compra > 0) {
-            const std::int64_t m = insere(dm->tMovEst, {{"Produto", id},
-                                                        {"NaoControlaEstoque", naoControla},
-                                                        {"TipoTran", 5},
-                                                        {"Quant", compra},
-                                                        {"Entrada", true},
-                                                        {"EstoqueAnt", 0.0},
-                                                        {"CustoU", din(custo)},
-                                                        {"Cancelado", false},
-                                                        {"DataHora", hora(7)}});
-            dm->AjustaSaldoPost(std::int32_t(id), hora(7), std::int32_t(m), compra, false);
-        }
-        return id;
+        return produtoComCompra(*dm, nome, naoControla, custo, comissao, lucro, compra, hora(7));
     }
 
     static TqzItemMovEst &item(TqzMovEst &me, std::int64_t prod, double quant, const char *unit) {
-        TqzItemMovEst &im = *me.NewIME();
-        im.imProduto = std::uint32_t(prod);
-        im.imQuant = quant;
-        im.imUnitario = din(unit);
-        im.imTotalSemDesc = Currency::fromDouble(quant * din(unit).toDouble());
-        im.imItem = std::uint16_t(me.Itens().Count());
-        im._Operacao = opItemNovo;
-        return im;
+        return itemNovo(me, prod, quant, unit);
     }
-    void venda(TqzMovEst &me, const char *total, const char *pago) {
-        me.SetOperacao(1);
-        me.SetTipo(4);
-        me.SetCliente(std::int32_t(ana));
-        me.SetFunc(QStringLiteral("maria"));
-        me.SetTotalBruto(din(total));
-        me.SetPago(din(pago));
-    }
+    void venda(TqzMovEst &me, const char *total, const char *pago) { vendaNova(me, ana, total, pago); }
 
-    QString tranCol(std::int64_t id, const char *col) {
-        return valor(QStringLiteral("SELECT %1 FROM Tran WHERE ID = :id").arg(QLatin1String(col)),
-                     {{"id", Variant(id)}});
-    }
-    Currency tranDin(std::int64_t id, const char *col) {
-        return moeda(QStringLiteral("SELECT %1 FROM Tran WHERE ID = :id").arg(QLatin1String(col)),
-                     {{"id", Variant(id)}});
-    }
+    QString tranCol(std::int64_t id, const char *col) { return qz::test::tranCol(*db, id, col); }
+    Currency tranDin(std::int64_t id, const char *col) { return qz::test::tranDin(*db, id, col); }
     double estoque(std::int64_t prod, const char *col = "EstoqueAtual") {
-        return real(QStringLiteral("SELECT %1 FROM Produto WHERE ID = :id").arg(QLatin1String(col)),
-                    {{"id", Variant(prod)}});
+        return qz::test::estoque(*db, prod, col);
     }
+    std::int64_t ultimaTran() { return valor(QStringLiteral("SELECT MAX(ID) FROM Tran")).toLongLong(); }
     Currency movDin(std::int64_t id, const char *col) {
         return moeda(QStringLiteral("SELECT %1 FROM MovEst WHERE ID = :id").arg(QLatin1String(col)),
                      {{"id", Variant(id)}});
@@ -134,15 +177,9 @@ protected:
         }
     }
 
-    // W1: 4 × 2.50 of P10 and 2 × 15.00 of P11, 4.00 off, 20.00 cash with 4.00 change and 20.00 by card.
-    void pedidoW1(TqzMovEst &me) {
-        venda(me, "40", "40");
-        me.SetDescRat(din("4"));
-        item(me, p10, 4, "2.5");
-        item(me, p11, 2, "15");
-        linhaPag(me.PagEsp(), 1, 0, din("20"), din("4"));
-        linhaPag(me.PagEsp(), 3, 1, din("20"));
-    }
+    void pedidoW1(TqzMovEst &me) { qz::test::pedidoW1(me, ana, p10, p11); }
+    void pedidoW2(TqzMovEst &me) { qz::test::pedidoW2(me, ana, p10); }
+    void pedidoW4(TqzMovEst &me) { qz::test::pedidoW4(me, ana, p10, p12); }
     std::int64_t w1(TqzMovEst &me) {
         pedidoW1(me);
         EXPECT_EQ(dm->SalvaMovEst(me, false), 0);

@@ -1,39 +1,13 @@
 // The small requests on a cash session or a stored transaction: correcting a session's dates, issuing a
 // rejected NFC-e again, asking again for a failed payment-link refund and recording a payment link's state.
-#include <mutex>
-
 #include "PostagemTeste.h"
 #include "engine/NotifTran.h"
 #include "objects/qzErros.h"
 
 using namespace qz;
 
-namespace {
-
-class Notas {
-public:
-    Notas() {
-        SetNotifTranSink([this](std::unique_ptr<TNotifTran> n) {
-            std::lock_guard lock(FMutex);
-            FNotas.push_back(*n);
-        });
-    }
-    ~Notas() { SetNotifTranSink({}); }
-    std::vector<TNotifTran> lista() {
-        std::lock_guard lock(FMutex);
-        return FNotas;
-    }
-
-private:
-    std::mutex FMutex;
-    std::vector<TNotifTran> FNotas;
-};
-
-} // namespace
-
 class RequisicoesDM : public qz::test::PostagemTeste {
 protected:
-    std::int64_t ultimaTran() { return valor(QStringLiteral("SELECT MAX(ID) FROM Tran")).toLongLong(); }
     QString caixaCol(const char *col) {
         return valor(QStringLiteral("SELECT %1 FROM Caixa WHERE ID = :id").arg(QLatin1String(col)),
                      {{"id", Variant(caixa)}});
@@ -89,17 +63,17 @@ TEST_P(RequisicoesDM, ReissueAndRefundRetryChangeOnlyTheStateTheyWaitFor) {
         const std::int64_t id = tran(4, hora(10), {{col, c.antes}, {"ChaveNFE", "3524"}, {"TipoNFE", 1}});
         const Guid uid = uidTran(id);
         const QString upd = tranCol(id, "RecVer");
-        Notas notas;
+        qz::test::NotasHost host;
         EXPECT_EQ(c.reemitir ? dm->ReemitirNFCe(uid) : dm->ReprocessarCancelamentoVq(uid), 0);
         EXPECT_FALSE(db->inTransaction());
         EXPECT_EQ(tranCol(id, col), QString::number(c.depois));
         const bool mudou = c.antes != c.depois;
         EXPECT_EQ(tranCol(id, "ChaveNFE"),
                   c.reemitir && mudou ? QStringLiteral("<null>") : QStringLiteral("3524"));
-        ASSERT_EQ(notas.lista().size(), mudou ? 1u : 0u);
+        ASSERT_EQ(host.notas().size(), mudou ? 1u : 0u);
         if (mudou) {
-            EXPECT_EQ(notas.lista()[0].Tipo, ntTranSalva);
-            EXPECT_EQ(notas.lista()[0].UID, uid);
+            EXPECT_EQ(host.notas()[0].Tipo, ntTranSalva);
+            EXPECT_EQ(host.notas()[0].UID, uid);
         } else {
             EXPECT_EQ(tranCol(id, "RecVer"), upd) << "a no-op does not touch the row";
         }

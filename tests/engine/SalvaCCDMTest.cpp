@@ -24,7 +24,6 @@ protected:
         ASSERT_EQ(dm->SalvaCC(cc), 0);
         ASSERT_EQ(cliDin("Debito", ana), din("35"));
     }
-    std::int64_t ultimaTran() { return valor(QStringLiteral("SELECT MAX(ID) FROM Tran")).toLongLong(); }
 };
 
 TEST_P(SalvaCCDM, ADebtPaymentSettlesTheAccountAndEntersTheCashChain) {

@@ -24,31 +24,36 @@ using namespace qz;
 using qz::test::Campos;
 using qz::test::LojaTeste;
 
-class SalvaMovEstDM : public qz::test::PostagemTeste {};
+using qz::test::NotasHost;
 
-namespace {
-
-// The host notes sent while it lives.
-struct NotasHost {
-    NotasHost() {
-        SetNotifTranSink([this](std::unique_ptr<TNotifTran> n) { notas.push_back(*n); });
+class SalvaMovEstDM : public qz::test::PostagemTeste {
+protected:
+    // A new return to Ana by func, of the sale uidRef when there is one.
+    void devolucao(TqzMovEst &dev, const char *func, const QString &uidRef = {}) {
+        dev.SetOperacao(1);
+        dev.SetTipo(18);
+        dev.SetCliente(std::int32_t(ana));
+        dev.SetFunc(QString::fromLatin1(func));
+        if (!uidRef.isEmpty()) dev.SetUID_Ref(uidRef);
     }
-    ~NotasHost() { SetNotifTranSink({}); }
-    NotasHost(const NotasHost &) = delete;
-    NotasHost &operator=(const NotasHost &) = delete;
-    std::vector<TNotifTran> notas;
+    // The item of a return: what comes back of the sale's item idRef, with the net value it is worth.
+    static TqzItemMovEst &itemDevolvido(TqzMovEst &dev, std::int64_t prod, double quant, const char *unit,
+                                        Currency liquido, std::int64_t idRef) {
+        TqzItemMovEst &d = item(dev, prod, quant, unit);
+        d.imTotalSemDesc = liquido;
+        d.imID_Ref = std::uint32_t(idRef);
+        return d;
+    }
 };
-
-} // namespace
 
 TEST_P(SalvaMovEstDM, ASplitPaidSaleStoresItsRowsAndBalances) {
     NotasHost host;
     TqzMovEst me;
     const std::int64_t s1 = w1(me);
     ASSERT_GT(s1, 0);
-    ASSERT_EQ(host.notas.size(), 1u);
-    EXPECT_EQ(host.notas[0].Tipo, ntTranSalva);
-    EXPECT_EQ(host.notas[0].UID, me.NativeUID());
+    ASSERT_EQ(host.notas().size(), 1u);
+    EXPECT_EQ(host.notas()[0].Tipo, ntTranSalva);
+    EXPECT_EQ(host.notas()[0].UID, me.NativeUID());
     EXPECT_FALSE(db->inTransaction());
     EXPECT_FALSE(me.UpdID().isEmpty());
     EXPECT_EQ(tranCol(s1, "UpdID").toLower(), me.UpdID().toLower());
@@ -206,9 +211,7 @@ TEST_P(SalvaMovEstDM, ASplitPaidSaleStoresItsRowsAndBalances) {
 
     // W2: a second sale carries the cash kind's balance and chains P10's stock on.
     TqzMovEst s2;
-    venda(s2, "5", "5");
-    item(s2, p10, 2, "2.5");
-    linhaPag(s2.PagEsp(), 3, 1, din("5"));
+    pedidoW2(s2);
     ASSERT_EQ(dm->SalvaMovEst(s2, false), 0);
     EXPECT_EQ(pagEspValor(s2.ID()),
               QStringLiteral("3={saldoant: 2.00000000000000E+0001},{valor: 5.00000000000000E+0000}\r\n"
@@ -223,11 +226,9 @@ TEST_P(SalvaMovEstDM, ASplitPaidSaleStoresItsRowsAndBalances) {
 
 TEST_P(SalvaMovEstDM, ASalePartlyOnCreditLeavesTheItemsOpenAmountsAsDebts) {
     TqzMovEst me;
-    venda(me, "110", "40");
-    TqzItemMovEst &m4 = item(me, p12, 1, "100");
-    TqzItemMovEst &m5 = item(me, p10, 4, "2.5");
-    linhaPag(me.PagEsp(), 1, 0, din("40"));
-    me.PagEsp().SetDebito(din("70"));
+    pedidoW4(me);
+    const TqzItemMovEst &m4 = *me.Itens().GetItem(0);
+    const TqzItemMovEst &m5 = *me.Itens().GetItem(1);
     ASSERT_EQ(dm->SalvaMovEst(me, false), 0);
 
     const auto debito = [&](std::int64_t id) {
@@ -300,7 +301,7 @@ TEST_P(SalvaMovEstDM, ASaleBeyondTheStockIsRefusedWithNothingWrittenUnlessTheIte
     {
         NotasHost host;
         EXPECT_EQ(dm->SalvaMovEst(me, false), 52);
-        EXPECT_TRUE(host.notas.empty());
+        EXPECT_TRUE(host.notas().empty());
     }
     EXPECT_FALSE(db->inTransaction());
     EXPECT_EQ(dump(), antes);
@@ -377,7 +378,7 @@ TEST_P(SalvaMovEstDM, RefusalsLeaveTheDatabaseAsItWas) {
         EXPECT_EQ(dm->SalvaMovEst(me, false), c.esperado);
         EXPECT_FALSE(db->inTransaction());
         EXPECT_EQ(dump(), antes);
-        EXPECT_TRUE(host.notas.empty());
+        EXPECT_TRUE(host.notas().empty());
         dm->ExecQuery(QStringLiteral("UPDATE Caixa SET Aberto = :f"), {{"f", Variant(false)}});
         dm->ExecQuery(QStringLiteral("UPDATE Caixa SET Aberto = :t WHERE ID = :id"),
                       {{"t", Variant(true)}, {"id", Variant(caixa)}});
@@ -394,7 +395,7 @@ TEST_P(SalvaMovEstDM, ASaleSentTwiceIsStoredOnceAndTheRepeatAnswersWithTheStored
     {
         NotasHost host;
         EXPECT_EQ(dm->SalvaMovEst(de_novo, false), 0);
-        EXPECT_TRUE(host.notas.empty());
+        EXPECT_TRUE(host.notas().empty());
     }
     EXPECT_EQ(dump(), antes);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE Tipo = 4")), QStringLiteral("1"));
@@ -434,9 +435,7 @@ TEST_P(SalvaMovEstDM, AFailureHalfWayRollsEverythingBack) {
 
     // The module stays usable.
     TqzMovEst s2;
-    venda(s2, "5", "5");
-    item(s2, p10, 2, "2.5");
-    linhaPag(s2.PagEsp(), 3, 1, din("5"));
+    pedidoW2(s2);
     EXPECT_EQ(dm->SalvaMovEst(s2, false), 0);
     EXPECT_DOUBLE_EQ(estoque(p10), 14);
 }
@@ -509,17 +508,14 @@ TEST_P(SalvaMovEstDM, ASaleGetsItsFiscalStatusWhenEmissionIsOnAndItIsNoLongerPen
 TEST_P(SalvaMovEstDM, AReturnThatWouldTakeTheCustomerBelowZeroPointsIsRefused) {
     const QString antes = dump();
     TqzMovEst dev;
-    dev.SetOperacao(1);
-    dev.SetTipo(18);
+    devolucao(dev, "maria");
     dev.SetOpDevValor(1);
-    dev.SetCliente(std::int32_t(ana));
-    dev.SetFunc(QStringLiteral("maria"));
     dev.SetTotalBruto(din("50"));
     dev.SetPago(din("50"));
     item(dev, p12, 1, "50");
     NotasHost host;
     EXPECT_EQ(dm->SalvaMovEst(dev, false), 56);
-    EXPECT_TRUE(host.notas.empty());
+    EXPECT_TRUE(host.notas().empty());
     EXPECT_FALSE(db->inTransaction());
     EXPECT_EQ(dump(), antes);
 }
@@ -586,16 +582,10 @@ TEST_P(SalvaMovEstDM, AReturnKeptAsCreditTakesTheSaleItemsCommissionShareAndLock
 
     // Both notebooks of W1 come back, 27.00 net, as credit; the seller is the sale's.
     TqzMovEst dev;
-    dev.SetOperacao(1);
-    dev.SetTipo(18);
+    devolucao(dev, "pedro", venda1.UID());
     dev.SetOpDevValor(0);
-    dev.SetCliente(std::int32_t(ana));
-    dev.SetFunc(QStringLiteral("pedro"));
-    dev.SetUID_Ref(venda1.UID());
     dev.SetTotalBruto(din("27"));
-    TqzItemMovEst &d = item(dev, p11, 2, "15");
-    d.imTotalSemDesc = din("27");
-    d.imID_Ref = std::uint32_t(m2.imID);
+    TqzItemMovEst &d = itemDevolvido(dev, p11, 2, "15", din("27"), m2.imID);
     ASSERT_EQ(dm->SalvaMovEst(dev, false), 0);
 
     confere("Tran", "ID", dev.ID(),
@@ -651,16 +641,10 @@ TEST_P(SalvaMovEstDM, AReturnPaidBackTakesTheMoneyOutOfItsKindAndAReturnOfAnUnpa
     TqzMovEst venda1;
     w1(venda1);
     TqzMovEst dev;
-    dev.SetOperacao(1);
-    dev.SetTipo(18);
+    devolucao(dev, "maria", venda1.UID());
     dev.SetOpDevValor(1);
-    dev.SetCliente(std::int32_t(ana));
-    dev.SetFunc(QStringLiteral("maria"));
-    dev.SetUID_Ref(venda1.UID());
     dev.SetTotalBruto(din("4.5"));
-    TqzItemMovEst &d = item(dev, p10, 2, "2.5");
-    d.imTotalSemDesc = din("4.5");
-    d.imID_Ref = std::uint32_t(venda1.Itens().GetItem(0)->imID);
+    itemDevolvido(dev, p10, 2, "2.5", din("4.5"), venda1.Itens().GetItem(0)->imID);
     linhaPag(dev.PagEsp(), 1, 0, din("-4.5"));
     ASSERT_EQ(dm->SalvaMovEst(dev, false), 0);
     const TqzPagEspecie &l = *dev.PagEsp().GetItem(0);
@@ -676,23 +660,13 @@ TEST_P(SalvaMovEstDM, AReturnPaidBackTakesTheMoneyOutOfItsKindAndAReturnOfAnUnpa
 
     // W4's unpaid pens come back: their 10.00 of debt is settled and nothing is paid out.
     TqzMovEst fiado;
-    venda(fiado, "110", "40");
-    item(fiado, p12, 1, "100");
-    TqzItemMovEst &m5 = item(fiado, p10, 4, "2.5");
-    linhaPag(fiado.PagEsp(), 1, 0, din("40"));
-    fiado.PagEsp().SetDebito(din("70"));
+    pedidoW4(fiado);
+    const TqzItemMovEst &m5 = *fiado.Itens().GetItem(1);
     ASSERT_EQ(dm->SalvaMovEst(fiado, false), 0);
     ASSERT_EQ(cliDin("Debito", ana), din("70"));
     TqzMovEst dev2;
-    dev2.SetOperacao(1);
-    dev2.SetTipo(18);
-    dev2.SetCliente(std::int32_t(ana));
-    dev2.SetFunc(QStringLiteral("maria"));
-    dev2.SetUID_Ref(fiado.UID());
-    TqzItemMovEst &d2 = item(dev2, p10, 4, "2.5");
-    d2.imTotalSemDesc = Currency();
-    d2.imDebDev = din("10");
-    d2.imID_Ref = std::uint32_t(m5.imID);
+    devolucao(dev2, "maria", fiado.UID());
+    itemDevolvido(dev2, p10, 4, "2.5", Currency(), m5.imID).imDebDev = din("10");
     ASSERT_EQ(dm->SalvaMovEst(dev2, false), 0);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Debito WHERE Tipo = 1 AND ID = :id"),
                     {{"id", Variant(std::int64_t(m5.imID))}}),
@@ -849,7 +823,7 @@ TEST_P(SalvaMovEstDM, ARequestNoScreenBuildsIsRefusedWithNothingWritten) {
         EXPECT_EQ(dm->SalvaMovEst(me, false), c.esperado);
         EXPECT_FALSE(db->inTransaction());
         EXPECT_EQ(dump(), antes);
-        EXPECT_TRUE(host.notas.empty());
+        EXPECT_TRUE(host.notas().empty());
     }
 
     // What the screens do send stays allowed: a stored line of a kind removed since, and an item of a

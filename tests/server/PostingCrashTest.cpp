@@ -63,20 +63,11 @@ std::string rowsOf(db::Database &db, const Guid &uid) {
 
 } // namespace
 
-class PostingCrash : public ::testing::TestWithParam<DbKind> {};
+class PostingCrash : public test::DbTest {};
 
 TEST_P(PostingCrash, KilledServerLosesNoAnsweredSaleAndLeavesNoneInPart) {
-    QString why;
-    auto scratch = test::ScratchDatabase::create(GetParam(), &why);
-    if (!scratch) {
-        if (qEnvironmentVariable("CI") == QLatin1String("true")) FAIL() << why.toStdString();
-        GTEST_SKIP() << why.toStdString();
-    }
-    test::StoreSetup store;
-    {
-        auto db = scratch->open();
-        store = test::prepareStore(*db, ItemsPerSale, StartStock);
-    }
+    const test::StoreSetup store = test::prepareStore(*db, ItemsPerSale, StartStock);
+    db.reset();
     std::vector<Posted> posted;
     const auto newSale = [&] {
         Posted p;
@@ -106,8 +97,8 @@ TEST_P(PostingCrash, KilledServerLosesNoAnsweredSaleAndLeavesNoneInPart) {
 
         // The sale the kill cut is there whole (committed, answer lost) or not at all (rolled back).
         for (std::size_t i : unanswered) {
-            auto db = scratch->open();
-            const std::string rows = rowsOf(*db, posted[i].me->NativeUID());
+            auto leitura = scratch->open();
+            const std::string rows = rowsOf(*leitura, posted[i].me->NativeUID());
             EXPECT_TRUE(rows == Whole || rows == None) << "sale " << i << " cut by the kill: " << rows;
             ++(rows == Whole ? storedUnanswered : rolledBack);
         }
@@ -153,7 +144,7 @@ TEST_P(PostingCrash, KilledServerLosesNoAnsweredSaleAndLeavesNoneInPart) {
     std::printf("[ crash ] %d kills (%d inside a SQLite write), %zu sales; of the cut ones %d were stored "
                 "before their answer, %d rolled back\n",
                 Kills, inWrite, posted.size(), storedUnanswered, rolledBack);
-    auto db = scratch->open();
+    db = scratch->open();
     std::map<std::int64_t, double> sold;
     for (std::size_t i = 0; i < posted.size(); ++i) {
         ASSERT_EQ(posted[i].code, 0) << "sale " << i;
@@ -181,5 +172,4 @@ TEST_P(PostingCrash, KilledServerLosesNoAnsweredSaleAndLeavesNoneInPart) {
     EXPECT_TRUE(cadeia.isEmpty()) << cadeia.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, PostingCrash, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
-                         test::dbKindName);
+QZ_DB_BACKENDS(PostingCrash);

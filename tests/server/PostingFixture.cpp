@@ -122,101 +122,61 @@ void PostingServer::novoUsuario(const QString &nome, const QString &direitos) {
 }
 
 TqzItemMovEst &PostingServer::item(TqzMovEst &me, std::int64_t prod, double quant, const char *unit) {
-    TqzItemMovEst &im = *me.NewIME();
-    im.imProduto = std::uint32_t(prod);
-    im.imQuant = quant;
-    im.imUnitario = din(unit);
-    im.imTotalSemDesc = Currency::fromDouble(quant * din(unit).toDouble());
-    im.imItem = std::uint16_t(me.Itens().Count());
-    im._Operacao = opItemNovo;
-    return im;
+    return itemNovo(me, prod, quant, unit);
 }
 
 void PostingServer::linhaPag(TqzPagEspecies &pe, int especie, int tipo, Currency valor, Currency troco) {
-    TqzPagEspecie &l = *pe.NewItem();
-    l.peEspecie = std::uint16_t(especie);
-    l.peTipo = std::uint8_t(tipo);
-    l.peValor = valor;
-    l.peTroco = troco;
+    linhaPagamento(pe, especie, tipo, valor, troco);
 }
 
 void PostingServer::venda(TqzMovEst &me, const char *total, const char *pago) {
     me.CriaUID();
-    me.SetOperacao(1);
-    me.SetTipo(4);
-    me.SetCliente(std::int32_t(ana));
-    me.SetFunc(QStringLiteral("maria"));
-    me.SetTotalBruto(din(total));
-    me.SetPago(din(pago));
+    vendaNova(me, ana, total, pago);
 }
 
-std::int64_t PostingServer::insere(db::Table &t, const CamposLinha &campos) {
-    t.append();
-    for (const auto &[nome, v] : campos)
-        t.field(QString::fromLatin1(nome)).setVariant(v);
-    t.post();
-    const QString ai = t.def().autoIncColumn();
-    return ai.isEmpty() ? 0 : t.field(ai).asInt64();
+void PostingServer::pedidoW1(TqzMovEst &me) {
+    me.CriaUID();
+    qz::test::pedidoW1(me, ana, p10, p11);
+}
+
+void PostingServer::pedidoW2(TqzMovEst &me) {
+    me.CriaUID();
+    qz::test::pedidoW2(me, ana, p10);
+}
+
+void PostingServer::pedidoW4(TqzMovEst &me) {
+    me.CriaUID();
+    qz::test::pedidoW4(me, ana, p10, p12);
+}
+
+std::int64_t PostingServer::insere(db::Table &t, const Campos &campos) {
+    return qz::test::insere(t, campos);
 }
 
 std::int64_t PostingServer::produto(const char *nome, bool naoControla, const char *custo, double comissao,
                                     bool lucro, double compra) {
-    CamposLinha c = {{"Descricao", nome},
-                     {"NaoControlaEstoque", naoControla},
-                     {"CustoUnitario", din(custo)},
-                     {"ComissaoLucro", lucro}};
-    if (comissao >= 0) c.push_back({"ComissaoPerc", comissao});
-    const std::int64_t id = insere(dm->tProduto, c);
-    const DateTime ontem(DateTime::now().value() - 1);
-    if (compra > 0) {
-        const std::int64_t m = insere(dm->tMovEst, {{"Produto", id},
-                                                    {"NaoControlaEstoque", naoControla},
-                                                    {"TipoTran", 5},
-                                                    {"Quant", compra},
-                                                    {"Entrada", true},
-                                                    {"EstoqueAnt", 0.0},
-                                                    {"CustoU", din(custo)},
-                                                    {"Cancelado", false},
-                                                    {"DataHora", ontem}});
-        dm->AjustaSaldoPost(std::int32_t(id), ontem, std::int32_t(m), compra, false);
-    }
-    return id;
+    return produtoComCompra(*dm, nome, naoControla, custo, comissao, lucro, compra,
+                            DateTime(DateTime::now().value() - 1));
 }
-
-namespace {
-
-db::Query consulta(db::Database &db, const QString &sql, const CamposLinha &params) {
-    db::Query q(db, sql);
-    for (const auto &[n, v] : params)
-        q.setParam(QString::fromLatin1(n), v);
-    q.open();
-    return q;
-}
-
-} // namespace
 
 std::int64_t PostingServer::idDe(const QString &uid) {
     db::Query q = consulta(*db, QStringLiteral("SELECT ID FROM Tran WHERE UID = :u"), {{"u", Variant(uid)}});
     return q.isEmpty() ? 0 : q.field(0).asInt64();
 }
 
-QString PostingServer::valor(const QString &sql, const CamposLinha &params) {
-    db::Query q = consulta(*db, sql, params);
-    if (q.isEmpty()) return QStringLiteral("<none>");
-    return q.field(0).isNull() ? QStringLiteral("<null>") : q.field(0).asString();
+QString PostingServer::valor(const QString &sql, const Parametros &params) {
+    return qz::test::valor(*db, sql, params);
 }
 
-Currency PostingServer::moeda(const QString &sql, const CamposLinha &params) {
-    db::Query q = consulta(*db, sql, params);
-    return q.isEmpty() ? Currency() : q.field(0).asCurrency();
+Currency PostingServer::moeda(const QString &sql, const Parametros &params) {
+    return qz::test::moeda(*db, sql, params);
 }
 
-double PostingServer::real(const QString &sql, const CamposLinha &params) {
-    db::Query q = consulta(*db, sql, params);
-    return q.isEmpty() ? -999999 : q.field(0).asDouble();
+double PostingServer::real(const QString &sql, const Parametros &params) {
+    return qz::test::real(*db, sql, params);
 }
 
-bool PostingServer::flag(const QString &sql, const CamposLinha &params) {
+bool PostingServer::flag(const QString &sql, const Parametros &params) {
     db::Query q = consulta(*db, sql, params);
     return !q.isEmpty() && q.field(0).asBool();
 }
@@ -227,28 +187,23 @@ bool PostingServer::tranBool(std::int64_t id, const char *col) {
 }
 
 QString PostingServer::tranCol(std::int64_t id, const char *col) {
-    return valor(QStringLiteral("SELECT %1 FROM Tran WHERE ID = :id").arg(QLatin1String(col)),
-                 {{"id", Variant(id)}});
+    return qz::test::tranCol(*db, id, col);
 }
 
 Currency PostingServer::tranDin(std::int64_t id, const char *col) {
-    return moeda(QStringLiteral("SELECT %1 FROM Tran WHERE ID = :id").arg(QLatin1String(col)),
-                 {{"id", Variant(id)}});
+    return qz::test::tranDin(*db, id, col);
 }
 
 double PostingServer::estoque(std::int64_t prod, const char *col) {
-    return real(QStringLiteral("SELECT %1 FROM Produto WHERE ID = :id").arg(QLatin1String(col)),
-                {{"id", Variant(prod)}});
+    return qz::test::estoque(*db, prod, col);
 }
 
 double PostingServer::cli(const char *col) {
-    return real(QStringLiteral("SELECT %1 FROM Cliente WHERE ID = :id").arg(QLatin1String(col)),
-                {{"id", Variant(ana)}});
+    return qz::test::cli(*db, col, ana);
 }
 
 Currency PostingServer::cliDin(const char *col) {
-    return moeda(QStringLiteral("SELECT %1 FROM Cliente WHERE ID = :id").arg(QLatin1String(col)),
-                 {{"id", Variant(ana)}});
+    return qz::test::cliDin(*db, col, ana);
 }
 
 QString PostingServer::dump() {

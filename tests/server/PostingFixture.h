@@ -9,7 +9,6 @@
 // cash session whose first movement is a cash deposit of 50.00.
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <vector>
 
 #include <QByteArray>
@@ -22,16 +21,7 @@
 #include "objects/qzNXServRemoto.h"
 #include "platform/core/Currency.h"
 #include "platform/core/Variant.h"
-
-// Readable failure messages for texts.
-inline void PrintTo(const QString &s, std::ostream *os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
-class TqzConfig;
-class TqzMovEst;
-class TqzItemMovEst;
-class TqzPagEspecies;
+#include "tests/engine/PostagemTeste.h"
 
 namespace qz::test {
 
@@ -59,8 +49,6 @@ public:
     std::vector<Evento> todos;
 };
 
-using CamposLinha = std::vector<std::pair<const char *, qz::Variant>>;
-
 class PostingServer : public DbTest {
 protected:
     void SetUp() override;
@@ -70,22 +58,26 @@ protected:
     // A user saved through the administrator's terminal, with its rights text.
     void novoUsuario(const QString &nome, const QString &direitos);
 
-    static Currency din(const char *texto) { return Currency::fromString(QString::fromLatin1(texto)); }
+    static Currency din(const char *texto) { return qz::test::din(texto); }
     static TqzItemMovEst &item(TqzMovEst &me, std::int64_t prod, double quant, const char *unit);
     static void linhaPag(TqzPagEspecies &pe, int especie, int tipo, Currency valor, Currency troco = {});
-    // A new sale to Ana by "maria", with a GUID of its own so that the test finds its row.
+    // A new sale to Ana by "maria", with a GUID of its own so that the test finds its row; and the worked
+    // examples' sales W1, W2 and W4 built on it.
     void venda(TqzMovEst &me, const char *total, const char *pago);
+    void pedidoW1(TqzMovEst &me);
+    void pedidoW2(TqzMovEst &me);
+    void pedidoW4(TqzMovEst &me);
 
-    std::int64_t insere(db::Table &t, const CamposLinha &campos);
+    static std::int64_t insere(db::Table &t, const Campos &campos);
     std::int64_t produto(const char *nome, bool naoControla, const char *custo, double comissao, bool lucro,
                          double compra);
 
     // The stored transaction of a request object's GUID (0 when none).
     std::int64_t idDe(const QString &uid);
-    QString valor(const QString &sql, const CamposLinha &params = {});
-    Currency moeda(const QString &sql, const CamposLinha &params = {});
-    double real(const QString &sql, const CamposLinha &params = {});
-    bool flag(const QString &sql, const CamposLinha &params = {});
+    QString valor(const QString &sql, const Parametros &params = {});
+    Currency moeda(const QString &sql, const Parametros &params = {});
+    double real(const QString &sql, const Parametros &params = {});
+    bool flag(const QString &sql, const Parametros &params = {});
     QString tranCol(std::int64_t id, const char *col);
     Currency tranDin(std::int64_t id, const char *col);
     bool tranBool(std::int64_t id, const char *col);

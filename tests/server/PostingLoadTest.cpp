@@ -15,7 +15,6 @@
 #include "platform/db/Query.h"
 
 using namespace qz;
-using qz::test::DbKind;
 
 namespace {
 
@@ -53,20 +52,11 @@ std::unique_ptr<TqzMovEst> sale(const test::StoreSetup &store, int c, int n, Sen
 
 } // namespace
 
-class PostingLoad : public ::testing::TestWithParam<DbKind> {};
+class PostingLoad : public test::DbTest {};
 
 TEST_P(PostingLoad, FourTerminalsSellingTheSameProductsKeepStockAndCashExact) {
-    QString why;
-    auto scratch = test::ScratchDatabase::create(GetParam(), &why);
-    if (!scratch) {
-        if (qEnvironmentVariable("CI") == QLatin1String("true")) FAIL() << why.toStdString();
-        GTEST_SKIP() << why.toStdString();
-    }
-    test::StoreSetup store;
-    {
-        auto db = scratch->open();
-        store = test::prepareStore(*db, Products, StartStock);
-    }
+    const test::StoreSetup store = test::prepareStore(*db, Products, StartStock);
+    db.reset();
     test::QelservProcess server;
     ASSERT_TRUE(server.start({"--db", scratch->url()})) << server.output().toStdString();
 
@@ -105,7 +95,7 @@ TEST_P(PostingLoad, FourTerminalsSellingTheSameProductsKeepStockAndCashExact) {
     EXPECT_TRUE(sent.failures.empty())
         << sent.failures.size() << " sales refused, the first with code " << sent.failures.front() << "\n"
         << server.logText().right(2000).toStdString();
-    auto db = scratch->open();
+    db = scratch->open();
     {
         db::Query q(*db, "SELECT COUNT(*) FROM Tran WHERE Tipo = 4");
         q.open();
@@ -124,5 +114,4 @@ TEST_P(PostingLoad, FourTerminalsSellingTheSameProductsKeepStockAndCashExact) {
     EXPECT_EQ(saldo, sent.pago) << "the session's last balance per kind: " << test::texto(saldo);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, PostingLoad, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
-                         test::dbKindName);
+QZ_DB_BACKENDS(PostingLoad);

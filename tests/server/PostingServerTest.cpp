@@ -52,12 +52,7 @@ TEST_P(PostingServer, SalesAndTheCancelOfOneStoreTheirRowsAndBalancesAndReachEve
     outro.entra(QStringLiteral("admin"));
     // W1: 4 × 2.50 of Caneta and 2 × 15.00 of Caderno, 4.00 off, 20.00 cash with 4.00 change, 20.00 by card.
     TqzMovEst me;
-    venda(me, "40", "40");
-    me.SetDescRat(din("4"));
-    item(me, p10, 4, "2.5");
-    item(me, p11, 2, "15");
-    linhaPag(me.PagEsp(), 1, 0, din("20"), din("4"));
-    linhaPag(me.PagEsp(), 3, 1, din("20"));
+    pedidoW1(me);
     admin->cliente.SalvaMovEst(me);
     const std::int64_t s1 = idDe(me.UID());
     ASSERT_GT(s1, 0);
@@ -111,9 +106,7 @@ TEST_P(PostingServer, SalesAndTheCancelOfOneStoreTheirRowsAndBalancesAndReachEve
 
     // W2: the card kind moves, the cash kind is carried, Caneta's stock chains on.
     TqzMovEst s2;
-    venda(s2, "5", "5");
-    item(s2, p10, 2, "2.5");
-    linhaPag(s2.PagEsp(), 3, 1, din("5"));
+    pedidoW2(s2);
     admin->cliente.SalvaMovEst(s2);
     const std::int64_t id2 = idDe(s2.UID());
     EXPECT_EQ(tranCol(id2, "PagEspValor"),
@@ -152,11 +145,7 @@ TEST_P(PostingServer, SalesAndTheCancelOfOneStoreTheirRowsAndBalancesAndReachEve
 TEST_P(PostingServer, ADebtPaymentClearsTheDebtsAndMustBeCancelledBeforeTheSaleItPaid) {
     // W4: Mochila 100.00 and 4 × 2.50 of Caneta, 40.00 cash, 70.00 on Ana's account.
     TqzMovEst s3;
-    venda(s3, "110", "40");
-    item(s3, p12, 1, "100");
-    item(s3, p10, 4, "2.5");
-    linhaPag(s3.PagEsp(), 1, 0, din("40"));
-    s3.PagEsp().SetDebito(din("70"));
+    pedidoW4(s3);
     admin->cliente.SalvaMovEst(s3);
     const std::int64_t idS3 = idDe(s3.UID());
     const auto itemDe = [&](int n) {
@@ -310,12 +299,15 @@ TEST_P(PostingServer, AServerStartedAgainPostsWithTheStoredConfiguration) {
 
 TEST_P(PostingServer, CashEntriesMoveTheCashKindOnly) {
     // W9: a withdrawal of 20.00, then a deposit of 20.00.
-    TqzLancExtra saida;
-    saida.Tipo = 10;
-    saida.Total = din("20");
-    admin->cliente.SalvaLancExtra(saida);
-    const std::int64_t idSaida = std::int64_t(real(
-        QStringLiteral("SELECT MAX(ID) FROM Tran WHERE Tipo = 10 AND Caixa = :c"), {{"c", Variant(caixa)}}));
+    const auto lanca = [&](int tipo) {
+        TqzLancExtra le;
+        le.Tipo = tipo;
+        le.Total = din("20");
+        admin->cliente.SalvaLancExtra(le);
+        return std::int64_t(real(QStringLiteral("SELECT MAX(ID) FROM Tran WHERE Tipo = :t AND Caixa = :c"),
+                                 {{"t", Variant(tipo)}, {"c", Variant(caixa)}}));
+    };
+    const std::int64_t idSaida = lanca(10);
     EXPECT_EQ(tranCol(idSaida, "PagEspValor"),
               QStringLiteral("1={saldoant: 5.00000000000000E+0001},{valor:-2.00000000000000E+0001}\r\n"));
     EXPECT_EQ(
@@ -326,12 +318,7 @@ TEST_P(PostingServer, CashEntriesMoveTheCashKindOnly) {
                     {{"u", Variant(tranCol(idSaida, "UID"))}}),
               QStringLiteral("0"));
 
-    TqzLancExtra entrada;
-    entrada.Tipo = 9;
-    entrada.Total = din("20");
-    admin->cliente.SalvaLancExtra(entrada);
-    const std::int64_t idEntrada = std::int64_t(real(
-        QStringLiteral("SELECT MAX(ID) FROM Tran WHERE Tipo = 9 AND Caixa = :c"), {{"c", Variant(caixa)}}));
+    const std::int64_t idEntrada = lanca(9);
     EXPECT_EQ(tranCol(idEntrada, "PagEspValor"),
               QStringLiteral("1={saldoant: 3.00000000000000E+0001},{valor: 2.00000000000000E+0001}\r\n"));
 }
@@ -411,6 +398,16 @@ TEST_P(PostingServer, RefusalsComeBackAsTheirCodesWithTheDatabaseUnchanged) {
         me.SetCaixaPag(tranCol(id1, "CaixaPag").toInt());
         linhaPag(me.PagEsp(), 1, 0, din("10"));
     };
+    // An unpaid return of one unit of the product, referring to that sale.
+    const auto devolve = [&](std::int64_t prod, const char *unit) {
+        TqzMovEst dev;
+        venda(dev, unit, "0");
+        dev.SetTipo(18);
+        TqzItemMovEst &im = item(dev, prod, 1, unit);
+        im.imTipoTran = 18;
+        dev.SetUID_Ref(venda1.UID());
+        admin->cliente.SalvaMovEst(dev);
+    };
     struct Caso {
         const char *oque;
         int codigo;
@@ -424,16 +421,7 @@ TEST_P(PostingServer, RefusalsComeBackAsTheirCodesWithTheDatabaseUnchanged) {
              alteracao(me, Guid::create().toString());
              admin->cliente.SalvaMovEst(me);
          }},
-        {"a return that would take the customer below zero points", 56,
-         [&] {
-             TqzMovEst dev;
-             venda(dev, "100", "0");
-             dev.SetTipo(18);
-             TqzItemMovEst &im = item(dev, p12, 1, "100");
-             im.imTipoTran = 18;
-             dev.SetUID_Ref(venda1.UID());
-             admin->cliente.SalvaMovEst(dev);
-         },
+        {"a return that would take the customer below zero points", 56, [&] { devolve(p12, "100"); },
          [&] {
              dm->ExecQuery(QStringLiteral(
                                "UPDATE ITran SET FidPontos = 50, FidFator = 1, FidMov = :t WHERE Tran = :id"),
@@ -465,16 +453,7 @@ TEST_P(PostingServer, RefusalsComeBackAsTheirCodesWithTheDatabaseUnchanged) {
              admin->cliente.SalvaLancExtra(le);
          }},
         {"a cancel of a sale with a later return", 39,
-         [&] { admin->cliente.CancelaTran(std::int32_t(id1), {}, {}); },
-         [&] {
-             TqzMovEst dev;
-             venda(dev, "2.5", "0");
-             dev.SetTipo(18);
-             TqzItemMovEst &im = item(dev, p10, 1, "2.5");
-             im.imTipoTran = 18;
-             dev.SetUID_Ref(venda1.UID());
-             admin->cliente.SalvaMovEst(dev);
-         }},
+         [&] { admin->cliente.CancelaTran(std::int32_t(id1), {}, {}); }, [&] { devolve(p10, "2.5"); }},
     };
     for (const Caso &c : casos) {
         if (c.prepara) c.prepara();

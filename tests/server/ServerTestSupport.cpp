@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalServer>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QtEndian>
 
@@ -32,8 +34,12 @@ quint16 freeLoopbackPort() {
 }
 
 QString uniqueLocalName() {
+    // Process ids come back within one test run, and a killed server leaves its socket file behind.
     static std::atomic<int> n{0};
-    return QStringLiteral("QELtest_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
+    return QStringLiteral("QELtest_%1_%2_%3")
+        .arg(QCoreApplication::applicationPid())
+        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
+        .arg(++n);
 }
 
 QString readText(const QString &path) {
@@ -54,6 +60,8 @@ QelservProcess::~QelservProcess() {
         m_process.kill();
         m_process.waitForFinished(5000);
     }
+    // A killed server leaves its socket file.
+    QLocalServer::removeServer(m_localName);
 }
 
 bool QelservProcess::start(const QStringList &extraArgs) {

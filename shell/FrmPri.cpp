@@ -99,6 +99,9 @@ TFrmPri::TFrmPri(const QString &aPrimeiroArg, QWidget *parent)
 }
 
 TFrmPri::~TFrmPri() {
+    // The frames go while this window is whole: dropping the shown one reports the change to it.
+    delete FM;
+    FM = nullptr;
     FAbriuAdmin.reset();
     TListaForms::Remove(Handle());
     LogDebug(QStringLiteral("FrmPri.Destroy"));

@@ -52,7 +52,8 @@ QTime timeOf(const Decoded &d) {
 }
 
 double compose(const QDate &date, const QTime &time) {
-    const qint64 day = date.toJulianDay() - BaseJulianDay;
+    // An invalid date has no day number to subtract from.
+    const qint64 day = date.isValid() ? date.toJulianDay() - BaseJulianDay : 0;
     if (!date.isValid() || day < MinDay || day > MaxDay)
         throw DateTimeError(
             QStringLiteral("Data inválida: %1").arg(date.toString(Qt::ISODate)).toStdString());

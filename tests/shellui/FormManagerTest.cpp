@@ -268,6 +268,8 @@ TEST_F(FormManagerTest, PageChosenByTheUserBecomesTheShownFrame) {
     paginas->setCurrentIndex(paginas->indexOf(FM->Form<TfbAmostra>()->TabSheet()));
     EXPECT_EQ(FM->FormAtivo(), FM->Form<TfbAmostra>());
     EXPECT_EQ(trocas, 2);
+    // The counters go before the manager, which reports the frame it drops as it goes.
+    FM->OnChange = nullptr;
 }
 
 TEST_F(FormManagerTest, ClearFreesEverythingAndLeavesThePageEventUnassigned) {

@@ -1,6 +1,7 @@
 #include "objects/RegistrosServidor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <QtEndian>
@@ -19,6 +20,13 @@ template <typename T> void poe(QByteArray &r, int offset, T v) {
 
 template <typename T> T le(QByteArrayView r, int offset) {
     return qFromLittleEndian<T>(r.data() + offset);
+}
+
+double leDouble(QByteArrayView r, int offset) {
+    const std::uint64_t bits = le<std::uint64_t>(r, offset);
+    double d = 0;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
 }
 
 void poeDouble(QByteArray &r, int offset, double v) {
@@ -250,6 +258,50 @@ std::optional<TRegUpload> LeRegUpload(QByteArrayView Reg) {
 std::optional<TRegArqInterno> LeRegArqInterno(QByteArrayView Reg) {
     if (Reg.size() != TamRegArqInterno) return std::nullopt;
     return TRegArqInterno{LeShortString(Reg, 0, 50), le<std::int32_t>(Reg, 51)};
+}
+
+std::optional<TRegCancelaTran> LeRegCancelaTran(QByteArrayView Reg) {
+    if (Reg.size() != TamRegCancelaTran) return std::nullopt;
+    return TRegCancelaTran{LeShortString(Reg, 0, 30), le<std::int32_t>(Reg, 31), LeShortString(Reg, 35, 250)};
+}
+
+std::optional<TRegAbreCaixa> LeRegAbreCaixa(QByteArrayView Reg) {
+    if (Reg.size() != TamRegAbreCaixa) return std::nullopt;
+    return TRegAbreCaixa{LeWideChar(Reg, 0, 21), qz::Currency::fromRaw(le<std::int64_t>(Reg, 42)),
+                         le<std::int32_t>(Reg, 50)};
+}
+
+std::optional<TRegFechaCaixa> LeRegFechaCaixa(QByteArrayView Reg) {
+    if (Reg.size() != TamRegFechaCaixa) return std::nullopt;
+    return TRegFechaCaixa{LeWideChar(Reg, 0, 21), le<std::int32_t>(Reg, 42),
+                          qz::Currency::fromRaw(le<std::int64_t>(Reg, 46))};
+}
+
+std::optional<TRegCorrigeDataCaixa> LeRegCorrigeDataCaixa(QByteArrayView Reg) {
+    if (Reg.size() != TamRegCorrigeDataCaixa) return std::nullopt;
+    const double abertura = leDouble(Reg, 46);
+    const double fechamento = leDouble(Reg, 54);
+    if (!std::isfinite(abertura) || !std::isfinite(fechamento)) return std::nullopt;
+    return TRegCorrigeDataCaixa{LeWideChar(Reg, 0, 21), le<std::int32_t>(Reg, 42), qz::DateTime(abertura),
+                                qz::DateTime(fechamento)};
+}
+
+std::optional<TRegAjustaPontosFid> LeRegAjustaPontosFid(QByteArrayView Reg) {
+    if (Reg.size() != TamRegAjustaPontosFid) return std::nullopt;
+    const double pontos = leDouble(Reg, 27);
+    if (!std::isfinite(pontos)) return std::nullopt;
+    return TRegAjustaPontosFid{LeShortString(Reg, 0, 20), le<std::int32_t>(Reg, 21),
+                               le<std::int16_t>(Reg, 25), pontos, LeShortString(Reg, 35, 200)};
+}
+
+std::optional<QString> LeRegZerarEstoque(QByteArrayView Reg) {
+    if (Reg.size() != TamRegZerarEstoque) return std::nullopt;
+    return LeShortString(Reg, 0, 30);
+}
+
+std::optional<qz::Guid> LeRegGuid(QByteArrayView Reg) {
+    if (Reg.size() != 16) return std::nullopt;
+    return qz::Guid::fromBytes(Reg);
 }
 
 QByteArray EventoObj(std::int32_t TipoClasse, const QString &Chave, const QByteArray &Propriedades) {

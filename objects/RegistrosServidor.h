@@ -103,6 +103,51 @@ struct TRegArqInterno {
 };
 std::optional<TRegArqInterno> LeRegArqInterno(QByteArrayView Reg);
 
+// The posting and cash records. The user names they carry are read but carry no authority: a request acts
+// as the user of the session that sent it. Points and dates must be finite.
+struct TRegCancelaTran {
+    QString Func;
+    std::int32_t ID = 0;
+    QString Motivo;
+};
+std::optional<TRegCancelaTran> LeRegCancelaTran(QByteArrayView Reg);
+
+struct TRegAbreCaixa {
+    QString Func;
+    qz::Currency Saldo;
+    std::int32_t NovoCx = 0; // 0 opens a new session, else the one to reopen
+};
+std::optional<TRegAbreCaixa> LeRegAbreCaixa(QByteArrayView Reg);
+
+struct TRegFechaCaixa {
+    QString Func;
+    std::int32_t ID = 0;
+    qz::Currency Saldo;
+};
+std::optional<TRegFechaCaixa> LeRegFechaCaixa(QByteArrayView Reg);
+
+struct TRegCorrigeDataCaixa {
+    QString Func;
+    std::int32_t ID = 0;
+    qz::DateTime NovaAbertura;
+    qz::DateTime NovoFechamento;
+};
+std::optional<TRegCorrigeDataCaixa> LeRegCorrigeDataCaixa(QByteArrayView Reg);
+
+struct TRegAjustaPontosFid {
+    QString Func;
+    std::int32_t Cliente = 0;
+    std::int16_t Fator = 0;
+    double Pontos = 0;
+    QString Obs;
+};
+std::optional<TRegAjustaPontosFid> LeRegAjustaPontosFid(QByteArrayView Reg);
+
+// 9433: the user name alone.
+std::optional<QString> LeRegZerarEstoque(QByteArrayView Reg);
+// 9436 and 9445: a transaction's GUID, 16 bytes.
+std::optional<qz::Guid> LeRegGuid(QByteArrayView Reg);
+
 // The UTF-16 text of a WideChar[n] field at the offset: up to its first zero unit, at most n units.
 QString LeWideChar(QByteArrayView Reg, int Offset, int n);
 // The Windows-1252 text of a string[n] field at the offset; the length byte is clamped to n.

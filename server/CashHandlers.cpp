@@ -4,9 +4,9 @@
 
 #include "engine/qzDMCaixa.h"
 #include "engine/qzDMServ.h"
+#include "objects/RegistrosServidor.h"
 #include "objects/qzConfig.h"
 #include "objects/qzUsuario.h"
-#include "server/PostingRecords.h"
 #include "server/PostingSupport.h"
 #include "server/RequestHandlers.h"
 #include "server/RequestIds.h"
@@ -34,7 +34,7 @@ void avisaCaixa(Request &r, int codigo) {
 }
 
 Reply abreCaixa(Request &r) {
-    const std::optional<RegAbreCaixa> reg = leRegAbreCaixa(r.payload);
+    const std::optional<TRegAbreCaixa> reg = LeRegAbreCaixa(r.payload);
     if (!reg || reg->NovoCx < 0) return recusaRegistro(r, QStringLiteral("AbreCaixa"));
     Reply recusa;
     std::unique_ptr<TqzUsuario> u =
@@ -53,7 +53,7 @@ Reply abreCaixa(Request &r) {
 }
 
 Reply fechaCaixa(Request &r) {
-    const std::optional<RegFechaCaixa> reg = leRegFechaCaixa(r.payload);
+    const std::optional<TRegFechaCaixa> reg = LeRegFechaCaixa(r.payload);
     if (!reg) return recusaRegistro(r, QStringLiteral("FechaCaixa"));
     Reply recusa;
     std::unique_ptr<TqzUsuario> u = usuarioComDireito(r, DireitoAbrirFechar, &recusa);
@@ -66,7 +66,7 @@ Reply fechaCaixa(Request &r) {
 }
 
 Reply corrigeDataCaixa(Request &r) {
-    const std::optional<RegCorrigeDataCaixa> reg = leRegCorrigeDataCaixa(r.payload);
+    const std::optional<TRegCorrigeDataCaixa> reg = LeRegCorrigeDataCaixa(r.payload);
     if (!reg) return recusaRegistro(r, QStringLiteral("CorrigeDataCaixa"));
     // The closed-sessions list offers the correction to administrators only.
     Reply recusa;

@@ -3,6 +3,7 @@
 // record or object, checks the session user's right on this side, and runs the engine's handler on the
 // connection's module, which posts in one database transaction of its own.
 #include "engine/qzDMServ.h"
+#include "objects/RegistrosServidor.h"
 #include "objects/qzDebito.h"
 #include "objects/qzDireitos.h"
 #include "objects/qzLancExtra.h"
@@ -10,7 +11,6 @@
 #include "objects/qzSalvaCC.h"
 #include "objects/qzSalvaCredito.h"
 #include "objects/qzUsuario.h"
-#include "server/PostingRecords.h"
 #include "server/PostingSupport.h"
 #include "server/RequestHandlers.h"
 #include "server/RequestIds.h"
@@ -125,7 +125,7 @@ Reply salvaMovEst(Request &r) {
 }
 
 Reply cancelaTran(Request &r) {
-    const std::optional<RegCancelaTran> reg = leRegCancelaTran(r.payload);
+    const std::optional<TRegCancelaTran> reg = LeRegCancelaTran(r.payload);
     if (!reg) return recusaEntrada(r, QStringLiteral("CancelaTran"), "registro de tamanho errado");
     Reply recusa;
     std::unique_ptr<TqzUsuario> u = usuarioComDireito(r, DireitoCancelar, &recusa);
@@ -205,7 +205,7 @@ Reply salvaCC(Request &r) {
 }
 
 Reply ajustaPontosFid(Request &r) {
-    const std::optional<RegAjustaPontosFid> reg = leRegAjustaPontosFid(r.payload);
+    const std::optional<TRegAjustaPontosFid> reg = LeRegAjustaPontosFid(r.payload);
     if (!reg) return recusaEntrada(r, QStringLiteral("AjustaPontosFid"), "registro inválido");
     if (reg->Fator < -1 || reg->Fator > 1 || reg->Pontos < 0)
         return recusaEntrada(r, QStringLiteral("AjustaPontosFid"),
@@ -220,7 +220,7 @@ Reply ajustaPontosFid(Request &r) {
 }
 
 Reply zerarEstoque(Request &r) {
-    if (!leRegZerarEstoque(r.payload))
+    if (!LeRegZerarEstoque(r.payload))
         return recusaEntrada(r, QStringLiteral("ZerarEstoque"), "registro inválido");
     // The product list offers it to administrators only.
     Reply recusa;
@@ -232,7 +232,7 @@ Reply zerarEstoque(Request &r) {
 }
 
 Reply reemitirNFCe(Request &r) {
-    const std::optional<Guid> tran = leRegGuid(r.payload);
+    const std::optional<Guid> tran = LeRegGuid(r.payload);
     if (!tran) return recusaEntrada(r, QStringLiteral("ReemitirNFCe"), "registro inválido");
     Reply recusa;
     if (!usuarioComDireito(r, 0, &recusa)) return recusa;
@@ -241,7 +241,7 @@ Reply reemitirNFCe(Request &r) {
 }
 
 Reply reprocessarCancelamentoVq(Request &r) {
-    const std::optional<Guid> tran = leRegGuid(r.payload);
+    const std::optional<Guid> tran = LeRegGuid(r.payload);
     if (!tran) return recusaEntrada(r, QStringLiteral("ReprocessarCancelamentoVq"), "registro inválido");
     Reply recusa;
     if (!usuarioComDireito(r, 0, &recusa)) return recusa;

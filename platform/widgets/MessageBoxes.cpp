@@ -71,11 +71,20 @@ bool SimNaoWnd(const QString &text, QWidget *owner, bool defaultNo) {
     return qz::widgets::showMessage(qz::widgets::question(text, owner, defaultNo)) == MessageAnswer::Yes;
 }
 
-void MsgInfo(const QString &text, bool beep) {
+namespace {
+
+MessageRequest informacao(const QString &text) {
     MessageRequest r;
     r.kind = MessageRequest::Kind::Information;
     r.caption = QStringLiteral("Atenção");
     r.text = text;
+    return r;
+}
+
+} // namespace
+
+void MsgInfo(const QString &text, bool beep) {
+    MessageRequest r = informacao(text);
     r.beep = beep;
     qz::widgets::showMessage(r);
 }
@@ -89,10 +98,7 @@ bool PerguntaNao(const QString &text) {
 }
 
 void MsgInfoTemporaria(const QString &text, int autoCloseMs) {
-    MessageRequest r;
-    r.kind = MessageRequest::Kind::Information;
-    r.caption = QStringLiteral("Atenção");
-    r.text = text;
+    MessageRequest r = informacao(text);
     r.autoCloseMs = autoCloseMs;
     qz::widgets::showMessage(r);
 }

@@ -215,6 +215,9 @@ void addScreens(qz::db::Schema &s) {
         .wstr("Coluna", 30)
         .wstr("Cor", 30)
         .index("IFormGrid", "Form;Grid");
+
+    // One row: the store's identity (StoreIdentity.h).
+    s.table(QStringLiteral("store_identity")).guid("StoreID");
 }
 
 } // namespace

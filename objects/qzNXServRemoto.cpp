@@ -17,6 +17,7 @@
 #include "objects/qzSalvaCC.h"
 #include "objects/qzSalvaCredito.h"
 #include "platform/core/ByteStream.h"
+#include "platform/core/Guid.h"
 #include "platform/net/EventBlock.h"
 #include "platform/net/Frame.h"
 #include "platform/ui/PumpingWait.h"
@@ -58,6 +59,7 @@ constexpr int msgInutilizarNFCE = 9441;
 constexpr int msgInstalaNFeDepend = 9442;
 constexpr int msgUpdateQel = 9443;
 constexpr int msgSalvaCC = 9444;
+constexpr int msgObtemIdLoja = 9446;
 constexpr int msgReprocessarCancelamentoVq = 9445;
 
 constexpr int msgMsgComEv = 9453;
@@ -94,6 +96,8 @@ const char *nomeMsg(int Msg) {
         return "BaixaAtualizacao";
     case msgObtemPastaServ:
         return "ObtemPastaServ";
+    case msgObtemIdLoja:
+        return "ObtemIdLoja";
     case 9391:
         return "SalvaCredTempo";
     case msgCancelaTran:
@@ -328,6 +332,14 @@ int TqzNXServRemoto::ObtemPastaServ(QString &Pasta) {
     QByteArray resposta;
     const int code = EnviaRequisicao(msgObtemPastaServ, {}, &resposta);
     if (code == 0) Pasta = LeShortString(resposta, 0, 255);
+    return code;
+}
+
+int TqzNXServRemoto::ObtemIdLoja(QString &Id) {
+    Id.clear();
+    QByteArray resposta;
+    const int code = EnviaRequisicao(msgObtemIdLoja, {}, &resposta);
+    if (code == 0 && resposta.size() == 16) Id = qz::Guid::fromBytes(resposta).toString();
     return code;
 }
 

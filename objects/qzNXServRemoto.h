@@ -69,6 +69,8 @@ public:
     TqzProgressoArqEv OnProgressoArq;
 
     int ObtemPastaServ(QString &Pasta) override;
+    // The identity of the store the server serves (a braced GUID; empty unless the code is 0).
+    int ObtemIdLoja(QString &Id);
     int SalvaMovEst(TqzMovEst &ME) override;
     int SalvaDebito(TqzDebito &D) override;
     int SalvaLancExtra(TqzLancExtra &L) override;

@@ -1,4 +1,6 @@
 // The requests that concern the link itself rather than the store's data.
+#include "engine/StoreIdentity.h"
+#include "platform/core/Guid.h"
 #include "server/RequestHandlers.h"
 #include "server/RequestIds.h"
 #include "server/Session.h"
@@ -23,11 +25,19 @@ Reply tableUpdated(Request &r) {
     return {ResOk, {}};
 }
 
+// The identity of the store this server serves, read afresh from its database.
+Reply obtemIdLoja(Request &r) {
+    const QString id = LeIdentidadeLoja(r.session.database());
+    if (id.isEmpty()) return {ResItemInexistente, {}};
+    return {ResOk, Guid::parse(id).toBytes()};
+}
+
 } // namespace
 
 void registerLinkHandlers(StoreServer &server) {
     server.handlers().add(ReqKeepAlive, QStringLiteral("KeepAlive"), keepAlive);
     server.handlers().add(ReqTableUpdated, QStringLiteral("TableUpdated"), tableUpdated);
+    server.handlers().add(ReqObtemIdLoja, QStringLiteral("ObtemIdLoja"), obtemIdLoja);
 }
 
 void registerRequestHandlers(StoreServer &server) {

@@ -32,6 +32,8 @@ constexpr std::int32_t ReqReemitirNFCe = 9436;
 constexpr std::int32_t ReqTableUpdated = 9438;
 constexpr std::int32_t ReqSalvaCC = 9444;
 constexpr std::int32_t ReqReprocessarCancelamentoVq = 9445;
+// The store's identity (16 bytes, a GUID), which a terminal compares with the database it opened.
+constexpr std::int32_t ReqObtemIdLoja = 9446;
 
 // Events (carried in the block of message 9453).
 constexpr std::int32_t EvAtualizaObj = 11025;

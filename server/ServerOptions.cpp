@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "objects/StoreDatabaseSetting.h"
+#include "platform/core/SettingsFile.h"
 #include "platform/net/LoopbackOnly.h"
 
 namespace qz::server {
@@ -27,9 +29,9 @@ QString ServerOptions::settingsPath() const {
 }
 
 QString ServerOptions::usage() {
-    return QStringLiteral(
-        "Uso: qelserv [--home PASTA] [--db URL] [--port N] [--local-name NOME] [--discovery-port N] [--foreground]\n"
-        "       qelserv --probe [--local-name NOME]\n");
+    return QStringLiteral("Uso: qelserv [--home PASTA] [--db URL] [--port N] [--local-name NOME] "
+                          "[--discovery-port N] [--foreground]\n"
+                          "       qelserv --probe [--local-name NOME]\n");
 }
 
 ServerOptions ServerOptions::parse(const QStringList &arguments, const QString &homeDefault) {
@@ -42,8 +44,8 @@ ServerOptions ServerOptions::parse(const QStringList &arguments, const QString &
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("porta TCP"), QStringLiteral("N"));
     const QCommandLineOption local(QStringLiteral("local-name"), QStringLiteral("soquete local"),
                                    QStringLiteral("NOME"));
-    const QCommandLineOption discovery(QStringLiteral("discovery-port"), QStringLiteral("porta UDP da descoberta"),
-                                       QStringLiteral("N"));
+    const QCommandLineOption discovery(QStringLiteral("discovery-port"),
+                                       QStringLiteral("porta UDP da descoberta"), QStringLiteral("N"));
     const QCommandLineOption fg(QStringLiteral("foreground"),
                                 QStringLiteral("registra também na saída de erro"));
     const QCommandLineOption probe(QStringLiteral("probe"), QStringLiteral("só verifica se há servidor"));
@@ -55,8 +57,20 @@ ServerOptions ServerOptions::parse(const QStringList &arguments, const QString &
     ServerOptions o;
     o.home = QDir::cleanPath(QFileInfo(p.isSet(home) ? p.value(home) : homeDefault).absoluteFilePath());
     if (o.home.isEmpty()) refuse(QStringLiteral("Pasta do programa vazia"));
-    o.dbUrl = p.isSet(db) ? p.value(db).trimmed()
-                          : QStringLiteral("sqlite:") + o.home + QStringLiteral("/data/qel.db");
+    SettingsFile settings(o.settingsPath());
+    try {
+        settings.load();
+    } catch (const std::exception &e) {
+        refuse(QString::fromUtf8(e.what()));
+    }
+    o.settingsDbUrl = settings.value(StoreDatabaseSetting::Name).trimmed();
+    // A server PC set up for a shared database starts on it whoever starts the server.
+    if (p.isSet(db))
+        o.dbUrl = p.value(db).trimmed();
+    else if (!o.settingsDbUrl.isEmpty())
+        o.dbUrl = o.settingsDbUrl;
+    else
+        o.dbUrl = QStringLiteral("sqlite:") + o.home + QStringLiteral("/data/qel.db");
     if (o.dbUrl.isEmpty()) refuse(QStringLiteral("URL do banco de dados vazia"));
     if (p.isSet(port)) {
         bool ok = false;

@@ -9,6 +9,8 @@ namespace qz::server {
 struct ServerOptions {
     QString home;  // the program folder: settings file, logs, data
     QString dbUrl; // "sqlite:PATH" or "postgresql://user@host:port/dbname"
+    // The "db" line of the home's settings file; without --db the server opens it (else its SQLite file).
+    QString settingsDbUrl;
     quint16 port = 17200;
     QString localName = QStringLiteral("QEL");
     // UDP port of the LAN discovery answer; 0 takes a free one (tests).
@@ -20,8 +22,9 @@ struct ServerOptions {
     QString logsDir() const;
     QString settingsPath() const;
 
-    // Parses arguments (program name first). Throws std::invalid_argument with the Portuguese message on a
-    // bad option. homeDefault is the folder of the executable.
+    // Parses arguments (program name first) and reads the database setting of the home's settings file.
+    // Throws std::invalid_argument with the Portuguese message on a bad option or an unreadable file.
+    // homeDefault is the folder of the executable.
     static ServerOptions parse(const QStringList &arguments, const QString &homeDefault);
     static QString usage();
 };

@@ -6,14 +6,15 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "objects/StoreDatabaseSetting.h"
 #include "platform/core/SettingsFile.h"
 #include "platform/net/Channel.h"
+#include "platform/net/DiscoveryResponder.h"
+#include "platform/os/ShutdownSignal.h"
+#include "platform/os/SystemInfo.h"
 #include "server/RequestHandlers.h"
 #include "server/RequestIds.h"
 #include "server/ServerLog.h"
-#include "server/ShutdownSignal.h"
-#include "platform/net/DiscoveryResponder.h"
-#include "platform/os/SystemInfo.h"
 #include "server/StoreDatabase.h"
 #include "server/StoreServer.h"
 #include "shell/core/qzDebugLog.h"
@@ -57,10 +58,22 @@ int runServerProgram() {
     SetDebugLogHome(options.home);
     loadDebugSwitch(options);
     ServerLog log(options.logsDir(), options.foreground);
-    log.write(QStringLiteral("qelserv iniciado: pasta %1, banco %2").arg(options.home, options.dbUrl));
+    db::ConnectionInfo where;
+    try {
+        where = StoreDatabaseSetting::parse(options.dbUrl, options.settingsPath());
+    } catch (const db::Error &e) {
+        // The message never repeats a URL that holds a password.
+        log.write(e.message());
+        if (!options.foreground) std::fprintf(stderr, "qelserv: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    log.write(QStringLiteral("qelserv iniciado: pasta %1, banco %2").arg(options.home, where.toUrl()));
 
     StoreServer server(options, log);
-    server.setDatabasePreparer(prepareStoreDatabase);
+    server.setDatabasePreparer([&options](db::Database &db, ServerLog &serverLog) {
+        refuseNewStoreElsewhere(db, options);
+        prepareStoreDatabase(db, serverLog);
+    });
     registerRequestHandlers(server);
     QString error;
     if (!server.start(&error)) {
@@ -77,7 +90,7 @@ int runServerProgram() {
         log.write(QStringLiteral("Descoberta na rede desligada: %1").arg(discovery.errorString()));
 
     bool stopping = false;
-    ShutdownSignal signal([&](int sig) {
+    qz::os::ShutdownSignal signal([&](int sig) {
         if (stopping) return;
         stopping = true;
         log.write(QStringLiteral("Sinal %1 recebido: encerrando").arg(sig));

@@ -122,4 +122,10 @@ void Session::release() {
     m_db.reset();
 }
 
+bool Session::dropLostDatabase() {
+    if (!m_db || !m_db->connectionLost()) return false;
+    release();
+    return true;
+}
+
 } // namespace qz::server

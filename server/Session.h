@@ -88,6 +88,9 @@ public:
     void setData(std::unique_ptr<SessionData> data) { m_data = std::move(data); }
     // Frees the data, then the database; called on the connection's thread when it ends.
     void release();
+    // When the database connection is gone (its server restarted or dropped it), frees it with the data
+    // built on it, so that the next use opens a new one; true when it did. Connection thread only.
+    bool dropLostDatabase();
 
 private:
     StoreServer &m_server;

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "engine/StoreIdentity.h"
 #include "engine/qzSchema.h"
+#include "objects/StoreDatabaseSetting.h"
 #include "platform/core/SettingsFile.h"
 #include "platform/db/ConnectionInfo.h"
 #include "platform/db/Database.h"
@@ -19,16 +21,35 @@ const QString DefaultSessionPassword = QStringLiteral("quartz4417");
 } // namespace
 
 std::unique_ptr<db::Database> openStoreDatabase(const ServerOptions &options) {
-    const db::ConnectionInfo info = db::ConnectionInfo::parse(options.dbUrl);
+    const db::ConnectionInfo info = StoreDatabaseSetting::parse(options.dbUrl, options.settingsPath());
     db::OpenOptions open;
     if (info.backend == db::Backend::Sqlite) {
+        // Opening a missing file would make it: the settings' check comes first.
+        if (!QFileInfo::exists(info.path)) refuseNewStoreElsewhere(info, options);
         QDir().mkpath(QFileInfo(info.path).absolutePath());
     } else {
         SettingsFile settings(options.settingsPath());
         settings.load();
         open.password = settings.value(SenhaSessaoBDSetting, DefaultSessionPassword);
     }
-    return db::Database::open(info, open);
+    try {
+        return db::Database::open(info, open);
+    } catch (const db::Unavailable &e) {
+        throw db::Unavailable(e.reason(), StoreDatabaseSetting::unavailable(e, info, options.settingsPath()),
+                              e.detail());
+    }
+}
+
+void refuseNewStoreElsewhere(const db::ConnectionInfo &info, const ServerOptions &options) {
+    if (options.settingsDbUrl.isEmpty()) return;
+    const db::ConnectionInfo configured =
+        StoreDatabaseSetting::parse(options.settingsDbUrl, options.settingsPath());
+    if (configured.toUrl() == info.toUrl()) return;
+    throw db::Error(StoreDatabaseSetting::notTheConfiguredStore(info, configured, options.settingsPath()));
+}
+
+void refuseNewStoreElsewhere(db::Database &db, const ServerOptions &options) {
+    if (!db.tableExists(QStringLiteral("Usuario"))) refuseNewStoreElsewhere(db.info(), options);
 }
 
 void prepareStoreDatabase(db::Database &db, ServerLog &log) {
@@ -48,6 +69,7 @@ void prepareStoreDatabase(db::Database &db, ServerLog &log) {
     if (const QString i = onOlderTables(report.indexes); !i.isEmpty())
         log.write(QStringLiteral("Banco de dados: índices criados: %1").arg(i));
     seedStore(db, report.tables, log);
+    log.write(QStringLiteral("Banco de dados: loja %1").arg(GaranteIdentidadeLoja(db)));
 }
 
 } // namespace qz::server

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/net/ChannelServer.h"
 #include "platform/net/EventBlock.h"
 #include "platform/net/Frame.h"
@@ -26,6 +27,11 @@ bool StoreServer::start(QString *error) {
     try {
         m_db = openStoreDatabase(m_options);
         if (m_prepareDatabase) m_prepareDatabase(*m_db, m_log);
+    } catch (const db::Unavailable &e) {
+        m_log.write(QStringLiteral("Banco de dados: %1").arg(e.detail()));
+        if (error) *error = e.message();
+        m_db.reset();
+        return false;
     } catch (const std::exception &e) {
         if (error)
             *error = QStringLiteral("Não foi possível abrir o banco de dados: %1")

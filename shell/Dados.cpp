@@ -7,9 +7,11 @@
 #include <QWidget>
 
 #include "cloud/qelUrls.h"
+#include "engine/StoreIdentity.h"
 #include "engine/qzDMServ.h"
 #include "engine/qzSchema.h"
 #include "objects/PastaPrograma.h"
+#include "objects/StoreDatabaseSetting.h"
 #include "objects/qzBaseArquivos.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
@@ -17,6 +19,7 @@
 #include "objects/qzLocalIni.h"
 #include "objects/qzNXServRemoto.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/MemTable.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MessageBoxes.h"
@@ -220,13 +223,15 @@ void TDados::CriaServidorECliente() {
     FCM->AoDesativar = [this] { CMAoDesativar(); };
     FCM->AoAtualizarConfig = [this](TqzConfig &) { CMAoAtualizarConfig(); };
     FCM->AoAtualizarUsuario = [this](TqzUsuario &U) {
-        if (!FmtUsuario->isOpen()) return;
-        if (FmtUsuario->locate(QStringLiteral("Username"), {U.Username()}, true))
-            FmtUsuario->edit();
-        else
-            FmtUsuario->append();
-        U.SalvaDataset(*FmtUsuario);
-        FmtUsuario->post();
+        if (FmtUsuario->isOpen()) {
+            if (FmtUsuario->locate(QStringLiteral("Username"), {U.Username()}, true))
+                FmtUsuario->edit();
+            else
+                FmtUsuario->append();
+            U.SalvaDataset(*FmtUsuario);
+            FmtUsuario->post();
+        }
+        emit UsuarioAtualizado(U.Username());
     };
     FCM->AoDestruirUsuario = [this](TqzUsuario &U) {
         if (FmtUsuario->isOpen() && FmtUsuario->locate(QStringLiteral("Username"), {U.Username()}, true))
@@ -255,16 +260,45 @@ void TDados::CriaServidorECliente() {
 
 QString TDados::LocalizaDB() {
     const QString url = IniLocal().value(DadosCfg::Db).trimmed();
-    if (!url.isEmpty()) return url;
+    if (!url.isEmpty()) return qz::StoreDatabaseSetting::parse(url, ArquivoIniLocal()).toUrl();
+    // The server's own file, when the server runs on this PC; whether it is the store it serves is checked
+    // after opening.
     const QString pasta = FCM->PastaServ();
     const QString arq = QDir(pasta).filePath(QStringLiteral("data/qel.db"));
     if (pasta.isEmpty() || !QFileInfo(arq).isFile())
-        throw std::runtime_error(
-            QStringLiteral("O banco de dados da loja não foi encontrado neste computador "
-                           "(%1). Informe-o na configuração \"db\".")
-                .arg(pasta.isEmpty() ? QStringLiteral("?") : arq)
-                .toStdString());
+        throw std::runtime_error(qz::StoreDatabaseSetting::missing(ArquivoIniLocal()).toStdString());
     return QStringLiteral("sqlite:") + arq;
+}
+
+std::unique_ptr<qz::db::Database> TDados::AbreBancoDoServidor() {
+    const qz::db::ConnectionInfo info = qz::db::ConnectionInfo::parse(FUrlDB);
+    qz::db::OpenOptions opcoes;
+    opcoes.password = IniLocal().value(DadosCfg::SenhaSessaoBD, SenhaSessaoBDPadrao);
+    std::unique_ptr<qz::db::Database> db;
+    try {
+        db = qz::db::Database::open(info, opcoes);
+    } catch (const qz::db::Unavailable &e) {
+        LogDebugObjEx(this, QStringLiteral("AbreDB: banco de dados: ") + e.detail(), true);
+        throw std::runtime_error(
+            qz::StoreDatabaseSetting::unavailable(e, info, ArquivoIniLocal()).toStdString());
+    }
+    // Nothing is written before the store is known to be the server's: its identity is read on both sides.
+    QString doServidor;
+    const int code = FServRem->ObtemIdLoja(doServidor);
+    const QString daqui = LeIdentidadeLoja(*db);
+    if (code != 0 || doServidor.isEmpty() || daqui != doServidor) {
+        LogDebugObjEx(this,
+                      QStringLiteral("AbreDB: loja do servidor %1 (código %2), loja do banco %3")
+                          .arg(doServidor.isEmpty() ? QStringLiteral("?") : doServidor)
+                          .arg(code)
+                          .arg(daqui.isEmpty() ? QStringLiteral("?") : daqui),
+                      true);
+        const bool configurado = !IniLocal().value(DadosCfg::Db).trimmed().isEmpty();
+        throw std::runtime_error((configurado ? qz::StoreDatabaseSetting::otherStore(info, ArquivoIniLocal())
+                                              : qz::StoreDatabaseSetting::missing(ArquivoIniLocal()))
+                                     .toStdString());
+    }
+    return db;
 }
 
 void TDados::AbreTabelas() {
@@ -357,9 +391,7 @@ bool TDados::AbreDB() {
     try {
         if (FDb) FecharDB();
         FUrlDB = LocalizaDB();
-        qz::db::OpenOptions opcoes;
-        opcoes.password = IniLocal().value(DadosCfg::SenhaSessaoBD, SenhaSessaoBDPadrao);
-        FDb = qz::db::Database::open(FUrlDB, opcoes);
+        FDb = AbreBancoDoServidor();
         // The store server keeps the schema; this session only reads it.
         FDb->setSchema(&storeSchema());
         FTab = std::make_unique<TTabelasDados>(*FDb);

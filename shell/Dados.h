@@ -184,12 +184,16 @@ signals:
     void FalhouAbrirDB(const QString &aErro);
     // A GET on the local listener: bring the program's window to the front.
     void TrazerParaFrente();
+    // The store server sent a changed user (event 11025), this terminal's own or another's.
+    void UsuarioAtualizado(const QString &aUsername);
 
 private:
     void CriaTabelasMemoria();
     void IniciaServidorLocal();
     void CriaServidorECliente();
     QString LocalizaDB();
+    // Opens FUrlDB and checks that it holds the store the server serves; throws the message otherwise.
+    std::unique_ptr<qz::db::Database> AbreBancoDoServidor();
     void AbreTabelas();
     void SemeiaLinhaUnica(const QString &aTabela);
     void RegistraTerminal();

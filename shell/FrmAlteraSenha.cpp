@@ -57,8 +57,9 @@ TFrmAlteraSenha::TFrmAlteraSenha(QWidget *parent) : BaseDialog(parent) {
     btnAlterar->setObjectName(QStringLiteral("btnAlterar"));
     btnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    btnAlterar->setAutoDefault(false);
-    btnCancelar->setAutoDefault(false);
+    // Enter on a focused button presses it; on a field the filter below moves on instead.
+    btnAlterar->setAutoDefault(true);
+    btnCancelar->setAutoDefault(true);
     setConfirmButton(btnAlterar);
 
     for (QLineEdit *ed : {edAtual, edNova, edConfirma})
@@ -126,14 +127,16 @@ void TFrmAlteraSenha::showEvent(QShowEvent *event) {
 }
 
 bool TFrmAlteraSenha::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress) {
+    // Enter moves on from the dialog's own fields only; on the button it presses it.
+    if (event->type() == QEvent::KeyPress &&
+        (watched == edAtual || watched == edNova || watched == edConfirma)) {
         const int tecla = static_cast<QKeyEvent *>(event)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
             if (watched == edAtual)
                 edNova->setFocus();
             else if (watched == edNova)
                 edConfirma->setFocus();
-            else if (watched == edConfirma)
+            else
                 btnAlterar->setFocus();
             return true;
         }

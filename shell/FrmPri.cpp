@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 
@@ -155,6 +156,28 @@ void TFrmPri::LigaDados(TDados &d) {
     connect(&d, &TDados::FimDoPrograma, this, [this] { Termina(); });
     connect(&d, &TDados::FalhouAbrirDB, this, [this](const QString &) { FFalhaDB = true; });
     connect(&d, &TDados::TrazerParaFrente, this, [this] { TDados::ForcaPrimeiroPlano(this); });
+    // Another terminal may have set or changed this user's password; the event carries none, so the
+    // pre-login list tells again. Asked after the event's dispatch, not inside it.
+    connect(
+        &d, &TDados::UsuarioAtualizado, this,
+        [this, dados = QPointer<TDados>(&d)](const QString &aUsername) {
+            if (!dados || !dados->CM().Ativo() ||
+                aUsername.compare(dados->CM().UsuarioAtual().Username(), Qt::CaseInsensitive) != 0)
+                return;
+            QString ver, conta, usuarios;
+            if (dados->ServRem().GetLoginData(ver, conta, usuarios) != 0) return;
+            FTemSenha = TemSenhaNaLista(usuarios.split(QStringLiteral("\r\n")), aUsername);
+            AjustaVisSenha();
+        },
+        Qt::QueuedConnection);
+}
+
+bool TFrmPri::TemSenhaNaLista(const QStringList &aLinhas, const QString &aUsername) {
+    // "name=1ÿ..." when the user has a password; the server sends none.
+    for (const QString &linha : aLinhas)
+        if (linha.section(u'=', 0, 0).compare(aUsername, Qt::CaseInsensitive) == 0)
+            return linha.section(u'=', 1).section(QChar(0x00FF), 0, 0) == QLatin1String("1");
+    return false;
 }
 
 void TFrmPri::TentaConectar(bool) {
@@ -170,13 +193,7 @@ void TFrmPri::TentaConectar(bool) {
     {
         TFrmQelLogin dlg(d->CM(), d->ServRem(), TConnMgr::Get(), FPrimeiroArg, TqzVersaoInfo::Get(), this);
         dlg.exec();
-        if (d->CM().Ativo()) {
-            // The pre-login list tells whether the user has a password ("name=1ÿ..."); the server sends none.
-            const QString eu = d->CM().UsuarioAtual().Username();
-            for (const QString &linha : dlg.Usuarios())
-                if (linha.section(u'=', 0, 0).compare(eu, Qt::CaseInsensitive) == 0)
-                    FTemSenha = linha.section(u'=', 1).section(QChar(0x00FF), 0, 0) == QLatin1String("1");
-        }
+        if (d->CM().Ativo()) FTemSenha = TemSenhaNaLista(dlg.Usuarios(), d->CM().UsuarioAtual().Username());
     }
     if (FalhaDB() || d->FalhaDB() || !d->CM().Ativo()) {
         LigaTimer1();

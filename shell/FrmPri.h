@@ -142,6 +142,8 @@ private:
     void RegistraFrames();
     void FormShow();
     void LigaDados(TDados &d);
+    // Whether the pre-login user lines mark the user as having a password.
+    static bool TemSenhaNaLista(const QStringList &aLinhas, const QString &aUsername);
     void LigaTimer1();
     void Termina();
     void Mensagem(qz::ui::Message &M);

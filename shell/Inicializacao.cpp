@@ -5,6 +5,7 @@
 #include <exception>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QStyleFactory>
@@ -18,6 +19,7 @@
 #include "objects/qzConfig.h"
 #include "objects/qzLang.h"
 #include "objects/qzLocalIni.h"
+#include "platform/os/ShutdownSignal.h"
 #include "platform/widgets/GridTexts.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "shell/ConfirmaServidor.h"
@@ -107,6 +109,10 @@ TProgramaAdmin::~TProgramaAdmin() {
     FImagens.reset();
 }
 
+bool TProgramaAdmin::Falhou() const {
+    return (FFrmPri && FFrmPri->FalhaDB()) || (FDados && (FDados->FalhaDB() || FDados->Encerrado()));
+}
+
 void TProgramaAdmin::Cria() {
     FFrmPri = std::make_unique<TFrmPri>(FOpcoes.PrimeiroArg);
     FDados = std::make_unique<TDados>();
@@ -129,7 +135,22 @@ int ExecutaAdmin() {
             MsgInfo(QString::fromUtf8(e.what()));
             return 1;
         }
+        // SIGTERM closes the program as its window's close does: open dialogs first, then the window.
+        qz::os::ShutdownSignal termina([&programa](int) {
+            LogDebug(QStringLiteral("Sinal de término recebido: fechando o programa"));
+            for (int i = 0; i < 20 && QApplication::activeModalWidget(); ++i) {
+                auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                if (!dlg) break;
+                dlg->reject();
+            }
+            if (programa.FrmPri() && programa.FrmPri()->isVisible())
+                programa.FrmPri()->close();
+            else
+                QCoreApplication::quit();
+        });
         rc = QApplication::exec();
+        // A failed start or a lost connection is no success, whatever ended the loop.
+        if (rc == 0 && programa.Falhou()) rc = 1;
     } catch (const std::exception &e) {
         LogExceptionClass(QStringLiteral("TProgramaAdmin"), QStringLiteral("Inicio"), e, true);
         MsgInfo(QString::fromUtf8(e.what()));

@@ -39,6 +39,8 @@ public:
     void Cria();
     TFrmPri *FrmPri() const { return FFrmPri.get(); }
     TDados *Dados() const { return FDados.get(); }
+    // The program ends on a failure: the database did not open, or the connection was lost.
+    bool Falhou() const;
 
 private:
     TOpcoesAdmin FOpcoes;

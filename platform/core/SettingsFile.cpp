@@ -50,7 +50,11 @@ void SettingsFile::save() const {
     if (m_path.isEmpty()) throw std::runtime_error("Arquivo de configurações sem nome");
     const QByteArray bytes = TextFile::encode(toText(), m_encoding);
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Settings hold passwords (the database session's, the proxy's): owner only, on every rewrite, set on
+    // the new file before it takes the old one's place.
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnly) ||
+        file.write(bytes) != bytes.size() || !file.commit())
         throwFileError("Não foi possível gravar o arquivo de configurações", m_path, file.errorString());
 }
 

@@ -17,7 +17,8 @@ public:
 
     // A missing file is an empty settings file; an unreadable one throws std::runtime_error naming it.
     void load();
-    // Writes atomically (temporary file then rename); throws on failure.
+    // Writes atomically (temporary file then rename), readable and writable by the owner only (0600);
+    // throws on failure.
     void save() const;
     void loadFromText(const QString &text);
     QString toText() const;

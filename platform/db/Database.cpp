@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+#include <libpq-fe.h>
+#include <poll.h>
+
 #include <QDeadlineTimer>
 #include <QSqlDriver>
 #include <QSqlRecord>
@@ -25,6 +28,32 @@ bool isLockError(Backend backend, const QSqlError &error) {
         return ok && ((n & 0xff) == SQLITE_BUSY || (n & 0xff) == SQLITE_LOCKED);
     }
     return code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001");
+}
+
+// Why a PostgreSQL connection failed. The driver gives no SQLSTATE for a failed connection and the server's
+// text may be in any language, so the server's maintenance database is asked with the same credentials: it
+// answers when only the named database is missing.
+Unavailable::Reason openFailureReason(const ConnectionInfo &info, const QString &password) {
+    const QByteArray host = info.host.toUtf8(), port = QByteArray::number(info.port),
+                     user = info.user.toUtf8(), pass = password.toUtf8();
+    const char *keys[] = {"host", "port", "user", "password", "dbname", "connect_timeout", nullptr};
+    const char *values[] = {host.constData(), port.constData(),
+                            user.constData(), pass.isEmpty() ? nullptr : pass.constData(),
+                            "postgres",       "10",
+                            nullptr};
+    PGconn *probe = PQconnectdbParams(keys, values, 0);
+    const bool answered = probe && PQstatus(probe) == CONNECTION_OK;
+    const QString text = probe ? QString::fromUtf8(PQerrorMessage(probe)) : QString();
+    PQfinish(probe);
+    if (answered)
+        return info.database == QLatin1String("postgres") ? Unavailable::Reason::Refused
+                                                          : Unavailable::Reason::NoDatabase;
+    // libpq's own words for a server that was not reached (they are not translated on this system).
+    for (const char *unreached : {"could not connect", "Connection refused", "timeout expired",
+                                  "could not translate host name", "No route to host"})
+        if (text.contains(QLatin1String(unreached), Qt::CaseInsensitive))
+            return Unavailable::Reason::Unreachable;
+    return Unavailable::Reason::Refused;
 }
 
 int progressAbort(void *deadline) {
@@ -109,9 +138,14 @@ void Database::openPostgres() {
     m_db.setDatabaseName(m_info.database);
     if (!m_options.password.isEmpty()) m_db.setPassword(m_options.password);
     m_db.setConnectOptions(QStringLiteral("connect_timeout=15"));
-    if (!m_db.open())
-        throw Error(QStringLiteral("Não foi possível conectar ao banco de dados %1: %2")
-                        .arg(m_info.toUrl(), m_db.lastError().databaseText()));
+    if (!m_db.open()) {
+        const QSqlError e = m_db.lastError();
+        QString detail = e.databaseText().trimmed();
+        if (detail.isEmpty()) detail = e.driverText().trimmed();
+        throw Unavailable(
+            openFailureReason(m_info, m_options.password),
+            QStringLiteral("Não foi possível conectar ao banco de dados %1").arg(m_info.toUrl()), detail);
+    }
     execute(QStringLiteral("SET client_min_messages = warning"));
 }
 
@@ -348,9 +382,38 @@ QSqlQuery Database::newQuery() const {
     return q;
 }
 
+bool Database::connectionLost() const {
+    if (backend() != Backend::Postgres || !m_db.isValid() || !m_db.driver()) return false;
+    const QVariant v = m_db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "PGconn*") != 0) return !m_db.isOpen();
+    PGconn *conn = *static_cast<PGconn *const *>(v.constData());
+    if (m_lost || !conn || PQstatus(conn) == CONNECTION_BAD) return true;
+    // Between statements nothing is due from the server: readable means it said goodbye (a message libpq
+    // takes as a notice) or closed, which the next read sees.
+    if (m_pgInTransaction) return false;
+    for (int i = 0; i < 4; ++i) {
+        pollfd p{PQsocket(conn), POLLIN, 0};
+        if (p.fd < 0) return true;
+        if (::poll(&p, 1, 0) <= 0) return false;
+        if (PQconsumeInput(conn) == 0 || PQstatus(conn) == CONNECTION_BAD) return true;
+    }
+    return false;
+}
+
 void Database::fail(const QSqlError &error, const QString &context) const {
     QString text = error.databaseText().trimmed();
     if (text.isEmpty()) text = error.driverText().trimmed();
+    // The server ends the session (shutdown, crash, an administrator) or the link broke: nothing more will
+    // go through this connection, whatever libpq says of it yet.
+    const QString code = error.nativeErrorCode();
+    if (backend() == Backend::Postgres &&
+        (code.startsWith(QLatin1String("57P0")) || code.startsWith(QLatin1String("08"))))
+        m_lost = true;
+    if (connectionLost())
+        throw Unavailable(Unavailable::Reason::Lost,
+                          QStringLiteral("A conexão com o banco de dados %1 foi perdida [%2]")
+                              .arg(m_info.toUrl(), context.left(300)),
+                          text);
     if (backend() == Backend::Sqlite && error.nativeErrorCode() == QLatin1String("9"))
         text = QStringLiteral("tempo limite da consulta esgotado (%1)").arg(text);
     if (backend() == Backend::Postgres && error.nativeErrorCode() == QLatin1String("57014"))

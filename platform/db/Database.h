@@ -77,7 +77,11 @@ public:
     QSqlQuery &prepared(const QString &sql);
     QSqlQuery &run(QSqlQuery &statement, const std::vector<QVariant> &values);
     QSqlQuery newQuery() const;
-    // Throws LockConflict for lock errors, Error otherwise; "context" goes into the message.
+    // Whether the connection to a database server is gone (the server stopped or dropped it). Cheap: no
+    // round trip; an idle connection that the server closed is seen as such. Always false for SQLite.
+    bool connectionLost() const;
+    // Throws LockConflict for lock errors, Unavailable when the connection is gone, Error otherwise;
+    // "context" goes into the message.
     [[noreturn]] void fail(const QSqlError &error, const QString &context) const;
 
     // Counters that tell datasets their buffered rows may be stale: generation moves on every transaction
@@ -116,6 +120,7 @@ private:
     void *m_sqlite = nullptr; // the driver's sqlite3 handle while the connection is open
     const Schema *m_schema = nullptr;
     bool m_pgInTransaction = false;
+    mutable bool m_lost = false; // the server ended this session (seen in a statement's error)
     int m_timeoutMs = 0;
     int m_pgSessionTimeoutMs = 0;
     std::uint64_t m_generation = 1;

@@ -22,6 +22,21 @@ public:
     using Error::Error;
 };
 
+// The database cannot be reached: its server refused or dropped the connection, or the database is missing.
+// detail() keeps the database's own text (often English) for the log.
+class Unavailable : public Error {
+public:
+    enum class Reason { Unreachable, NoDatabase, Refused, Lost };
+    Unavailable(Reason reason, const QString &message, QString detail)
+        : Error(message), m_reason(reason), m_detail(std::move(detail)) {}
+    Reason reason() const { return m_reason; }
+    const QString &detail() const { return m_detail; }
+
+private:
+    Reason m_reason;
+    QString m_detail;
+};
+
 // A filter text that does not parse or names an unknown field.
 class FilterError : public Error {
 public:

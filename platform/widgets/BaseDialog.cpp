@@ -15,11 +15,23 @@ BaseDialog::Driver &driverSlot() {
 }
 } // namespace
 
-BaseDialog::BaseDialog(QWidget *parent) : QDialog(parent) {
+// Sees every key of the application while its dialog is shown, so that F2 and Esc reach the dialog before
+// the focused widget; a filter object of its own, so that a dialog's own eventFilter sees only the objects
+// it watches itself.
+class BaseDialog::KeyPreview : public QObject {
+public:
+    explicit KeyPreview(BaseDialog &dialog) : QObject(&dialog), m_dialog(dialog) {}
+    bool eventFilter(QObject *watched, QEvent *event) override { return m_dialog.previewKey(watched, event); }
+
+private:
+    BaseDialog &m_dialog;
+};
+
+BaseDialog::BaseDialog(QWidget *parent) : QDialog(parent), m_preview(new KeyPreview(*this)) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
-bool BaseDialog::eventFilter(QObject *watched, QEvent *event) {
+bool BaseDialog::previewKey(QObject *watched, QEvent *event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
     auto *w = qobject_cast<QWidget *>(watched);
@@ -40,12 +52,12 @@ bool BaseDialog::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void BaseDialog::hideEvent(QHideEvent *event) {
-    qApp->removeEventFilter(this);
+    qApp->removeEventFilter(m_preview);
     QDialog::hideEvent(event);
 }
 
 void BaseDialog::showEvent(QShowEvent *event) {
-    qApp->installEventFilter(this);
+    qApp->installEventFilter(m_preview);
     if (m_swallowEnter)
         for (auto *b : findChildren<QPushButton *>()) {
             b->setAutoDefault(false);

@@ -50,11 +50,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    // Key preview: F2 and Esc reach the dialog before the focused widget inside it.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    class KeyPreview;
+    // Key preview: F2 and Esc of this dialog's own widgets reach it before the focused widget.
+    bool previewKey(QObject *watched, QEvent *event);
     bool pressConfirm();
+
+    KeyPreview *m_preview; // a child of the dialog
 
     QAbstractButton *m_confirm = nullptr;
     bool m_swallowEnter = false;

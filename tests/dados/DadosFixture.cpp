@@ -1,7 +1,12 @@
 #include "DadosFixture.h"
 
+#include <csignal>
+
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 #include "engine/qzSchema.h"
@@ -40,6 +45,19 @@ ProgramaAdmin::ProgramaAdmin() {
 ProgramaAdmin::~ProgramaAdmin() {
     widgets::setMessageAnswerer({});
     IniLocal().loadFromText(QString());
+}
+
+ServidorNestePc::ServidorNestePc(const ProgramaAdmin &admin) : m_nome(uniqueLocalName()) {
+    if (!QFile::link(QStringLiteral(QZ_QELSERV), admin.pasta() + QStringLiteral("/qelserv")))
+        ADD_FAILURE() << "qelserv could not be put in the program folder";
+    IniLocal().setValue(QStringLiteral("UltimoServidor"), QStringLiteral("127.0.0.1"));
+    IniLocal().setValue(DadosCfg::PortaServidor, QString::number(freeLoopbackPort()));
+    IniLocal().setValue(DadosCfg::NomeLocalServidor, m_nome);
+    IniLocal().setValue(QStringLiteral("DescobertaPorta"), QStringLiteral("0"));
+}
+
+ServidorNestePc::~ServidorNestePc() {
+    if (m_pid > 0) ::kill(pid_t(m_pid), SIGTERM);
 }
 
 Sinais::Sinais(TDados &d) {

@@ -31,6 +31,21 @@ private:
     QTemporaryDir m_pasta;
 };
 
+// This PC as its store's server: qelserv in the admin's folder and the settings that make the module start it
+// (on a free port and local name); the server the module started is stopped at the end.
+class ServidorNestePc {
+public:
+    explicit ServidorNestePc(const ProgramaAdmin &admin);
+    ~ServidorNestePc();
+    const QString &nome() const { return m_nome; }
+    // The module started it: stop it at the end.
+    void iniciado(qint64 pid) { m_pid = pid; }
+
+private:
+    QString m_nome;
+    qint64 m_pid = 0;
+};
+
 // Counts of the signals of one module.
 struct Sinais {
     explicit Sinais(TDados &d);

@@ -53,25 +53,13 @@ TEST(ServidorLocalTest, AServerAnsweringOnTheLocalSocketIsSeen) {
 // to it and opens the store it made; a second start finds it running and starts none.
 TEST(ServidorLocalTest, ModuleStartsTheLocalServerAndConnectsToIt) {
     ProgramaAdmin admin;
-    ASSERT_TRUE(QFile::link(QStringLiteral(QZ_QELSERV), admin.pasta() + QStringLiteral("/qelserv")));
-    const QString nome = uniqueLocalName();
-    IniLocal().setValue(QStringLiteral("UltimoServidor"), QStringLiteral("127.0.0.1"));
-    IniLocal().setValue(DadosCfg::PortaServidor, QString::number(freeLoopbackPort()));
-    IniLocal().setValue(DadosCfg::NomeLocalServidor, nome);
-    IniLocal().setValue(QStringLiteral("DescobertaPorta"), QStringLiteral("0"));
-
-    qint64 pid = 0;
-    struct Para {
-        qint64 &pid;
-        ~Para() {
-            if (pid > 0) ::kill(pid_t(pid), SIGTERM);
-        }
-    } para{pid};
+    ServidorNestePc servidor(admin);
+    const QString &nome = servidor.nome();
     {
         TDados dados;
         ASSERT_NE(dados.ServidorLocal(), nullptr);
-        pid = dados.ServidorLocal()->Pid();
-        ASSERT_GT(pid, 0);
+        servidor.iniciado(dados.ServidorLocal()->Pid());
+        ASSERT_GT(dados.ServidorLocal()->Pid(), 0);
         ASSERT_TRUE(espera([&] { return TServidorLocal::Responde(nome, 200); }, 20000));
         dados.ServRem().SetServerName(QStringLiteral("127.0.0.1"));
         dados.CM().Username = QStringLiteral("admin");

@@ -103,7 +103,9 @@ void QelservProcess::signal(int sig) {
 }
 
 std::optional<int> QelservProcess::waitExit(int timeoutMs) {
-    if (!m_process.waitForFinished(timeoutMs)) return std::nullopt;
+    // A server that already ended (a refused start) has its code at hand.
+    if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(timeoutMs))
+        return std::nullopt;
     if (m_process.exitStatus() != QProcess::NormalExit) return std::nullopt;
     return m_process.exitCode();
 }

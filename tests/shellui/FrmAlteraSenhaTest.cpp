@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include "objects/ErroVeltrin.h"
 #include "objects/IVerificaSenha.h"
@@ -189,4 +191,67 @@ TEST_F(AlteraSenhaTest, EscAndCancelarSaveNothing) {
     }));
     EXPECT_TRUE(Salvas.isEmpty());
     EXPECT_TRUE(Verifica.Pedidos.isEmpty());
+}
+
+// Keys pressed on the dialog's window, as a person types: they reach whatever has the focus.
+static void Tecla(QWindow *janela, const QString &texto) {
+    for (const QChar c : texto)
+        QTest::keyClick(janela, c.toLatin1());
+}
+
+TEST_F(AlteraSenhaTest, EnterPressedOnTheWindowMovesOnAndConfirmsOnTheButton) {
+    const bool salvou = Edita(false, [&](TFrmAlteraSenha &d) {
+        QWindow *janela = d.windowHandle();
+        ASSERT_NE(janela, nullptr);
+        Tecla(janela, QStringLiteral("Nova 7"));
+        QTest::keyClick(janela, Qt::Key_Return);
+        EXPECT_TRUE(Campo(d, "edConfirma")->hasFocus());
+        Tecla(janela, QStringLiteral("Nova 7"));
+        QTest::keyClick(janela, Qt::Key_Enter);
+        EXPECT_TRUE(d.findChild<QPushButton *>(QStringLiteral("btnAlterar"))->hasFocus());
+        EXPECT_TRUE(d.isVisible()) << "moving to the button confirms nothing";
+        QTest::keyClick(janela, Qt::Key_Return);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_TRUE(salvou);
+    EXPECT_EQ(Salvas, QStringList{QStringLiteral("Nova 7")});
+}
+
+TEST_F(AlteraSenhaTest, EnterClosesTheErrorBoxAndTheDialogGoesOn) {
+    // The real box, answered by Enter on its own window.
+    QStringList fechadas;
+    qz::widgets::setMessageAnswerer([&](const qz::widgets::MessageRequest &r) {
+        Mensagens << r.text;
+        QTimer::singleShot(0, [&] {
+            QWidget *caixa = QApplication::activeModalWidget();
+            if (!caixa || !caixa->windowHandle()) return;
+            QTest::keyClick(caixa->windowHandle(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            if (caixa->isVisible()) {
+                ADD_FAILURE() << "Enter did not close the box";
+                static_cast<QDialog *>(caixa)->reject();
+            } else {
+                fechadas << r.text;
+            }
+        });
+        return qz::widgets::showMessageBox(r);
+    });
+    const bool salvou = Edita(true, [&](TFrmAlteraSenha &d) {
+        QWindow *janela = d.windowHandle();
+        Tecla(janela, QStringLiteral("Atual 1"));
+        QTest::keyClick(janela, Qt::Key_Return);
+        Tecla(janela, QStringLiteral("Nova"));
+        QTest::keyClick(janela, Qt::Key_Return);
+        Tecla(janela, QStringLiteral("nova"));
+        QTest::keyClick(janela, Qt::Key_Return);
+        QTest::keyClick(janela, Qt::Key_Return); // on the button: the check refuses the confirmation
+        EXPECT_EQ(fechadas, QStringList{NovasDiferentes});
+        EXPECT_TRUE(d.isVisible());
+        Campo(d, "edConfirma")->setText(QStringLiteral("Nova"));
+        d.findChild<QPushButton *>(QStringLiteral("btnAlterar"))->setFocus();
+        QTest::keyClick(janela, Qt::Key_Return);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_TRUE(salvou);
+    EXPECT_EQ(Salvas, QStringList{QStringLiteral("Nova")});
 }

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -188,4 +190,24 @@ TEST_F(SettingsFileTest, NamesAndValuesThatWouldBreakTheFileAreRefused) {
         EXPECT_THROW(s.setValue(name, "1"), std::invalid_argument) << name.toStdString();
     EXPECT_THROW(s.setValue("a", "1\r\nDebug=S"), std::invalid_argument);
     EXPECT_EQ(s.lines(), QStringList({"a=1"}));
+}
+
+// The file holds passwords: readable by its owner only, whether new, or an old one made readable by anyone.
+TEST_F(SettingsFileTest, EverySaveLeavesTheFileOwnerOnly) {
+    const auto mode = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(m_path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    SettingsFile s(m_path);
+    s.setValue("SenhaSessaoBD", "segredo");
+    s.save();
+    EXPECT_EQ(mode(), 0600);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(m_path).constData(), 0644), 0);
+    s.setValue("Debug", "S");
+    s.save();
+    EXPECT_EQ(mode(), 0600);
+    SettingsFile back(m_path);
+    back.load();
+    EXPECT_EQ(back.value("SenhaSessaoBD"), "segredo");
 }

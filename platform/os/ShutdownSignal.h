@@ -6,7 +6,7 @@
 
 class QSocketNotifier;
 
-namespace qz::server {
+namespace qz::os {
 
 class ShutdownSignal {
 public:
@@ -22,4 +22,4 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
-} // namespace qz::server
+} // namespace qz::os

@@ -1,4 +1,4 @@
-#include "server/ShutdownSignal.h"
+#include "platform/os/ShutdownSignal.h"
 
 #include <cerrno>
 #include <csignal>
@@ -9,7 +9,7 @@
 
 #include <QSocketNotifier>
 
-namespace qz::server {
+namespace qz::os {
 
 namespace {
 
@@ -59,4 +59,4 @@ void ShutdownSignal::readSignal() {
         if (m_onSignal) m_onSignal(int(b));
 }
 
-} // namespace qz::server
+} // namespace qz::os

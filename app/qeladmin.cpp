@@ -1,8 +1,11 @@
 // The admin program.
 #include "shell/AplicacaoAdmin.h"
 #include "shell/Inicializacao.h"
+#include "shell/UsoAdmin.h"
 
 int main(int argc, char **argv) {
+    // Before the application object: the usage needs no display.
+    if (const auto rc = TrataUsoAdmin(argc, argv)) return *rc;
     TAplicacaoAdmin app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qeladmin"));
     return ExecutaAdmin();

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QMutexLocker>
 #include <QThread>
+#include <QUrl>
 
 #include "cloud/qelUrlsDefaults.h"
 #include "cloud/qelUrlsRefresh.h"
@@ -305,6 +306,11 @@ bool TqelUrls::f8_modo_conta_pin() const {
 }
 bool TqelUrls::f8_modo_url() const {
     return F8Modo(QStringLiteral("url"));
+}
+
+bool TqelUrls::EnderecoConfigurado(const QString &aUrl) {
+    const QUrl url(aUrl.trimmed());
+    return !url.host().isEmpty() && !url.host().endsWith(QLatin1String(".invalid"), Qt::CaseInsensitive);
 }
 
 QString TqelUrls::f8_url() const {

@@ -51,6 +51,9 @@ public:
     QString CustomUrl(const QString &aNome, const QString &aSufix, const QString &aParams, bool aAddLang,
                       bool aAddCountry, bool aAddSlash) const;
     QString cleanUrl(const QString &aNome) const;
+    // Whether an address reaches a service: it names a host, and not the built-in ".invalid" placeholder of
+    // an install that was never given the maker's addresses.
+    static bool EnderecoConfigurado(const QString &aUrl);
 
     QString AsString() const;
     void SetString(const QString &aValue);

@@ -1,6 +1,7 @@
-# The version block of a program: ELF files carry no version resource, so the build writes "<program>.version"
-# beside each program's binary, one name=value line per version string (UTF-8). The programs read their own block
-# at start (LeDadosVersaoExe); a file without a block has no version information.
+# The version block of a program: ELF files carry no version resource, so the build compiles one name=value line
+# per version string (UTF-8) into the program, in its own section ".qzversion". The programs read their own block
+# from their file, and another program's from that file (qz::os::VersionBlock); a file without the section has
+# no version information. A program copied alone keeps its version.
 #
 # The file version has four numbers; the fourth is the release that the admin program and the store server must
 # share, so both take it from here.
@@ -34,7 +35,14 @@ function(qz_version_block target)
     foreach(_p IN LISTS _pairs)
         # One line per string: a line break inside a value would start a new name.
         string(REGEX REPLACE "[\r\n]+" " " _p "${_p}")
-        string(APPEND _content "${_p}\n")
+        string(REPLACE "\\" "\\\\" _p "${_p}")
+        string(REPLACE "\"" "\\\"" _p "${_p}")
+        string(APPEND _content "    \"${_p}\\n\"\n")
     endforeach()
-    file(GENERATE OUTPUT "$<TARGET_FILE:${target}>.version" CONTENT "${_content}")
+    set(_source "${CMAKE_CURRENT_BINARY_DIR}/${target}_versao.cpp")
+    set(_code "// The version block of ${target}, written by the build.\n")
+    string(APPEND _code "[[gnu::used, gnu::section(\".qzversion\")]] static const char qzBlocoVersao[] =\n")
+    string(APPEND _code "${_content};\n")
+    file(GENERATE OUTPUT "${_source}" CONTENT "${_code}")
+    target_sources(${target} PRIVATE "${_source}")
 endfunction()

@@ -12,9 +12,11 @@ TqzConfig::~TqzConfig() {
 }
 
 QString TqzConfig::PaisDoLocale(const QLocale &Locale) {
-    if (Locale.territory() == QLocale::AnyTerritory) return QStringLiteral("erro");
+    // A service started with the C locale names no country; the program's home country then, since "erro"
+    // would hide the fiscal commands with no way back from the program.
+    if (Locale.territory() == QLocale::AnyTerritory) return PaisPadrao;
     const QString codigo = QLocale::territoryToCode(Locale.territory());
-    return codigo.isEmpty() ? QStringLiteral("erro") : codigo;
+    return codigo.isEmpty() ? PaisPadrao : codigo;
 }
 
 const TPropTable &TqzConfig::TabelaPropriedades() {

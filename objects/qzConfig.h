@@ -297,8 +297,9 @@ public:
     const QLocale &LocaleSistema() const { return FLocaleSistema; }
 
 private:
-    // The locale's ISO 3166 country code, "erro" when it has none.
+    // The locale's ISO 3166 country code, PaisPadrao when it has none.
     static QString PaisDoLocale(const QLocale &Locale);
+    static inline const QString PaisPadrao = QStringLiteral("BR");
 
     QLocale FLocaleSistema;
     qz::Guid FEndereco_Loja;

@@ -248,6 +248,16 @@ void TqzNXServRemoto::SetAtivo(bool Value) {
     }
 }
 
+void TqzNXServRemoto::Interrompe() {
+    LogDebug(QStringLiteral("TqzNXServRemoto.Interrompe"));
+    FCanal.cancelOpen();
+    FCanal.close();
+}
+
+void TqzNXServRemoto::PermiteConexao() {
+    FCanal.allowOpen();
+}
+
 void TqzNXServRemoto::AtivaTransporte() {
     // The connect runs on a thread of its own; this thread keeps running its events meanwhile.
     std::atomic<bool> ocupado{true};

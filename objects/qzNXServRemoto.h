@@ -60,6 +60,11 @@ public:
     // True: connects (again) to the server; a blank server name raises "É necessário informar o endereço do
     // servidor Veltrin" before any connection, a failed connect EErroVeltrin 59. False: disconnects.
     void SetAtivo(bool Value) override;
+    // From any thread: a connect under way on another thread gives up at once and a request waiting for its
+    // reply returns (code 58), so that whoever waits for that thread is not held up; no connect succeeds
+    // until PermiteConexao.
+    void Interrompe();
+    void PermiteConexao();
 
     int KeepAlive();
     // Before any login: the server's version, the store's account and the users' lines (empty when the reply

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
@@ -37,6 +38,7 @@
 #include "shell/core/qzDebugLog.h"
 #include "shell/core/qzMMF.h"
 #include "shell/core/qzVersaoInfo.h"
+#include "shell/dmImagens.h"
 
 namespace {
 
@@ -104,6 +106,11 @@ TFrmPri::~TFrmPri() {
     delete FM;
     FM = nullptr;
     FAbriuAdmin.reset();
+    if (FThSessao) {
+        // The HTTP layer ends a request of a thread asked to stop within milliseconds.
+        FThSessao->requestInterruption();
+        FThSessao->wait();
+    }
     TListaForms::Remove(Handle());
     LogDebug(QStringLiteral("FrmPri.Destroy"));
     if (g_frmPri == this) g_frmPri = nullptr;
@@ -152,7 +159,11 @@ void TFrmPri::FormShow() {
 void TFrmPri::LigaDados(TDados &d) {
     if (FDadosLigados == &d) return;
     FDadosLigados = &d;
-    connect(&d, &TDados::SessaoEncerrada, this, [this] { close(); });
+    connect(&d, &TDados::SessaoEncerrada, this, [this] {
+        // The lost-connection box comes next and ends the program itself (FimDoPrograma) when it goes.
+        FSessaoPerdida = true;
+        close();
+    });
     connect(&d, &TDados::FimDoPrograma, this, [this] { Termina(); });
     connect(&d, &TDados::FalhouAbrirDB, this, [this](const QString &) { FFalhaDB = true; });
     connect(&d, &TDados::TrazerParaFrente, this, [this] { TDados::ForcaPrimeiroPlano(this); });
@@ -209,12 +220,19 @@ void TFrmPri::TentaConectar(bool) {
     FConta.Set(cfg.Conta);
     FTimerConta.start();
     QMetaObject::invokeMethod(
-        this, [this] { showMaximized(); }, Qt::QueuedConnection);
+        this, [this] { Maximiza(); }, Qt::QueuedConnection);
     qz::ui::MessageTarget::post(Handle(), wmPosConexao);
     if (GanchosPri().IniciaAutoUpdate)
         GanchosPri().IniciaAutoUpdate();
     else
         GanchoVazio("IniciaAutoUpdate");
+}
+
+void TFrmPri::Maximiza() {
+    // Where no window manager acts on the request (an X server without one), the window takes the screen's
+    // free area itself; a window manager then maximises it as usual.
+    if (const QScreen *tela = screen()) setGeometry(tela->availableGeometry());
+    showMaximized();
 }
 
 void TFrmPri::Mensagem(qz::ui::Message &M) {
@@ -355,7 +373,10 @@ void TFrmPri::RefreshImagemNFe() {
     else
         GanchoVazio("TemInutRej");
     FImagemNFe = rej ? ImgNFeInutRej : ImgNFe;
-    if (QToolButton *b = barAtalhos->button(TagNFe)) b->setProperty("imagem", FImagemNFe);
+    if (QToolButton *b = barAtalhos->button(TagNFe)) {
+        b->setProperty("imagem", FImagemNFe);
+        if (const TdmImagens *im = dmImagens()) b->setIcon(TdmImagens::Icone(im->im32, FImagemNFe));
+    }
 }
 
 void TFrmPri::wmMostraNFeMsg() {
@@ -380,6 +401,7 @@ void TFrmPri::Termina() {
     FTerminou = true;
     FTimerConta.stop();
     if (FAbriuAdmin) FAbriuAdmin->Para();
+    if (FThSessao) FThSessao->requestInterruption();
     emit Terminou();
     if (FTermina)
         FTermina();
@@ -403,7 +425,7 @@ void TFrmPri::closeEvent(QCloseEvent *event) {
         }
         paraMetricas();
         event->accept();
-        Termina();
+        if (!FSessaoPerdida) Termina();
         return;
     }
     if (Conectado()) {

@@ -12,6 +12,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QThread>
 #include <QTimer>
 
 #include "platform/ui/MessageTarget.h"
@@ -73,6 +74,8 @@ public:
     // returns its id (empty on failure or without a session).
     QString updateMMFQelDataJson(bool aCreateSession);
     QString DataJson() const { return FDataJson; }
+    // The support session's request is on its way (F8 waits for it off the interface thread).
+    bool SuporteEmAndamento() const;
     bool IsDocMgr() const;
     bool GetShowCaption() const;
     void RefreshCaixaAberto();
@@ -95,6 +98,10 @@ public:
     // The button captions: shown unless the store hides them; width 0 (automatic) hidden, 94 in Portuguese,
     // 105 otherwise.
     void AjustaCaptions(bool aEscondeTextos);
+    // The commands' and shortcut buttons' pictures, from the image lists made after this window.
+    void AplicaImagens();
+    // Step 8 of the start: maximised, or the screen's free area where nothing maximises it.
+    void Maximiza();
 
     // --- state ---
     bool FalhaDB() const { return FFalhaDB; }
@@ -174,6 +181,7 @@ private:
     bool FFalhaDB = false;
     bool FFechando = false;
     bool FTimer1Ligado = false;
+    bool FSessaoPerdida = false;
     bool FLayoutCarregado = false;
     bool FMostrado = false;
     bool FTerminou = false;
@@ -181,6 +189,8 @@ private:
     bool FTemSenha = false;
     int FImagemNFe = 161;
     QString FDataJson;
+    QString FDataJsonId;
+    std::unique_ptr<QThread> FThSessao;
     TContaCompartilhada FConta;
     QTimer FTimerConta;
     std::unique_ptr<TThread_AbriuAdmin> FAbriuAdmin;

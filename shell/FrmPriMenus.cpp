@@ -315,6 +315,16 @@ void TFrmPri::AtualizaDireitos() {
     FTextosVisiveis = !esconde;
 }
 
+void TFrmPri::AplicaImagens() {
+    for (const TAtalhoPri &at : AtalhosPri()) {
+        const QIcon icone = icone32(at.Tag == TagNFe ? FImagemNFe : at.Imagem);
+        if (auto *a = findChild<QAction *>(QLatin1String(at.Nome))) a->setIcon(icone);
+        if (QToolButton *b = barAtalhos->buttonByName(QLatin1String(at.Nome))) b->setIcon(icone);
+    }
+    if (GanchosPri().ImgIndexPais && dmImagens())
+        btnPais->setIcon(TdmImagens::Icone(dmImagens()->imBandeiras, GanchosPri().ImgIndexPais()));
+}
+
 void TFrmPri::AjustaCaptions(bool aEscondeTextos) {
     const int largura = aEscondeTextos ? 0 : (TqzLang::Get().LinguaPT() ? 94 : 105);
     barAtalhos->setCaptionsShown(!aEscondeTextos, largura);

@@ -1,8 +1,11 @@
 // Remote support and the JSON document the main window hands to embedded pages.
 #include <exception>
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
+#include <QThread>
 
 #include "cloud/qelUrls.h"
 #include "cloud/qzHttp.h"
@@ -74,6 +77,7 @@ QString TFrmPri::updateMMFQelDataJson(bool aCreateSession) {
     t += QStringLiteral(",\"ver\":") + textoJson(v.GetProgShortVer());
     t += QStringLiteral(",\"fullver\":") + textoJson(v.GetVerPrograma()) + u'}';
     FDataJson = t;
+    FDataJsonId = id;
     LogDebugObj(this, QStringLiteral("updateMMFQelDataJson: ") + t);
     if (Fmmf) Fmmf->write(t);
     if (!aCreateSession) return {};
@@ -126,14 +130,46 @@ void TFrmPri::BaixarUrl(const QString &aUrl) {
         ComandoIndisponivel(QStringLiteral("O download da ferramenta de suporte"));
 }
 
+bool TFrmPri::SuporteEmAndamento() const {
+    return FThSessao && !FThSessao->isFinished();
+}
+
 void TFrmPri::SessaoSuporte() {
-    const QString sessao = updateMMFQelDataJson(true);
-    QString url = TqelUrls::Instance().f8_url();
-    if (sessao.isEmpty())
-        url += QStringLiteral("?nocache=") + qz::Guid::create().toString();
-    else
-        url += QStringLiteral("?session=") + sessao;
-    AbreUrl(url);
+    const QString base = TqelUrls::Instance().f8_url();
+    if (!TqelUrls::EnderecoConfigurado(base)) {
+        LogDebugObj(this, QStringLiteral("SessaoSuporte - endereço não configurado: ") + base);
+        MsgInfo(
+            QStringLiteral("O endereço do Suporte Técnico Online não está configurado neste computador."));
+        return;
+    }
+    if (SuporteEmAndamento()) return; // the first press still waits for its session
+    if (FThSessao) FThSessao->wait();
+    updateMMFQelDataJson(false);
+    const QString dados = FDataJson;
+    const QString id = FDataJsonId;
+    const QString servico = TqelUrls::Instance().Url(QStringLiteral("create_session"));
+    QPointer<TFrmPri> eu(this);
+    // The session is asked for off the interface thread; the page opens when the answer (or its failure)
+    // comes.
+    FThSessao.reset(QThread::create([dados, id, servico, base, eu] {
+        bool criou = false;
+        try {
+            TqzHttpJson::post(servico, dados, hpmAll);
+            criou = true;
+        } catch (const std::exception &e) {
+            LogExceptionClass(QStringLiteral("TFrmPri"), QStringLiteral("SessaoSuporte"), e);
+        }
+        if (QThread::currentThread()->isInterruptionRequested()) return;
+        const QString url = base + (criou ? QStringLiteral("?session=") + id
+                                          : QStringLiteral("?nocache=") + qz::Guid::create().toString());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [eu, url] {
+                if (eu && !eu->Fechando()) eu->AbreUrl(url);
+            },
+            Qt::QueuedConnection);
+    }));
+    FThSessao->start();
 }
 
 void TFrmPri::ChamaSuporteRemoto() {

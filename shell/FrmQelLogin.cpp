@@ -1,5 +1,6 @@
 #include "shell/FrmQelLogin.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 
@@ -189,6 +190,9 @@ TFrmQelLogin::TFrmQelLogin(TClienteVeltrin &aCliente, TqzNXServRemoto &aProxy, T
     connect(lbEsqueceu, &QLabel::linkActivated, this, [this] { EsqueceuSenha(); });
     connect(cbUsuario, &QComboBox::currentTextChanged, this, [this] { AtualizaLinkSenha(); });
 
+    FPausa.setSingleShot(true);
+    connect(&FPausa, &QTimer::timeout, this, [this] { IniciaTentativa(); });
+
     Paginas->setCurrentIndex(int(TPagina::Login));
     gLogin = this;
     FMgr.LoadConfig();
@@ -201,9 +205,15 @@ TFrmQelLogin::TFrmQelLogin(TClienteVeltrin &aCliente, TqzNXServRemoto &aProxy, T
 
 TFrmQelLogin::~TFrmQelLogin() {
     FFechando = true;
+    FPausa.stop();
     if (gLogin == this) gLogin = nullptr;
-    // The attempt uses the proxy; it ends within the proxy's timeouts.
-    if (FTryConn) FTryConn->wait();
+    // The attempt uses the proxy, which outlives the dialog: it is cut short (connect and reply) rather than
+    // awaited, so that closing never waits on the network.
+    if (FTryConn) {
+        FProxy.Interrompe();
+        FTryConn->wait();
+        FProxy.PermiteConexao();
+    }
 }
 
 TFrmQelLogin::TPagina TFrmQelLogin::Pagina() const {
@@ -237,8 +247,16 @@ void TFrmQelLogin::MostraLocalizando(bool aLocalizando) {
         w->setEnabled(!aLocalizando);
 }
 
+void TFrmQelLogin::AgendaTentativa() {
+    if (FFechando || FTryConn || FPausa.isActive()) return;
+    FPausaMs = FPausaMs == 0 ? PausaInicialMs : std::min(FPausaMs * 2, PausaMaximaMs);
+    FPausa.start(FPausaMs);
+}
+
 void TFrmQelLogin::IniciaTentativa() {
     if (FTryConn || FFechando) return;
+    FPausa.stop();
+    ++FTentativas;
     MostraLocalizando(true);
     FContaLoja.clear();
     AtualizaLinkSenha();
@@ -277,16 +295,18 @@ void TFrmQelLogin::Completou(const std::shared_ptr<TResultado> &aRes) {
     if (FFechando) return;
     if (!aRes->FConectou) {
         FMgr.NaoConectou(aRes->FServ);
+        // A new attempt waits its pause: without one, a missing server costs thousands of attempts a second.
         if (!FMgr.GetAuto()) {
             if (ConfigAberta() || (FLastCfg != 0 && agoraMs() - FLastCfg < 20001))
-                IniciaTentativa();
+                AgendaTentativa();
             else
                 AbreConfig(true);
         } else if (!ConfigAberta()) {
-            IniciaTentativa();
+            AgendaTentativa();
         }
         return;
     }
+    FPausaMs = 0;
     TAdmin::Get().SetServerName(aRes->FServ);
     MostraLocalizando(false);
     FMgr.Conectou(aRes->FServ);
@@ -373,7 +393,9 @@ void TFrmQelLogin::Login(bool aAutomatico) {
 void TFrmQelLogin::AbreConfig(bool aAlerta) {
     if (ConfigAberta()) return;
     if (TFrmConfigLogin::Mostrar(aAlerta, this, &FMgr)) {
+        // A new choice is tried at once.
         FLastCfg = 0;
+        FPausaMs = 0;
         IniciaTentativa();
     } else {
         FLastCfg = agoraMs();

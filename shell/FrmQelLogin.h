@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include "platform/widgets/BaseDialog.h"
 #include "shell/core/qzVersaoInfo.h"
@@ -54,6 +55,13 @@ public:
     bool Localizando() const { return FLocalizando; }
     TPagina Pagina() const;
     bool Tentando() const { return FTryConn != nullptr; }
+    // Attempts started since the dialog was made, and the pause before the next one (0 when none waits).
+    int Tentativas() const { return FTentativas; }
+    int PausaAtualMs() const { return FPausa.isActive() ? FPausaMs : 0; }
+
+    // A failed attempt waits before the next: the first pause, doubled after each failure up to the last.
+    static constexpr int PausaInicialMs = 1000;
+    static constexpr int PausaMaximaMs = 10000;
     const QStringList &Usuarios() const { return slUsers; }
     QString ContaLoja() const { return FContaLoja; }
 
@@ -70,6 +78,8 @@ private:
 
     void MostraLocalizando(bool aLocalizando);
     void IniciaTentativa();
+    // The next attempt after the current pause; one attempt is in flight at most.
+    void AgendaTentativa();
     void Completou(const std::shared_ptr<TResultado> &aRes);
     void ConectouOk(const TResultado &aRes);
     void VersaoDiferente(const QString &aVer);
@@ -88,6 +98,9 @@ private:
     QStringList slUsers;
     QString FContaLoja;
     std::unique_ptr<QThread> FTryConn;
+    QTimer FPausa;
+    int FPausaMs = 0;
+    int FTentativas = 0;
     bool FLocalizando = true;
     bool FFechando = false;
     std::int64_t FLastCfg = 0;

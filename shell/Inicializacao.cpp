@@ -118,6 +118,7 @@ void TProgramaAdmin::Cria() {
     FDados = std::make_unique<TDados>();
     FImagens = std::make_unique<TdmImagens>(TdmImagens::PastaPadrao());
     FImgEsp = std::make_unique<TdmImgEsp>(TdmImagens::PastaPadrao());
+    FFrmPri->AplicaImagens();
     FFrmPri->show();
 }
 

@@ -63,9 +63,7 @@ TThread_AbriuAdmin::~TThread_AbriuAdmin() {
 
 QString TThread_AbriuAdmin::UrlRelatorio(const QString &aConta, const QString &aVersao) {
     const QString chave = QStringLiteral("contas_abriuadmin");
-    const QUrl base(TqelUrls::Instance().cleanUrl(chave));
-    if (base.host().isEmpty() || base.host().endsWith(QLatin1String(".invalid"), Qt::CaseInsensitive))
-        return {};
+    if (!TqelUrls::EnderecoConfigurado(TqelUrls::Instance().cleanUrl(chave))) return {};
     const QString params = QStringLiteral("conta=") + UrlEncode(aConta) + QStringLiteral("&ver=") + aVersao +
                            QStringLiteral("&sw=C&random=") + qz::Guid::create().toString();
     return TqelUrls::Instance().Url(chave, params, true, true, true);

@@ -52,7 +52,11 @@ public:
                        QObject *parent = nullptr);
     ~TThread_AbriuAdmin() override; // asks the thread to stop and waits for it
 
-    void Para() { FParar = true; }
+    // Also cuts short a report on its way (the HTTP layer ends a request of a thread asked to stop).
+    void Para() {
+        FParar = true;
+        requestInterruption();
+    }
     // The report's address, or empty when the service is not configured.
     static QString UrlRelatorio(const QString &aConta, const QString &aVersao);
     int Enviados() const { return FEnviados; }

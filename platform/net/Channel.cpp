@@ -40,15 +40,20 @@ bool Channel::open(const Endpoint &endpoint, int timeoutMs) {
     QString error;
     if (endpoint.transport == Endpoint::Transport::Tcp) error = loopbackRefusal(endpoint.host);
     UniqueFd fd;
+    const QString cancelled =
+        QStringLiteral("Não foi possível conectar a %1: conexão cancelada").arg(endpoint.describe());
+    if (error.isEmpty() && m_cancelOpen) error = cancelled;
     if (error.isEmpty()) {
         QString why;
         fd = endpoint.transport == Endpoint::Transport::Tcp
-                 ? connectTcp(endpoint.host, endpoint.port, timeoutMs, &why)
-                 : connectLocal(endpoint.localName, timeoutMs, &why);
+                 ? connectTcp(endpoint.host, endpoint.port, timeoutMs, &why, m_cancelWake.get())
+                 : connectLocal(endpoint.localName, timeoutMs, &why, m_cancelWake.get());
         if (!fd.valid())
             error = QStringLiteral("Não foi possível conectar a %1: %2").arg(endpoint.describe(), why);
     }
     std::lock_guard lock(m_mutex);
+    // A cancel that came while connecting wins over a connect that succeeded meanwhile.
+    if (error.isEmpty() && m_cancelOpen) error = cancelled;
     if (!error.isEmpty()) {
         m_error = error;
         m_lostCode = NotConnected;
@@ -62,6 +67,16 @@ bool Channel::open(const Endpoint &endpoint, int timeoutMs) {
     m_error.clear();
     m_reader = std::thread([this] { readerLoop(); });
     return true;
+}
+
+void Channel::cancelOpen() {
+    m_cancelOpen = true;
+    m_cancelWake.signal();
+}
+
+void Channel::allowOpen() {
+    m_cancelOpen = false;
+    m_cancelWake.drain();
 }
 
 void Channel::close() {

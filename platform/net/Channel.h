@@ -5,6 +5,7 @@
 // order they came, one at a time: between requests on the channel's reader thread (which looks at the socket
 // again within 20 ms of a request's end), during a request on the thread waiting for it (which reads the
 // socket itself, so that a reply wakes it directly).
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,10 @@ public:
     // Blocking connect; false with errorString() when it fails. The loopback-only rule is checked first.
     bool open(const Endpoint &endpoint, int timeoutMs = 10000);
     void close();
+    // From any thread: an open() under way gives up at once, and so does every later one until allowOpen().
+    // A connection that stands is left alone (close() ends it).
+    void cancelOpen();
+    void allowOpen();
     bool isOpen() const;
     QString errorString() const;
 
@@ -58,6 +63,8 @@ private:
     LostHandler m_onLost;
     UniqueFd m_fd;
     WakeFd m_wake;
+    WakeFd m_cancelWake;
+    std::atomic<bool> m_cancelOpen{false};
     std::thread m_reader;
     FrameDecoder m_decoder{FrameKind::Reply, FrameKind::Event};
 

@@ -1,5 +1,7 @@
 #include "platform/net/HttpClient.h"
 
+#include <algorithm>
+
 #include <QEventLoop>
 #include <QMutex>
 #include <QMutexLocker>
@@ -143,24 +145,58 @@ HttpReply HttpClient::send(const HttpRequest &request) {
     std::unique_ptr<QNetworkReply> reply(
         hasBody ? manager.sendCustomRequest(req, verbOf(request.method), request.body) : manager.get(req));
 
-    enum class Stop { None, ConnectTimeout, TransferTimeout, Canceled, Refused };
+    enum class Stop {
+        None,
+        ConnectTimeout,
+        TransferTimeout,
+        Deadline,
+        Canceled,
+        Refused,
+        TooLarge,
+        SinkFailed
+    };
     Stop stop = Stop::None;
     QString refusedMessage;
     bool sent = false;
+    const qint64 limit = std::max<qint64>(0, request.maxBodyBytes);
+    QByteArray body;
+    qint64 received = 0;
+    QString sinkError;
 
     QEventLoop loop;
     QTimer connectTimer;
     connectTimer.setSingleShot(true);
     QTimer transferTimer;
     transferTimer.setSingleShot(true);
+    QTimer totalTimer;
+    totalTimer.setSingleShot(true);
     QTimer interruptPoll;
     QNetworkReply *r = reply.get();
     auto abortWith = [&](Stop why) {
         if (stop == Stop::None) stop = why;
         r->abort();
     };
+    // The body is taken as it comes, so that its size is known before it is all in memory.
+    auto take = [&] {
+        if (stop != Stop::None) return;
+        const QByteArray chunk = r->read(std::max<qint64>(r->bytesAvailable(), 0));
+        if (chunk.isEmpty()) return;
+        received += chunk.size();
+        if (received > limit) {
+            abortWith(Stop::TooLarge);
+            return;
+        }
+        if (!request.sink) {
+            body += chunk;
+        } else if (request.sink->write(chunk) != chunk.size()) {
+            sinkError = request.sink->errorString();
+            abortWith(Stop::SinkFailed);
+        }
+    };
     QObject::connect(&connectTimer, &QTimer::timeout, &loop, [&] { abortWith(Stop::ConnectTimeout); });
     QObject::connect(&transferTimer, &QTimer::timeout, &loop, [&] { abortWith(Stop::TransferTimeout); });
+    QObject::connect(&totalTimer, &QTimer::timeout, &loop, [&] { abortWith(Stop::Deadline); });
+    QObject::connect(r, &QIODevice::readyRead, &loop, take);
     QObject::connect(&interruptPoll, &QTimer::timeout, &loop, [&] {
         if (QThread::currentThread()->isInterruptionRequested()) abortWith(Stop::Canceled);
     });
@@ -174,7 +210,14 @@ HttpReply HttpClient::send(const HttpRequest &request) {
     };
     QObject::connect(r, &QNetworkReply::uploadProgress, &loop, moved);
     QObject::connect(r, &QNetworkReply::downloadProgress, &loop, moved);
-    QObject::connect(r, &QNetworkReply::metaDataChanged, &loop, moved);
+    QObject::connect(r, &QNetworkReply::metaDataChanged, &loop, [&] {
+        moved();
+        // A body declared larger than the limit is refused before any of it is read.
+        bool known = false;
+        const qint64 declared = r->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        const int code = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (known && declared > limit && (code < 300 || code >= 400)) abortWith(Stop::TooLarge);
+    });
     QObject::connect(r, &QNetworkReply::redirected, &loop, [&](const QUrl &target) {
         const QUrl current = r->url();
         if (current.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
@@ -191,16 +234,24 @@ HttpReply HttpClient::send(const HttpRequest &request) {
         }
         transferTimer.stop();
         connectTimer.start(limits.connectMs);
+        // Only the final reply's body counts.
+        if (!request.sink) {
+            body.clear();
+            received = 0;
+        }
         emit r->redirectAllowed();
     });
     QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
 
     connectTimer.start(limits.connectMs);
+    totalTimer.start(std::max(limits.totalMs, 1));
     interruptPoll.start(20);
     if (!r->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
     connectTimer.stop();
     transferTimer.stop();
+    totalTimer.stop();
     interruptPoll.stop();
+    take();
 
     const QString host = hostOf(r->url());
     switch (stop) {
@@ -213,6 +264,17 @@ HttpReply HttpClient::send(const HttpRequest &request) {
                         QStringLiteral("Tempo esgotado aguardando resposta de %1 (%2 ms)")
                             .arg(host)
                             .arg(limits.transferMs));
+    case Stop::Deadline:
+        throw HttpError(HttpError::Kind::Timeout, sent,
+                        QStringLiteral("Tempo esgotado: %1 não concluiu a resposta em %2 ms")
+                            .arg(host)
+                            .arg(limits.totalMs));
+    case Stop::TooLarge:
+        throw HttpError(HttpError::Kind::TooLarge, sent,
+                        QStringLiteral("A resposta de %1 excede o limite de %2 bytes").arg(host).arg(limit));
+    case Stop::SinkFailed:
+        throw HttpError(HttpError::Kind::Network, sent,
+                        QStringLiteral("Falha ao gravar a resposta de %1: %2").arg(host, sinkError));
     case Stop::Canceled:
         throw HttpError(HttpError::Kind::Canceled, sent,
                         QStringLiteral("Requisição a %1 cancelada").arg(host));
@@ -233,7 +295,7 @@ HttpReply HttpClient::send(const HttpRequest &request) {
 
     HttpReply result;
     result.status = status.toInt();
-    result.body = r->readAll();
+    result.body = std::move(body);
     result.finalUrl = r->url();
     for (const auto &h : r->rawHeaderPairs())
         result.headers.append(h);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QPair>
 #include <QSslCertificate>
@@ -26,6 +27,14 @@ struct HttpRequest {
     QByteArray accept;      // empty: no header of our own
     QList<QPair<QByteArray, QByteArray>> headers;
     bool followRedirects = true;
+
+    // The longest body taken: a reply that declares or sends more is refused (HttpError::Kind::TooLarge) and
+    // no more of it is read. A service's text reply is small; a download goes to a sink with its own limit.
+    static constexpr qint64 TextReplyLimit = 8ll * 1024 * 1024;
+    static constexpr qint64 DownloadLimit = 1024ll * 1024 * 1024;
+    qint64 maxBodyBytes = TextReplyLimit;
+    // A download: the body is written here as it comes (the reply's body stays empty); not owned.
+    QIODevice *sink = nullptr;
 };
 
 struct HttpReply {
@@ -41,7 +50,7 @@ struct HttpReply {
 
 class HttpError : public std::runtime_error {
 public:
-    enum class Kind { Refused, Network, Tls, Timeout, Canceled };
+    enum class Kind { Refused, Network, Tls, Timeout, Canceled, TooLarge };
     HttpError(Kind kind, bool requestSent, const QString &message);
 
     Kind kind() const { return m_kind; }
@@ -57,6 +66,7 @@ private:
 struct HttpTimeouts {
     int connectMs = 15000;  // name look-up, connection and TLS handshake, until the request is out
     int transferMs = 60000; // longest time without any byte moving once the request is out
+    int totalMs = 300000;   // the whole request, redirects included: a reply trickling in still ends
 };
 
 class HttpClient {

@@ -61,17 +61,32 @@ void prepareSocket(int fd, bool tcp) {
 
 namespace {
 
-// Finishes a non-blocking connect within the deadline.
-bool finishConnect(int fd, int rc, QDeadlineTimer deadline, QString *error) {
+const QString Cancelled = QStringLiteral("conexão cancelada");
+
+bool cancelled(int cancelFd) {
+    if (cancelFd < 0) return false;
+    pollfd p{cancelFd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+}
+
+// Finishes a non-blocking connect within the deadline, or as soon as cancelFd becomes readable.
+bool finishConnect(int fd, int rc, QDeadlineTimer deadline, int cancelFd, QString *error) {
     if (rc == 0) return true;
     if (errno != EINPROGRESS && errno != EAGAIN) {
         *error = lastErrorText();
         return false;
     }
-    pollfd p{fd, POLLOUT, 0};
-    const int n = ::poll(&p, 1, pollTimeout(deadline));
+    pollfd p[2] = {{fd, POLLOUT, 0}, {cancelFd, POLLIN, 0}};
+    int n;
+    do {
+        n = ::poll(p, cancelFd >= 0 ? 2 : 1, pollTimeout(deadline));
+    } while (n < 0 && errno == EINTR);
     if (n == 0) {
         *error = QStringLiteral("tempo de conexão esgotado");
+        return false;
+    }
+    if (n > 0 && (p[1].revents & POLLIN)) {
+        *error = Cancelled;
         return false;
     }
     int err = 0;
@@ -86,7 +101,7 @@ bool finishConnect(int fd, int rc, QDeadlineTimer deadline, QString *error) {
 
 } // namespace
 
-UniqueFd connectTcp(const QString &host, quint16 port, int timeoutMs, QString *error) {
+UniqueFd connectTcp(const QString &host, quint16 port, int timeoutMs, QString *error, int cancelFd) {
     const QDeadlineTimer deadline(timeoutMs);
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -100,17 +115,22 @@ UniqueFd connectTcp(const QString &host, quint16 port, int timeoutMs, QString *e
     }
     UniqueFd result;
     for (addrinfo *a = list; a && !result.valid(); a = a->ai_next) {
+        if (cancelled(cancelFd)) {
+            *error = Cancelled;
+            break;
+        }
         UniqueFd fd(::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol));
         if (!fd.valid()) continue;
         prepareSocket(fd.get(), true);
-        if (finishConnect(fd.get(), ::connect(fd.get(), a->ai_addr, a->ai_addrlen), deadline, error))
+        if (finishConnect(fd.get(), ::connect(fd.get(), a->ai_addr, a->ai_addrlen), deadline, cancelFd,
+                          error))
             result = std::move(fd);
     }
     ::freeaddrinfo(list);
     return result;
 }
 
-UniqueFd connectLocal(const QString &name, int timeoutMs, QString *error) {
+UniqueFd connectLocal(const QString &name, int timeoutMs, QString *error, int cancelFd) {
     const QByteArray path = QFile::encodeName(localSocketPath(name));
     sockaddr_un addr{};
     if (path.size() >= qsizetype(sizeof addr.sun_path)) {
@@ -126,7 +146,7 @@ UniqueFd connectLocal(const QString &name, int timeoutMs, QString *error) {
     }
     prepareSocket(fd.get(), false);
     if (!finishConnect(fd.get(), ::connect(fd.get(), reinterpret_cast<sockaddr *>(&addr), sizeof addr),
-                       QDeadlineTimer(timeoutMs), error))
+                       QDeadlineTimer(timeoutMs), cancelFd, error))
         return {};
     return fd;
 }

@@ -49,9 +49,10 @@ private:
 // the listener places it).
 QString localSocketPath(const QString &name);
 
-// Connected, non-blocking descriptors; invalid with *error on failure.
-UniqueFd connectTcp(const QString &host, quint16 port, int timeoutMs, QString *error);
-UniqueFd connectLocal(const QString &name, int timeoutMs, QString *error);
+// Connected, non-blocking descriptors; invalid with *error on failure. A readable cancelFd ends the wait at
+// once (a name look-up already under way still runs to its end).
+UniqueFd connectTcp(const QString &host, quint16 port, int timeoutMs, QString *error, int cancelFd = -1);
+UniqueFd connectLocal(const QString &name, int timeoutMs, QString *error, int cancelFd = -1);
 
 // Makes the descriptor non-blocking (and, for TCP, sends small frames at once and keeps the link probed).
 void prepareSocket(int fd, bool tcp);

@@ -1,32 +1,27 @@
 #include "platform/os/VersionBlock.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
+#include "platform/os/ElfSection.h"
 #include "platform/os/OsError.h"
 
 namespace qz::os {
 
-QString VersionBlock::pathFor(const QString &file) {
-    return file + QStringLiteral(".version");
-}
+namespace {
+
+// The twelve strings take a few hundred bytes; a larger section is not ours.
+constexpr qint64 MaxBlockBytes = 64 * 1024;
+
+} // namespace
 
 VersionBlock VersionBlock::read(const QString &file) {
-    const QString path = pathFor(file);
-    QFile f(path);
-    if (!f.exists())
+    const std::optional<QByteArray> section = readElfSection(file, QByteArray(SectionName), MaxBlockBytes);
+    if (!section)
         throw OsError(
             QStringLiteral("O arquivo \"%1\" não tem informações de versão").arg(file).toStdString());
-    if (!f.open(QIODevice::ReadOnly))
-        throw OsError(QStringLiteral("Não foi possível ler as informações de versão de \"%1\": %2")
-                          .arg(file, f.errorString())
-                          .toStdString());
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw OsError(QStringLiteral("Não foi possível ler as informações de versão de \"%1\": %2")
-                          .arg(file, f.errorString())
-                          .toStdString());
-    return fromText(QString::fromUtf8(bytes));
+    // The compiled block ends with the string's terminating zero.
+    const qsizetype end = section->indexOf('\0');
+    return fromText(QString::fromUtf8(end < 0 ? *section : section->left(end)));
 }
 
 VersionBlock VersionBlock::fromText(const QString &text) {

@@ -1,8 +1,10 @@
 #pragma once
-// The version strings of a program: ELF files hold no version resource, so the build writes them in a block
-// "<program>.version" beside the program, one name=value line each, UTF-8 (cmake/QzVersion.cmake).
+// The version strings of a program: ELF files hold no version resource, so the build compiles them into
+// the program itself, in a section of their own, one name=value line each, UTF-8 (cmake/QzVersion.cmake).
+// Any program file is read the same way, the running one or another one beside it.
 #include <utility>
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -10,9 +12,10 @@ namespace qz::os {
 
 class VersionBlock {
 public:
-    // The block of file: "<file>.version".
-    static QString pathFor(const QString &file);
-    // Throws OsError when file has no block or the block cannot be read.
+    // The section of the program file that holds the block.
+    static constexpr const char *SectionName = ".qzversion";
+
+    // Throws OsError when file has no block or cannot be read as a program.
     static VersionBlock read(const QString &file);
     static VersionBlock fromText(const QString &text);
 

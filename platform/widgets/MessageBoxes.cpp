@@ -38,7 +38,9 @@ MessageAnswer showMessage(const MessageRequest &request) {
 }
 
 MessageAnswer showMessageBox(const MessageRequest &r) {
-    QMessageBox box(r.owner ? r.owner : QApplication::activeWindow());
+    // A box that closes by itself tells of a program that ends: it belongs to no window, so that the windows
+    // closing meanwhile neither hide it nor end its wait.
+    QMessageBox box(r.autoCloseMs > 0 ? nullptr : r.owner ? r.owner : QApplication::activeWindow());
     box.setWindowTitle(r.caption);
     box.setText(r.text);
     if (r.kind == MessageRequest::Kind::Information) {

@@ -39,6 +39,10 @@ struct LogState {
     std::unique_ptr<std::FILE, FileCloser> file;
     QString home;
     std::optional<std::chrono::steady_clock::time_point> lastFailure;
+    // The last line's text and how often it came again since: a line that repeats itself is written once
+    // and then counted, so that a loop that fails the same way cannot fill the disk.
+    QString lastText;
+    int repeated = 0;
 
     ~LogState() { g_finalised = true; }
 };
@@ -103,7 +107,22 @@ bool openLocked(LogState &s) {
     return true;
 }
 
+QString stamp() {
+    return qz::DateTime::now().format(QStringLiteral("dd/mm/yyyy hh:nn:ss.zzz")) + QStringLiteral(" - ") +
+           threadTag() + QStringLiteral(" - ");
+}
+
+// The count of a folded line, once another line comes or the file closes.
+void flushRepeatsLocked(LogState &s) {
+    if (s.repeated > 0 && s.file)
+        writeText(s, stamp() +
+                         QStringLiteral("(a linha anterior repetiu-se mais %1 vez(es))\n").arg(s.repeated));
+    s.repeated = 0;
+}
+
 void closeLocked(LogState &s) {
+    flushRepeatsLocked(s);
+    s.lastText.clear();
     s.file.reset();
 }
 
@@ -176,11 +195,17 @@ void WriteDebugLog(const QString &text, bool force) {
         std::lock_guard lock(s.mutex);
         const bool ligado = s.ligado;
         if ((ligado || force) && openLocked(s)) {
-            if (text.trimmed().isEmpty())
+            if (text.trimmed().isEmpty()) {
+                flushRepeatsLocked(s);
+                s.lastText.clear();
                 writeText(s, QStringLiteral("\n"));
-            else
-                writeText(s, qz::DateTime::now().format(QStringLiteral("dd/mm/yyyy hh:nn:ss.zzz")) +
-                                 QStringLiteral(" - ") + threadTag() + QStringLiteral(" - ") + text + u'\n');
+            } else if (text == s.lastText && !force) {
+                ++s.repeated;
+            } else {
+                flushRepeatsLocked(s);
+                s.lastText = text;
+                writeText(s, stamp() + text + u'\n');
+            }
         }
         // A forced line with the log off leaves no file open; the next one opens a file of its own time.
         if (force && !ligado) closeLocked(s);

@@ -4,10 +4,14 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 
 #include "AdminTeste.h"
 #include "objects/ErroVeltrin.h"
+#include "platform/widgets/MessageBoxes.h"
 #include "shell/Dados.h"
 #include "shell/FrmPri.h"
 #include "shell/GanchosPri.h"
@@ -65,6 +69,51 @@ TEST_F(Fechamento, TheKeepAliveEndsTheProgramWhenTheServerStopsAndNoBoxIsLeftWai
     EXPECT_FALSE(prog->Dados()->CM().Ativo());
     // The session was gone when the window closed: no layout.
     EXPECT_FALSE(QFile::exists(arquivoLayout()));
+}
+
+// Nobody answers the lost-connection box: it stays on screen while the main window goes, for its 10 s, and
+// the program ends when it closes.
+TEST_F(Fechamento, TheLostConnectionBoxStaysItsTenSecondsThenTheProgramEnds) {
+    qz::widgets::setMessageAnswerer([this](const qz::widgets::MessageRequest &r) {
+        mensagens << r.text;
+        if (r.autoCloseMs <= 0) return qz::widgets::MessageAnswer::Ok;
+        mensagensTemporarias << r.text;
+        return qz::widgets::showMessageBox(r);
+    });
+    iniciaAtePasso9();
+    TFrmPri &f = *prog->FrmPri();
+    QElapsedTimer relogio;
+    qint64 apareceu = -1, terminouEm = -1;
+    bool visivelAos5s = false, janelaFechadaAos5s = false;
+    // The box runs its own loop: what happens meanwhile is watched from inside it.
+    QTimer vigia;
+    vigia.setInterval(50);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        QMessageBox *caixa = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *m = qobject_cast<QMessageBox *>(w); m && m->isVisible()) caixa = m;
+        if (caixa && apareceu < 0) apareceu = relogio.elapsed();
+        if (apareceu >= 0 && relogio.elapsed() - apareceu >= 5000 && relogio.elapsed() - apareceu < 5200) {
+            visivelAos5s = caixa != nullptr;
+            janelaFechadaAos5s = !f.isVisible();
+        }
+        if (terminou > 0 && terminouEm < 0) terminouEm = relogio.elapsed();
+    });
+    relogio.start();
+    vigia.start();
+    server.signal(SIGKILL);
+    ASSERT_TRUE(espera([&] { return terminou > 0; }, 30000)) << mensagens.join(u'|').toStdString();
+    pausa(100);
+    ASSERT_GE(apareceu, 0) << "the box was never on screen";
+    EXPECT_TRUE(visivelAos5s) << "the box went before its time";
+    EXPECT_TRUE(janelaFechadaAos5s) << "the main window closes while the box shows";
+    ASSERT_GE(terminouEm, 0);
+    EXPECT_GE(terminouEm - apareceu, 9000) << "the program ended under the box";
+    EXPECT_LE(terminouEm - apareceu, 12000);
+    EXPECT_EQ(terminou, 1);
+    EXPECT_TRUE(mensagensTemporarias.contains(
+        QStringLiteral("A conexão com o servidor foi perdida. O VuzUruzi será fechado.")))
+        << mensagens.join(u'|').toStdString();
 }
 
 TEST_F(Fechamento, AnUncaughtTransportFailureEndsTheSessionOnlyWhenTheServerIsGone) {

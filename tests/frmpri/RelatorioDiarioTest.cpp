@@ -1,6 +1,7 @@
 // The daily report that the program was opened: its back-off, one report per day and account against a
 // loopback service, and a quiet end when the service has no address.
 #include <QDate>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include "AdminTeste.h"
@@ -76,6 +77,29 @@ TEST_F(RelatorioDiario, WithoutAConfiguredServiceTheThreadEndsQuietly) {
     th.start();
     EXPECT_TRUE(th.wait(3000));
     EXPECT_EQ(th.Enviados(), 0);
+}
+
+} // namespace
+} // namespace qz::test
+
+namespace qz::test {
+namespace {
+
+// A service that keeps the report waiting does not keep the program from closing.
+TEST_F(RelatorioDiario, StoppingWhileAReportWaitsForItsServiceTakesUnderTwoSeconds) {
+    FakeHttpServer http;
+    FakeReply lenta = FakeReply::text(QStringLiteral("ok"));
+    lenta.delayMs = 30000;
+    http.route(QStringLiteral("/contas/abriuadmin/"), lenta);
+    instala(http.baseUrl());
+    conta.Set(QStringLiteral("loja@x.com"));
+    auto th = std::make_unique<TThread_AbriuAdmin>(conta, QStringLiteral("C7"));
+    th->start();
+    ASSERT_TRUE(http.waitForCalls(QStringLiteral("/contas/abriuadmin/"), 1));
+    QElapsedTimer t;
+    t.start();
+    th.reset();
+    EXPECT_LT(t.elapsed(), 2000);
 }
 
 } // namespace

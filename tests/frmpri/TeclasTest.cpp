@@ -1,12 +1,15 @@
 // The global keys of the running main window: F8 in any window (or, with "ignoraf8", only in the main
 // window), Alt then F11 for a visible drawer command, Alt+F12, F10 and Ctrl+L.
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include "AdminTeste.h"
 #include "objects/qzLocalIni.h"
 #include "shell/FrmPri.h"
 #include "shell/GanchosPri.h"
+#include "support/FakeHttpServer.h"
+#include "support/FakeServices.h"
 
 namespace qz::test {
 namespace {
@@ -21,23 +24,52 @@ TEST_F(Teclas, F8OpensSupportFromAnyWindowUnlessIgnoraf8LimitsItToTheMainWindow)
         const char *ignoraf8;
         int noDialogo, naJanela;
     };
+    // The help site and its session service answer on loopback; the session service answers slowly.
+    FakeHttpServer servicos;
+    servicos.routeSequence(QStringLiteral("/service/qel_session/incoming_webhook/create_session"),
+                           {[] {
+                                FakeReply r = FakeReply::text(QStringLiteral("erro"), 500);
+                                r.delayMs = 1500;
+                                return r;
+                            }(),
+                            FakeReply::text(QStringLiteral("ok"))});
+    pointServicesAt(home.path(), servicos.baseUrl());
     for (const Caso &c : {Caso{"", 1, 1}, Caso{"s", 0, 1}}) {
         SCOPED_TRACE(c.ignoraf8);
         iniExtra = {QStringLiteral("ignoraf8=%1").arg(QLatin1String(c.ignoraf8))};
         passos.clear();
         iniciaAtePasso9();
+        TFrmPri &f = *prog->FrmPri();
         QDialog dlg;
         dlg.show();
         urls.clear();
+        QElapsedTimer t;
+        t.start();
         QTest::keyClick(&dlg, Qt::Key_F8);
+        // The key returns at once: the session is asked for off the interface thread.
+        EXPECT_LT(t.elapsed(), 1000);
+        ASSERT_TRUE(espera([&] { return !f.SuporteEmAndamento(); }, 10000));
+        pausa(50);
         EXPECT_EQ(urls.size(), c.noDialogo);
         urls.clear();
         QTest::keyClick(janela(), Qt::Key_F8);
+        ASSERT_TRUE(espera([&] { return !f.SuporteEmAndamento(); }, 10000));
+        pausa(50);
         ASSERT_EQ(urls.size(), c.naJanela);
-        // Without a session from the service the help site gets a cache-breaking GUID.
-        EXPECT_TRUE(urls.at(0).contains(QStringLiteral("?nocache={"))) << urls.at(0).toStdString();
+        EXPECT_TRUE(urls.at(0).startsWith(servicos.baseUrl())) << urls.at(0).toStdString();
         encerra();
     }
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(u'|').toStdString();
+}
+
+TEST_F(Teclas, F8WithoutASupportAddressSaysSoAndOpensNothing) {
+    iniciaAtePasso9();
+    QTest::keyClick(janela(), Qt::Key_F8);
+    pausa(100);
+    EXPECT_FALSE(prog->FrmPri()->SuporteEmAndamento());
+    EXPECT_TRUE(urls.isEmpty()) << urls.join(u'|').toStdString();
+    EXPECT_EQ(mensagens,
+              QStringList{"O endereço do Suporte Técnico Online não está configurado neste computador."});
 }
 
 TEST_F(Teclas, AltThenF11OpensAVisibleDrawerOnceAndAHiddenOneNever) {

@@ -264,7 +264,8 @@ TEST_F(ConfigOps, CountryAndPrinterQueries) {
     EXPECT_FALSE(c.PaisBrasil());
     c.Pais = QStringLiteral("br");
     EXPECT_TRUE(c.PaisBrasil());
-    EXPECT_EQ(TqzConfig(QLocale::c()).PaisNorm(), QStringLiteral("erro"));
+    EXPECT_EQ(TqzConfig(QLocale::c()).PaisNorm(), QStringLiteral("BR"));
+    EXPECT_TRUE(TqzConfig(QLocale::c()).PaisBrasil()) << "the fiscal commands stay reachable";
 
     c.RecTipoImpressora = QStringLiteral("Generic / Text Only");
     EXPECT_TRUE(c.RecPrinterGeneric());

@@ -119,7 +119,8 @@ TEST(TqzConfig, ChangeLimitAndCountryComeFromTheSystemLocale) {
     EXPECT_EQ(nenhum.TrocoMax, qz::Currency::fromInt(1000));
     EXPECT_EQ(br.Pais, QStringLiteral("BR"));
     EXPECT_EQ(us.Pais, QStringLiteral("US"));
-    EXPECT_EQ(nenhum.Pais, QStringLiteral("erro"));
+    // A system locale without a country (the C locale of a service) gives the home country.
+    EXPECT_EQ(nenhum.Pais, QStringLiteral("BR"));
 }
 
 TEST(TqzConfig, NewConfigurationStreamsItsDefaultsAndReadsBackEqual) {

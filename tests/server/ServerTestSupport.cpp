@@ -77,7 +77,7 @@ bool QelservProcess::start(const QStringList &extraArgs) {
                             QStringLiteral("--local-name"), m_localName,
                             QStringLiteral("--foreground")};
         args += extraArgs;
-        m_process.start(QStringLiteral(QZ_QELSERV), args);
+        m_process.start(m_program, args);
         if (!m_process.waitForStarted(5000)) return false;
         QElapsedTimer t;
         t.start();

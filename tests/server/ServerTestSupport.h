@@ -32,6 +32,8 @@ public:
     ~QelservProcess(); // kills it if still running
     // Starts it and waits until it answers on TCP.
     bool start(const QStringList &extraArgs = {});
+    // The program file started from now on; the build's own by default.
+    void setProgram(const QString &path) { m_program = path; }
     quint16 port() const { return m_port; }
     const QString &localName() const { return m_localName; }
     QString home() const { return m_home.path(); }
@@ -48,6 +50,7 @@ private:
     QTemporaryDir m_home;
     quint16 m_port = 0;
     QString m_localName;
+    QString m_program = QStringLiteral(QZ_QELSERV);
     QProcess m_process;
 };
 

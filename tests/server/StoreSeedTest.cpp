@@ -16,6 +16,7 @@ struct Linhas {
     QStringList usuarios; // "name admin inativo senha-vazia"
     QStringList especies; // "id nome tipo"
     int configs = 0;
+    QString pais;
     QString tipo4;
     int tipos = 0;
 };
@@ -42,6 +43,8 @@ Linhas le(const QString &home) {
     db::Table c(*db, "Config");
     c.open();
     l.configs = int(c.recordCount());
+    c.first();
+    if (!c.eof()) l.pais = c.field("Pais").asString();
     db::Table t(*db, "tipotran", "I_tipo");
     t.open();
     l.tipos = int(t.recordCount());
@@ -58,9 +61,20 @@ void para(test::QelservProcess &p) {
 
 TEST(StoreSeed, ANewStoreGetsItsSeedRowsOnceAndTheyAreNotWrittenAgain) {
     test::QelservProcess p;
-    ASSERT_TRUE(p.start()) << p.output().toStdString();
+    {
+        // A service started with the C locale names no country: the store still gets one.
+        const QByteArray antes = qgetenv("LC_ALL");
+        qputenv("LC_ALL", "C");
+        const bool iniciou = p.start();
+        if (antes.isNull())
+            qunsetenv("LC_ALL");
+        else
+            qputenv("LC_ALL", antes);
+        ASSERT_TRUE(iniciou) << p.output().toStdString();
+    }
     para(p);
     const Linhas nova = le(p.home());
+    EXPECT_EQ(nova.pais, QStringLiteral("BR"));
     EXPECT_EQ(nova.usuarios, QStringList({"admin 1 0 1"})) << "admin, an administrator without a password";
     EXPECT_EQ(nova.especies, QStringList({"1 Dinheiro 0"}));
     EXPECT_EQ(nova.configs, 1);

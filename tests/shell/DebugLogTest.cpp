@@ -277,6 +277,29 @@ TEST_F(DebugLogTest, LinesFromManyThreadsNeverInterleave) {
     EXPECT_EQ(seen.size(), size_t(Threads * Lines));
 }
 
+// A loop that fails the same way thousands of times leaves a few lines: the first, then its count when
+// another line comes or the log closes. A forced line is always written.
+TEST_F(DebugLogTest, ARepeatedLineIsWrittenOnceAndThenCounted) {
+    SetDebugLigado(true);
+    for (int i = 0; i < 5000; ++i)
+        LogDebug(QStringLiteral("TTryConn.doConnect - Exception: recusada"));
+    LogDebug(QStringLiteral("outra"));
+    LogDebug(QStringLiteral("outra"));
+    LogDebugClassEx({}, QStringLiteral("outra"), true);
+    LogDebug(QStringLiteral("única"));
+    LogDebug(QStringLiteral("x"));
+    LogDebug(QStringLiteral("x"));
+    LogDebug(QStringLiteral("x"));
+    const QStringList files = logFiles();
+    ASSERT_EQ(files.size(), 1);
+    CloseDebugLog();
+    EXPECT_EQ(texts(files[0]), (QStringList{"TTryConn.doConnect - Exception: recusada",
+                                            "(a linha anterior repetiu-se mais 4999 vez(es))", "outra",
+                                            "(a linha anterior repetiu-se mais 1 vez(es))", "outra", "única",
+                                            "x", "(a linha anterior repetiu-se mais 2 vez(es))", ""}));
+    EXPECT_LT(QFileInfo(filePath(files[0])).size(), 2000);
+}
+
 TEST_F(DebugLogTest, UnwritableLogFolderNeverRaisesAndIsRetriedForANewFolder) {
     QFile blocker(logsPath());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

@@ -2,6 +2,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "../support/ElfFixture.h"
 #include "PrintQt.h"
 #include "TempFiles.h"
 
@@ -18,12 +19,10 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     void TearDown() override { qz::os::setProgramFilePath({}); }
 
-    // A program file and the block the build would write beside it.
+    // A program file with the block the build would compile into it.
     QString program(const QByteArray &block) {
         const QString path = dir.filePath(QStringLiteral("qeladmin"));
-        EXPECT_TRUE(testfiles::writeBytes(path, "\x7f"
-                                                "ELF"));
-        EXPECT_TRUE(testfiles::writeBytes(path + QStringLiteral(".version"), block));
+        EXPECT_TRUE(testfiles::writeBytes(path, elffixture::program(block)));
         return path;
     }
 

@@ -1,8 +1,18 @@
 // The login dialog against the real store server: the automatic login of a lone user without a password, the
 // user field after a logoff, the release comparison with its update trigger, and a refused password.
+#include <ctime>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -17,6 +27,7 @@
 #include "objects/qzNXServRemoto.h"
 #include "objects/qzUsuario.h"
 #include "platform/ui/PumpingWait.h"
+#include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "shell/FrmQelLogin.h"
 #include "shell/core/qzDebugLog.h"
@@ -208,3 +219,93 @@ TEST_F(FrmLogin, AServerOfAnotherReleaseShowsTheMismatchPageAndNoLogin) {
 }
 
 } // namespace
+
+namespace {
+
+double cpuSegundos() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+qint64 tamanhoLogs(const QString &home) {
+    qint64 total = 0;
+    const QDir logs(home + QStringLiteral("/logs"));
+    for (const QFileInfo &f : logs.entryInfoList(QDir::Files))
+        total += f.size();
+    return total;
+}
+
+} // namespace
+
+// No store server where the program looks ("this PC", whose settings dialog the user closed without a change,
+// or the automatic choice with no candidate): attempts wait a growing pause, the log stays small and the
+// process idles between attempts.
+TEST_F(FrmLogin, WithoutAServerAttemptsWaitAGrowingPauseTheLogStaysSmallAndTheProcessIdles) {
+    constexpr int JanelaMs = 10000;
+    SetDebugLigado(true);
+    for (const char *escolha : {"127.0.0.1", "auto"}) {
+        SCOPED_TRACE(escolha);
+        IniLocal().setValue(QStringLiteral("Servidor"), QString::fromLatin1(escolha));
+        // Nothing listens there.
+        prepara(proxy, qz::test::freeLoopbackPort());
+        TConnMgr mgr(home.path());
+        QElapsedTimer relogio;
+        int configs = 0;
+        // The settings dialog (with its alert) is closed without a change as soon as it shows.
+        qz::widgets::BaseDialog::setDriver([&](qz::widgets::BaseDialog &) { ++configs; });
+        auto dlg = std::make_unique<TFrmQelLogin>(cliente, proxy, mgr, QString(), mesmaVersao());
+        const double cpu0 = cpuSegundos();
+        const qint64 log0 = tamanhoLogs(home.path());
+        relogio.start();
+        dlg->show();
+        espera([&] { return relogio.elapsed() >= JanelaMs; }, JanelaMs + 2000);
+        const double cpu = cpuSegundos() - cpu0;
+        // First at 1 s, then after pauses of 1, 2, 4 and 8 s (one more when the settings dialog closes).
+        EXPECT_GE(dlg->Tentativas(), 3);
+        EXPECT_LE(dlg->Tentativas(), 6);
+        EXPECT_GT(dlg->PausaAtualMs() + (dlg->Tentando() ? 1 : 0), 0) << "a next attempt waits";
+        EXPECT_LE(dlg->PausaAtualMs(), TFrmQelLogin::PausaMaximaMs);
+        EXPECT_LT(tamanhoLogs(home.path()) - log0, 100 * 1024);
+        EXPECT_LT(cpu, 2.0) << "CPU seconds in " << JanelaMs << " ms";
+        EXPECT_FALSE(cliente.Ativo());
+        EXPECT_EQ(configs, QLatin1String(escolha) == QLatin1String("auto") ? 0 : 1)
+            << "within 20 s of its closing the settings dialog does not open again";
+        qz::widgets::BaseDialog::setDriver({});
+        dlg.reset();
+    }
+    SetDebugLigado(false);
+}
+
+// Closing while an attempt waits on a server that never answers does not wait for the attempt's time-outs.
+TEST_F(FrmLogin, ClosingWithAnAttemptInFlightTakesUnderTwoSeconds) {
+    // A listener that never accepts: the connect succeeds through the backlog and the reply never comes.
+    const int surdo = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(surdo, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(surdo, 8), 0);
+    ::getsockname(surdo, reinterpret_cast<sockaddr *>(&a), &len);
+    prepara(proxy, ntohs(a.sin_port));
+    proxy.SetTimeout(120000);
+    TConnMgr mgr(home.path());
+    auto dlg = std::make_unique<TFrmQelLogin>(cliente, proxy, mgr, QString(), mesmaVersao());
+    dlg->show();
+    ASSERT_TRUE(espera([&] { return dlg->Tentando(); }, 5000));
+    qz::ui::waitPumping([] { return false; }, 1000, 10);
+    ASSERT_TRUE(dlg->Tentando()) << "the attempt waits for its reply";
+    QElapsedTimer t;
+    t.start();
+    dlg.reset();
+    EXPECT_LT(t.elapsed(), 2000);
+    ::close(surdo);
+
+    // The proxy is whole afterwards: the next dialog connects to a real server.
+    prepara(proxy, server.port());
+    TFrmQelLogin outro(cliente, proxy, mgr, {}, mesmaVersao());
+    outro.show();
+    ASSERT_TRUE(espera([&] { return cliente.Ativo(); }));
+    cliente.SetAtivo(false);
+}

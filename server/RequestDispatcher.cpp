@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/db/DbError.h"
 #include "platform/net/ConnectionLink.h"
 #include "server/HandlerRegistry.h"
 #include "server/ServerLog.h"
@@ -31,6 +32,12 @@ net::ChannelReply RequestDispatcher::handleRequest(std::int32_t id, const QByteA
     try {
         Request request{*m_session, m_server, id, payload};
         reply = entry->handler(request);
+    } catch (const db::TextTooLong &e) {
+        // Stored cut, the row would be found under another key than the terminal asked for.
+        m_server.log().write(QStringLiteral("%1 (%2): recusado: %3; respondido %4")
+                                 .arg(entry->name, m_session->peer(), e.message())
+                                 .arg(ResRegistroInvalido));
+        return {ResRegistroInvalido, {}};
     } catch (const std::exception &e) {
         m_server.log().write(QStringLiteral("%1 (%2): exceção: %3; respondido %4")
                                  .arg(entry->name, m_session->peer(), QString::fromUtf8(e.what()))

@@ -7,13 +7,14 @@
 #include <QDir>
 
 #include "platform/core/SettingsFile.h"
+#include "platform/db/FieldValue.h"
 #include "platform/net/Channel.h"
+#include "platform/net/DiscoveryResponder.h"
+#include "platform/os/SystemInfo.h"
 #include "server/RequestHandlers.h"
 #include "server/RequestIds.h"
 #include "server/ServerLog.h"
 #include "server/ShutdownSignal.h"
-#include "platform/net/DiscoveryResponder.h"
-#include "platform/os/SystemInfo.h"
 #include "server/StoreDatabase.h"
 #include "server/StoreServer.h"
 #include "shell/core/qzDebugLog.h"
@@ -59,6 +60,8 @@ int runServerProgram() {
     ServerLog log(options.logsDir(), options.foreground);
     log.write(QStringLiteral("qelserv iniciado: pasta %1, banco %2").arg(options.home, options.dbUrl));
 
+    // Descriptive texts longer than their column are stored cut; the store's owner learns it once per column.
+    qz::db::value::setTextCutReporter([&log](const QString &line) { log.write(line); });
     StoreServer server(options, log);
     server.setDatabasePreparer(prepareStoreDatabase);
     registerRequestHandlers(server);
@@ -86,6 +89,7 @@ int runServerProgram() {
     });
     const int rc = QCoreApplication::exec();
     server.shutdown();
+    qz::db::value::setTextCutReporter({});
     log.write(QStringLiteral("qelserv encerrado"));
     return rc;
 }

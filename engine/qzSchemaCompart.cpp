@@ -86,7 +86,7 @@ void addCadastros(qz::db::Schema &s) {
         .index("IFornecedorNome", "Fornecedor;Nome")
         .index("ITranspEntNome", "Fornecedor;TranspEnt;Nome");
 
-    s.table(QStringLiteral("Produto")).wstr("Codigo", 30).index("ICodigo", "Codigo");
+    s.table(QStringLiteral("Produto")).wstr("Codigo", 30).identifying().index("ICodigo", "Codigo");
 
     s.table(QStringLiteral("Categoria")).wstr("Descricao", 35);
 

@@ -147,6 +147,7 @@ void addUsers(qz::db::Schema &s) {
     s.table(QStringLiteral("Usuario"))
         .i32("NumClientes")
         .wstr("Username", 20)
+        .identifying()
         .wstr("Nome", 40)
         .boolean("Admin")
         .wmemo("Senha")

@@ -8,7 +8,6 @@
 
 namespace {
 
-
 // The value with the given decimals and "." as separator, rounded half away from zero on its 15 significant
 // digits, so that 1.995 gives 2.00 as its decimal text says.
 QString Fixo(double Valor, int Decimais) {
@@ -89,7 +88,7 @@ QString FloatToStrPonto(double Valor) {
            QStringLiteral("%1").arg(std::abs(exp), 4, 10, QChar(u'0'));
 }
 
-double StrToFloatPonto(const QString &S) {
+std::optional<double> LeFloatPonto(const QString &S) {
     qsizetype i = 0;
     while (i < S.size() && S[i].unicode() <= u' ')
         ++i;
@@ -108,16 +107,21 @@ double StrToFloatPonto(const QString &S) {
         ++j;
         n += digitos();
     }
-    if (n == 0) return 0;
+    if (n == 0) return std::nullopt;
     if (j < t.size() && (t[j] == u'E' || t[j] == u'e')) {
         ++j;
         if (j < t.size() && (t[j] == u'+' || t[j] == u'-')) ++j;
-        if (digitos() == 0) return 0;
+        if (digitos() == 0) return std::nullopt;
     }
-    if (j != t.size()) return 0;
+    if (j != t.size()) return std::nullopt;
     bool ok = false;
     const double v = t.toLatin1().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+double StrToFloatPonto(const QString &S) {
+    return LeFloatPonto(S).value_or(0);
 }
 
 QString StrDecPonto(double Valor, int Decimais) {

@@ -1,6 +1,8 @@
 #pragma once
 // Number texts: the locale-free form of the text records, fixed forms with ".", money and percent in the
 // program's format, truth texts and times.
+#include <optional>
+
 #include <QString>
 
 #include "platform/core/Currency.h"
@@ -10,6 +12,8 @@
 QString FloatToStrPonto(double Valor);
 // That form, or any plain number with "." as decimal point after optional blanks; 0 when it is not a number.
 double StrToFloatPonto(const QString &S);
+// The same reading, with nothing when the text is not a number or not a finite one.
+std::optional<double> LeFloatPonto(const QString &S);
 // "." and exactly the given decimals, rounded half away from zero on the value's 15 significant digits.
 QString StrDecPonto(double Valor, int Decimais);
 // One decimal, rounded; a trailing ".0" is dropped.

@@ -176,6 +176,7 @@ void TqzConfig::AssignConfig(const TqzConfig &Fonte) {
 namespace {
 
 std::mutex mutexGlobal;
+thread_local TqzConfig *configDaThread = nullptr;
 
 std::unique_ptr<TqzConfig> &instancia() {
     static std::unique_ptr<TqzConfig> c;
@@ -185,10 +186,20 @@ std::unique_ptr<TqzConfig> &instancia() {
 } // namespace
 
 TqzConfig &ConfigGlobal() {
+    if (configDaThread) return *configDaThread;
     std::lock_guard lock(mutexGlobal);
     auto &c = instancia();
     if (!c) c = std::make_unique<TqzConfig>();
     return *c;
+}
+
+TConfigEmVigor::TConfigEmVigor(std::shared_ptr<TqzConfig> Config)
+    : FConfig(std::move(Config)), FAnterior(configDaThread) {
+    if (FConfig) configDaThread = FConfig.get();
+}
+
+TConfigEmVigor::~TConfigEmVigor() {
+    configDaThread = FAnterior;
 }
 
 std::unique_ptr<TqzConfig> TrocaConfigGlobal(std::unique_ptr<TqzConfig> Nova) {

@@ -319,6 +319,21 @@ TqzConfig &ConfigGlobal();
 // yet); a nullptr argument puts a new default one there.
 std::unique_ptr<TqzConfig> TrocaConfigGlobal(std::unique_ptr<TqzConfig> Nova);
 
+// While one lives on this thread, ConfigGlobal() on this thread answers with its configuration, which nobody
+// changes once it is given here: a store-server request reads one snapshot from start to end while a
+// configuration save publishes the next one beside it.
+class TConfigEmVigor {
+public:
+    explicit TConfigEmVigor(std::shared_ptr<TqzConfig> Config);
+    ~TConfigEmVigor();
+    TConfigEmVigor(const TConfigEmVigor &) = delete;
+    TConfigEmVigor &operator=(const TConfigEmVigor &) = delete;
+
+private:
+    std::shared_ptr<TqzConfig> FConfig;
+    TqzConfig *FAnterior;
+};
+
 // What refreshes the formats of grids and editors and the display texts after ApplyFmtMoeda has changed the
 // format; the screens set it, and while it is empty nothing more happens.
 void SetAoAplicarFmtMoeda(std::function<void()> Proc);

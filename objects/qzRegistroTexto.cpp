@@ -6,6 +6,24 @@
 #include "objects/qzBaseRegistros.h"
 #include "shell/core/GuidEx.h"
 
+namespace {
+
+thread_local bool leituraEstrita = false;
+
+} // namespace
+
+TLeituraEstrita::TLeituraEstrita() : FAnterior(leituraEstrita) {
+    leituraEstrita = true;
+}
+
+TLeituraEstrita::~TLeituraEstrita() {
+    leituraEstrita = FAnterior;
+}
+
+bool TLeituraEstrita::Ativa() {
+    return leituraEstrita;
+}
+
 QString TextoSemDelimitadores(const QString &S) {
     QString t = S;
     t.remove(QChar(0x0001));
@@ -118,7 +136,8 @@ TqzEscreveRegistro &TqzEscreveRegistro::Aninhado(const QString &v) {
     return *this;
 }
 
-TqzLeRegistro::TqzLeRegistro(const QString &S, std::uint8_t Nivel) : FResto(S), FNivel(Nivel) {}
+TqzLeRegistro::TqzLeRegistro(const QString &S, std::uint8_t Nivel)
+    : FResto(S), FNivel(Nivel), FVazio(S.isEmpty()) {}
 
 QString TqzLeRegistro::Campo() {
     QString parte;
@@ -145,12 +164,21 @@ std::uint32_t TqzLeRegistro::Cardinal(std::uint32_t Padrao) {
     return ok && v >= INT32_MIN && v <= qint64(UINT32_MAX) ? std::uint32_t(v) : Padrao;
 }
 
+void TqzLeRegistro::ExigeNumero(const QString &Texto) const {
+    if (!FVazio && TLeituraEstrita::Ativa() && !LeFloatPonto(Texto))
+        throw ERegistroDanificado(QStringLiteral("\"%1\" não é um número finito").arg(Texto.left(40)));
+}
+
 double TqzLeRegistro::Numero() {
-    return StrToFloatPonto(Campo());
+    const QString t = Campo();
+    ExigeNumero(t);
+    return StrToFloatPonto(t);
 }
 
 qz::Currency TqzLeRegistro::Moeda() {
-    return StrToMoedaPonto(Campo());
+    const QString t = Campo();
+    ExigeNumero(t);
+    return StrToMoedaPonto(t);
 }
 
 qz::DateTime TqzLeRegistro::Data() {
@@ -181,7 +209,13 @@ std::vector<QString> SeparaLista(const QString &S, std::uint8_t Nivel) {
     std::vector<QString> itens;
     QString resto = S;
     QString parte;
-    while (PegaItemLista(resto, parte, Nivel))
+    while (PegaItemLista(resto, parte, Nivel)) {
         itens.push_back(parte);
+        if (resto.isEmpty()) return itens;
+    }
+    // The loop ended on text without a delimiter after it: an element that lost its end.
+    if (TLeituraEstrita::Ativa() && !S.isEmpty())
+        throw ERegistroDanificado(
+            QStringLiteral("a lista de nível %1 termina sem o seu delimitador").arg(Nivel));
     return itens;
 }

@@ -3,6 +3,7 @@
 // items): a writer that puts each value in its form followed by the field delimiter of the record's level,
 // and a reader that takes the fields back in the same order.
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include <QString>
@@ -10,6 +11,27 @@
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Guid.h"
+
+// A record or list text that does not read whole while TLeituraEstrita is in force.
+class ERegistroDanificado : public std::runtime_error {
+public:
+    explicit ERegistroDanificado(const QString &Motivo) : std::runtime_error(Motivo.toStdString()) {}
+};
+
+// Where a damaged text must be refused instead of read by the lenient rule (the requests the store server
+// posts): while one lives on this thread, a list whose text goes on after its last delimiter, and a number or
+// money field that is not a finite number, throw ERegistroDanificado. Elsewhere the lenient rule holds.
+class TLeituraEstrita {
+public:
+    TLeituraEstrita();
+    ~TLeituraEstrita();
+    TLeituraEstrita(const TLeituraEstrita &) = delete;
+    TLeituraEstrita &operator=(const TLeituraEstrita &) = delete;
+    static bool Ativa();
+
+private:
+    bool FAnterior;
+};
 
 // The delimiter characters taken out of a text value, so that a pasted note cannot shift the fields.
 QString TextoSemDelimitadores(const QString &S);
@@ -65,8 +87,12 @@ public:
     QString Texto() { return Campo(); }
 
 private:
+    void ExigeNumero(const QString &Texto) const;
+
     QString FResto;
     std::uint8_t FNivel;
+    // An empty record text is no record at all, never a damaged one.
+    bool FVazio;
 };
 
 // Each element's text followed by the list delimiter of the level.

@@ -13,6 +13,7 @@
 #include "objects/JsonObject.h"
 #include "objects/qzItemMovEst.h"
 #include "objects/qzMovEst.h"
+#include "platform/core/CodePage.h"
 #include "shell/core/EConvertError.h"
 
 namespace {
@@ -279,9 +280,14 @@ template <typename T> bool LeMembros(T &o, const QJsonObject &j, const std::vect
     return algum;
 }
 
-QJsonObject DocumentoObjeto(const QByteArray &Json) {
+// The engine writes the file in the ANSI code page; a file saved by another tool as UTF-8 says so by its
+// byte-order mark.
+QJsonObject DocumentoObjeto(const QByteArray &Arquivo) {
+    static const QByteArray bomUtf8("\xEF\xBB\xBF");
+    const QByteArray json =
+        Arquivo.startsWith(bomUtf8) ? Arquivo.mid(bomUtf8.size()) : qz::Win1252::decode(Arquivo).toUtf8();
     QJsonParseError erro{};
-    const QJsonDocument doc = QJsonDocument::fromJson(Json, &erro);
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &erro);
     if (erro.error != QJsonParseError::NoError || !doc.isObject())
         throw EConvertError(QStringLiteral("The input value is not a valid Object"));
     return doc.object();

@@ -90,9 +90,10 @@ public:
     void CopyFromME(const TqzMovEst &ME);
     // The whole document: the header members in order, then "itens" holding the array "items".
     QByteArray ObjetoToJson() const;
-    // The header members of a document; the items are left alone. A text that is not a JSON object throws
-    // "The input value is not a valid Object"; a value that does not convert throws EConvertError, and the
-    // document is then as it was.
+    // The readers take the bytes of a document file: Windows-1252, as the engine writes it, or UTF-8 after
+    // its byte-order mark. The header members of a document; the items are left alone. A text that is not a
+    // JSON object throws "The input value is not a valid Object"; a value that does not convert throws
+    // EConvertError, and the document is then as it was.
     void JsonToObjeto(const QByteArray &Json);
     // Appends the items of a document (the list is not emptied): those of the array "items" inside the object
     // "itens" (either name is taken at either level, and "itens" may hold the array itself). A text that is

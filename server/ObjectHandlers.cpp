@@ -15,7 +15,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
-#include "server/PostingSupport.h"
+#include "server/ConfigLoja.h"
 #include "server/RequestHandlers.h"
 #include "server/RequestIds.h"
 #include "server/ServerLog.h"
@@ -83,16 +83,6 @@ bool leLinha(db::Database &db, int tipo, const Variant &chave, TqzClasse &obj) {
     return true;
 }
 
-// The configuration row, or the defaults of a store that has none yet.
-std::unique_ptr<TqzConfig> leConfig(db::Database &db) {
-    auto c = std::make_unique<TqzConfig>();
-    db::Table t(db, QStringLiteral("Config"));
-    t.open();
-    t.first();
-    if (!t.eof()) c->LeDataset(t);
-    return c;
-}
-
 // The key sent with a save, as its list keys it: a payment kind or transaction type by number.
 std::optional<Variant> chaveDoTipo(int tipo, const QString &texto) {
     if (tipo == tcEspecie || tipo == tcTipoTran) {
@@ -150,7 +140,7 @@ Reply obtemLista(Request &r) {
 }
 
 Reply obtemStreamConfig(Request &r) {
-    std::unique_ptr<TqzConfig> c = leConfig(r.session.database());
+    std::unique_ptr<TqzConfig> c = leConfigLoja(r.session.database());
     return {ResOk, propriedades(*c, false)};
 }
 
@@ -176,15 +166,31 @@ void avisa(StoreServer &server, TqzClasse &obj, bool novo) {
                           EventoObj(obj.TipoClasse(), obj.GetChave().toString(), propriedades(obj, !novo)));
 }
 
+// The name a user is stored under, when its column would have to cut it: the user would be stored under
+// another name than the event announces and would later find no rights.
+bool nomeCabe(Salvamento &s, const TqzUsuario &u) {
+    const int largura =
+        abreTabela(s.r.session.database(), *tabelaDe(tcUsuario))->field(QStringLiteral("Username")).size();
+    if (u.Username().size() <= largura) return true;
+    s.r.server.log().write(QStringLiteral("Recusado a %1 (%2): o nome de usuário \"%3\" tem %4 caracteres; "
+                                          "o máximo é %5")
+                               .arg(s.ator.Username(), s.r.session.peer(), u.Username().left(40))
+                               .arg(u.Username().size())
+                               .arg(largura));
+    return false;
+}
+
 Reply salvaUsuario(Salvamento &s) {
     TDM &dm = sessionEngine(s.r.session);
     TqzUsuario u;
+    std::lock_guard ordem(s.r.server.salvamentoObjetos());
     // The checks and the save are one transaction: two saves cannot both take away the last administrator.
     TTranDM tr(dm, {&dm.tUsuario});
     bool eraAdminAtivo = false;
     if (s.novo) {
         u.LeStream(s.stream);
         if (u.Username().trimmed().isEmpty()) return {ResRegistroInvalido, {}};
+        if (!nomeCabe(s, u)) return {ResRegistroInvalido, {}};
         TqzUsuario existente;
         if (leLinha(dm.DB(), tcUsuario, Variant(u.Username()), existente)) return {ResItemRepetido, {}};
     } else {
@@ -214,26 +220,50 @@ Reply salvaUsuario(Salvamento &s) {
     return {ResOk, {}};
 }
 
+// Read, changed, checked and written under the lock of the tables the save writes, and told to the terminals
+// before the next save begins: two terminals saving at once both keep their change, and the event says what
+// changed against the row as it was stored, not against an older read.
 Reply salvaConfig(Salvamento &s) {
     if (!PermitidoUsuario(s.ator, DireitoOpcoes)) return {ResSemDireito, {}};
     TDM &dm = sessionEngine(s.r.session);
-    std::unique_ptr<TqzConfig> c = leConfig(dm.DB());
+    std::lock_guard ordem(s.r.server.salvamentoObjetos());
+    TTranDM tr(dm, {&dm.tConfig, &dm.tProduto});
+    std::unique_ptr<TqzConfig> c = leConfigLoja(dm.DB());
     const QString urls = c->GetUrls();
     c->AtualizaCache();
     c->LeStream(s.stream);
     // The service-URL table comes only from the server's side, never from a terminal's save.
     c->SetUrls(urls);
     dm.SalvaConfig(*c);
-    // The engine posts with the store's configuration.
-    carregaConfigLoja(dm.DB());
+    // The engine posts with the row as stored; the requests already running keep the snapshot they began
+    // with.
+    std::shared_ptr<TqzConfig> gravada = leConfigLoja(dm.DB());
+    tr.Commit();
+    s.r.server.configLoja().publica(std::move(gravada));
     avisa(s.r.server, *c, false); // there is one configuration: a "new" one changes it
     return {ResOk, {}};
+}
+
+// Another kind already called so (case and blanks aside); a kind keeps its own name.
+bool nomeDeOutraEspecie(db::Database &db, const QString &nome, std::uint16_t id) {
+    std::unique_ptr<db::Table> t = abreTabela(db, *tabelaDe(tcEspecie));
+    const QString procurado = nome.trimmed();
+    for (t->first(); !t->eof(); t->next()) {
+        if (t->field(QStringLiteral("ID")).asInt() == id) continue;
+        if (t->field(QStringLiteral("Nome")).asString().trimmed().compare(procurado, Qt::CaseInsensitive) ==
+            0)
+            return true;
+    }
+    return false;
 }
 
 Reply salvaEspecie(Salvamento &s) {
     if (!PermitidoUsuario(s.ator, DireitoOpcoes)) return {ResSemDireito, {}};
     TDM &dm = sessionEngine(s.r.session);
+    std::lock_guard ordem(s.r.server.salvamentoObjetos());
+    TTranDM tr(dm, {&dm.tEspecie});
     TqzEspecie e;
+    QString nomeAntes;
     if (s.novo) {
         e.LeStream(s.stream);
         if (e.ID() != 0) {
@@ -242,11 +272,18 @@ Reply salvaEspecie(Salvamento &s) {
         }
     } else {
         if (!leLinha(dm.DB(), tcEspecie, s.chave, e)) return {ResItemInexistente, {}};
+        nomeAntes = e.Nome();
         e.AtualizaCache();
         e.LeStream(s.stream);
         poeChave(e, s.chave);
     }
+    if ((s.novo || e.Nome() != nomeAntes) && nomeDeOutraEspecie(dm.DB(), e.Nome(), e.ID())) {
+        s.r.server.log().write(QStringLiteral("Recusado a %1 (%2): já existe a espécie \"%3\"")
+                                   .arg(s.ator.Username(), s.r.session.peer(), e.Nome()));
+        return {ResItemRepetido, {}};
+    }
     dm.SalvaEspecie(e); // a new kind without ID gets the next one
+    tr.Commit();
     avisa(s.r.server, e, s.novo);
     return {ResOk, {}};
 }
@@ -254,6 +291,8 @@ Reply salvaEspecie(Salvamento &s) {
 Reply salvaTipoTran(Salvamento &s) {
     if (!PermitidoUsuario(s.ator, DireitoOpcoes)) return {ResSemDireito, {}};
     TDM &dm = sessionEngine(s.r.session);
+    std::lock_guard ordem(s.r.server.salvamentoObjetos());
+    TTranDM tr(dm, {&dm.tTipoTran});
     TqzTipoTran t;
     if (s.novo) {
         t.LeStream(s.stream);
@@ -266,6 +305,7 @@ Reply salvaTipoTran(Salvamento &s) {
         poeChave(t, s.chave);
     }
     dm.SalvaTipoTran(t);
+    tr.Commit();
     avisa(s.r.server, t, s.novo);
     return {ResOk, {}};
 }

@@ -1,15 +1,13 @@
 #include "server/PostingSupport.h"
 
-#include <atomic>
 #include <mutex>
 
 #include "engine/NotifTran.h"
 #include "objects/ClasseCS.h"
-#include "objects/qzConfig.h"
 #include "objects/qzDireitos.h"
+#include "objects/qzRegistroTexto.h"
 #include "objects/qzUsuario.h"
 #include "platform/core/ByteStream.h"
-#include "platform/db/Table.h"
 #include "server/RequestIds.h"
 #include "server/ServerLog.h"
 #include "server/Session.h"
@@ -23,9 +21,6 @@ namespace {
 
 // The server whose handler runs the engine on this thread; the notes of its commit go to its terminals.
 thread_local StoreServer *servidorDaChamada = nullptr;
-
-std::atomic<bool> configCarregada{false};
-std::mutex travaConfig;
 
 void instalaRepasse() {
     static std::once_flag uma;
@@ -73,37 +68,26 @@ std::unique_ptr<TqzUsuario> usuarioAdmin(Request &r, Reply *refusal) {
 
 bool leObjeto(const QByteArray &payload, TClasseCS &obj) {
     MemoryStream s(payload);
+    // A list that lost an element or a number that is no number would post a sale with missing items or
+    // payments and answer success: here it is refused whole.
+    TLeituraEstrita estrita;
     try {
         if (!obj.LeStream(s)) return false;
     } catch (const StreamError &) {
+        return false;
+    } catch (const ERegistroDanificado &e) {
+        LogDebug(QStringLiteral("Pedido recusado: %1").arg(QString::fromUtf8(e.what())));
+        return false;
+    } catch (const CurrencyError &e) {
+        LogDebug(QStringLiteral("Pedido recusado: %1").arg(QString::fromUtf8(e.what())));
         return false;
     }
     return s.atEnd();
 }
 
-namespace {
-
-void leConfig(db::Database &db) {
-    db::Table t(db, QStringLiteral("Config"));
-    t.open();
-    t.first();
-    if (!t.eof()) ConfigGlobal().LeDataset(t);
-    configCarregada = true;
-}
-
-} // namespace
-
-void carregaConfigLoja(db::Database &db) {
-    std::lock_guard lock(travaConfig);
-    leConfig(db);
-}
-
-EngineCall::EngineCall(Request &r) : m_anterior(servidorDaChamada) {
+EngineCall::EngineCall(Request &r)
+    : m_anterior(servidorDaChamada), m_config(r.server.configLoja().atual(r.session.database())) {
     instalaRepasse();
-    if (!configCarregada) {
-        std::lock_guard lock(travaConfig);
-        if (!configCarregada) leConfig(r.session.database());
-    }
     servidorDaChamada = &r.server;
 }
 

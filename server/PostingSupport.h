@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 
+#include "objects/qzConfig.h"
 #include "server/HandlerRegistry.h"
 
 class TClasseCS;
@@ -29,16 +30,12 @@ std::unique_ptr<TqzUsuario> usuarioComDireito(Request &r, int direito, Reply *re
 // Only administrators.
 std::unique_ptr<TqzUsuario> usuarioAdmin(Request &r, Reply *refusal);
 
-// Reads the whole payload into the fresh object: false when the stream does not decode, names no property
-// or leaves bytes unread.
+// Reads the whole payload into the fresh object: false when the stream does not decode, names no property,
+// leaves bytes unread, or carries a list or number text that does not read whole (TLeituraEstrita).
 bool leObjeto(const QByteArray &payload, TClasseCS &obj);
 
-// Reads the store's Config row into the program's configuration, which the engine consults while it posts.
-void carregaConfigLoja(db::Database &db);
-
-// For the life of one engine call on this thread: the configuration is in force (read once per program,
-// then after every configuration save) and the notes the engine sends after its commit go to the terminals
-// of this server.
+// For the life of one engine call on this thread: the server's configuration snapshot of its start is in
+// force, and the notes the engine sends after its commit go to the terminals of this server.
 class EngineCall {
 public:
     EngineCall(Request &r);
@@ -48,6 +45,7 @@ public:
 
 private:
     StoreServer *m_anterior;
+    TConfigEmVigor m_config;
 };
 
 } // namespace qz::server

@@ -38,6 +38,12 @@ net::ChannelReply RequestDispatcher::handleRequest(std::int32_t id, const QByteA
         reply = entry->handler(request);
     } catch (const db::Unavailable &e) {
         return databaseUnavailable(*entry, e.message() + QStringLiteral(" - ") + e.detail());
+    } catch (const db::TextTooLong &e) {
+        // Stored cut, the row would be found under another key than the terminal asked for.
+        m_server.log().write(QStringLiteral("%1 (%2): recusado: %3; respondido %4")
+                                 .arg(entry->name, m_session->peer(), e.message())
+                                 .arg(ResRegistroInvalido));
+        return {ResRegistroInvalido, {}};
     } catch (const std::exception &e) {
         // The engine may wrap the layer's error; the connection itself tells whether the database went away.
         if (m_session->dropLostDatabase()) return databaseUnavailable(*entry, QString::fromUtf8(e.what()));

@@ -8,6 +8,7 @@
 
 #include "objects/StoreDatabaseSetting.h"
 #include "platform/core/SettingsFile.h"
+#include "platform/db/FieldValue.h"
 #include "platform/net/Channel.h"
 #include "platform/net/DiscoveryResponder.h"
 #include "platform/os/ShutdownSignal.h"
@@ -69,6 +70,8 @@ int runServerProgram() {
     }
     log.write(QStringLiteral("qelserv iniciado: pasta %1, banco %2").arg(options.home, where.toUrl()));
 
+    // Descriptive texts longer than their column are stored cut; the store's owner learns it once per column.
+    qz::db::value::setTextCutReporter([&log](const QString &line) { log.write(line); });
     StoreServer server(options, log);
     server.setDatabasePreparer([&options](db::Database &db, ServerLog &serverLog) {
         refuseNewStoreElsewhere(db, options);
@@ -99,6 +102,7 @@ int runServerProgram() {
     });
     const int rc = QCoreApplication::exec();
     server.shutdown();
+    qz::db::value::setTextCutReporter({});
     log.write(QStringLiteral("qelserv encerrado"));
     return rc;
 }

@@ -11,6 +11,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "server/ConfigLoja.h"
 #include "server/HandlerRegistry.h"
 #include "server/ServerOptions.h"
 
@@ -63,6 +64,12 @@ public:
     quint16 tcpPort() const;
     QString localServerName() const;
 
+    // The configuration the engine posts with (any thread).
+    ConfigLoja &configLoja() { return m_configLoja; }
+    // Held by a save of a shared object from its read to its event, so that every terminal gets the events in
+    // the order the saves were stored.
+    std::mutex &salvamentoObjetos() { return m_salvamentoObjetos; }
+
     // Used by the connection handlers.
     void addSession(const std::shared_ptr<Session> &session);
     void removeSession(std::uint64_t id);
@@ -79,6 +86,8 @@ private:
     mutable std::mutex m_mutex;
     std::map<std::uint64_t, std::shared_ptr<Session>> m_sessions;
     std::int32_t m_lastHandle = 0;
+    ConfigLoja m_configLoja;
+    std::mutex m_salvamentoObjetos;
 };
 
 } // namespace qz::server

@@ -43,4 +43,10 @@ public:
     using Error::Error;
 };
 
+// A text longer than a column that identifies its row: cutting it would store the row under another key.
+class TextTooLong : public Error {
+public:
+    using Error::Error;
+};
+
 } // namespace qz::db

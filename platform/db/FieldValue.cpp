@@ -1,7 +1,11 @@
 #include "platform/db/FieldValue.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <mutex>
+
+#include <QSet>
 
 #include "platform/db/DbError.h"
 
@@ -43,9 +47,34 @@ std::int64_t roundToInt64(const Target &t, double v) {
     return std::llround(v);
 }
 
+std::mutex cutMutex;
+std::function<void(const QString &)> cutReporter;
+QSet<QString> columnsCut;
+
 QString cut(const Target &t, const QString &v) {
     const int size = t.column.size;
-    return (size > 0 && v.size() > size) ? v.left(size) : v;
+    if (size <= 0 || v.size() <= size) return v;
+    if (t.column.identifies)
+        throw TextTooLong(QStringLiteral("O texto \"%1\" tem %2 caracteres; o campo %3 aceita até %4")
+                              .arg(v.left(60))
+                              .arg(v.size())
+                              .arg(fieldName(t))
+                              .arg(size));
+    {
+        std::lock_guard lock(cutMutex);
+        if (!columnsCut.contains(fieldName(t))) {
+            columnsCut.insert(fieldName(t));
+            const QString line =
+                QStringLiteral("Texto cortado em %2 caracteres no campo %1 (avisado uma vez por campo)")
+                    .arg(fieldName(t))
+                    .arg(size);
+            if (cutReporter)
+                cutReporter(line);
+            else
+                qInfo("%s", qPrintable(line));
+        }
+    }
+    return v.left(size);
 }
 
 std::optional<bool> parseBool(const QString &text) {
@@ -522,6 +551,11 @@ int compare(const QVariant &a, const QVariant &b) {
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     }
+}
+
+void setTextCutReporter(std::function<void(const QString &)> report) {
+    std::lock_guard lock(cutMutex);
+    cutReporter = std::move(report);
 }
 
 } // namespace qz::db::value

@@ -4,6 +4,7 @@
 // booleans as bool, GUIDs and texts as QString, blobs as QByteArray, Null as an invalid QVariant. Every error
 // names the field as "table.field".
 #include <cstdint>
+#include <functional>
 
 #include <QByteArray>
 #include <QString>
@@ -51,6 +52,10 @@ Guid toGuid(const Target &t, const QVariant &v);
 QString toString(const Target &t, const QVariant &v);
 QByteArray toBytes(const Target &t, const QVariant &v);
 Variant toVariant(const Target &t, const QVariant &v);
+
+// A text longer than its column is cut, and the first cut of each column is reported here (the program's
+// log; standard error until one is set). A column that identifies its row throws TextTooLong instead.
+void setTextCutReporter(std::function<void(const QString &)> report);
 
 // Order of two canonical values of one type: Null first, then by value. Texts compare by code point.
 int compare(const QVariant &a, const QVariant &b);

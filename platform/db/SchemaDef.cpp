@@ -44,6 +44,13 @@ TableDef &TableDef::add(const QString &name, FieldType type, int size) {
     return *this;
 }
 
+TableDef &TableDef::identifying() {
+    if (m_columns.empty() || !isTextType(m_columns.back().type))
+        throw Error(QStringLiteral("%1: chave de texto sem campo de texto").arg(m_name));
+    m_columns.back().identifies = true;
+    return *this;
+}
+
 TableDef &TableDef::defaultNow() {
     if (m_columns.empty() || !isDateType(m_columns.back().type))
         throw Error(QStringLiteral("%1: valor padrão de data sem campo de data").arg(m_name));

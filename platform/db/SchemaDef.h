@@ -19,6 +19,8 @@ struct ColumnDef {
     FieldType type = FieldType::Int32;
     int size = 0; // characters of String and WideString; 0 elsewhere
     Default defaultValue = Default::None;
+    // A text that names its row (a user name, a code): a longer value is refused, never cut.
+    bool identifies = false;
 };
 
 struct IndexColumn {
@@ -76,6 +78,8 @@ public:
     TableDef &blob(const QString &name) { return add(name, FieldType::Blob); }
     // The last added column defaults to the time of the insert.
     TableDef &defaultNow();
+    // The last added text column names its row (ColumnDef::identifies).
+    TableDef &identifying();
     TableDef &rowVersion(const QString &column);
     // Index columns as "A;B;C", a column followed by " DESC" sorts descending.
     TableDef &index(const QString &name, const QString &columns);

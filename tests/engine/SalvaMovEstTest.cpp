@@ -18,6 +18,7 @@
 #include "objects/qzItemMovEst.h"
 #include "objects/qzItensMovEst.h"
 #include "objects/qzMovEst.h"
+#include "objects/qzTransfLojas.h"
 #include "shell/core/qzDebugLog.h"
 
 using namespace qz;
@@ -533,7 +534,7 @@ TEST_P(SalvaMovEstDM, ATransferOutLeavesItsFileInTheReceiversFolder) {
     tr.SetTipo(20);
     tr.SetCliente(std::int32_t(loja));
     tr.SetFunc(QStringLiteral("maria"));
-    item(tr, p10, 3, "1");
+    item(tr, p10, 3, "1").imObs = QStringLiteral("Pão de açúcar");
     const QString antes = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmm"));
     ASSERT_EQ(dm->SalvaMovEst(tr, false), 0);
     const QString depois = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmm"));
@@ -550,7 +551,17 @@ TEST_P(SalvaMovEstDM, ATransferOutLeavesItsFileInTheReceiversFolder) {
     const QByteArray texto = f.readAll();
     EXPECT_EQ(texto.count('\n'), 1);
     EXPECT_TRUE(texto.contains("12345678000199"));
+    EXPECT_TRUE(texto.contains("P\xE3o de a\xE7\xFAcar")) << "written in the ANSI code page";
     EXPECT_DOUBLE_EQ(estoque(p10), 17);
+
+    // The receiving store reads the file as it was written, accents and all.
+    TqzTransfLojas lido;
+    lido.JsonToObjeto(texto);
+    lido.JsonListObjeto(texto);
+    EXPECT_EQ(lido.DestCNPJ(), QStringLiteral("12345678000199"));
+    ASSERT_EQ(lido.Itens().size(), 1u);
+    EXPECT_EQ(lido.Itens()[0]->imObs, QStringLiteral("Pão de açúcar"));
+    EXPECT_EQ(lido.Itens()[0]->imQuant, 3);
 }
 
 TEST_P(SalvaMovEstDM, AChangeComparesWithTheStoredSplitIncludingTheCreditUsed) {

@@ -6,6 +6,7 @@
 
 #include "objects/qzMovEst.h"
 #include "objects/qzTransfLojas.h"
+#include "platform/core/CodePage.h"
 #include "shell/core/EConvertError.h"
 
 namespace {
@@ -99,7 +100,9 @@ TEST(TransfLojas, TheDocumentHasItsMembersInOrderAndItsItemsInsideItens) {
 }
 
 TEST(TransfLojas, TheReceivingStoreReadsHeaderAndItemsBack) {
-    const QByteArray json = Golden("transfLojas.json");
+    // The file as the engine writes it: the document in the ANSI code page.
+    const QByteArray json = qz::Win1252::encode(QString::fromUtf8(Golden("transfLojas.json")));
+    ASSERT_TRUE(json.contains("fr\xE1gil"));
     TqzTransfLojas doc;
     doc.JsonToObjeto(json);
     EXPECT_EQ(doc.FID, 812);
@@ -127,6 +130,15 @@ TEST(TransfLojas, TheReceivingStoreReadsHeaderAndItemsBack) {
 
     doc.JsonListObjeto(json);
     EXPECT_EQ(doc.Itens().size(), 4u) << "reading twice appends";
+
+    // Saved again by another tool as UTF-8, the file says so by its byte-order mark; without it, the bytes
+    // are the code page's.
+    TqzTransfLojas utf8;
+    utf8.JsonToObjeto("\xEF\xBB\xBF" + Golden("transfLojas.json"));
+    EXPECT_EQ(utf8.FObs, QStringLiteral("caixa \"frágil\""));
+    TqzTransfLojas semMarca;
+    semMarca.JsonToObjeto(Golden("transfLojas.json"));
+    EXPECT_EQ(semMarca.FObs, QStringLiteral("caixa \"frÃ¡gil\""));
 }
 
 TEST(TransfLojas, ItemsAreFoundUnderEitherSpellingAndEmptyOnesDropped) {

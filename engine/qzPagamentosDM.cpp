@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "engine/qzDMServ.h"
-#include "engine/qzPercentual.h"
 #include "objects/qzPagEspecie.h"
 #include "platform/db/Query.h"
 #include "platform/db/TableGuards.h"

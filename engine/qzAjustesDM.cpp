@@ -6,15 +6,13 @@
 
 #include "engine/TranDM.h"
 #include "engine/qzDMServ.h"
+#include "objects/TipoTran.h"
 #include "platform/db/Query.h"
 #include "shell/core/qzDebugLog.h"
 
 using qz::Variant;
 
 namespace {
-
-constexpr int TipoCorrecaoFid = 14;
-constexpr int TipoZerarEstoque = 17;
 
 // Points as the store writes them in a text: "5" or "2,5".
 QString pontosStr(double aPontos) {
@@ -28,7 +26,7 @@ void linhaFid(TDM &dm, std::int64_t aTran, std::int32_t aCaixa, qz::DateTime aDa
     t.field(QStringLiteral("Caixa")).setInt64(aCaixa);
     t.field(QStringLiteral("CaixaPag")).setInt64(aCaixa);
     t.field(QStringLiteral("Tran")).setInt64(aTran);
-    t.field(QStringLiteral("TipoTran")).setInt(TipoCorrecaoFid);
+    t.field(QStringLiteral("TipoTran")).setInt(ttCorrecaoFid);
     t.field(QStringLiteral("TipoItem")).setInt(5);
     t.field(QStringLiteral("DataHora")).setDateTime(aDataHora);
     t.field(QStringLiteral("ItemPos")).setInt(1);
@@ -79,7 +77,7 @@ std::int32_t TDM::AjustaPontosFid(const QString &aFunc, std::int32_t aCliente, s
     tTran.field(QStringLiteral("UID")).setGuid(qz::Guid::create());
     tTran.field(QStringLiteral("Func")).setString(aFunc);
     tTran.field(QStringLiteral("DataHora")).setDateTime(agora);
-    tTran.field(QStringLiteral("Tipo")).setInt(TipoCorrecaoFid);
+    tTran.field(QStringLiteral("Tipo")).setInt(ttCorrecaoFid);
     tTran.field(QStringLiteral("Caixa")).setInt64(caixa);
     tTran.field(QStringLiteral("PagPend")).setBool(false);
     tTran.field(QStringLiteral("Cancelado")).setBool(false);
@@ -124,7 +122,7 @@ void TDM::ZerarEstoque(const QString &aFunc) {
     const std::int32_t caixa = NumCaixaAberto();
     tTran.insert();
     tTran.field(QStringLiteral("UID")).setGuid(qz::Guid::create());
-    tTran.field(QStringLiteral("Tipo")).setInt(TipoZerarEstoque);
+    tTran.field(QStringLiteral("Tipo")).setInt(ttZerarEstoque);
     tTran.field(QStringLiteral("Func")).setString(aFunc);
     tTran.field(QStringLiteral("DataHora")).setDateTime(agora);
     tTran.field(QStringLiteral("Descricao")).setString(QStringLiteral("Zerar estoque todos produtos"));

@@ -3,6 +3,7 @@
 // reversed, all in one table-locked database transaction.
 #include "engine/TranDM.h"
 #include "engine/qzDMServ.h"
+#include "objects/TipoTran.h"
 #include "objects/qzConfig.h"
 #include "objects/qzErros.h"
 #include "objects/qzSaldoEsp.h"
@@ -14,10 +15,6 @@ using qz::Variant;
 
 namespace {
 
-constexpr std::int32_t TipoDebito = 8;
-constexpr std::int32_t TipoDevolucao = 18;
-constexpr std::int32_t TipoRemoveCredito = 3;
-constexpr std::int32_t TipoPagaConta = 36;
 constexpr int ItemEstoque = 1;
 constexpr int ItemCredito = 2;
 
@@ -37,7 +34,7 @@ bool semData(qz::db::Table &t, const QString &campo) {
 }
 
 bool tipoSemItensCC(std::int32_t tipo) {
-    return tipo == 2 || tipo == 3 || tipo == 8 || tipo == 34 || tipo == 37;
+    return InfoTipoTran(std::uint8_t(tipo)).SemItensCC;
 }
 
 // One line of the transaction, read before its row is edited.
@@ -211,7 +208,8 @@ std::int32_t TDM::CancelarTran(std::int32_t aID, const QString &aFunc, const QSt
     if (!tTran2.findKey({chave(aID)})) throw EVeltrin(QStringLiteral("Tran %1 não encontrado").arg(aID));
     const qz::DateTime dataHora = t.field(QStringLiteral("DataHora")).asDateTime();
     const std::int64_t caixaTran = t.field(QStringLiteral("Caixa")).asInt64();
-    const double qtdTempo = t.field(QStringLiteral("QtdTempo")).asDouble();
+    // A double column kept for peers: read as the decimal it stores, so the credit comes back to the cent.
+    const Currency qtdTempo = t.field(QStringLiteral("QtdTempo")).asCurrency();
     const Currency total = t.field(QStringLiteral("Total")).asCurrency();
     const std::int64_t opDevValor = t.field(QStringLiteral("OpDevValor")).asInt64();
 
@@ -231,14 +229,13 @@ std::int32_t TDM::CancelarTran(std::int32_t aID, const QString &aFunc, const QSt
     garanteIndice(tCli, QStringLiteral("IID"));
     tCli.refresh();
     const bool temCli = cliente > 0 && tCli.findKey({chave(cliente)});
-    if (tipo == TipoRemoveCredito && temCli) {
+    if (tipo == ttCreditoMenos && temCli) {
         tCli.edit();
         tCli.field(QStringLiteral("ValorCred"))
-            .setCurrency(tCli.field(QStringLiteral("ValorCred")).asCurrency() +
-                         Currency::fromDouble(qtdTempo));
+            .setCurrency(tCli.field(QStringLiteral("ValorCred")).asCurrency() + qtdTempo);
         tCli.post();
     }
-    if (tipo == TipoDevolucao && opDevValor == 0 && !contaCorrente && temCli) {
+    if (tipo == ttDevolucao && opDevValor == 0 && !contaCorrente && temCli) {
         const Currency cred = tCli.field(QStringLiteral("ValorCred")).asCurrency();
         if (cred < Currency()) return 53;
         tCli.edit();
@@ -264,7 +261,7 @@ std::int32_t TDM::CancelarTran(std::int32_t aID, const QString &aFunc, const QSt
 
     LogDebug(QStringLiteral("CancelarTran 11"));
     if (!uid.isEmpty()) {
-        if (tipo == TipoPagaConta)
+        if (tipo == ttPagamentoCP)
             ExecQuery(
                 QStringLiteral("UPDATE CP SET ValorPago = 0, Baixado = :nao, Pagamento = NULL, Tran = NULL "
                                "WHERE Tran = :uid"),
@@ -391,7 +388,7 @@ namespace {
 std::int32_t cancelaLinha(TDM &dm, std::int32_t aTipo, std::int32_t aCash, std::int64_t aCaixaTran,
                           qz::DateTime aDataHora, std::int64_t aITran, int aTipoItem, std::int64_t aItemID,
                           Currency aPago, Currency aDesconto) {
-    const bool pagaDebito = aTipo == TipoDebito;
+    const bool pagaDebito = aTipo == ttPagDebito;
     Currency taxItem;
     if (aTipoItem == ItemEstoque) {
         if (!datasDaLinha(dm, aItemID, aCaixaTran, aDataHora)) return 3;

@@ -1,6 +1,5 @@
 // Sales commissions: a share of the item's value, or of its margin over the cost when the product says so.
 #include "engine/qzDMServ.h"
-#include "engine/qzPercentual.h"
 #include "objects/qzConfig.h"
 #include "objects/qzItemMovEst.h"
 #include "platform/db/TableGuards.h"
@@ -16,6 +15,11 @@ const QString kIID = QStringLiteral("IID");
 // The share of the margin; nothing when the cost is above the value.
 Currency comissaoMargem(Currency aValor, Currency aCusto, double aPerc) {
     return aValor >= aCusto ? PercentualDe(aValor - aCusto, aPerc) : Currency();
+}
+
+// Unit cost × quantity, the quantity (a double column) as its decimal; halves to even.
+Currency custoTotal(Currency aCustoU, double aQuant) {
+    return aCustoU.times(qz::Decimal::fromDouble(aQuant));
 }
 
 } // namespace
@@ -43,7 +47,7 @@ void TDM::LoadComissaoProd(TqzItemMovEst &IM) {
     }
     // Without a cost there is no margin to share: the item keeps the commission it came with.
     if (IM.imCustoU <= Currency()) return;
-    IM.imComissao = comissaoMargem(IM.TotalFinal(), IM.imCustoU * IM.imQuant, IM.imComissaoPerc);
+    IM.imComissao = comissaoMargem(IM.TotalFinal(), custoTotal(IM.imCustoU, IM.imQuant), IM.imComissaoPerc);
 }
 
 void TDM::LoadComissaoDev(TqzItemMovEst &IM) {
@@ -80,8 +84,8 @@ void TDM::RecalcComissao(const TProgressoEv &aProgresso) {
         Currency comissao;
         if (tMovEst.field(QStringLiteral("ComissaoLucro")).asBool())
             comissao = comissaoMargem(valor,
-                                      tMovEst.field(QStringLiteral("CustoU")).asCurrency() *
-                                          tMovEst.field(QStringLiteral("Quant")).asDouble(),
+                                      custoTotal(tMovEst.field(QStringLiteral("CustoU")).asCurrency(),
+                                                 tMovEst.field(QStringLiteral("Quant")).asDouble()),
                                       perc);
         else
             comissao = PercentualDe(valor, perc);

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "engine/qzDMServ.h"
+#include "objects/TipoTran.h"
 #include "objects/qzBaseNumeros.h"
 #include "objects/qzCaixas.h"
 #include "objects/qzConfig.h"
@@ -18,13 +19,10 @@ using qz::Currency;
 
 namespace {
 
-constexpr int kTipoAbertura = 38;
-constexpr int kTipoFechamento = 39;
-
 QString linhaPagEsp(std::int32_t aEsp, Currency aSaldoAnt, Currency aValor) {
     return QStringLiteral("%1={saldoant:%2},{valor:%3}")
         .arg(aEsp)
-        .arg(FloatToStrPonto(aSaldoAnt.toDouble()), FloatToStrPonto(aValor.toDouble()));
+        .arg(MoedaToStrPonto(aSaldoAnt), MoedaToStrPonto(aValor));
 }
 
 // The history of reopenings and closings again: the old text, trimmed, then the new line.
@@ -151,8 +149,8 @@ int TdmCaixa::abre(const QString &aFunc, bool aManterSaldo, std::int32_t &aNumCx
         for (q.first(); !q.eof(); q.next())
             linhas << linhaPagEsp(q.field(0).asInt(), Currency(), Currency());
     }
-    insereTranCaixa(aNumCx, kTipoAbertura, aFunc, dinheiro, aSaldo, linhas.join(QStringLiteral("\r\n")));
-    insereTranCaixa(aNumCx, kTipoFechamento, aFunc, dinheiro, aSaldo,
+    insereTranCaixa(aNumCx, ttAberturaCaixa, aFunc, dinheiro, aSaldo, linhas.join(QStringLiteral("\r\n")));
+    insereTranCaixa(aNumCx, ttFechamentoCaixa, aFunc, dinheiro, aSaldo,
                     linhaPagEsp(dinheiro, aSaldo, Currency()));
     return 0;
 }
@@ -173,7 +171,7 @@ void TdmCaixa::insereTranCaixa(std::int32_t aCaixa, int aTipo, const QString &aF
          {QStringLiteral("f"), qz::Variant(false)},
          {QStringLiteral("total"), qz::Variant(aSaldo)},
          {QStringLiteral("pev"), qz::Variant(aPagEspValor)},
-         {QStringLiteral("fcx"), qz::Variant(aTipo == kTipoFechamento)}});
+         {QStringLiteral("fcx"), qz::Variant(aTipo == ttFechamentoCaixa)}});
 }
 
 int TdmCaixa::FechaCaixa(const QString &aFunc, std::int32_t aNumCx, Currency aSaldo) {

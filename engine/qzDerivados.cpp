@@ -93,7 +93,7 @@ void DerivaTran(Dataset &Tran) {
     const auto tipo = std::uint8_t(Tran.field(QStringLiteral("Tipo")).asInt());
     Tran.field(QStringLiteral("MovValor"))
         .setBool(TipoTranPagEsp(tipo) && !Tran.field(QStringLiteral("PagPend")).asBool());
-    Tran.field(QStringLiteral("FechamentoCX")).setBool(tipo == 39);
+    Tran.field(QStringLiteral("FechamentoCX")).setBool(tipo == ttFechamentoCaixa);
     const Currency valorCC = ValorCCTran(Tran);
     Tran.field(QStringLiteral("ValorCC")).setCurrency(valorCC);
     Tran.field(QStringLiteral("SaldoCC")).setCurrency(dinheiro(Tran, "SaldoAntCC") + valorCC);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/qzDMServ.h"
+#include "objects/TipoTran.h"
 #include "platform/db/TableGuards.h"
 #include "shell/core/qzDebugLog.h"
 
@@ -29,7 +30,8 @@ double saldoPost(Table &T) {
 } // namespace
 
 double TDM::Trunc3(double aValor) {
-    return Currency::fromDouble(aValor).truncated(3).toDouble();
+    // Quantities are doubles in their columns; the cut works on their decimal digits.
+    return qz::Decimal::fromDouble(aValor).rounded(4).rounded(3, qz::Rounding::TowardZero).toDouble();
 }
 
 double TDM::ObtemSaldoAnt(std::int32_t aProduto, std::int32_t aID, DateTime aDataHora) {
@@ -143,7 +145,8 @@ Currency TDM::CustoEm(std::uint32_t aProduto, DateTime aData) {
         if (!tAuxME.field(QStringLiteral("Cancelado")).asBool()) {
             const int tipo = tAuxME.field(QStringLiteral("TipoTran")).asInt();
             const Currency custo = tAuxME.field(QStringLiteral("CustoU")).asCurrency();
-            if ((tipo == 4 && custo > Currency()) || tipo == 5 || tipo == 16) return custo;
+            if ((tipo == ttVenda && custo > Currency()) || tipo == ttCompra || tipo == ttAjusteCusto)
+                return custo;
         }
         tAuxME.prior();
         if (tAuxME.bof()) return {};

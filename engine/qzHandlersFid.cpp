@@ -1,6 +1,7 @@
 // The loyalty handlers of the customer and line cursors: every post of a line moves its points between the
 // customers of the stored and of the posted line, and every post of a customer records its points.
 #include "engine/qzDMServ.h"
+#include "objects/TipoTran.h"
 #include "objects/qzConfig.h"
 #include "platform/db/Query.h"
 
@@ -85,7 +86,7 @@ void TDM::aplicaPontosCli(std::uint32_t aCli, int aFator, double aPontos, std::u
     else if (aFator == -1) {
         // Points taken back by a return or a correction lower the total earned; a redemption is counted
         // apart.
-        if (aTipoTran == 14 || aTipoTran == 18)
+        if (aTipoTran == ttCorrecaoFid || aTipoTran == ttDevolucao)
             soma("FidTotal", -p);
         else
             soma("FidResg", p);

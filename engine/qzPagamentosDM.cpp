@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/qzDMServ.h"
-#include "engine/qzPercentual.h"
+#include "objects/TipoTran.h"
 #include "objects/qzPagEspecie.h"
 #include "platform/db/Query.h"
 #include "platform/db/TableGuards.h"
@@ -66,7 +66,7 @@ void TDM::SavePagEsp(std::int32_t aTranID, std::int32_t aTipoTran, std::int32_t 
         tPagEsp.field(QStringLiteral("Tran")).setInt64(aTranID);
         tPagEsp.field(QStringLiteral("Caixa")).setInt64(aCaixa);
         tPagEsp.field(QStringLiteral("TipoTran")).setInt64(aTipoTran);
-        tPagEsp.field(QStringLiteral("Devolucao")).setBool(aTipoTran == 18);
+        tPagEsp.field(QStringLiteral("Devolucao")).setBool(aTipoTran == ttDevolucao);
         tPagEsp.field(QStringLiteral("Cancelado")).setBool(aCancelado);
         tPagEsp.field(QStringLiteral("DataHora")).setDateTime(aDataHora);
         tPagEsp.field(QStringLiteral("Especie")).setInt64(linha.peEspecie);
@@ -101,7 +101,7 @@ void TDM::SavePagEspLE(std::int32_t aTranID, std::int32_t aTipoTran, std::int32_
     tPagEsp.field(QStringLiteral("Especie")).setInt64(IDDinheiro());
     tPagEsp.field(QStringLiteral("Tipo")).setInt64(0);
     tPagEsp.field(QStringLiteral("Troco")).setCurrency({});
-    tPagEsp.field(QStringLiteral("Valor")).setCurrency(aTipoTran == 9 ? aValor : -aValor);
+    tPagEsp.field(QStringLiteral("Valor")).setCurrency(aTipoTran == ttSuprimento ? aValor : -aValor);
     tPagEsp.field(QStringLiteral("Doc")).setString(QString());
     tPagEsp.post();
 }
@@ -112,7 +112,7 @@ void TDM::SavePagEspTipoTran(std::int32_t aTranID, std::int32_t aTipoTran, std::
     for (tPagEsp.first(); !tPagEsp.eof(); tPagEsp.next()) {
         tPagEsp.edit();
         tPagEsp.field(QStringLiteral("TipoTran")).setInt64(aTipoTran);
-        tPagEsp.field(QStringLiteral("Devolucao")).setBool(aTipoTran == 18);
+        tPagEsp.field(QStringLiteral("Devolucao")).setBool(aTipoTran == ttDevolucao);
         tPagEsp.field(QStringLiteral("Caixa")).setInt64(aCaixa);
         tPagEsp.post();
     }
@@ -204,7 +204,7 @@ void TDM::SalvaRecebiveis(bool aNovo, std::int32_t aTran, std::int32_t aEspecie,
     tRecebiveis.field(QStringLiteral("Caixa")).setGuid(uidCaixa);
     tRecebiveis.field(QStringLiteral("DataTran")).setDateTime(aDataHora);
     tRecebiveis.field(QStringLiteral("ValorLiquido")).setCurrency(aValor);
-    tRecebiveis.field(QStringLiteral("Taxa")).setDouble(taxa.toDouble());
+    tRecebiveis.field(QStringLiteral("Taxa")).setCurrency(taxa); // a double column: the layer writes it
     tRecebiveis.field(QStringLiteral("ValorReceber")).setCurrency(aValor - PercentualDe(aValor, taxa));
     tRecebiveis.field(QStringLiteral("DataPrevisao")).setDateTime(aDataHora.addDays(dias));
     if (aTipoEsp == 0 || aTipoEsp == 2 || aTipoEsp == 3)

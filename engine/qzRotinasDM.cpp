@@ -16,53 +16,9 @@ using qz::db::Table;
 
 namespace {
 
-struct TLinhaTipoTran {
-    std::uint8_t tipo;
-    std::uint8_t tipocad;
-    bool entrada, emite_nfe, movest, atualiza_custo;
-};
-
-// In the order written (27 before 25).
-constexpr TLinhaTipoTran kTiposTran[] = {
-    {2, 1, false, false, false, false},  {3, 1, false, false, false, false},
-    {4, 1, false, true, true, false},    {5, 2, true, false, true, true},
-    {6, 0, true, false, true, false},    {7, 0, false, false, true, false},
-    {8, 1, false, false, false, false},  {9, 0, true, false, false, false},
-    {10, 0, false, false, false, false}, {13, 0, false, false, false, false},
-    {14, 1, false, false, false, false}, {16, 0, false, false, false, true},
-    {17, 0, false, false, true, false},  {18, 1, true, true, true, false},
-    {19, 2, false, true, true, false},   {20, 1, false, true, true, false},
-    {21, 2, true, false, true, true},    {22, 1, false, true, false, false},
-    {23, 1, true, true, true, true},     {24, 2, false, true, true, false},
-    {27, 2, true, true, true, false},    {25, 1, false, true, true, false},
-    {28, 1, true, true, true, false},    {30, 2, false, true, true, false},
-    {31, 1, false, true, true, false},   {32, 1, false, true, true, false},
-    {34, 1, false, false, false, false}, {35, 0, false, true, true, false},
-    {36, 0, false, false, false, false}, {37, 0, false, false, false, false},
-    {38, 0, false, false, false, false}, {39, 0, false, false, false, false},
-};
-
-bool visivelSemCaixa(std::uint8_t tipo) {
-    switch (tipo) {
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-    case 22:
-    case 24:
-    case 25:
-    case 30:
-    case 31:
-    case 32:
-        return true;
-    default:
-        return false;
-    }
-}
+// The stored types in the order written (27 before 25).
+constexpr std::uint8_t kOrdemTipos[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 13, 14, 16, 17, 18, 19, 20,
+                                        21, 22, 23, 24, 27, 25, 28, 30, 31, 32, 34, 35, 36, 37, 38, 39};
 
 void poeBool(Table &t, const char *campo, bool v) {
     t.field(QString::fromLatin1(campo)).setBool(v);
@@ -74,25 +30,25 @@ void TDM::PopulateTipoTran() {
     LogDebug(QStringLiteral("PopulateTipoTran"));
     qz::db::ViewGuard guarda(tTipoTran);
     tTipoTran.setIndex(QStringLiteral("I_tipo"));
-    for (const TLinhaTipoTran &l : kTiposTran) {
-        if (tTipoTran.findKey({Variant(int(l.tipo))}))
+    for (const std::uint8_t tipo : kOrdemTipos) {
+        const TInfoTipoTran &l = InfoTipoTran(tipo);
+        if (tTipoTran.findKey({Variant(int(tipo))}))
             tTipoTran.edit();
         else
             tTipoTran.append();
-        const bool caixa = TipoTranCaixa(l.tipo);
-        tTipoTran.field(QStringLiteral("tipo")).setInt(l.tipo);
+        tTipoTran.field(QStringLiteral("tipo")).setInt(tipo);
         poeBool(tTipoTran, "user", false);
-        poeBool(tTipoTran, "estoque", TipoTranEstoque(l.tipo));
-        poeBool(tTipoTran, "caixa", caixa);
-        tTipoTran.field(QStringLiteral("nome")).setString(TipoTranStr(l.tipo));
-        poeBool(tTipoTran, "entrada", l.entrada);
-        poeBool(tTipoTran, "emite_nfe", l.emite_nfe);
-        poeBool(tTipoTran, "movest", l.movest);
-        poeBool(tTipoTran, "atualiza_custo", l.atualiza_custo);
-        poeBool(tTipoTran, "visivel", caixa || visivelSemCaixa(l.tipo));
-        poeBool(tTipoTran, "pagto", l.tipo == 4 || l.tipo == 18);
-        poeBool(tTipoTran, "sel_endereco", l.tipo == 4);
-        tTipoTran.field(QStringLiteral("tipocad")).setInt(l.tipocad);
+        poeBool(tTipoTran, "estoque", l.Estoque);
+        poeBool(tTipoTran, "caixa", l.Caixa);
+        tTipoTran.field(QStringLiteral("nome")).setString(TipoTranStr(tipo));
+        poeBool(tTipoTran, "entrada", l.Entrada);
+        poeBool(tTipoTran, "emite_nfe", l.EmiteNFe);
+        poeBool(tTipoTran, "movest", l.MovEst);
+        poeBool(tTipoTran, "atualiza_custo", l.AtualizaCusto);
+        poeBool(tTipoTran, "visivel", l.Caixa || l.VisivelSemCaixa);
+        poeBool(tTipoTran, "pagto", l.Pagto);
+        poeBool(tTipoTran, "sel_endereco", l.SelEndereco);
+        tTipoTran.field(QStringLiteral("tipocad")).setInt(l.TipoCad);
         poeBool(tTipoTran, "precocusto_nfe", false);
         tTipoTran.post();
     }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/qzDMServ.h"
+#include "objects/TipoTran.h"
 #include "objects/qzSaldoEsp.h"
 #include "platform/db/Query.h"
 #include "platform/db/TableGuards.h"
@@ -57,7 +58,7 @@ std::unique_ptr<TListEsp> movimento(const TListEsp &aLista, bool aCancelado) {
 
 std::unique_ptr<TListEsp> TDM::ListaEspLancExtra(std::int32_t aTipo, Currency aValor) {
     auto lista = std::make_unique<TListEsp>();
-    lista->setValor(IDDinheiro(), aTipo == 9 ? aValor : -aValor);
+    lista->setValor(IDDinheiro(), aTipo == ttSuprimento ? aValor : -aValor);
     return lista;
 }
 

@@ -17,7 +17,7 @@ namespace {
 // An adjustment may only correct the credit or the account: any other type would take part in the stock,
 // debt or cash logic without the rows those types need.
 bool tipoAjustePermitido(std::uint8_t aTipo) {
-    return aTipo == 2 || aTipo == 3 || aTipo == 37;
+    return aTipo == ttCreditoMais || aTipo == ttCreditoMenos || aTipo == ttCorrecaoCC;
 }
 
 } // namespace
@@ -92,7 +92,7 @@ std::int32_t TDM::SalvaCC(TqzSalvaCC &aCC) {
     const Currency total = aCC.Creditar ? liquido - aCC.Troco : liquido;
     tITran.field(QStringLiteral("TotLiq")).setCurrency(total);
     tITran.field(QStringLiteral("Total")).setCurrency(total);
-    tITran.field(QStringLiteral("FidMov")).setBool(tipo == 8);
+    tITran.field(QStringLiteral("FidMov")).setBool(tipo == ttPagDebito);
     if (aCC.FidResgate) {
         tITran.field(QStringLiteral("FidFator")).setInt(-1);
         tITran.field(QStringLiteral("FidPontos")).setDouble(aCC.FidPontos);

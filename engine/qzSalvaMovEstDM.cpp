@@ -30,9 +30,6 @@ using qz::Variant;
 namespace {
 
 const QString kIID = QStringLiteral("IID");
-constexpr std::int32_t TipoVenda = 4;
-constexpr std::int32_t TipoDevolucao = 18;
-constexpr std::int32_t TipoTransfSaida = 20;
 
 // Open amounts below this leave no debt row.
 const Currency kLimiteDebito = Currency::fromString(QStringLiteral("0.009"));
@@ -79,32 +76,14 @@ QString valorLinha(const QString &texto, const QString &nome) {
 }
 
 bool tipoEmiteNF(int tipo) {
-    switch (tipo) {
-    case 4:
-    case 18:
-    case 19:
-    case 20:
-    case 22:
-    case 23:
-    case 24:
-    case 25:
-    case 27:
-    case 28:
-    case 30:
-    case 31:
-    case 32:
-    case 35:
-        return true;
-    default:
-        return false;
-    }
+    return InfoTipoTran(std::uint8_t(tipo)).EmiteNFe;
 }
 
 // Whether the stored type asks for a fiscal document.
 bool TipoTranGeraNF(const TqzMovEst &ME) {
     LogDebug(QStringLiteral("SalvaMovEstCusto - TipoTranGeraNF - ME.Extra: \r\n") + ME.Extra());
     if (tipoEmiteNF(ME.Tipo())) return true;
-    return ME.Tipo() == 5 && ME.EmitirNFeCompra();
+    return ME.Tipo() == ttCompra && ME.EmitirNFeCompra();
 }
 
 // A name built from data, reduced to what a folder name may safely hold.
@@ -150,7 +129,9 @@ Currency comissaoDevolvida(qz::db::Database &db, const TqzItemMovEst &IM) {
     v.setParam(QStringLiteral("id"), Variant(std::int64_t(IM.imID_Ref)));
     v.open();
     if (v.isEmpty() || v.field(0).asDouble() == 0) return IM.imComissao;
-    return Currency::fromDouble(-(IM.imQuant / v.field(0).asDouble() * v.field(1).asCurrency().toDouble()));
+    // Quantities are double columns: their decimals, one rounding, halves to even.
+    return -v.field(1).asCurrency().scaled(qz::Decimal::fromDouble(IM.imQuant),
+                                           qz::Decimal::fromDouble(v.field(0).asDouble()));
 }
 
 // A repeated send of a stored transaction leaves the caller where its first post did: the stored ID and
@@ -250,9 +231,9 @@ bool TDM::PodeAlterarTran(std::int32_t aID) {
     const int tipo = int(t.field(0).asInt64());
     LogDebug(QStringLiteral("PodeAlterarTran 2"));
     const bool contaCorrente = ConfigGlobal().DebitoCCAtivo();
-    if (contaCorrente && (tipo == 2 || tipo == 3 || tipo == 8 || tipo == 34 || tipo == 37)) return true;
+    if (contaCorrente && InfoTipoTran(std::uint8_t(tipo)).SemItensCC) return true;
     LogDebug(QStringLiteral("PodeAlterarTran 3"));
-    if (tipo == TipoVenda && !t.field(2).isNull()) {
+    if (tipo == ttVenda && !t.field(2).isNull()) {
         qz::db::Query d(FDB, QStringLiteral("SELECT ID FROM Tran WHERE UID_ref = :uid AND Tipo = 18 AND "
                                             "(Cancelado IS NULL OR Cancelado = :nao)"));
         d.setParam(QStringLiteral("uid"), Variant(t.field(2).asString()));
@@ -313,7 +294,7 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
     // A return kept as credit gives its value to the customer's credit; a change gives only what differs
     // from what the stored version gave.
     const auto creditoDev = [](std::int64_t tipo, std::int64_t opDev, Currency total) {
-        return tipo == TipoDevolucao && opDev == 0 ? total : Currency();
+        return tipo == ttDevolucao && opDev == 0 ? total : Currency();
     };
     const Currency credNovo = creditoDev(ME.Tipo(), ME.OpDevValor(), ME.TotalBruto());
     Currency credAntes;
@@ -354,7 +335,7 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
     ME.RateioItensCombo();
 
     TqzItensMovEst &itens = ME.Itens();
-    if (ME.Tipo() == TipoVenda || ME.Tipo() == TipoDevolucao) {
+    if (ME.Tipo() == ttVenda || ME.Tipo() == ttDevolucao) {
         if (ME.PagPend()) {
             ME.SetCaixa(0);
             ME.SetCaixaPag(0);
@@ -373,7 +354,7 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
         for (int i = 0; i < itens.Count(); ++i) {
             TqzItemMovEst &im = *itens.GetItem(i);
             if (im._Operacao == opItemRemovido) continue;
-            if (ME.Tipo() == TipoVenda) {
+            if (ME.Tipo() == ttVenda) {
                 LoadComissaoProd(im);
             } else {
                 LoadComissaoDev(im);
@@ -440,8 +421,8 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
     setInt(t, "Tipo", ME.Tipo());
     setTexto(t, "Func", ME.Func());
     QString vendedor = ME.Vendedor();
-    if (vendedor.isEmpty() && ME.Tipo() == TipoVenda) vendedor = ME.Func();
-    if (vendedor.isEmpty() && ME.Tipo() == TipoDevolucao && !ME.UID_Ref().isEmpty()) {
+    if (vendedor.isEmpty() && ME.Tipo() == ttVenda) vendedor = ME.Func();
+    if (vendedor.isEmpty() && ME.Tipo() == ttDevolucao && !ME.UID_Ref().isEmpty()) {
         qz::db::Query v(FDB, QStringLiteral("SELECT Vendedor FROM Tran WHERE UID = :uid"));
         v.setParam(QStringLiteral("uid"), Variant(qz::Guid::parse(ME.UID_Ref()).toString()));
         v.open();
@@ -491,8 +472,8 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
     ME.SetNativeUpdID(qz::Guid::create());
     t.field(QStringLiteral("UpdID")).setGuid(ME.NativeUpdID());
     t.field(QStringLiteral("DataNF")).setDateTime(qz::DateTime::fromDate(agora.date()));
-    if (ME.Tipo() == TipoVenda) setInt(t, "TipoNFE", ME.TipoNFE());
-    if (ME.Tipo() == 5 || ME.Tipo() == 6 || ME.Tipo() == 21) {
+    if (ME.Tipo() == ttVenda) setInt(t, "TipoNFE", ME.TipoNFE());
+    if (ME.Tipo() == ttCompra || ME.Tipo() == ttAjusteMais || ME.Tipo() == ttTransfEntrada) {
         const QString chave = valorLinha(ME.Extra(), QStringLiteral("NFe"));
         if (!chave.isEmpty()) setTexto(t, "ChaveNFE", chave);
     }
@@ -508,13 +489,13 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
     setTexto(t, "NomeCliente", ME.Cliente() < 1 ? ME.NomeCliente() : nomeCli);
     setInt(t, "Sessao", ME.Sessao());
     t.field(QStringLiteral("PagEsp")).setVariant(pe.IDEspecie());
-    if (ME.Tipo() == TipoVenda) setTexto(t, "ids_pagto", pe.ids_pagto());
+    if (ME.Tipo() == ttVenda) setTexto(t, "ids_pagto", pe.ids_pagto());
     LogDebug(QStringLiteral("SalvaMovEstCustom - 1 "));
     t.post();
 
     const std::int64_t tranID = t.field(QStringLiteral("ID")).asInt64();
     ME.SetID(std::int32_t(tranID));
-    if ((ME.Tipo() == 5 || ME.Tipo() == 21) && !ME.XMLCompra().isEmpty()) {
+    if ((ME.Tipo() == ttCompra || ME.Tipo() == ttTransfEntrada) && !ME.XMLCompra().isEmpty()) {
         garanteIndice(tXMLCompra, QStringLiteral("ITran"));
         tXMLCompra.refresh();
         if (tXMLCompra.findKey({Variant(tranID)}))
@@ -618,7 +599,7 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
         const auto cfg = [&](const char *campo) {
             return temCfg ? tNFConfig.field(QString::fromLatin1(campo)).asInt64() : 0;
         };
-        if (ME.Tipo() == TipoVenda) {
+        if (ME.Tipo() == ttVenda) {
             if ((novo || antes.PagPend()) && !ME.PagPend()) {
                 tTran2.edit();
                 setInt(tTran2, "StatusNFE", 1);
@@ -634,7 +615,7 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
                 tTran2.post();
                 ME.SetTipoNFE(std::uint8_t(tipoNFE));
             }
-        } else if ((ME.Tipo() == 5 || tipoEmiteNF(ME.Tipo())) && novo && nfe) {
+        } else if ((ME.Tipo() == ttCompra || tipoEmiteNF(ME.Tipo())) && novo && nfe) {
             LogDebug(QStringLiteral("SalvaMovEstCustom - Gerar NF 2 - Tipo: %1").arg(ME.Tipo()));
             tTran2.edit();
             setInt(tTran2, "StatusNFE", 1);
@@ -655,7 +636,7 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
     tr.Commit();
     NotificaHost(ntTranSalva, ME.NativeUID());
     // Written once the transfer is stored for good; a file that cannot be written does not undo it.
-    if (ME.Tipo() == TipoTransfSaida) escreveTransf(ME, temCli, cpfCli, nomeCli);
+    if (ME.Tipo() == ttTransfSaida) escreveTransf(ME, temCli, cpfCli, nomeCli);
     return 0;
 }
 
@@ -664,7 +645,7 @@ std::int32_t TDM::IncluiIME(TqzItemMovEst &IM, TqzMovEst &ME) {
     if (!ME.PagPend()) IM.imEstoqueAnt = ObtemSaldoAnt(std::int32_t(IM.imProduto), IM.imID, IM.imDataHora);
     garanteIndice(tProduto, kIID);
     const bool temProd = tProduto.findKey({Variant(std::int64_t(IM.imProduto))});
-    if (ME.Tipo() == 22) {
+    if (ME.Tipo() == ttNFeCupons) {
         const QString ref = QString::number(IM.imID_Ref);
         if (!FslTran.contains(ref)) FslTran.append(ref);
     }
@@ -675,7 +656,7 @@ std::int32_t TDM::IncluiIME(TqzItemMovEst &IM, TqzMovEst &ME) {
     tMovEst.insert();
     tMovEst.field(QStringLiteral("IncluidoEm")).setDateTime(DataHoraTran());
     IM.SaveToDataset(tMovEst);
-    if (IM.imTipoTran == TipoDevolucao) {
+    if (IM.imTipoTran == ttDevolucao) {
         qz::db::Query v(
             FDB,
             QStringLiteral("SELECT ComissaoPerc, ComissaoLucro, CustoU, Quant FROM MovEst WHERE ID = :id"));
@@ -707,7 +688,7 @@ std::int32_t TDM::IncluiIME(TqzItemMovEst &IM, TqzMovEst &ME) {
     tMovEst.post();
     IM.imTaxItens.SaveToDataset(tMovEstTax);
 
-    if (ME.Tipo() == 5 && ME.Cliente() > 0) SalvaProdFor(IM.imProduto, std::uint32_t(ME.Cliente()));
+    if (ME.Tipo() == ttCompra && ME.Cliente() > 0) SalvaProdFor(IM.imProduto, std::uint32_t(ME.Cliente()));
     if (IM.Debito() >= kLimiteDebito && ME.ValorDebitado() >= kLimiteDebito) {
         tDebito.insert();
         tDebito.field(QStringLiteral("Data")).setDateTime(IM.imDataHora);
@@ -717,7 +698,7 @@ std::int32_t TDM::IncluiIME(TqzItemMovEst &IM, TqzMovEst &ME) {
         setMoeda(tDebito, "Valor", IM.Debito());
         tDebito.post();
     }
-    if (IM.imTipoTran == TipoDevolucao && IM.imDebDev > Currency()) {
+    if (IM.imTipoTran == ttDevolucao && IM.imDebDev > Currency()) {
         garanteIndice(tDebito, QStringLiteral("ITipoID"));
         tDebito.refresh();
         if (tDebito.findKey({Variant(1), Variant(std::int64_t(IM.imID_Ref))})) {
@@ -737,7 +718,7 @@ std::int32_t TDM::IncluiIME(TqzItemMovEst &IM, TqzMovEst &ME) {
     }
     const double saldo =
         AjustaSaldoPost(std::int32_t(IM.imProduto), IM.imDataHora, IM.imID, IM.SaldoPost(), false);
-    if (controla && ConfigGlobal().NaoVenderAlemEstoque && saldo < 0 && IM.imTipoTran == TipoVenda) {
+    if (controla && ConfigGlobal().NaoVenderAlemEstoque && saldo < 0 && IM.imTipoTran == ttVenda) {
         LogDebug(QStringLiteral("TDM.IncluiIME - IM.imPermSemEstoque: ") +
                  (IM.imPermSemEstoque ? QStringLiteral("1") : QStringLiteral("0")));
         return IM.imPermSemEstoque ? 0 : 52;
@@ -790,10 +771,10 @@ std::int32_t TDM::AlteraIME(TqzItemMovEst &IM, TqzMovEst &B, TqzMovEst &ME) {
     garanteIndice(tProduto, kIID);
     const bool controla = tProduto.findKey({Variant(std::int64_t(IM.imProduto))}) &&
                           !tProduto.field(QStringLiteral("NaoControlaEstoque")).asBool();
-    if (saldo < minimo && controla && ME.Tipo() == TipoVenda && ConfigGlobal().NaoVenderAlemEstoque &&
+    if (saldo < minimo && controla && ME.Tipo() == ttVenda && ConfigGlobal().NaoVenderAlemEstoque &&
         !IM.imPermSemEstoque)
         return 52;
-    if (ME.Tipo() == 5 && ME.Cliente() > 0) SalvaProdFor(IM.imProduto, std::uint32_t(ME.Cliente()));
+    if (ME.Tipo() == ttCompra && ME.Cliente() > 0) SalvaProdFor(IM.imProduto, std::uint32_t(ME.Cliente()));
     if (IM.Debito() >= kLimiteDebito && ME.ValorDebitado() >= kLimiteDebito) {
         tDebito.insert();
         tDebito.field(QStringLiteral("Data")).setDateTime(IM.imDataHora);

@@ -37,7 +37,7 @@ QJsonValue jsonDeVariant(const qz::Variant &v) {
     case qz::Variant::Kind::Double:
     case qz::Variant::Kind::Currency:
     case qz::Variant::Kind::Date:
-        return QJsonValue(v.toDouble());
+        return QJsonValue(v.toDouble()); // JSON numbers are doubles
     case qz::Variant::Kind::String:
         return QJsonValue(v.toString());
     case qz::Variant::Kind::Boolean:

@@ -9,6 +9,34 @@
 constexpr int DireitoMin = 1;
 constexpr int DireitoMax = 111;
 
+// The numbers that screens and the store server check, by name, so that both check the same right.
+enum TDireitoNum : int {
+    drCorrigirCredito = 12,
+    drSuprimento = 18,
+    drSangria = 19,
+    drAbrirFecharCaixa = 20,
+    drOpcoes = 22,
+    drCancelarTran = 37,
+    drCorrigirPontos = 41,
+    drEstatisticas = 43,
+    drImprimirExportar = 51,
+    drReceberDebitos = 63,
+    drOrcamentos = 66,
+    drAbrirGaveta = 72,
+    drCartaCorrecao = 75,
+    drSped = 78,
+    drInutilizarNF = 84,
+    drDFe = 86,
+    drContasPagar = 90,
+    drBaixarCP = 95,
+    drVerNotas = 99,
+    drReabrirCaixa = 101,
+    drClientes = 102,
+    drProdutos = 103,
+    drTEF = 107,
+    drCatalogoOnline = 111,
+};
+
 struct TDireitoInfo {
     int Numero = 0;
     int Grupo = 0;            // 1001 to 1012; 0 for a right that no group shows

@@ -4,79 +4,86 @@
 
 namespace {
 
-struct TInfoTipoTran {
-    const char *Nome;
-    bool Estoque;
-    std::int8_t Fator;
-    bool Caixa;
-    bool PagEsp;
-};
-
-// Codes 0 to 39; the columns are independent facts (16, 17, 22 and 35 move stock with factor 0).
+// Codes 0 to 39. The columns are independent facts: 16, 17, 22 and 35 move stock with factor 0, 19 shows in
+// the cash register without a split, and the store row's MovEst is not the first column.
+// Nome, Estoque, Fator, Caixa, PagEsp, TipoCad, Entrada, EmiteNFe, MovEst, AtualizaCusto,
+// VisivelSemCaixa, Pagto, SelEndereco, EmiteNFeTela, SemItensCC, SemDebitoFrete
+// clang-format off
+constexpr bool S = true;
+constexpr bool N = false;
 constexpr TInfoTipoTran Tipos[40] = {
-    /*  0 */ {"", false, 0, false, false},
-    /*  1 */ {"", false, 0, false, false},
-    /*  2 */ {"Correção Crédito +", false, 0, true, false},
-    /*  3 */ {"Correção Crédito -", false, 0, true, false},
-    /*  4 */ {"Venda", true, -1, true, true},
-    /*  5 */ {"Compra", true, 1, false, false},
-    /*  6 */ {"Ajuste de Estoque +", true, 1, false, false},
-    /*  7 */ {"Ajuste de Estoque -", true, -1, false, false},
-    /*  8 */ {"Pagamento Débito", false, 0, true, true},
-    /*  9 */ {"Suprimento Caixa", false, 0, true, true},
-    /* 10 */ {"Sangria Caixa", false, 0, true, true},
-    /* 11 */ {"", false, 0, false, false},
-    /* 12 */ {"", false, 0, false, false},
-    /* 13 */ {"Correção Data Caixa", false, 0, true, false},
-    /* 14 */ {"Correção Fidelidade", false, 0, true, false},
-    /* 15 */ {"", false, 0, false, false},
-    /* 16 */ {"Ajuste de Custo", true, 0, false, false},
-    /* 17 */ {"Zerar Estoque", true, 0, false, false},
-    /* 18 */ {"Devolução do Cliente", true, 1, true, true},
-    /* 19 */ {"Devolução ao Fornecedor", true, -1, true, false},
-    /* 20 */ {"Transferência entre Lojas (Saída)", true, -1, true, false},
-    /* 21 */ {"Transferência entre Lojas (Entrada)", true, 1, true, false},
-    /* 22 */ {"NF-e de Cupons", true, 0, false, false},
-    /* 23 */ {"Estorno de venda", true, 1, false, false},
-    /* 24 */ {"Remessa para Conserto", true, -1, false, false},
-    /* 25 */ {"Remessa para Demonstração", true, -1, false, false},
-    /* 26 */ {"", false, 0, false, false},
-    /* 27 */ {"Retorno de Remessa de Conserto", true, 1, false, false},
-    /* 28 */ {"Retorno de Remessa para Demonstração", true, 1, false, false},
-    /* 29 */ {"", false, 0, false, false},
-    /* 30 */ {"Outras Saídas", true, -1, false, false},
-    /* 31 */ {"Bonificação", true, -1, false, false},
-    /* 32 */ {"Uso e Consumo", true, -1, false, false},
-    /* 33 */ {"", false, 0, false, false},
-    /* 34 */ {"Crédito Conta Corrente", false, 0, true, true},
-    /* 35 */ {"NF-e Complementar", true, 0, true, false},
-    /* 36 */ {"Pagamento de CP", false, 0, true, true},
-    /* 37 */ {"Correção Conta Cliente", false, 0, false, false},
-    /* 38 */ {"Abertura de Caixa", false, 0, false, true},
-    /* 39 */ {"Fechamento de Caixa", false, 0, false, true},
+    /*  0 */ {"", N, 0, N, N, 0, N, N, N, N, N, N, N, N, N, N},
+    /*  1 */ {"", N, 0, N, N, 0, N, N, N, N, N, N, N, N, N, N},
+    /*  2 */ {"Correção Crédito +", N, 0, S, N, 1, N, N, N, N, N, N, N, N, S, N},
+    /*  3 */ {"Correção Crédito -", N, 0, S, N, 1, N, N, N, N, N, N, N, N, S, N},
+    /*  4 */ {"Venda", S, -1, S, S, 1, N, S, S, N, S, S, S, S, N, N},
+    /*  5 */ {"Compra", S, 1, N, N, 2, S, N, S, S, S, N, N, N, N, N},
+    /*  6 */ {"Ajuste de Estoque +", S, 1, N, N, 0, S, N, S, N, S, N, N, N, N, N},
+    /*  7 */ {"Ajuste de Estoque -", S, -1, N, N, 0, N, N, S, N, S, N, N, N, N, N},
+    /*  8 */ {"Pagamento Débito", N, 0, S, S, 1, N, N, N, N, N, N, N, N, S, N},
+    /*  9 */ {"Suprimento Caixa", N, 0, S, S, 0, S, N, N, N, N, N, N, N, N, N},
+    /* 10 */ {"Sangria Caixa", N, 0, S, S, 0, N, N, N, N, N, N, N, N, N, N},
+    /* 11 */ {"", N, 0, N, N, 0, N, N, N, N, N, N, N, N, N, N},
+    /* 12 */ {"", N, 0, N, N, 0, N, N, N, N, N, N, N, N, N, N},
+    /* 13 */ {"Correção Data Caixa", N, 0, S, N, 0, N, N, N, N, N, N, N, N, N, N},
+    /* 14 */ {"Correção Fidelidade", N, 0, S, N, 1, N, N, N, N, N, N, N, N, N, N},
+    /* 15 */ {"", N, 0, N, N, 0, N, N, N, N, N, N, N, N, N, N},
+    /* 16 */ {"Ajuste de Custo", S, 0, N, N, 0, N, N, N, S, N, N, N, N, N, N},
+    /* 17 */ {"Zerar Estoque", S, 0, N, N, 0, N, N, S, N, N, N, N, N, N, N},
+    /* 18 */ {"Devolução do Cliente", S, 1, S, S, 1, S, S, S, N, S, S, N, N, N, N},
+    /* 19 */ {"Devolução ao Fornecedor", S, -1, S, N, 2, N, S, S, N, S, N, N, S, N, S},
+    /* 20 */ {"Transferência entre Lojas (Saída)", S, -1, S, N, 1, N, S, S, N, S, N, N, S, N, N},
+    /* 21 */ {"Transferência entre Lojas (Entrada)", S, 1, S, N, 2, S, N, S, S, S, N, N, N, N, N},
+    /* 22 */ {"NF-e de Cupons", S, 0, N, N, 1, N, S, N, N, S, N, N, S, N, N},
+    /* 23 */ {"Estorno de venda", S, 1, N, N, 1, S, S, S, S, N, N, N, S, N, N},
+    /* 24 */ {"Remessa para Conserto", S, -1, N, N, 2, N, S, S, N, S, N, N, S, N, S},
+    /* 25 */ {"Remessa para Demonstração", S, -1, N, N, 1, N, S, S, N, S, N, N, S, N, S},
+    /* 26 */ {"", N, 0, N, N, 0, N, N, N, N, N, N, N, N, N, N},
+    /* 27 */ {"Retorno de Remessa de Conserto", S, 1, N, N, 2, S, S, S, N, N, N, N, S, N, N},
+    /* 28 */ {"Retorno de Remessa para Demonstração", S, 1, N, N, 1, S, S, S, N, N, N, N, S, N, N},
+    /* 29 */ {"", N, 0, N, N, 0, N, N, N, N, N, N, N, N, N, N},
+    /* 30 */ {"Outras Saídas", S, -1, N, N, 2, N, S, S, N, S, N, N, S, N, S},
+    /* 31 */ {"Bonificação", S, -1, N, N, 1, N, S, S, N, S, N, N, S, N, S},
+    /* 32 */ {"Uso e Consumo", S, -1, N, N, 1, N, S, S, N, S, N, N, S, N, S},
+    /* 33 */ {"", N, 0, N, N, 0, N, N, N, N, N, N, N, N, N, N},
+    /* 34 */ {"Crédito Conta Corrente", N, 0, S, S, 1, N, N, N, N, N, N, N, N, S, N},
+    /* 35 */ {"NF-e Complementar", S, 0, S, N, 0, N, S, S, N, N, N, N, N, N, N},
+    /* 36 */ {"Pagamento de CP", N, 0, S, S, 0, N, N, N, N, N, N, N, N, N, N},
+    /* 37 */ {"Correção Conta Cliente", N, 0, N, N, 0, N, N, N, N, N, N, N, N, S, N},
+    /* 38 */ {"Abertura de Caixa", N, 0, N, S, 0, N, N, N, N, N, N, N, N, N, N},
+    /* 39 */ {"Fechamento de Caixa", N, 0, N, S, 0, N, N, N, N, N, N, N, N, N, N},
 };
+// clang-format on
+
+constexpr TInfoTipoTran SemTipo = {"", N, 0, N, N, 0, N, N, N, N, N, N, N, N, N, N};
+constexpr TInfoTipoTran SemTipoComEstoque = {"", S, 0, N, N, 0, N, N, N, N, N, N, N, N, N, N};
 
 } // namespace
 
-QString TipoTranStr(std::uint8_t Tipo) {
-    return Tipo < 40 ? QString::fromUtf8(Tipos[Tipo].Nome) : QString();
+const TInfoTipoTran &InfoTipoTran(std::uint8_t Tipo) {
+    if (Tipo < 40) return Tipos[Tipo];
+    // Codes 40 to 49 do not move stock; from 50 on every code counts as moving stock.
+    return Tipo >= 50 ? SemTipoComEstoque : SemTipo;
 }
 
-// Codes 40 to 49 do not move stock; from 50 on every code counts as moving stock.
+QString TipoTranStr(std::uint8_t Tipo) {
+    return QString::fromUtf8(InfoTipoTran(Tipo).Nome);
+}
+
 bool TipoTranEstoque(std::uint8_t Tipo) {
-    return Tipo < 40 ? Tipos[Tipo].Estoque : Tipo >= 50;
+    return InfoTipoTran(Tipo).Estoque;
 }
 
 bool TipoTranCaixa(std::uint8_t Tipo) {
-    return Tipo < 40 && Tipos[Tipo].Caixa;
+    return InfoTipoTran(Tipo).Caixa;
 }
 
 bool TipoTranPagEsp(std::uint8_t Tipo) {
-    return Tipo < 40 && Tipos[Tipo].PagEsp;
+    return InfoTipoTran(Tipo).PagEsp;
 }
 
 int FatorEstoqueTran(std::uint8_t Tipo) {
-    const int fator = Tipo < 40 ? Tipos[Tipo].Fator : 0;
+    const int fator = InfoTipoTran(Tipo).Fator;
     if (fator != 0) LogDebug(QStringLiteral("Transacao Fator estoque: %1 Result: %2").arg(Tipo).arg(fator));
     return fator;
 }

@@ -124,6 +124,33 @@ double StrToFloatPonto(const QString &S) {
     return LeFloatPonto(S).value_or(0);
 }
 
+QString NumeroAtivo(double Valor) {
+    return QString::number(Valor, 'g', 15).replace(u'.', qz::programFormat().decimalSeparator);
+}
+
+QString NumeroAtivo(qz::Currency Valor) {
+    return Valor.toString().replace(u'.', qz::programFormat().decimalSeparator);
+}
+
+QString MoedaToStrPonto(qz::Currency Valor) {
+    const qz::Decimal d = Valor.toDecimal();
+    if (d.isZero()) return QStringLiteral(" 0.00000000000000E+0000");
+    QString digitos = QString::number(d.mantissa());
+    int exp = int(digitos.size()) - 1 + d.exponent();
+    if (digitos.size() > 15) {
+        const qz::Decimal cortado =
+            qz::Decimal::of(false, d.mantissa(), 15 - int(digitos.size())).rounded(0, qz::Rounding::HalfEven);
+        digitos = cortado.toString();
+        if (digitos.size() > 15) { // 999…9 rounded up to 1000…0
+            ++exp;
+            digitos.truncate(15);
+        }
+    }
+    digitos = digitos.leftJustified(15, u'0');
+    return QChar(d.isNegative() ? u'-' : u' ') + digitos.left(1) + u'.' + digitos.mid(1) + u'E' +
+           QChar(exp < 0 ? u'-' : u'+') + QStringLiteral("%1").arg(std::abs(exp), 4, 10, QChar(u'0'));
+}
+
 QString StrDecPonto(double Valor, int Decimais) {
     return Fixo(Valor, Decimais);
 }

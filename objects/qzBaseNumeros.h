@@ -18,6 +18,12 @@ std::optional<double> LeFloatPonto(const QString &S);
 QString StrDecPonto(double Valor, int Decimais);
 // One decimal, rounded; a trailing ".0" is dropped.
 QString StrUmaDecimal(double Valor);
+// A number in its shortest form (15 significant digits for a double) with the program's decimal separator,
+// as the debug lines write values.
+QString NumeroAtivo(double Valor);
+QString NumeroAtivo(qz::Currency Valor);
+// The money amount in the form of FloatToStrPonto, from its exact digits (15 significant, halves to even).
+QString MoedaToStrPonto(qz::Currency Valor);
 // The program's currency format with its currency decimals.
 QString MoedaStr(qz::Currency Valor);
 // Two decimals in the program's format without trailing zeros, then "%": 12,5% and 10%.

@@ -13,6 +13,7 @@
 #include "objects/ObjectWriter.h"
 #include "objects/PayloadMsg.h"
 #include "objects/RegistrosServidor.h"
+#include "objects/RequestIds.h"
 #include "objects/qzConfig.h"
 #include "objects/qzDireitos.h"
 #include "objects/qzEspecie.h"
@@ -23,14 +24,6 @@
 #include "shell/core/qzDebugLog.h"
 
 namespace {
-
-constexpr int ResConexaoPerdida = 58;
-constexpr int ResSemNovaVersao = 18;
-// Codes a password check answers for a refused user or password.
-constexpr int ResUsuarioSenha = 5;
-constexpr int ResUsuarioInexistente = 40;
-constexpr int ResSenhaInvalida = 46;
-constexpr int ResContaInativa = 27;
 
 std::mutex mutexPostaTodas;
 TPostaTodasJanelasFunc &postaTodas() {
@@ -189,7 +182,7 @@ void TClienteVeltrin::SetAtivo(bool Value) {
         FAtivando = true;
         try {
             if (!FServidor->Ativo()) FServidor->SetAtivo(true);
-            if (!FServidor->Ativo()) throw EErroVeltrin(ResConexaoPerdida);
+            if (!FServidor->Ativo()) throw EErroVeltrin(qz::ResConexaoPerdida);
             std::int32_t handle = 0;
             ChecaErro(
                 FServidor->Login(Username, Senha, FuncAtual, false, WndHandle(), 0, 0, 0, QString(), handle));
@@ -267,7 +260,7 @@ void TClienteVeltrin::Ativou() {
 
 void TClienteVeltrin::ChecaErro(int Codigo) {
     if (Codigo == 0) return;
-    if (Codigo == ResConexaoPerdida && !FAtivando) SetAtivo(false);
+    if (Codigo == qz::ResConexaoPerdida && !FAtivando) SetAtivo(false);
     throw EErroVeltrin(Codigo);
 }
 
@@ -275,7 +268,7 @@ void TClienteVeltrin::ChecaErro(int Codigo) {
 
 namespace {
 TqzServidorBase &servidor(TqzServidorBase *S) {
-    if (!S) throw EErroVeltrin(ResConexaoPerdida);
+    if (!S) throw EErroVeltrin(qz::ResConexaoPerdida);
     return *S;
 }
 } // namespace
@@ -396,7 +389,7 @@ void TClienteVeltrin::SalvaAlteracoesObj(TqzClasse &Obj, bool Novo) {
 void TClienteVeltrin::BaixaAtualizacao(const QString &Programa, const QString &Versao,
                                        const QString &Destino) {
     const int code = servidor(FServidor).BaixaNovaVersao(Programa, Versao, Destino);
-    if (code != ResSemNovaVersao) ChecaErro(code);
+    if (code != qz::ResSemNovaVersao) ChecaErro(code);
 }
 
 bool TClienteVeltrin::Verifica(const QString &aUsername, const QString &aSenha) {
@@ -407,8 +400,8 @@ bool TClienteVeltrin::Verifica(const QString &aUsername, const QString &aSenha) 
         serv.Logout(handle);
         return true;
     }
-    if (code == ResUsuarioSenha || code == ResUsuarioInexistente || code == ResSenhaInvalida ||
-        code == ResContaInativa)
+    if (code == qz::ResUsuarioSenhaInvalida || code == qz::ResUsuarioInexistente ||
+        code == qz::ResSenhaInvalida || code == qz::ResContaInativa)
         return false;
     ChecaErro(code);
     return false;

@@ -18,7 +18,6 @@ int DecimaisMoeda() {
     return qz::programFormat().currencyDecimals;
 }
 
-
 QChar PrimeiroCaractere(const QString &S) {
     return S.isEmpty() ? QChar() : S.at(0);
 }
@@ -75,34 +74,21 @@ qz::Currency TruncaDecimais(int n, qz::Currency x) {
 
 double TruncaDecimais(int n, double x) {
     if (!std::isfinite(x)) return x;
-    const QString fixo = StrDecPonto(x, 10);
     if (n == -1) n = DecimaisMoeda();
-    const qsizetype ponto = fixo.indexOf(u'.');
-    const QString cortado = n < 1 ? fixo.left(ponto) : fixo.left(ponto + 1 + std::min(n, 10));
-    return cortado.toDouble();
+    return qz::Decimal::fromDouble(x).rounded(std::clamp(n, 0, 10), qz::Rounding::Cut).toDouble();
 }
 
 qz::Currency ArredondaDecimais(int n, qz::Currency x) {
     if (n < 0) n = DecimaisMoeda();
-    if (n >= 4) return x;
-    std::int64_t unidade = 1;
-    for (int i = n; i < 4; ++i)
-        unidade *= 10;
-    const std::int64_t raw = x.raw();
-    std::int64_t q = raw / unidade;
-    const std::int64_t r = raw % unidade;
-    // Halves away from zero; |r| < unidade, so 2|r| cannot overflow.
-    if (2 * (r < 0 ? -r : r) >= unidade) q += raw < 0 ? -1 : 1;
-    std::int64_t resultado;
-    if (__builtin_mul_overflow(q, unidade, &resultado))
-        throw qz::CurrencyError("Valor monetário fora do limite");
-    return qz::Currency::fromRaw(resultado);
+    return n >= 4 ? x : x.rounded(n, qz::Rounding::HalfAwayFromZero);
 }
 
 double ArredondaDecimais(int n, double x) {
     if (!std::isfinite(x)) return x;
     if (n < 0) n = DecimaisMoeda();
-    return StrDecPonto(x, n).toDouble();
+    return qz::Decimal::fromDouble(x)
+        .rounded(std::clamp(n, 0, 19), qz::Rounding::HalfAwayFromZero)
+        .toDouble();
 }
 
 const qz::StringList &CamposCliDadosMin() {
@@ -235,9 +221,11 @@ bool TqzConfig::getFormatHora() const {
 // --- money ---
 
 qz::Currency TqzConfig::CalcPreco(const qz::Variant &Markup, qz::Currency Custo) const {
-    const double margem = Markup.isEmptyOrNull() ? Margem : Markup.toDouble();
-    if (margem <= 0.009) return {};
-    return TruncaDecimais(-1, Custo * (1.0 + margem / 100.0));
+    const qz::Decimal margem = Markup.isEmptyOrNull() ? qz::Decimal::fromDouble(Margem) : Markup.toDecimal();
+    if (margem <= qz::Decimal::of(false, 9, -3)) return {};
+    // cost × (100 + markup) / 100 rounded to 1/10000 once, then cut to the currency decimals
+    const qz::Decimal cem = qz::Decimal::fromInt(100);
+    return TruncaDecimais(-1, Custo.scaled(cem + margem, cem));
 }
 
 // --- loyalty ---
@@ -291,7 +279,7 @@ double TqzConfig::PrecisaoBalanca(double Quant) const {
         digitos = IncrementaDigitos(digitos);
     const QString resultado =
         casas > 0 ? digitos.left(digitos.size() - casas) + u'.' + digitos.right(casas) : digitos;
-    const double v = resultado.toDouble();
+    const double v = resultado.toDouble(); // quantities are doubles; the digits above were cut exactly
     return negativo ? -v : v;
 }
 

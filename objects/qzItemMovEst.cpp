@@ -11,16 +11,6 @@
 
 namespace {
 
-constexpr std::uint8_t TipoVenda = 4;
-constexpr std::uint8_t TipoCompra = 5;
-constexpr std::uint8_t TipoAjusteCusto = 16;
-
-// A number as the active format writes it: shortest form, the program's decimal separator.
-QString NumeroAtivo(double v) {
-    QString s = QString::number(v, 'g', 15);
-    return s.replace(u'.', qz::programFormat().decimalSeparator);
-}
-
 QString InteiroCortado(double v) {
     return QString::number(std::int64_t(TruncaDecimais(0, v)));
 }
@@ -152,7 +142,7 @@ int TqzItemMovEst::ItemIndex() const {
 
 qz::Currency TqzItemMovEst::DescTot() const {
     const qz::Currency r = imDescItem + imDescRat;
-    if (DebugLigado()) LogDebug(QStringLiteral("TqzItemMovEst.DescTot ") + NumeroAtivo(r.toDouble()));
+    if (DebugLigado()) LogDebug(QStringLiteral("TqzItemMovEst.DescTot ") + NumeroAtivo(r));
     return r;
 }
 
@@ -169,13 +159,14 @@ qz::Currency TqzItemMovEst::ValorPagar() const {
 }
 
 qz::Currency TqzItemMovEst::Debito() const {
-    if (imTipoTran != TipoVenda || imCancelado) return {};
+    if (imTipoTran != ttVenda || imCancelado) return {};
     return ValorPagar() - imPago;
 }
 
 QString TqzItemMovEst::Descr() const {
-    if (imTipoTran == TipoAjusteCusto)
-        return imProdutoDescr + QStringLiteral(" = ") + MoedaStr(qz::Currency::fromDouble(imQuant));
+    if (imTipoTran == ttAjusteCusto)
+        return imProdutoDescr + QStringLiteral(" = ") +
+               MoedaStr(qz::Currency::fromDecimal(qz::Decimal::fromDouble(imQuant)));
     return NumeroAtivo(imQuant) + QStringLiteral(" X ") + imProdutoDescr;
 }
 
@@ -200,9 +191,9 @@ QString TqzItemMovEst::TotalStr() const {
 
 void TqzItemMovEst::AtualizaTipoTran(std::uint8_t Tipo) {
     imTipoTran = Tipo;
-    if (Tipo == TipoCompra) {
+    if (Tipo == ttCompra) {
         imPago = {};
-    } else if (Tipo == 6 || Tipo == 7) {
+    } else if (Tipo == ttAjusteMais || Tipo == ttAjusteMenos) {
         imUnitario = {};
         imTotalSemDesc = {};
         imCustoU = {};

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "objects/TipoTran.h"
 #include "objects/qzMovEst.h"
 
 TqzItemMovEst *TqzItensMovEst::NewItem() {
@@ -61,7 +62,7 @@ qz::Currency TqzItensMovEst::calcTotalBruto() const {
 }
 
 qz::Currency TqzItensMovEst::ComissaoTot() const {
-    if (!FMovEst || (FMovEst->Tipo() != 4 && FMovEst->Tipo() != 18)) return {};
+    if (!FMovEst || (FMovEst->Tipo() != ttVenda && FMovEst->Tipo() != ttDevolucao)) return {};
     qz::Currency soma;
     for (const auto &it : FItens)
         if (it->_Operacao != opItemRemovido) soma += it->imComissao;

@@ -1,9 +1,11 @@
 #include "objects/qzMovEst.h"
 
-#include <cmath>
+#include <algorithm>
 #include <stdexcept>
 
 #include "objects/FormatSettings.h"
+#include "objects/TipoTran.h"
+#include "objects/qzBaseNumeros.h"
 #include "objects/qzBaseTexto.h"
 #include "objects/qzConfig.h"
 #include "platform/db/Dataset.h"
@@ -17,48 +19,20 @@ const qz::Currency UmCentavo = qz::Currency::fromRaw(100);       // 0.01
 const qz::Currency LimiteDebito = qz::Currency::fromRaw(90);     // 0.009
 const qz::Currency LimitePagouTotal = qz::Currency::fromRaw(10); // 0.001
 
-// A share of a spread amount: cut toward zero to the currency decimals on its 10-decimal text.
-qz::Currency Cota(double ratio, qz::Currency base) {
-    return qz::Currency::fromDouble(TruncaDecimais(-1, ratio * base.toDouble()));
+// Currency decimals as a number of places a money amount can be brought to.
+int CasasMoeda() {
+    return std::clamp(qz::programFormat().currencyDecimals, 0, 4);
 }
 
-// Rounded to 2 decimals, halves to even, on the 10-decimal text of the value (not on its binary form).
-qz::Currency ArredondaPar2(double v) {
-    const QString texto = QString::number(std::fabs(v), 'f', 10);
-    const qsizetype ponto = texto.indexOf(u'.');
-    bool ok = false;
-    const qint64 inteiro = texto.left(ponto).toLongLong(&ok);
-    if (!ok || inteiro > 900000000000LL) return qz::Currency::fromDouble(v).rounded(2);
-    const QString dec = texto.mid(ponto + 1);
-    qint64 centavos = inteiro * 100 + dec.left(2).toLongLong();
-    const QString resto = dec.mid(2);
-    const int cmp = resto.compare(QStringLiteral("50000000"));
-    if (cmp > 0 || (cmp == 0 && centavos % 2 != 0)) ++centavos;
-    const qint64 raw = centavos * 100;
-    return qz::Currency::fromRaw(v < 0 ? -raw : raw);
+// A share of a spread amount: amount × base / total, cut toward zero to the currency decimals after the
+// pre-rounding at 10 decimals; nothing when the amount is not spread.
+qz::Currency Cota(qz::Currency amount, qz::Currency total, qz::Currency base) {
+    if (total.isZero() || amount < UmCentavo) return {};
+    return base.scaled(amount, total, qz::Rounding::Cut, CasasMoeda());
 }
 
-QString ValorAtivo(double v) {
-    return QString::number(v, 'g', 15).replace(u'.', qz::programFormat().decimalSeparator);
-}
-
-void Log(const char *texto, double v) {
-    if (DebugLigado()) LogDebug(QString::fromUtf8(texto) + ValorAtivo(v));
-}
-
-// Types whose freight is never left as customer debt.
-bool SemDebitoFrete(int tipo) {
-    switch (tipo) {
-    case 19:
-    case 24:
-    case 25:
-    case 30:
-    case 31:
-    case 32:
-        return true;
-    default:
-        return false;
-    }
+template <typename T> void Log(const char *texto, T v) {
+    if (DebugLigado()) LogDebug(QString::fromUtf8(texto) + NumeroAtivo(v));
 }
 
 } // namespace
@@ -153,14 +127,14 @@ void TqzMovEst::LeDataset(qz::db::Dataset &Tab) {
     TClasseCS::LeDataset(Tab);
     const int total = Tab.fieldIndex(QStringLiteral("Total"));
     if (total >= 0) FTotalBruto = Tab.field(total).asCurrency();
-    LogDebugObj(this, QStringLiteral("LeDataset DescTot - ") + ValorAtivo(DescTot().toDouble()));
-    LogDebugObj(this, QStringLiteral("LeDataset TotalBruto - ") + ValorAtivo(FTotalBruto.toDouble()));
+    LogDebugObj(this, QStringLiteral("LeDataset DescTot - ") + NumeroAtivo(DescTot()));
+    LogDebugObj(this, QStringLiteral("LeDataset TotalBruto - ") + NumeroAtivo(FTotalBruto));
 }
 
 void TqzMovEst::SalvaDataset(qz::db::Dataset &Tab) {
     TClasseCS::SalvaDataset(Tab);
-    LogDebugObj(this, QStringLiteral("SalvaDataset DescTot - ") + ValorAtivo(DescTot().toDouble()));
-    LogDebugObj(this, QStringLiteral("SalvaDataset TotalBruto - ") + ValorAtivo(FTotalBruto.toDouble()));
+    LogDebugObj(this, QStringLiteral("SalvaDataset DescTot - ") + NumeroAtivo(DescTot()));
+    LogDebugObj(this, QStringLiteral("SalvaDataset TotalBruto - ") + NumeroAtivo(FTotalBruto));
     const int total = Tab.fieldIndex(QStringLiteral("Total"));
     if (total >= 0) Tab.field(total).setCurrency(FTotalBruto);
     const int desconto = Tab.fieldIndex(QStringLiteral("Desconto"));
@@ -275,29 +249,12 @@ bool TqzMovEst::PodeAlterarTipoNFE() const {
 }
 
 bool TqzMovEst::PodeSalvarSemCaixa() const {
-    return FTipo != 4 && FTipo != 18;
+    return FTipo != ttVenda && FTipo != ttDevolucao;
 }
 
 bool TqzMovEst::TipoEmiteNF() const {
-    switch (FTipo) {
-    case 4:
-    case 19:
-    case 20:
-    case 22:
-    case 23:
-    case 24:
-    case 25:
-    case 27:
-    case 28:
-    case 30:
-    case 31:
-    case 32:
-        return true;
-    case 5:
-        return EmitirNFeCompra();
-    default:
-        return false;
-    }
+    if (FTipo == ttCompra) return EmitirNFeCompra();
+    return InfoTipoTran(std::uint8_t(FTipo)).EmiteNFeTela;
 }
 
 bool TqzMovEst::PagouTotal() const {
@@ -331,13 +288,14 @@ bool TqzMovEst::QuantOk(std::int64_t Produto, double EstoqueAtual, double QuantA
 
 qz::Currency TqzMovEst::GetDescTot() const {
     const qz::Currency r = FDescRat + FDescItens;
-    Log("GetDescTot DescTot - ", r.toDouble());
+    Log("GetDescTot DescTot - ", r);
     return r;
 }
 
 qz::Currency TqzMovEst::calcDescRat() const {
     if (!FDescPorPerc) return FDescRat;
-    return qz::Currency::fromDouble(TruncaDecimais(-1, TotalMenosDescItens().toDouble() * FDescPerc / 100));
+    // The stored percentage as its decimal; cut to the currency decimals like every spread share.
+    return TotalMenosDescItens().percent(qz::Decimal::fromDouble(FDescPerc), qz::Rounding::Cut, CasasMoeda());
 }
 
 double TqzMovEst::calcPercDescRat() const {
@@ -368,12 +326,12 @@ qz::Currency TqzMovEst::tax_incluir() const {
 }
 
 qz::Currency TqzMovEst::TotalFinal() const {
-    Log("TotalFinal TotalBruto - ", FTotalBruto.toDouble());
+    Log("TotalFinal TotalBruto - ", FTotalBruto);
     const qz::Currency desc = DescTot();
-    Log("TotalFinal DescTot - ", desc.toDouble());
+    Log("TotalFinal DescTot - ", desc);
     qz::Currency r = FTotalBruto - desc + FFrete + FOutDesp;
     if (!FTaxIsento) r += tax_incluir();
-    Log("TotalFinal DescTot Result- ", r.toDouble());
+    Log("TotalFinal DescTot Result- ", r);
     return r;
 }
 
@@ -388,7 +346,7 @@ qz::Currency TqzMovEst::ValorDebitado() const {
 }
 
 qz::Currency TqzMovEst::DebitoFrete() const {
-    if (SemDebitoFrete(FTipo) || FPagPend) return {};
+    if (InfoTipoTran(std::uint8_t(FTipo)).SemDebitoFrete || FPagPend) return {};
     const qz::Currency r = FFrete - (FPagEsp->CreditoUsado() + FPago);
     return r > qz::Currency() ? r : qz::Currency();
 }
@@ -430,7 +388,6 @@ int UltimoComCota(const TqzItensMovEst &itens) {
 
 void TqzMovEst::SalvaOutDesp() {
     qz::Currency resto = FOutDesp;
-    const double ratio = !FTotalBruto.isZero() && FOutDesp >= UmCentavo ? FOutDesp.ratio(FTotalBruto) : 0.0;
     const int ultimo = UltimoComCota(*FItens);
     std::uint16_t n = 0;
     for (int i = 0; i < FItens->Count(); ++i) {
@@ -442,7 +399,7 @@ void TqzMovEst::SalvaOutDesp() {
         else if (it->imComboFilho)
             it->imOutDesp = {};
         else
-            it->imOutDesp = Cota(ratio, it->imTotalSemDesc);
+            it->imOutDesp = Cota(FOutDesp, FTotalBruto, it->imTotalSemDesc);
         resto -= it->imOutDesp;
     }
     FItens->RecalcTax();
@@ -452,7 +409,6 @@ void TqzMovEst::SalvaDescPago() {
     SalvaOutDesp();
     qz::Currency resto = FDescRat;
     const qz::Currency base = TotalMenosDescItens();
-    const double ratio = !base.isZero() && FDescRat >= UmCentavo ? FDescRat.ratio(base) : 0.0;
     // The freight is paid first.
     const qz::Currency recebido = FPagEsp->CreditoUsado() + FPago;
     qz::Currency disponivel = FFrete >= recebido ? qz::Currency() : recebido - FFrete;
@@ -467,7 +423,7 @@ void TqzMovEst::SalvaDescPago() {
         else if (it->imComboFilho)
             it->imDescRat = {};
         else
-            it->imDescRat = Cota(ratio, it->imTotalSemDesc - it->imDescItem);
+            it->imDescRat = Cota(FDescRat, base, it->imTotalSemDesc - it->imDescItem);
         it->imTaxIsento = FTaxIsento;
         // The tax on top follows the new share before the item's due is taken, or a changed discount would
         // leave one item overpaid and the next one in debt.
@@ -482,9 +438,9 @@ void TqzMovEst::SalvaDescPago() {
 
 void TqzMovEst::SalvaTipoTran() {
     FItens->AtualizaTipoTran(std::uint8_t(FTipo & 0xFF));
-    if (FTipo == 5) {
+    if (FTipo == ttCompra) {
         FPago = {};
-    } else if (FTipo == 6 || FTipo == 7 || FTipo == 16) {
+    } else if (FTipo == ttAjusteMais || FTipo == ttAjusteMenos || FTipo == ttAjusteCusto) {
         FTotalBruto = {};
         FDescRat = {};
         FPago = {};
@@ -501,30 +457,25 @@ void TqzMovEst::RateioItensCombo() {
             TqzItemMovEst *c = FItens->GetItem(i);
             if (c->imComboFilho && c->Filho(*pai)) filhos.push_back(c);
         }
-        const bool temDescItem = pai->imDescItem > qz::Currency();
-        const bool temDescRat = pai->imDescRat > qz::Currency();
-        qz::Currency s1, s2;
-        if (temDescItem) {
-            const double r = pai->imDescItem.ratio(pai->imTotalSemDesc);
-            for (TqzItemMovEst *c : filhos) {
-                c->imDescItem = ArredondaPar2(c->imTotalSemDesc.toDouble() * r);
-                s1 += c->imDescItem;
-            }
+        // Each child's share of the parent's discount, rounded to cents (halves to even); the first child
+        // with the greatest total above 0 takes what the rounding leaves.
+        std::vector<qz::Currency> totais;
+        qsizetype maior = -1;
+        for (const TqzItemMovEst *c : filhos) {
+            if (c->imTotalSemDesc > qz::Currency() &&
+                (maior < 0 || c->imTotalSemDesc > totais[size_t(maior)]))
+                maior = qsizetype(totais.size());
+            totais.push_back(c->imTotalSemDesc);
         }
-        if (temDescRat) {
-            const double r = pai->imDescRat.ratio(pai->imTotalSemDesc);
-            for (TqzItemMovEst *c : filhos) {
-                c->imDescRat = ArredondaPar2(c->imTotalSemDesc.toDouble() * r);
-                s2 += c->imDescRat;
-            }
-        }
-        TqzItemMovEst *maior = nullptr;
-        for (TqzItemMovEst *c : filhos)
-            if (c->imTotalSemDesc > qz::Currency() && (!maior || c->imTotalSemDesc > maior->imTotalSemDesc))
-                maior = c;
-        if (!maior) continue;
-        if (temDescItem) maior->imDescItem += pai->imDescItem - s1;
-        if (temDescRat) maior->imDescRat += pai->imDescRat - s2;
+        const auto reparte = [&](qz::Currency desconto, qz::Currency TqzItemMovEst::*campo) {
+            if (desconto <= qz::Currency()) return;
+            const auto cotas = qz::Currency::shareOut(desconto, pai->imTotalSemDesc, totais, maior,
+                                                      qz::Rounding::HalfEven, 2);
+            for (size_t i = 0; i < filhos.size(); ++i)
+                filhos[i]->*campo = cotas[i];
+        };
+        reparte(pai->imDescItem, &TqzItemMovEst::imDescItem);
+        reparte(pai->imDescRat, &TqzItemMovEst::imDescRat);
     }
 }
 
@@ -535,7 +486,7 @@ void TqzMovEst::ApagarProduto(std::int64_t Produto, double Q) {
         TqzItemMovEst *it = FItens->GetItem(i);
         if (it->imQuant > Q) {
             it->imQuant -= Q;
-            it->imTotalSemDesc = it->imUnitario * it->imQuant;
+            it->imTotalSemDesc = it->imUnitario.times(qz::Decimal::fromDouble(it->imQuant));
             return;
         }
         Q -= it->imQuant;

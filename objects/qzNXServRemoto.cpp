@@ -11,6 +11,7 @@
 #include "objects/ClasseCS.h"
 #include "objects/ErroVeltrin.h"
 #include "objects/RegistrosServidor.h"
+#include "objects/RequestIds.h"
 #include "objects/qzDebito.h"
 #include "objects/qzLancExtra.h"
 #include "objects/qzMovEst.h"
@@ -25,112 +26,63 @@
 
 namespace {
 
-constexpr int msgLogin = 9356;
-constexpr int msgLogout = 9357;
-constexpr int msgNovoObj = 9358;
-constexpr int msgAlteraObj = 9359;
-constexpr int msgApagaObj = 9360;
-constexpr int msgObtemLista = 9361;
-constexpr int msgObtemStreamConfig = 9370;
-constexpr int msgObtemPastaServ = 9385;
-constexpr int msgCancelaTran = 9393;
-constexpr int msgSalvaMovEst = 9394;
-constexpr int msgSalvaDebito = 9395;
-constexpr int msgAbreCaixa = 9397;
-constexpr int msgFechaCaixa = 9398;
-constexpr int msgSalvaLancExtra = 9405;
-constexpr int msgSalvaCredito = 9406;
-constexpr int msgCorrigeDataCaixa = 9407;
-constexpr int msgAjustaPontosFid = 9412;
-constexpr int msgKeepAlive = 9414;
-constexpr int msgDownloadArq = 9416;
-constexpr int msgUploadArq = 9418;
-constexpr int msgDownloadArqInterno = 9431;
-constexpr int msgGetLoginData = 9432;
-constexpr int msgZerarEstoque = 9433;
-constexpr int msgSalvaApp = 9434;
-constexpr int msgObtemCertificados = 9435;
-constexpr int msgReemitirNFCe = 9436;
-constexpr int msgInstalaNFCeDepend = 9437;
-constexpr int msgTableUpdated = 9438;
-constexpr int msgGeraXMLProt = 9439;
-constexpr int msgConsultarSAT = 9440;
-constexpr int msgInutilizarNFCE = 9441;
-constexpr int msgInstalaNFeDepend = 9442;
-constexpr int msgUpdateQel = 9443;
-constexpr int msgSalvaCC = 9444;
-constexpr int msgObtemIdLoja = 9446;
-constexpr int msgReprocessarCancelamentoVq = 9445;
-
-constexpr int msgMsgComEv = 9453;
-constexpr int msgHorarioEv = 9455;
-constexpr int msgPrimeiroEv = 9453;
-constexpr int msgUltimoEv = 9459;
-
-constexpr int ResConexaoPerdida = 58;
-constexpr int ResFalhaConexao = 59;
-constexpr int ResArquivoNaoEncontrado = 30;
-constexpr int ResFalhaTransferencia = 57;
-constexpr int ResFalhaDownload = 65;
-constexpr int ResComunicacao = 19;
-
 const char *nomeMsg(int Msg) {
     switch (Msg) {
-    case msgLogin:
+    case qz::ReqLogin:
         return "Login";
-    case msgLogout:
+    case qz::ReqLogout:
         return "Logout";
-    case msgNovoObj:
+    case qz::ReqNovoObj:
         return "NovoObj";
-    case msgAlteraObj:
+    case qz::ReqAlteraObj:
         return "AlteraObj";
-    case msgApagaObj:
+    case qz::ReqApagaObj:
         return "ApagaObj";
-    case msgObtemLista:
+    case qz::ReqObtemLista:
         return "ObtemLista";
-    case msgObtemStreamConfig:
+    case qz::ReqObtemStreamConfig:
         return "ObtemStreamConfig";
     case 9376:
         return "Shutdown";
     case 9377:
         return "BaixaAtualizacao";
-    case msgObtemPastaServ:
+    case qz::ReqObtemPastaServ:
         return "ObtemPastaServ";
-    case msgObtemIdLoja:
+    case qz::ReqObtemIdLoja:
         return "ObtemIdLoja";
     case 9391:
         return "SalvaCredTempo";
-    case msgCancelaTran:
+    case qz::ReqCancelaTran:
         return "CancelaTran";
-    case msgSalvaMovEst:
+    case qz::ReqSalvaMovEst:
         return "SalvaMovEst";
-    case msgSalvaDebito:
+    case qz::ReqSalvaDebito:
         return "SalvaDebito";
-    case msgAbreCaixa:
+    case qz::ReqAbreCaixa:
         return "AbreCaixa";
-    case msgFechaCaixa:
+    case qz::ReqFechaCaixa:
         return "FechaCaixa";
-    case msgSalvaLancExtra:
+    case qz::ReqSalvaLancExtra:
         return "SalvaLancExtra";
-    case msgSalvaCredito:
+    case qz::ReqSalvaCredito:
         return "SalvaCredito";
-    case msgCorrigeDataCaixa:
+    case qz::ReqCorrigeDataCaixa:
         return "CorrigeDataCaixa";
-    case msgAjustaPontosFid:
+    case qz::ReqAjustaPontosFid:
         return "AjustaPontosFid";
-    case msgKeepAlive:
+    case qz::ReqKeepAlive:
         return "KeepAlive";
-    case msgDownloadArq:
+    case qz::ReqDownloadArq:
         return "DownloadArq";
-    case msgUploadArq:
+    case qz::ReqUploadArq:
         return "UploadArq";
-    case msgGetLoginData:
+    case qz::ReqGetLoginData:
         return "GetLoginData";
-    case msgSalvaCC:
+    case qz::ReqSalvaCC:
         return "SalvaCC";
-    case msgMsgComEv:
+    case qz::net::MsgComEv:
         return "MsgComEv";
-    case msgHorarioEv:
+    case qz::net::HorarioEv:
         return "HorarioEv";
     case 9457:
         return "SalvaTelaEv";
@@ -232,7 +184,7 @@ void TqzNXServRemoto::SetAtivo(bool Value) {
                     QStringLiteral("É necessário informar o endereço do servidor Veltrin").toStdString());
             LogDebug(QStringLiteral("TqzNXServRemoto.SetAtivo 2 - Servidor: ") + Destino().describe());
             AtivaTransporte();
-            if (!FCanal.isOpen()) throw EErroVeltrin(ResFalhaConexao);
+            if (!FCanal.isOpen()) throw EErroVeltrin(qz::ResFalhaConexao);
             LogDebug(QStringLiteral("TqzNXServRemoto.SetAtivo 3 - conectado"));
         }
         TqzServidorBase::SetAtivo(Value);
@@ -289,15 +241,15 @@ int TqzNXServRemoto::EnviaRequisicao(int Id, QByteArrayView Dados, QByteArray *R
     if (FConectando) {
         LogDebug(QStringLiteral("EnviaRequisicao - ") + NomeMsgQz(Id) +
                  QStringLiteral(" - conexão em andamento"));
-        return Id == msgLogout ? qz::net::NotConnected : ResConexaoPerdida;
+        return Id == qz::ReqLogout ? qz::net::NotConnected : qz::ResConexaoPerdida;
     }
     int timeout = FTimeout;
-    if ((Id == msgDownloadArq || Id == msgUploadArq) && timeout >= 0 && timeout < TimeoutMinArquivo)
+    if ((Id == qz::ReqDownloadArq || Id == qz::ReqUploadArq) && timeout >= 0 && timeout < TimeoutMinArquivo)
         timeout = TimeoutMinArquivo; // for this call only
     LogDebug(QStringLiteral("EnviaRequisicao - ") + NomeMsgQz(Id) + QStringLiteral(" - Tam: ") +
              QString::number(Dados.size()));
     qz::net::ChannelReply r = FCanal.request(Id, Dados, timeout);
-    if (qz::net::isTransportFailure(r.result) && Id != msgLogout) {
+    if (qz::net::isTransportFailure(r.result) && Id != qz::ReqLogout) {
         LogDebug(QStringLiteral("EnviaRequisicao - ") + NomeMsgQz(Id) + QStringLiteral(" - Resultado: ") +
                  QString::number(r.result) + QStringLiteral(" (") + qz::net::transportCodeText(r.result) +
                  QStringLiteral("): conexão perdida"));
@@ -306,7 +258,7 @@ int TqzNXServRemoto::EnviaRequisicao(int Id, QByteArrayView Dados, QByteArray *R
         } catch (const std::exception &e) {
             LogDebug(QStringLiteral("EnviaRequisicao - SetAtivo(False): ") + QString::fromUtf8(e.what()));
         }
-        return ResConexaoPerdida;
+        return qz::ResConexaoPerdida;
     }
     if (r.result == 0 && Resposta) *Resposta = std::move(r.payload);
     return r.result;
@@ -319,7 +271,7 @@ int TqzNXServRemoto::EnviaObjeto(int Id, TClasseCS &Obj) {
 }
 
 int TqzNXServRemoto::KeepAlive() {
-    return EnviaRequisicao(msgKeepAlive, {});
+    return EnviaRequisicao(qz::ReqKeepAlive, {});
 }
 
 int TqzNXServRemoto::GetLoginData(QString &aVer, QString &aConta, QString &aUsers) {
@@ -327,7 +279,7 @@ int TqzNXServRemoto::GetLoginData(QString &aVer, QString &aConta, QString &aUser
     aConta.clear();
     aUsers.clear();
     QByteArray resposta;
-    const int code = EnviaRequisicao(msgGetLoginData, {}, &resposta);
+    const int code = EnviaRequisicao(qz::ReqGetLoginData, {}, &resposta);
     if (code != 0) return code;
     const QStringList linhas = LeLinhasTexto(resposta);
     if (linhas.size() >= 2) {
@@ -340,7 +292,7 @@ int TqzNXServRemoto::GetLoginData(QString &aVer, QString &aConta, QString &aUser
 
 int TqzNXServRemoto::ObtemPastaServ(QString &Pasta) {
     QByteArray resposta;
-    const int code = EnviaRequisicao(msgObtemPastaServ, {}, &resposta);
+    const int code = EnviaRequisicao(qz::ReqObtemPastaServ, {}, &resposta);
     if (code == 0) Pasta = LeShortString(resposta, 0, 255);
     return code;
 }
@@ -348,80 +300,80 @@ int TqzNXServRemoto::ObtemPastaServ(QString &Pasta) {
 int TqzNXServRemoto::ObtemIdLoja(QString &Id) {
     Id.clear();
     QByteArray resposta;
-    const int code = EnviaRequisicao(msgObtemIdLoja, {}, &resposta);
+    const int code = EnviaRequisicao(qz::ReqObtemIdLoja, {}, &resposta);
     if (code == 0 && resposta.size() == 16) Id = qz::Guid::fromBytes(resposta).toString();
     return code;
 }
 
 int TqzNXServRemoto::SalvaMovEst(TqzMovEst &ME) {
-    return EnviaObjeto(msgSalvaMovEst, ME);
+    return EnviaObjeto(qz::ReqSalvaMovEst, ME);
 }
 
 int TqzNXServRemoto::SalvaDebito(TqzDebito &D) {
-    return EnviaObjeto(msgSalvaDebito, D);
+    return EnviaObjeto(qz::ReqSalvaDebito, D);
 }
 
 int TqzNXServRemoto::SalvaLancExtra(TqzLancExtra &L) {
-    return EnviaObjeto(msgSalvaLancExtra, L);
+    return EnviaObjeto(qz::ReqSalvaLancExtra, L);
 }
 
 int TqzNXServRemoto::SalvaCredito(TqzSalvaCredito &C) {
-    return EnviaObjeto(msgSalvaCredito, C);
+    return EnviaObjeto(qz::ReqSalvaCredito, C);
 }
 
 int TqzNXServRemoto::SalvaCC(TqzSalvaCC &CC) {
-    return EnviaObjeto(msgSalvaCC, CC);
+    return EnviaObjeto(qz::ReqSalvaCC, CC);
 }
 
 int TqzNXServRemoto::AbreCaixa(const QString &Func, qz::Currency Saldo, std::int32_t &Caixa) {
     QByteArray resposta;
-    const int code = EnviaRequisicao(msgAbreCaixa, RegAbreCaixa(Func, Saldo, Caixa), &resposta);
+    const int code = EnviaRequisicao(qz::ReqAbreCaixa, RegAbreCaixa(Func, Saldo, Caixa), &resposta);
     if (code != 0) return code;
-    if (resposta.size() < 4) return ResComunicacao;
+    if (resposta.size() < 4) return qz::ResComunicacao;
     Caixa = qFromLittleEndian<std::int32_t>(resposta.constData());
     return code;
 }
 
 int TqzNXServRemoto::FechaCaixa(const QString &Func, qz::Currency Saldo, std::int32_t Caixa) {
-    return EnviaRequisicao(msgFechaCaixa, RegFechaCaixa(Func, Caixa, Saldo));
+    return EnviaRequisicao(qz::ReqFechaCaixa, RegFechaCaixa(Func, Caixa, Saldo));
 }
 
 int TqzNXServRemoto::CorrigeDataCaixa(const QString &Func, std::int32_t Caixa, qz::DateTime NovaAbertura,
                                       qz::DateTime NovoFechamento) {
-    return EnviaRequisicao(msgCorrigeDataCaixa,
+    return EnviaRequisicao(qz::ReqCorrigeDataCaixa,
                            RegCorrigeDataCaixa(Func, Caixa, NovaAbertura, NovoFechamento));
 }
 
 int TqzNXServRemoto::AjustaPontosFid(const QString &Func, std::int32_t Cliente, std::int16_t Fator,
                                      double Pontos, const QString &Obs) {
-    return EnviaRequisicao(msgAjustaPontosFid, RegAjustaPontosFid(Func, Cliente, Fator, Pontos, Obs));
+    return EnviaRequisicao(qz::ReqAjustaPontosFid, RegAjustaPontosFid(Func, Cliente, Fator, Pontos, Obs));
 }
 
 int TqzNXServRemoto::ZerarEstoque(const QString &Func) {
-    return EnviaRequisicao(msgZerarEstoque, RegZerarEstoque(Func));
+    return EnviaRequisicao(qz::ReqZerarEstoque, RegZerarEstoque(Func));
 }
 
 int TqzNXServRemoto::ObtemCertificados(QStringList &Lista) {
     QByteArray resposta;
-    const int code = EnviaRequisicao(msgObtemCertificados, {}, &resposta);
+    const int code = EnviaRequisicao(qz::ReqObtemCertificados, {}, &resposta);
     if (code == 0) Lista = LeLinhasTexto(resposta);
     return code;
 }
 
 int TqzNXServRemoto::ReemitirNFCe(const qz::Guid &Tran) {
-    return EnviaRequisicao(msgReemitirNFCe, RegGuid(Tran));
+    return EnviaRequisicao(qz::ReqReemitirNFCe, RegGuid(Tran));
 }
 
 int TqzNXServRemoto::ReprocessarCancelamentoVq(const qz::Guid &Tran) {
-    return EnviaRequisicao(msgReprocessarCancelamentoVq, RegGuid(Tran));
+    return EnviaRequisicao(qz::ReqReprocessarCancelamentoVq, RegGuid(Tran));
 }
 
 int TqzNXServRemoto::GeraXMLProt(const QString &Chave, std::int32_t Ambiente) {
-    return EnviaRequisicao(msgGeraXMLProt, RegGeraXMLProt(Chave, Ambiente));
+    return EnviaRequisicao(qz::ReqGeraXMLProt, RegGeraXMLProt(Chave, Ambiente));
 }
 
 int TqzNXServRemoto::update_qel() {
-    return EnviaRequisicao(msgUpdateQel, {});
+    return EnviaRequisicao(qz::ReqUpdateQel, {});
 }
 
 int TqzNXServRemoto::InutilizarNFCE(bool NFe, std::uint16_t Ano, std::uint32_t Inicio, std::uint32_t Fim,
@@ -429,7 +381,7 @@ int TqzNXServRemoto::InutilizarNFCE(bool NFe, std::uint16_t Ano, std::uint32_t I
     Resposta.clear();
     QByteArray resposta;
     const int code =
-        EnviaRequisicao(msgInutilizarNFCE, RegInutilizar(NFe, Ano, Inicio, Fim, Just), &resposta);
+        EnviaRequisicao(qz::ReqInutilizarNFCE, RegInutilizar(NFe, Ano, Inicio, Fim, Just), &resposta);
     if (code == 0) Resposta = LeLinhasTexto(resposta);
     return code;
 }
@@ -437,55 +389,55 @@ int TqzNXServRemoto::InutilizarNFCE(bool NFe, std::uint16_t Ano, std::uint32_t I
 int TqzNXServRemoto::ConsultarSAT(QStringList &Resposta) {
     Resposta.clear();
     QByteArray resposta;
-    const int code = EnviaRequisicao(msgConsultarSAT, {}, &resposta);
+    const int code = EnviaRequisicao(qz::ReqConsultarSAT, {}, &resposta);
     if (code == 0) Resposta = LeLinhasTexto(resposta);
     return code;
 }
 
 int TqzNXServRemoto::InstalaNFCeDepend() {
-    return EnviaRequisicao(msgInstalaNFCeDepend, {});
+    return EnviaRequisicao(qz::ReqInstalaNFCeDepend, {});
 }
 
 int TqzNXServRemoto::InstalaNFeDepend() {
-    return EnviaRequisicao(msgInstalaNFeDepend, {});
+    return EnviaRequisicao(qz::ReqInstalaNFeDepend, {});
 }
 
 int TqzNXServRemoto::Upload(const QString &Fonte, const QString &Destino) {
     QFile f(Fonte);
-    if (!QFileInfo(Fonte).isFile() || !f.open(QIODevice::ReadOnly)) return ResArquivoNaoEncontrado;
+    if (!QFileInfo(Fonte).isFile() || !f.open(QIODevice::ReadOnly)) return qz::ResArquivoNaoEncontrado;
     // What does not fit one frame is refused here: the channel would take it for a broken link.
     if (f.size() > qint64(qz::net::MaxFrameLength) - qz::net::RequestHeaderSize - TamCabUpload)
-        return ResFalhaTransferencia;
+        return qz::ResFalhaTransferencia;
     const QByteArray conteudo = f.readAll();
-    return EnviaRequisicao(msgUploadArq, RegUpload(Destino, conteudo));
+    return EnviaRequisicao(qz::ReqUploadArq, RegUpload(Destino, conteudo));
 }
 
 int TqzNXServRemoto::Download(const QString &Fonte, const QString &Destino) {
     if (OnProgressoArq) OnProgressoArq(0, 0, Destino, true);
     QByteArray resposta;
-    const int code = EnviaRequisicao(msgDownloadArq, RegNomeArquivo(Fonte), &resposta);
+    const int code = EnviaRequisicao(qz::ReqDownloadArq, RegNomeArquivo(Fonte), &resposta);
     if (code != 0) return code;
-    if (!gravaArquivo(Destino, resposta)) return ResFalhaDownload;
+    if (!gravaArquivo(Destino, resposta)) return qz::ResFalhaDownload;
     if (OnProgressoArq) OnProgressoArq(100, 2, Destino, true);
     return code;
 }
 
 int TqzNXServRemoto::DownloadArqInterno(const QString &Arq, std::int32_t VerCli, const QString &Destino) {
     QByteArray resposta;
-    const int code = EnviaRequisicao(msgDownloadArqInterno, RegArqInterno(Arq, VerCli), &resposta);
+    const int code = EnviaRequisicao(qz::ReqDownloadArqInterno, RegArqInterno(Arq, VerCli), &resposta);
     if (code != 0) return code;
-    return gravaArquivo(Destino, resposta) ? 0 : ResFalhaDownload;
+    return gravaArquivo(Destino, resposta) ? 0 : qz::ResFalhaDownload;
 }
 
 int TqzNXServRemoto::SalvaStreamObj(bool Novo, qz::ByteStream &S) {
     S.setPosition(0);
     const QByteArray dados = S.readBytes(S.size());
-    return EnviaRequisicao(Novo ? msgNovoObj : msgAlteraObj, dados);
+    return EnviaRequisicao(Novo ? qz::ReqNovoObj : qz::ReqAlteraObj, dados);
 }
 
 int TqzNXServRemoto::ObtemStreamConfig(qz::MemoryStream &S) {
     QByteArray resposta;
-    const int code = EnviaRequisicao(msgObtemStreamConfig, {}, &resposta);
+    const int code = EnviaRequisicao(qz::ReqObtemStreamConfig, {}, &resposta);
     S.clear();
     if (code == 0) S.writeBytes(resposta);
     S.setPosition(0);
@@ -494,47 +446,48 @@ int TqzNXServRemoto::ObtemStreamConfig(qz::MemoryStream &S) {
 
 int TqzNXServRemoto::ObtemStreamListaObj(std::int32_t Handle, std::int32_t TipoClasse, qz::MemoryStream &S) {
     QByteArray resposta;
-    const int code = EnviaRequisicao(msgObtemLista, RegObtemLista(Handle, TipoClasse), &resposta);
+    const int code = EnviaRequisicao(qz::ReqObtemLista, RegObtemLista(Handle, TipoClasse), &resposta);
     if (code == 0) S.writeBytes(resposta);
     return code;
 }
 
 int TqzNXServRemoto::ApagaObj(std::int32_t Handle, std::int32_t TipoClasse, const QString &Chave) {
-    return EnviaRequisicao(msgApagaObj, RegApagaObj(Handle, TipoClasse, Chave));
+    return EnviaRequisicao(qz::ReqApagaObj, RegApagaObj(Handle, TipoClasse, Chave));
 }
 
 int TqzNXServRemoto::Login(const QString &Username, const QString &Senha, bool FuncAtual, bool Remoto,
                            TJanelaMsg WndHandle, std::int32_t ProxyHandle, std::int32_t Socket,
                            std::int32_t SessionID, const QString &IP, std::int32_t &Handle) {
     QByteArray resposta;
-    const int code = EnviaRequisicao(msgLogin, RegLogin(Username, Senha, FuncAtual, ProxyHandle), &resposta);
+    const int code =
+        EnviaRequisicao(qz::ReqLogin, RegLogin(Username, Senha, FuncAtual, ProxyHandle), &resposta);
     if (code != 0) return code;
-    if (resposta.size() < 4) return ResComunicacao;
+    if (resposta.size() < 4) return qz::ResComunicacao;
     Handle = qFromLittleEndian<std::int32_t>(resposta.constData());
     return TqzServidorBase::Login(Username, Senha, FuncAtual, Remoto, WndHandle, ProxyHandle, Socket,
                                   SessionID, IP, Handle);
 }
 
 int TqzNXServRemoto::CancelaTran(std::int32_t ID, const QString &Func, const QString &Motivo) {
-    return EnviaRequisicao(msgCancelaTran, RegCancelaTran(Func, ID, Motivo));
+    return EnviaRequisicao(qz::ReqCancelaTran, RegCancelaTran(Func, ID, Motivo));
 }
 
 int TqzNXServRemoto::SalvaApp(const QString &Texto) {
-    return EnviaRequisicao(msgSalvaApp, RegLinhasTexto(Texto));
+    return EnviaRequisicao(qz::ReqSalvaApp, RegLinhasTexto(Texto));
 }
 
 int TqzNXServRemoto::TableUpdated(std::uint8_t Tabela) {
     const char byte = char(Tabela);
-    return EnviaRequisicao(msgTableUpdated, QByteArrayView(&byte, 1));
+    return EnviaRequisicao(qz::ReqTableUpdated, QByteArrayView(&byte, 1));
 }
 
 int TqzNXServRemoto::Logout(std::int32_t Handle) {
     TqzServidorBase::Logout(Handle);
-    return EnviaRequisicao(msgLogout, RegHandle(Handle));
+    return EnviaRequisicao(qz::ReqLogout, RegHandle(Handle));
 }
 
 void TqzNXServRemoto::ProcessReceivedMessage(std::int32_t Id, const QByteArray &Dados) {
-    if (Id < msgPrimeiroEv || Id > msgUltimoEv) {
+    if (Id < qz::MsgPrimeiroEv || Id > qz::MsgUltimoEv) {
         LogDebug(
             QStringLiteral("TqznxRemoteCmdHandler.bpchProcess - dmMsg: %1 - Fora da faixa de processamento")
                 .arg(Id));
@@ -552,7 +505,7 @@ void TqzNXServRemoto::ProcessReceivedMessage(std::int32_t Id, const QByteArray &
 }
 
 void TqzNXServRemoto::ProcessMsgProc(std::int32_t Id, const QByteArray &Dados) {
-    if (Id == msgMsgComEv) {
+    if (Id == qz::net::MsgComEv) {
         const auto bloco = qz::net::decodeEventBlock(Dados);
         if (!bloco) {
             WriteDebugLog(QStringLiteral("TqzNXServRemoto.ProcessMsgProc - MsgComEv malformado (%1 bytes): "
@@ -573,7 +526,7 @@ void TqzNXServRemoto::ProcessMsgProc(std::int32_t Id, const QByteArray &Dados) {
             return;
         }
         EnviaEvento(bloco->eventId, std::move(*dado));
-    } else if (Id == msgHorarioEv) {
+    } else if (Id == qz::net::HorarioEv) {
         if (Dados.size() != 8) {
             WriteDebugLog(
                 QStringLiteral("TqzNXServRemoto.ProcessMsgProc - HorarioEv com %1 bytes: descartado")

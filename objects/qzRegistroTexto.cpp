@@ -31,11 +31,6 @@ QString TextoSemDelimitadores(const QString &S) {
     return t;
 }
 
-QString MoedaToStrPonto(qz::Currency Valor) {
-    // Below 10^11 units the 15 significant digits of the form hold every 1/10000 exactly.
-    return FloatToStrPonto(Valor.toDouble());
-}
-
 qz::Currency StrToMoedaPonto(const QString &S) {
     qsizetype i = 0;
     while (i < S.size() && S[i].unicode() <= u' ')

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include "objects/qzBaseNumeros.h" // MoedaToStrPonto, the money form of the records
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Guid.h"
@@ -35,8 +36,6 @@ private:
 
 // The delimiter characters taken out of a text value, so that a pasted note cannot shift the fields.
 QString TextoSemDelimitadores(const QString &S);
-// Money in the locale-free form of 23 characters, in currency units.
-QString MoedaToStrPonto(qz::Currency Valor);
 // Any plain or scientific number with "." (after optional blanks), taken exactly to 1/10000, ties to even; 0
 // when the text is not a number. A number beyond the range of money throws qz::CurrencyError.
 qz::Currency StrToMoedaPonto(const QString &S);

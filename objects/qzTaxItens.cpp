@@ -26,9 +26,10 @@ qz::Currency TqzTaxItem::Valor() const {
     // A combo child's base leaves out its share of the transaction discount.
     const qz::Currency base =
         FIME->imComboFilho ? FIME->imTotalSemDesc - FIME->imDescItem : FIME->TotalFinal();
-    const double b = base.toDouble();
-    const double p = tiTax_perc;
-    return qz::Currency::fromDouble(tiTax_incluido ? b - b / ((p + 100) / 100) : b * p / 100);
+    // The stored percentage as the decimal it prints as; one rounding to 1/10000, halves to even.
+    const qz::Decimal p = qz::Decimal::fromDouble(tiTax_perc);
+    const qz::Decimal cem = qz::Decimal::fromInt(100);
+    return tiTax_incluido ? base - base.scaled(cem, cem + p) : base.percent(p);
 }
 
 void TqzTaxItem::LoadFromDataset(qz::db::Dataset &Tab) {

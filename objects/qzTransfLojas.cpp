@@ -116,6 +116,7 @@ template <typename T, typename V> TMembroJson<T> Membro(const char *chave, V T::
         m.grava = [campo](const T &o) { return QJsonValue(o.*campo); };
         m.le = [campo, k](T &o, const QJsonValue &v) { o.*campo = NumeroJson(k, v); };
     } else if constexpr (std::is_same_v<V, qz::Currency>) {
+        // A JSON number is a double: money goes out as its nearest one and comes back by its shortest text.
         m.grava = [campo](const T &o) { return QJsonValue((o.*campo).toDouble()); };
         m.le = [campo, k](T &o, const QJsonValue &v) {
             try {

@@ -4,6 +4,7 @@
 
 #include "engine/qzDMCaixa.h"
 #include "engine/qzDMServ.h"
+#include "objects/CatalogoDireitos.h"
 #include "objects/RegistrosServidor.h"
 #include "objects/qzConfig.h"
 #include "objects/qzUsuario.h"
@@ -18,9 +19,6 @@
 namespace qz::server {
 
 namespace {
-
-constexpr int DireitoAbrirFechar = 20; // "Abrir / Fechar Caixa"
-constexpr int DireitoReabrir = 101;    // "Reabrir Caixa"
 
 Reply recusaRegistro(Request &r, const QString &nome) {
     r.server.log().write(QStringLiteral("%1 (%2): registro inválido; respondido %3")
@@ -38,7 +36,7 @@ Reply abreCaixa(Request &r) {
     if (!reg || reg->NovoCx < 0) return recusaRegistro(r, QStringLiteral("AbreCaixa"));
     Reply recusa;
     std::unique_ptr<TqzUsuario> u =
-        usuarioComDireito(r, reg->NovoCx == 0 ? DireitoAbrirFechar : DireitoReabrir, &recusa);
+        usuarioComDireito(r, reg->NovoCx == 0 ? drAbrirFecharCaixa : drReabrirCaixa, &recusa);
     if (!u) return recusa;
     EngineCall call(r);
     TdmCaixa caixa(sessionEngine(r.session));
@@ -56,7 +54,7 @@ Reply fechaCaixa(Request &r) {
     const std::optional<TRegFechaCaixa> reg = LeRegFechaCaixa(r.payload);
     if (!reg) return recusaRegistro(r, QStringLiteral("FechaCaixa"));
     Reply recusa;
-    std::unique_ptr<TqzUsuario> u = usuarioComDireito(r, DireitoAbrirFechar, &recusa);
+    std::unique_ptr<TqzUsuario> u = usuarioComDireito(r, drAbrirFecharCaixa, &recusa);
     if (!u) return recusa;
     EngineCall call(r);
     TdmCaixa caixa(sessionEngine(r.session));

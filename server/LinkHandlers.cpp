@@ -21,7 +21,7 @@ Reply keepAlive(Request &r) {
 // One byte, a table number: every terminal that wants events, the sender too, is told that table changed.
 Reply tableUpdated(Request &r) {
     if (r.payload.size() != 1) return {ResRegistroInvalido, {}};
-    r.server.broadcastEvent(EvTableUpdated, r.payload);
+    r.server.broadcastEvent(qzmc_TableUpdatedEv, r.payload);
     return {ResOk, {}};
 }
 

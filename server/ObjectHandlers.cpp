@@ -5,6 +5,7 @@
 
 #include "engine/TranDM.h"
 #include "engine/qzDMServ.h"
+#include "objects/CatalogoDireitos.h"
 #include "objects/ObjectReader.h"
 #include "objects/RegistrosServidor.h"
 #include "objects/qzConfig.h"
@@ -29,7 +30,6 @@ namespace qz::server {
 namespace {
 
 // "Alterar Opções de funcionamento do sistema": the configuration, payment kinds and transaction types.
-constexpr int DireitoOpcoes = 22;
 
 struct Tabela {
     const char *nome;
@@ -162,7 +162,7 @@ struct Salvamento {
 // The event after a save: a new object whole, a changed one with what changed; nothing when nothing did.
 void avisa(StoreServer &server, TqzClasse &obj, bool novo) {
     if (!novo && !obj.HaAlteracoes()) return;
-    server.broadcastEvent(novo ? EvNovoObj : EvAtualizaObj,
+    server.broadcastEvent(novo ? qzmc_NovoObj : qzmc_AtualizaObj,
                           EventoObj(obj.TipoClasse(), obj.GetChave().toString(), propriedades(obj, !novo)));
 }
 
@@ -224,7 +224,7 @@ Reply salvaUsuario(Salvamento &s) {
 // before the next save begins: two terminals saving at once both keep their change, and the event says what
 // changed against the row as it was stored, not against an older read.
 Reply salvaConfig(Salvamento &s) {
-    if (!PermitidoUsuario(s.ator, DireitoOpcoes)) return {ResSemDireito, {}};
+    if (!PermitidoUsuario(s.ator, drOpcoes)) return {ResSemDireito, {}};
     TDM &dm = sessionEngine(s.r.session);
     std::lock_guard ordem(s.r.server.salvamentoObjetos());
     TTranDM tr(dm, {&dm.tConfig, &dm.tProduto});
@@ -258,7 +258,7 @@ bool nomeDeOutraEspecie(db::Database &db, const QString &nome, std::uint16_t id)
 }
 
 Reply salvaEspecie(Salvamento &s) {
-    if (!PermitidoUsuario(s.ator, DireitoOpcoes)) return {ResSemDireito, {}};
+    if (!PermitidoUsuario(s.ator, drOpcoes)) return {ResSemDireito, {}};
     TDM &dm = sessionEngine(s.r.session);
     std::lock_guard ordem(s.r.server.salvamentoObjetos());
     TTranDM tr(dm, {&dm.tEspecie});
@@ -289,7 +289,7 @@ Reply salvaEspecie(Salvamento &s) {
 }
 
 Reply salvaTipoTran(Salvamento &s) {
-    if (!PermitidoUsuario(s.ator, DireitoOpcoes)) return {ResSemDireito, {}};
+    if (!PermitidoUsuario(s.ator, drOpcoes)) return {ResSemDireito, {}};
     TDM &dm = sessionEngine(s.r.session);
     std::lock_guard ordem(s.r.server.salvamentoObjetos());
     TTranDM tr(dm, {&dm.tTipoTran});
@@ -363,7 +363,7 @@ Reply apagaObj(Request &r) {
     if (reg->TipoClasse != tcUsuario && reg->TipoClasse != tcEspecie) return {ResTipoClasseInvalido, {}};
     std::unique_ptr<TqzUsuario> ator = actingUser(r.session, reg->Handle);
     if (!ator) return {ResSemDireito, {}};
-    if (reg->TipoClasse == tcUsuario ? !ator->Admin() : !PermitidoUsuario(*ator, DireitoOpcoes))
+    if (reg->TipoClasse == tcUsuario ? !ator->Admin() : !PermitidoUsuario(*ator, drOpcoes))
         return {ResSemDireito, {}};
     const std::optional<Variant> chave = chaveDoTipo(reg->TipoClasse, reg->Chave);
     if (!chave) return {ResItemInexistente, {}};
@@ -383,7 +383,7 @@ Reply apagaObj(Request &r) {
     }
     t->deleteRecord();
     tr.commit();
-    r.server.broadcastEvent(EvDestroiObj, EventoDestroiObj(reg->TipoClasse, chave->toString()));
+    r.server.broadcastEvent(qzmc_DestroiObj, EventoDestroiObj(reg->TipoClasse, chave->toString()));
     return {ResOk, {}};
 }
 

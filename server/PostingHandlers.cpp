@@ -3,6 +3,7 @@
 // record or object, checks the session user's right on this side, and runs the engine's handler on the
 // connection's module, which posts in one database transaction of its own.
 #include "engine/qzDMServ.h"
+#include "objects/CatalogoDireitos.h"
 #include "objects/RegistrosServidor.h"
 #include "objects/qzDebito.h"
 #include "objects/qzDireitos.h"
@@ -24,13 +25,6 @@ namespace qz::server {
 namespace {
 
 // The rights the screens check before they send (administrators hold them all).
-constexpr int DireitoCorrigirCredito = 12;
-constexpr int DireitoSuprimento = 18;
-constexpr int DireitoSangria = 19;
-constexpr int DireitoCancelar = 37;
-constexpr int DireitoCorrigirPontos = 41;
-constexpr int DireitoReceberDebitos = 63;
-constexpr int DireitoBaixarCP = 95;
 
 // The types a transaction with items may have, each with the right its screen asks (0: none beyond the
 // login). The others have requests of their own (credit, debt payment, cash entries, corrections, zeroing,
@@ -128,7 +122,7 @@ Reply cancelaTran(Request &r) {
     const std::optional<TRegCancelaTran> reg = LeRegCancelaTran(r.payload);
     if (!reg) return recusaEntrada(r, QStringLiteral("CancelaTran"), "registro de tamanho errado");
     Reply recusa;
-    std::unique_ptr<TqzUsuario> u = usuarioComDireito(r, DireitoCancelar, &recusa);
+    std::unique_ptr<TqzUsuario> u = usuarioComDireito(r, drCancelarTran, &recusa);
     if (!u) return recusa;
     EngineCall call(r);
     return {sessionEngine(r.session).CancelarTran(reg->ID, u->Username(), reg->Motivo), {}};
@@ -138,7 +132,7 @@ Reply salvaDebito(Request &r) {
     TqzDebito d;
     if (!leObjeto(r.payload, d)) return recusaEntrada(r, QStringLiteral("SalvaDebito"), "fluxo inválido");
     Reply recusa;
-    std::unique_ptr<TqzUsuario> u = usuarioComDireito(r, DireitoReceberDebitos, &recusa);
+    std::unique_ptr<TqzUsuario> u = usuarioComDireito(r, drReceberDebitos, &recusa);
     if (!u) return recusa;
     poeFunc(d.Func, *u);
     EngineCall call(r);
@@ -151,13 +145,13 @@ Reply salvaLancExtra(Request &r) {
     int direito = 0;
     switch (le.Tipo) {
     case 9:
-        direito = DireitoSuprimento;
+        direito = drSuprimento;
         break;
     case 10:
-        direito = DireitoSangria;
+        direito = drSangria;
         break;
     case 36:
-        direito = DireitoBaixarCP;
+        direito = drBaixarCP;
         break;
     default:
         return recusaEntrada(r, QStringLiteral("SalvaLancExtra"),
@@ -179,7 +173,7 @@ Reply salvaCredito(Request &r) {
     if (c.Valor.raw() < 0)
         return recusaEntrada(r, QStringLiteral("SalvaCredito"), QStringLiteral("valor negativo"));
     Reply recusa;
-    std::unique_ptr<TqzUsuario> u = usuarioComDireito(r, DireitoCorrigirCredito, &recusa);
+    std::unique_ptr<TqzUsuario> u = usuarioComDireito(r, drCorrigirCredito, &recusa);
     if (!u) return recusa;
     poeFunc(c.Func, *u);
     EngineCall call(r);
@@ -197,7 +191,7 @@ Reply salvaCC(Request &r) {
         return recusaEntrada(r, QStringLiteral("SalvaCC"), QStringLiteral("valor negativo"));
     Reply recusa;
     std::unique_ptr<TqzUsuario> u =
-        usuarioComDireito(r, cc.AjustarValor ? DireitoCorrigirCredito : DireitoReceberDebitos, &recusa);
+        usuarioComDireito(r, cc.AjustarValor ? drCorrigirCredito : drReceberDebitos, &recusa);
     if (!u) return recusa;
     poeFunc(cc.Func, *u);
     EngineCall call(r);
@@ -211,7 +205,7 @@ Reply ajustaPontosFid(Request &r) {
         return recusaEntrada(r, QStringLiteral("AjustaPontosFid"),
                              QStringLiteral("fator ou pontos inválidos"));
     Reply recusa;
-    std::unique_ptr<TqzUsuario> u = usuarioComDireito(r, DireitoCorrigirPontos, &recusa);
+    std::unique_ptr<TqzUsuario> u = usuarioComDireito(r, drCorrigirPontos, &recusa);
     if (!u) return recusa;
     EngineCall call(r);
     return {sessionEngine(r.session).AjustaPontosFid(u->Username(), reg->Cliente, reg->Fator, reg->Pontos,

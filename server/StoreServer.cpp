@@ -64,8 +64,8 @@ void StoreServer::shutdown(int waitMs) {
     if (!m_channel) return;
     m_channel->stopListening();
     const int n = m_channel->connectionCount();
-    m_log.write(QStringLiteral("Encerrando: evento %1 para %2 conexões").arg(EvServidorDesativado).arg(n));
-    m_channel->closeAll(net::encodeEvent(net::MsgComEv, net::encodeEventBlock(EvServidorDesativado, {})),
+    m_log.write(QStringLiteral("Encerrando: evento %1 para %2 conexões").arg(qzmc_ServidorDesativado).arg(n));
+    m_channel->closeAll(net::encodeEvent(net::MsgComEv, net::encodeEventBlock(qzmc_ServidorDesativado, {})),
                         waitMs);
     m_channel.reset();
 }

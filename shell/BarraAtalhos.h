@@ -13,7 +13,7 @@ struct TAtalhoPri {
     // Direito: a right number, or one of these.
     static constexpr int Sempre = 0;
     static constexpr int SoAdmin = -1;
-    static constexpr int AlgumDireitoNF = -2; // any of 75, 99, 84, 86, 78
+    static constexpr int AlgumDireitoNF = -2; // any of the fiscal-document rights
 
     int Tag;
     const char *Nome;

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "cloud/qzMetrics.h"
+#include "objects/CatalogoDireitos.h"
 #include "objects/ConnMgr.h"
 #include "objects/ErroVeltrin.h"
 #include "objects/PastaPrograma.h"
@@ -321,7 +322,7 @@ void TFrmPri::ExecutaPasso(int n) {
         cmSubLayout->setEnabled(true);
         cmSubExibir->setEnabled(true);
         // Print and export keep their right (51), which AtualizaDireitos applied already.
-        const bool imprime = d && d->Permitido(51);
+        const bool imprime = d && d->Permitido(drImprimirExportar);
         cmImprimir->setEnabled(imprime);
         cmExportar->setEnabled(imprime);
         if (IsDocMgr()) cmDocMgr->setVisible(true);

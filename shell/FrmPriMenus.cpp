@@ -10,6 +10,7 @@
 
 #include "cloud/qelUrls.h"
 #include "cloud/qzMetrics.h"
+#include "objects/CatalogoDireitos.h"
 #include "objects/PastaPrograma.h"
 #include "objects/qzBaseArquivos.h"
 #include "objects/qzCompCliente.h"
@@ -159,7 +160,7 @@ void TFrmPri::CriaMenus() {
     gancho(cmDEV, &TGanchosPri::AvisoTiluza, QStringLiteral("O aviso do link de pagamento"));
     connect(cmAbreGaveta, &QAction::triggered, this, [this] {
         TDados *d = TDados::Dados();
-        if (!d || !d->Permitido(72)) return;
+        if (!d || !d->Permitido(drAbrirGaveta)) return;
         if (GanchosPri().AbreGaveta)
             protegido(GanchosPri().AbreGaveta);
         else

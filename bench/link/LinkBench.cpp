@@ -219,7 +219,7 @@ auto channelClient(quint16 port) {
     return [port] {
         auto ch = std::make_shared<qz::net::Channel>();
         ch->open(qz::net::Endpoint::tcp("127.0.0.1", port));
-        return [ch] { return ch->request(qz::server::ReqKeepAlive, {}, 10000).result == 0; };
+        return [ch] { return ch->request(qz::ReqKeepAlive, {}, 10000).result == 0; };
     };
 }
 
@@ -234,7 +234,7 @@ int main(int argc, char **argv) {
     EchoServer echo;
     EchoServer replier(true);
 
-    const QByteArray request = qz::net::encodeRequest(1, qz::server::ReqKeepAlive, {});
+    const QByteArray request = qz::net::encodeRequest(1, qz::ReqKeepAlive, {});
     const size_t replySize = size_t(4 + qz::net::ReplyHeaderSize);
     std::printf("link bench: KeepAlive (request frame %lld bytes, reply %zu bytes); medians of %d slices of "
                 "%lld ms\n",

@@ -4,20 +4,15 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/core/DecimalMath.h"
+
 namespace qz {
 
 namespace {
 
-using U128 = unsigned __int128;
-
-constexpr int MaxPow10 = 38; // 10^38 is the largest power of ten below 2^128
-
-U128 pow10(int n) {
-    U128 p = 1;
-    for (int i = 0; i < n; ++i)
-        p *= 10;
-    return p;
-}
+using detail::MaxPow10;
+using detail::pow10;
+using detail::U128;
 
 [[noreturn]] void failOverflow() {
     throw CurrencyError("Valor monetário fora do limite");
@@ -40,11 +35,30 @@ U128 magnitude(std::int64_t raw) {
 
 // n / d rounded half to even (d > 0).
 U128 divideHalfEven(U128 n, U128 d) {
-    U128 q = n / d;
-    U128 r = n % d;
-    U128 rest = d - r;
-    if (r > rest || (r == rest && (q & 1) != 0)) ++q;
-    return q;
+    return detail::divideRounded(n, d, Rounding::HalfEven, 1);
+}
+
+std::int64_t toRaw(bool negative, U128 mag) {
+    constexpr U128 limit = U128(1) << 63;
+    if (negative) {
+        if (mag > limit) failOverflow();
+        return static_cast<std::int64_t>(U128(0) - mag); // two's complement wrap gives INT64_MIN for 2^63
+    }
+    if (mag >= limit) failOverflow();
+    return static_cast<std::int64_t>(mag);
+}
+
+// The raw count of ±n / d brought to a step of 10^(4 - decimals) by the mode.
+std::int64_t quotientRaw(bool negative, U128 n, U128 d, Rounding mode, int decimals) {
+    const U128 unit = pow10(4 - decimals);
+    const auto den = detail::mulChecked(d, unit);
+    // n < 2^126 in every caller; a denominator past 2^128 leaves a quotient well below half a step.
+    if (!den) return 0;
+    // The cut's pre-rounding is at 10 decimals, counted in steps of 10^-decimals.
+    const U128 count = detail::divideRounded(n, *den, mode, pow10(10 - decimals));
+    const auto mag = detail::mulChecked(count, unit);
+    if (!mag) failOverflow();
+    return toRaw(negative, *mag);
 }
 
 // value × 10^exp10 rounded half to even; nullopt when the result leaves 128 bits.
@@ -60,28 +74,18 @@ std::optional<U128> scaleByPow10(U128 value, int exp10) {
     return divideHalfEven(value, pow10(-exp10));
 }
 
-std::int64_t toRaw(bool negative, U128 mag) {
-    constexpr U128 limit = U128(1) << 63;
-    if (negative) {
-        if (mag > limit) failOverflow();
-        return static_cast<std::int64_t>(U128(0) - mag); // two's complement wrap gives INT64_MIN for 2^63
-    }
-    if (mag >= limit) failOverflow();
-    return static_cast<std::int64_t>(mag);
-}
-
 // A finite double as the decimal it prints as (shortest round-trip form): ±mantissa × 10^exponent. Working
 // from that decimal keeps 1.5 or 0.1 exact instead of carrying the binary error into the rounding.
-struct Decimal {
+struct Digits {
     bool negative = false;
     std::uint64_t mantissa = 0;
     int exponent = 0;
 };
 
-Decimal toDecimal(double value) {
+Digits toDecimal(double value) {
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    Decimal d;
+    Digits d;
     const char *p = buf;
     if (*p == '-') {
         d.negative = true;
@@ -107,7 +111,7 @@ Decimal toDecimal(double value) {
     return d;
 }
 
-Decimal checkedDecimal(double value) {
+Digits checkedDecimal(double value) {
     if (std::isnan(value)) throw CurrencyError("Valor monetário inválido (NaN)");
     if (std::isinf(value)) failOverflow();
     return toDecimal(value);
@@ -191,7 +195,7 @@ Currency Currency::fromInt(std::int64_t units) {
 }
 
 Currency Currency::fromDouble(double value) {
-    const Decimal d = checkedDecimal(value);
+    const Digits d = checkedDecimal(value);
     const auto mag = scaleByPow10(d.mantissa, d.exponent + 4);
     if (!mag) failOverflow();
     return Currency(toRaw(d.negative, *mag));
@@ -291,7 +295,7 @@ Currency Currency::operator*(std::int64_t factor) const {
 }
 
 Currency Currency::operator*(double factor) const {
-    const Decimal d = checkedDecimal(factor);
+    const Digits d = checkedDecimal(factor);
     // |raw| < 2^63 and the mantissa < 10^17 < 2^57: the product fits in 128 bits.
     const auto mag = scaleByPow10(magnitude(m_raw) * d.mantissa, d.exponent);
     if (!mag) failOverflow();
@@ -306,7 +310,7 @@ Currency Currency::operator/(std::int64_t divisor) const {
 
 Currency Currency::operator/(double divisor) const {
     if (divisor == 0.0) throwDivisionByZero();
-    const Decimal d = checkedDecimal(divisor);
+    const Digits d = checkedDecimal(divisor);
     const U128 mag = magnitude(m_raw);
     U128 quotient = 0;
     if (d.exponent >= 0) {
@@ -328,4 +332,83 @@ double Currency::ratio(Currency divisor) const {
     return static_cast<double>(static_cast<long double>(m_raw) / static_cast<long double>(divisor.m_raw));
 }
 
+Currency Currency::fromDecimal(const Decimal &value, Rounding mode) {
+    return fromInt(value.isNegative() ? -1 : 1)
+        .times(Decimal::of(false, value.mantissa(), value.exponent()), mode);
+}
+
+Decimal Currency::toDecimal() const {
+    return Decimal::of(m_raw < 0, static_cast<std::uint64_t>(magnitude(m_raw)), -4);
+}
+
+Currency Currency::rounded(int decimals, Rounding mode) const {
+    checkDecimals(decimals);
+    return Currency(quotientRaw(m_raw < 0, magnitude(m_raw), 1, mode, decimals));
+}
+
+Currency Currency::times(const Decimal &factor, Rounding mode, int decimals) const {
+    return scaled(factor, Decimal::fromInt(1), mode, decimals);
+}
+
+Currency Currency::dividedBy(const Decimal &divisor, Rounding mode, int decimals) const {
+    return scaled(Decimal::fromInt(1), divisor, mode, decimals);
+}
+
+Currency Currency::percent(const Decimal &rate, Rounding mode, int decimals) const {
+    return scaled(rate, Decimal::fromInt(100), mode, decimals);
+}
+
+Currency Currency::scaled(Currency numerator, Currency denominator, Rounding mode, int decimals) const {
+    checkDecimals(decimals);
+    if (denominator.m_raw == 0) throwDivisionByZero();
+    // |raw| < 2^63 each: the product stays below 2^126.
+    return Currency(quotientRaw(((m_raw < 0) != (numerator.m_raw < 0)) != (denominator.m_raw < 0),
+                                magnitude(m_raw) * magnitude(numerator.m_raw), magnitude(denominator.m_raw),
+                                mode, decimals));
+}
+
+Currency Currency::scaled(const Decimal &numerator, const Decimal &denominator, Rounding mode,
+                          int decimals) const {
+    checkDecimals(decimals);
+    if (denominator.isZero()) throwDivisionByZero();
+    const bool negative = ((m_raw < 0) != numerator.isNegative()) != denominator.isNegative();
+    // |raw| × mantissa < 2^63 × 10^19 < 2^127; the exponents' difference moves to one side of the quotient.
+    U128 n = magnitude(m_raw) * numerator.mantissa();
+    U128 d = denominator.mantissa();
+    const int shift = numerator.exponent() - denominator.exponent();
+    if (n == 0) return Currency();
+    if (shift > 0) {
+        const auto big = shift <= MaxPow10 ? detail::mulChecked(n, pow10(shift)) : std::nullopt;
+        if (!big) failOverflow();
+        n = *big;
+    } else if (shift < 0) {
+        const auto big = -shift <= MaxPow10 ? detail::mulChecked(d, pow10(-shift)) : std::nullopt;
+        if (!big) return Currency(); // n < 2^123 over a divisor past 2^128: below half a step
+        d = *big;
+    }
+    return Currency(quotientRaw(negative, n, d, mode, decimals));
+}
+
+std::vector<Currency> Currency::shareOut(Currency amount, Currency base, std::span<const Currency> weights,
+                                         qsizetype restIndex, Rounding mode, int decimals) {
+    std::vector<Currency> shares;
+    shares.reserve(weights.size());
+    Currency given;
+    for (qsizetype i = 0; i < qsizetype(weights.size()); ++i) {
+        shares.push_back(i == restIndex ? Currency()
+                                        : amount.scaled(weights[size_t(i)], base, mode, decimals));
+        given += shares.back();
+    }
+    if (restIndex >= 0 && restIndex < qsizetype(shares.size())) shares[size_t(restIndex)] = amount - given;
+    return shares;
+}
+
 } // namespace qz
+
+qz::Currency PercentualDe(qz::Currency aValor, qz::Currency aPerc) {
+    return aValor.percent(aPerc.toDecimal());
+}
+
+qz::Currency PercentualDe(qz::Currency aValor, double aPerc) {
+    return aValor.percent(qz::Decimal::fromDouble(aPerc));
+}

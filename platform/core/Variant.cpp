@@ -219,6 +219,30 @@ double Variant::toDouble() const {
     }
 }
 
+qz::Decimal Variant::toDecimal() const {
+    switch (m_kind) {
+    case Kind::Empty:
+        return {};
+    case Kind::Null:
+        throwNull();
+    case Kind::String:
+        if (const auto d = qz::Decimal::tryFromString(std::get<QString>(m_value))) return *d;
+        return qz::Decimal::fromDouble(toDouble()); // other number texts ("1e3") go the general way
+    default:
+        if (const auto n = numberOf(m_kind, m_value)) {
+            switch (n->kind) {
+            case Number::Kind::Integer:
+                return qz::Decimal::fromInt(n->integer);
+            case Number::Kind::Money:
+                return n->money.toDecimal();
+            case Number::Kind::Real:
+                return qz::Decimal::fromDouble(n->real);
+            }
+        }
+        throwNotNumber(std::get<QString>(m_value));
+    }
+}
+
 qz::Currency Variant::toCurrency() const {
     try {
         switch (m_kind) {

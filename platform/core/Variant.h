@@ -55,6 +55,8 @@ public:
     std::int64_t toInt64() const;
     double toDouble() const;
     qz::Currency toCurrency() const;
+    // The exact decimal: a double as its shortest decimal text, a decimal string as written.
+    qz::Decimal toDecimal() const;
     qz::DateTime toDateTime() const;
     QString toString() const;
     bool toBool() const;

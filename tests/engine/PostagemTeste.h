@@ -37,7 +37,7 @@ inline TqzItemMovEst &itemNovo(TqzMovEst &me, std::int64_t prod, double quant, c
     im.imProduto = std::uint32_t(prod);
     im.imQuant = quant;
     im.imUnitario = din(unit);
-    im.imTotalSemDesc = Currency::fromDouble(quant * din(unit).toDouble());
+    im.imTotalSemDesc = din(unit).times(qz::Decimal::fromDouble(quant));
     im.imItem = std::uint16_t(me.Itens().Count());
     im._Operacao = opItemNovo;
     return im;

@@ -10,10 +10,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "PostagemTeste.h"
 #include "engine/NotifTran.h"
+#include "objects/FormatSettings.h"
 #include "objects/qzErros.h"
 #include "objects/qzItemMovEst.h"
 #include "objects/qzItensMovEst.h"
@@ -854,3 +856,48 @@ TEST_P(SalvaMovEstDM, ARequestNoScreenBuildsIsRefusedWithNothingWritten) {
 }
 
 QZ_DB_BACKENDS(SalvaMovEstDM);
+
+TEST_P(SalvaMovEstDM, ASaleWithTaxLinesStoresThemAndItsItemsAndHeaderAgreeToTheCent) {
+    qz::FormatSettings formato = qz::programFormat();
+    const qz::FormatSettings antes = formato;
+    formato.currencyDecimals = 2;
+    qz::setProgramFormat(formato);
+    const auto volta = qScopeGuard([&] { qz::setProgramFormat(antes); });
+    const auto taxa = [](TqzItemMovEst &im, std::uint32_t id, const char *nome, double perc, bool incluido) {
+        TqzTaxItem *t = im.imTaxItens.NewItem();
+        t->tiTax_id = id;
+        t->tiTax_nome = QString::fromLatin1(nome);
+        t->tiTax_perc = perc;
+        t->tiTax_incluido = incluido;
+    };
+    TqzMovEst me;
+    venda(me, "515.02", "617.51");
+    TqzItemMovEst &a = item(me, p10, 1, "485.05");
+    taxa(a, 7, "IVA", 19.9, false);
+    TqzItemMovEst &b = item(me, p11, 3, "9.99");
+    taxa(b, 7, "IVA", 19.9, false);
+    taxa(b, 8, "ISS", 12, true);
+    qz::test::linhaPagamento(me.PagEsp(), 1, 0, din("617.51"));
+    ASSERT_EQ(dm->SalvaMovEst(me, false), 0);
+
+    // 485.05 × 19.9 % = 96.52495 and 29.97 × 19.9 % = 5.96403 on top; 29.97 − 29.97 / 1.12 included
+    const auto linha = [&](std::int64_t item, int tax) {
+        return moeda(QStringLiteral("SELECT valor FROM movest_tax WHERE movest = :m AND tax_id = :t"),
+                     {{"m", Variant(item)}, {"t", Variant(tax)}});
+    };
+    EXPECT_EQ(linha(a.imID, 7), din("96.525"));
+    EXPECT_EQ(linha(b.imID, 7), din("5.964"));
+    EXPECT_EQ(linha(b.imID, 8), din("3.2111"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM movest_tax")), QStringLiteral("3"));
+    confere("MovEst", "ID", a.imID, {{"tax_incluir", din("96.525")}, {"tax_incluido", Currency()}});
+    confere("MovEst", "ID", b.imID, {{"tax_incluir", din("5.964")}, {"tax_incluido", din("3.2111")}});
+    // The header's taxes are the summary's, per tax rounded to cents: 102.4890 and 3.2111.
+    EXPECT_EQ(tranDin(me.ID(), "tax_incluir"), din("102.49"));
+    EXPECT_EQ(tranDin(me.ID(), "tax_incluido"), din("3.21"));
+    EXPECT_EQ(tranDin(me.ID(), "TotalFinal"), din("617.51"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT SUM(tax_incluir) FROM MovEst WHERE Tran = :t"),
+                    {{"t", Variant(std::int64_t(me.ID()))}})
+                  .rounded(2, qz::Rounding::HalfAwayFromZero),
+              tranDin(me.ID(), "tax_incluir"));
+    EXPECT_EQ(tranDin(me.ID(), "Debito"), Currency()) << "the tax on top is paid with the sale";
+}

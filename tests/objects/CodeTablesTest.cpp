@@ -158,6 +158,18 @@ TEST(TipoTran, FlagsTheEngineReliesOn) {
     EXPECT_FALSE(TipoTranPagEsp(19));
 }
 
+TEST(TipoTran, TheTwoFiscalDocumentListsDifferOnlyByReturnsAndComplementaryNFe) {
+    std::vector<int> soServidor;
+    for (int codigo = 0; codigo < 256; ++codigo) {
+        const TInfoTipoTran &t = InfoTipoTran(std::uint8_t(codigo));
+        EXPECT_FALSE(t.EmiteNFeTela && !t.EmiteNFe) << codigo;
+        if (t.EmiteNFe && !t.EmiteNFeTela) soServidor.push_back(codigo);
+    }
+    EXPECT_EQ(soServidor, (std::vector<int>{ttDevolucao, ttNFeComplementar}));
+    EXPECT_TRUE(InfoTipoTran(ttVenda).EmiteNFeTela);
+    EXPECT_FALSE(InfoTipoTran(ttCompra).EmiteNFe) << "a purchase asks through its own flag";
+}
+
 TEST(TipoTran, StockFactorWritesItsDebugLine) {
     CapturaLog log;
     FatorEstoqueTran(4);

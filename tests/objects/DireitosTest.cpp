@@ -125,3 +125,26 @@ TEST(Direitos, CatalogueMatchesTheGoldenTable) {
     EXPECT_EQ(CaptionDireito(112), QString());
     EXPECT_TRUE(DireitosDoGrupo(0).empty());
 }
+
+TEST(CatalogoDireitosNomes, EachNamedRightIsTheOneItsCaptionSays) {
+    const std::pair<int, const char *> nomes[] = {
+        {drCorrigirCredito, "Corrigir Crédito dos Clientes"},
+        {drSuprimento, "Lançar Suprimento (entrada de dinheiro) no Caixa"},
+        {drSangria, "Lançar Sangria (saída de dinheiro) no Caixa"},
+        {drAbrirFecharCaixa, "Abrir / Fechar Caixa"},
+        {drOpcoes, "Alterar Opções de funcionamento do sistema"},
+        {drCancelarTran, "Cancelar Transações"},
+        {drCorrigirPontos, "Corrigir quantidade de pontos de fidelidade dos clientes"},
+        {drImprimirExportar, "Usar opção de imprimir e exportar do menu principal"},
+        {drReceberDebitos, "Receber pagamento de débitos"},
+        {drAbrirGaveta, "Abrir gaveta de dinheiro sem realizar venda"},
+        {drBaixarCP, "Dar Baixar"},
+        {drReabrirCaixa, "Reabrir Caixa"},
+        {drCatalogoOnline, "Acessar Catálogo Online"},
+    };
+    for (const auto &[numero, caption] : nomes) {
+        const TDireitoInfo *info = InfoDireito(numero);
+        ASSERT_NE(info, nullptr) << numero;
+        EXPECT_STREQ(info->Caption, caption) << numero;
+    }
+}

@@ -41,7 +41,7 @@ Round runRound(quint16 port, bool lists = false) {
             std::int32_t handle = 0;
             if (lists) {
                 const net::ChannelReply login =
-                    ch.request(server::ReqLogin, RegLogin(QStringLiteral("admin"), {}, true, 0), 10000);
+                    ch.request(ReqLogin, RegLogin(QStringLiteral("admin"), {}, true, 0), 10000);
                 if (login.result != 0 || !LeRegHandle(login.payload)) {
                     failed += RequestsPerClient;
                     return;
@@ -50,9 +50,9 @@ Round runRound(quint16 port, bool lists = false) {
             }
             const QByteArray listRecord = RegObtemLista(handle, 4);
             for (int i = 0; i < RequestsPerClient; ++i) {
-                bool ok = ch.request(server::ReqKeepAlive, {}, 10000).result == 0;
+                bool ok = ch.request(ReqKeepAlive, {}, 10000).result == 0;
                 if (lists) {
-                    const net::ChannelReply r = ch.request(server::ReqObtemLista, listRecord, 10000);
+                    const net::ChannelReply r = ch.request(ReqObtemLista, listRecord, 10000);
                     ok = ok && r.result == 0 && !r.payload.isEmpty();
                 }
                 if (ok)

@@ -327,9 +327,8 @@ TEST_P(PostingServer, CashEntriesMoveTheCashKindOnly) {
 TEST_P(PostingServer, TheOtherPostingRequestsActAsTheSessionUser) {
     qz::test::EventClient c;
     ASSERT_TRUE(c.openTcp(server->port()));
-    ASSERT_EQ(c.request(server::ReqLogin, RegLogin("admin", {}, false, 0)).result, 0);
-    ASSERT_EQ(c.request(server::ReqAjustaPontosFid,
-                        RegAjustaPontosFid("intruso", std::int32_t(ana), 1, 10, "bônus"))
+    ASSERT_EQ(c.request(ReqLogin, RegLogin("admin", {}, false, 0)).result, 0);
+    ASSERT_EQ(c.request(ReqAjustaPontosFid, RegAjustaPontosFid("intruso", std::int32_t(ana), 1, 10, "bônus"))
                   .result,
               0);
     EXPECT_EQ(valor(QStringLiteral("SELECT Func FROM Tran WHERE Tipo = 14")), QStringLiteral("admin"));
@@ -354,7 +353,7 @@ TEST_P(PostingServer, TheOtherPostingRequestsActAsTheSessionUser) {
     admin->cliente.SalvaCC(cc);
     EXPECT_EQ(tranCol(idDe(cc.UID()), "Tipo"), QStringLiteral("34"));
 
-    ASSERT_EQ(c.request(server::ReqZerarEstoque, RegZerarEstoque("intruso")).result, 0);
+    ASSERT_EQ(c.request(ReqZerarEstoque, RegZerarEstoque("intruso")).result, 0);
     EXPECT_EQ(valor(QStringLiteral("SELECT Func FROM Tran WHERE Tipo = 17")), QStringLiteral("admin"));
     EXPECT_DOUBLE_EQ(estoque(p10), 0);
     EXPECT_DOUBLE_EQ(estoque(p11), 0);
@@ -567,7 +566,7 @@ TEST_P(PostingServer, ASessionWithoutTheRightIsRefusedAndNothingChanges) {
     };
     for (const Caso &c : casos) {
         const QString antes = dump();
-        EXPECT_EQ(codigoDe(c.envia), server::ResSemDireito) << c.oque;
+        EXPECT_EQ(codigoDe(c.envia), ResSemDireito) << c.oque;
         EXPECT_EQ(dump(), antes) << c.oque;
     }
     // What the user may do still goes: an order ("Realizar pedido" is granted by default).
@@ -594,7 +593,7 @@ TEST_P(PostingServer, BadInputAndRequestsBeforeLoginAreRefusedWithNothingWritten
     const QByteArray vendaValida = sv.data();
     for (std::int32_t id : {9393, 9394, 9395, 9397, 9398, 9405, 9406, 9407, 9412, 9433, 9436, 9444, 9445})
         EXPECT_EQ(anonimo.request(id, id == 9394 ? vendaValida : QByteArray(54, '\0')).result,
-                  server::ResHandleInvalido)
+                  ResHandleInvalido)
             << id;
     EXPECT_EQ(dump(), antes);
 
@@ -647,11 +646,11 @@ TEST_P(PostingServer, BadInputAndRequestsBeforeLoginAreRefusedWithNothingWritten
     qz::test::EventClient c;
     ASSERT_TRUE(c.openTcp(server->port()));
     const std::int32_t handle = qFromLittleEndian<std::int32_t>(
-        c.request(server::ReqLogin, RegLogin("admin", {}, false, 0)).payload.constData());
+        c.request(ReqLogin, RegLogin("admin", {}, false, 0)).payload.constData());
     ASSERT_GT(handle, 0);
     for (const Caso &caso : casos) {
         const net::ChannelReply r = c.request(caso.id, caso.dados);
-        EXPECT_EQ(r.result, server::ResRegistroInvalido) << caso.oque;
+        EXPECT_EQ(r.result, ResRegistroInvalido) << caso.oque;
     }
     EXPECT_EQ(dump(), antes);
     EXPECT_TRUE(c.channel().isOpen());

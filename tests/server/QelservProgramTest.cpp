@@ -74,12 +74,12 @@ TEST_F(QelservProgram, BeforeLoginOnlyTheFourLinkRequestsPassTheGate) {
     EventClient c;
     ASSERT_TRUE(c.openTcp(server->port()));
     for (std::int32_t id : {9358, 9359, 9360, 9361, 9370, 9385, 9393, 9394, 9397, 9418, 9438, 9445, 9999, -1})
-        EXPECT_EQ(c.request(id).result, server::ResHandleInvalido) << id;
-    EXPECT_EQ(c.request(server::ReqKeepAlive).result, 0);
+        EXPECT_EQ(c.request(id).result, ResHandleInvalido) << id;
+    EXPECT_EQ(c.request(ReqKeepAlive).result, 0);
     // Past the gate; their handlers come with the login layer, until then a clear code below 565.
-    for (std::int32_t id : {server::ReqLogin, server::ReqLogout, server::ReqGetLoginData}) {
+    for (std::int32_t id : {ReqLogin, ReqLogout, ReqGetLoginData}) {
         const std::int32_t r = c.request(id, QByteArray(89, '\0')).result;
-        EXPECT_NE(r, server::ResHandleInvalido) << id;
+        EXPECT_NE(r, ResHandleInvalido) << id;
         EXPECT_FALSE(net::isTransportFailure(r)) << id;
     }
     EXPECT_TRUE(c.channel().isOpen());
@@ -88,8 +88,8 @@ TEST_F(QelservProgram, BeforeLoginOnlyTheFourLinkRequestsPassTheGate) {
 TEST_F(QelservProgram, LocalSocketServesToo) {
     EventClient c;
     ASSERT_TRUE(c.open(net::Endpoint::local(server->localName())));
-    EXPECT_EQ(c.request(server::ReqKeepAlive).result, 0);
-    EXPECT_EQ(c.request(server::ReqObtemLista, QByteArray(8, '\0')).result, server::ResHandleInvalido);
+    EXPECT_EQ(c.request(ReqKeepAlive).result, 0);
+    EXPECT_EQ(c.request(ReqObtemLista, QByteArray(8, '\0')).result, ResHandleInvalido);
 }
 
 TEST_F(QelservProgram, MalformedFramesDropOnlyThatPeerAndTheServerServesOn) {
@@ -115,7 +115,7 @@ TEST_F(QelservProgram, MalformedFramesDropOnlyThatPeerAndTheServerServesOn) {
         ASSERT_TRUE(bad.connected());
         bad.send(c.bytes);
         EXPECT_TRUE(bad.closedByPeer()) << c.what;
-        EXPECT_EQ(good.request(server::ReqKeepAlive).result, 0) << "after " << c.what;
+        EXPECT_EQ(good.request(ReqKeepAlive).result, 0) << "after " << c.what;
     }
     EXPECT_FALSE(good.lost());
     EXPECT_GE(server->logText().count("erro de protocolo"), int(cases.size()));
@@ -131,7 +131,7 @@ TEST_F(QelservProgram, HalfSentFrameHoldsUpNobodyElse) {
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < 50; ++i)
-        ASSERT_EQ(other.request(server::ReqKeepAlive).result, 0);
+        ASSERT_EQ(other.request(ReqKeepAlive).result, 0);
     EXPECT_LT(t.elapsed(), 5000);
     EXPECT_FALSE(stalled.closedByPeer(100)) << "a slow sender is not dropped, only left waiting";
 }
@@ -156,7 +156,7 @@ TEST(QelservCommandLine, SecondServerOnTheSameLocalNameRefusesToStart) {
     EXPECT_EQ(second.exitCode(), 1);
     EventClient c;
     ASSERT_TRUE(c.open(net::Endpoint::local(first.localName())));
-    EXPECT_EQ(c.request(server::ReqKeepAlive).result, 0) << "the first one still owns the name";
+    EXPECT_EQ(c.request(ReqKeepAlive).result, 0) << "the first one still owns the name";
 
     QProcess probe;
     probe.start(QStringLiteral(QZ_QELSERV), {"--probe", "--local-name", first.localName()});
@@ -174,23 +174,23 @@ TEST(QelservStop, SigtermSendsServerDeactivatedToEveryClientThenExitsZero) {
     ASSERT_TRUE(tcp.openTcp(p.port()));
     ASSERT_TRUE(local.open(net::Endpoint::local(p.localName())));
     ASSERT_TRUE(fresh.openTcp(p.port()));
-    ASSERT_EQ(tcp.request(server::ReqKeepAlive).result, 0);
-    ASSERT_EQ(local.request(server::ReqKeepAlive).result, 0);
+    ASSERT_EQ(tcp.request(ReqKeepAlive).result, 0);
+    ASSERT_EQ(local.request(ReqKeepAlive).result, 0);
     // A connection counts once its thread serves it; one answer proves that under any load.
-    ASSERT_EQ(fresh.request(server::ReqKeepAlive).result, 0);
+    ASSERT_EQ(fresh.request(ReqKeepAlive).result, 0);
 
     p.signal(SIGTERM);
     for (EventClient *c : {&tcp, &local, &fresh}) {
         ASSERT_TRUE(c->waitForEvents(1));
         const auto ev = c->events().front();
         EXPECT_EQ(ev.messageId, 9453);
-        EXPECT_EQ(ev.eventId, server::EvServidorDesativado);
+        EXPECT_EQ(ev.eventId, qzmc_ServidorDesativado);
         EXPECT_TRUE(ev.payload.isEmpty());
     }
     const auto code = p.waitExit();
     ASSERT_TRUE(code.has_value()) << "exited normally, not killed";
     EXPECT_EQ(*code, 0);
-    EXPECT_TRUE(net::isTransportFailure(tcp.request(server::ReqKeepAlive, {}, 2000).result));
+    EXPECT_TRUE(net::isTransportFailure(tcp.request(ReqKeepAlive, {}, 2000).result));
     EXPECT_TRUE(p.logText().contains("encerrado"));
 }
 
@@ -208,12 +208,12 @@ TEST(QelservLink, TransportCutGivesATransportCodeAtOnce) {
     ASSERT_TRUE(p.start());
     EventClient c;
     ASSERT_TRUE(c.openTcp(p.port()));
-    ASSERT_EQ(c.request(server::ReqKeepAlive).result, 0);
+    ASSERT_EQ(c.request(ReqKeepAlive).result, 0);
     p.signal(SIGKILL);
     p.waitExit(5000);
     QElapsedTimer t;
     t.start();
-    const std::int32_t r = c.request(server::ReqKeepAlive, {}, 30000).result;
+    const std::int32_t r = c.request(ReqKeepAlive, {}, 30000).result;
     EXPECT_TRUE(net::isTransportFailure(r)) << r;
     EXPECT_LT(t.elapsed(), 5000);
     EXPECT_FALSE(c.channel().isOpen());

@@ -85,7 +85,7 @@ bool QelservProcess::start(const QStringList &extraArgs) {
             if (m_process.waitForFinished(0) || m_process.state() == QProcess::NotRunning) break;
             net::Channel probe;
             if (listening() && probe.open(net::Endpoint::tcp(QStringLiteral("127.0.0.1"), m_port), 500) &&
-                probe.request(server::ReqKeepAlive, {}, 2000).result == 0)
+                probe.request(ReqKeepAlive, {}, 2000).result == 0)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -142,7 +142,7 @@ protected:
         o.listenAddress = QHostAddress::LocalHost;
         server::StoreServer srv(o, log);
         server::registerLinkHandlers(srv);
-        srv.handlers().add(server::ReqLogin, QStringLiteral("Login"), [](server::Request &r) {
+        srv.handlers().add(ReqLogin, QStringLiteral("Login"), [](server::Request &r) {
             server::ClientRecord rec;
             rec.userName = QString::fromUtf8(r.payload);
             const std::int32_t h = r.session.addClient(rec);
@@ -150,8 +150,8 @@ protected:
             qToLittleEndian(h, out.data());
             return server::Reply{0, out};
         });
-        srv.handlers().add(server::ReqLogout, QStringLiteral("Logout"), [](server::Request &r) {
-            if (r.payload.size() != 4) return server::Reply{server::ResRegistroInvalido, {}};
+        srv.handlers().add(ReqLogout, QStringLiteral("Logout"), [](server::Request &r) {
+            if (r.payload.size() != 4) return server::Reply{ResRegistroInvalido, {}};
             r.session.removeClient(qFromLittleEndian<std::int32_t>(r.payload.constData()));
             return server::Reply{0, {}};
         });
@@ -218,7 +218,7 @@ bool EventClient::open(const net::Endpoint &endpoint) {
 }
 
 std::int32_t EventClient::login(const QString &user) {
-    const net::ChannelReply r = m_channel.request(server::ReqLogin, user.toUtf8(), 5000);
+    const net::ChannelReply r = m_channel.request(ReqLogin, user.toUtf8(), 5000);
     if (r.result != 0 || r.payload.size() != 4) return 0;
     return qFromLittleEndian<std::int32_t>(r.payload.constData());
 }

@@ -20,7 +20,7 @@ TEST(EventClient, GoesAwayWhileEventsAreStillArriving) {
         EventClient s;
         if (!s.openTcp(srv.port()) || s.login(QStringLiteral("emissor")) == 0) return;
         while (!done)
-            s.request(server::ReqTableUpdated, QByteArray("\x01", 1));
+            s.request(ReqTableUpdated, QByteArray("\x01", 1));
     });
     for (int i = 0; i < 50; ++i) {
         EventClient c;

@@ -33,7 +33,7 @@ TEST(StoreServer, IdsWithoutHandlerAnswerACodeBelowTheTransportRangeAndAreLogged
     ASSERT_NE(c.login("admin"), 0);
     for (std::int32_t id : {9393, 9394, 9416, 9443, 9999, 0, -7}) {
         const net::ChannelReply r = c.request(id, QByteArray(40, 'x'));
-        EXPECT_EQ(r.result, server::ResNaoDisponivel) << id;
+        EXPECT_EQ(r.result, ResNaoDisponivel) << id;
         EXPECT_TRUE(r.payload.isEmpty());
     }
     EXPECT_TRUE(c.channel().isOpen());
@@ -51,16 +51,16 @@ TEST(StoreServer, TableUpdatedReachesEveryLoggedInClientTheSenderIncluded) {
     ASSERT_NE(a.login("caixa1"), 0);
     ASSERT_NE(b.login("caixa2"), 0);
 
-    EXPECT_EQ(a.request(server::ReqTableUpdated, QByteArray("\x03", 1)).result, 0);
+    EXPECT_EQ(a.request(ReqTableUpdated, QByteArray("\x03", 1)).result, 0);
     for (EventClient *c : {&a, &b}) {
         ASSERT_TRUE(c->waitForEvents(1));
         const auto ev = c->events().front();
         EXPECT_EQ(ev.messageId, 9453);
-        EXPECT_EQ(ev.eventId, server::EvTableUpdated);
+        EXPECT_EQ(ev.eventId, qzmc_TableUpdatedEv);
         EXPECT_EQ(ev.payload, QByteArray("\x03", 1));
     }
     // A connection that has not logged in hears nothing of the store.
-    EXPECT_EQ(anonymous.request(server::ReqKeepAlive).result, 0);
+    EXPECT_EQ(anonymous.request(ReqKeepAlive).result, 0);
     EXPECT_FALSE(anonymous.waitForEvents(1, 200));
 }
 
@@ -69,9 +69,8 @@ TEST(StoreServer, TableUpdatedWithARecordOfTheWrongSizeIsRefusedAndSendsNothing)
     EventClient a;
     ASSERT_TRUE(a.openTcp(srv.port()));
     ASSERT_NE(a.login("admin"), 0);
-    EXPECT_EQ(a.request(server::ReqTableUpdated, {}).result, server::ResRegistroInvalido);
-    EXPECT_EQ(a.request(server::ReqTableUpdated, QByteArray("\x01\x02", 2)).result,
-              server::ResRegistroInvalido);
+    EXPECT_EQ(a.request(ReqTableUpdated, {}).result, ResRegistroInvalido);
+    EXPECT_EQ(a.request(ReqTableUpdated, QByteArray("\x01\x02", 2)).result, ResRegistroInvalido);
     EXPECT_FALSE(a.waitForEvents(1, 200));
 }
 
@@ -92,17 +91,17 @@ TEST(StoreServer, HandlerExceptionAnswersItsEntryCodeAndTheConnectionServesOn) {
     ASSERT_NE(c.login("admin"), 0);
     EXPECT_EQ(c.request(9394).result, 522);
     EXPECT_EQ(c.request(9395).result, 516) << "a handler's code in the transport range never goes out";
-    EXPECT_EQ(c.request(server::ReqKeepAlive).result, 0);
+    EXPECT_EQ(c.request(ReqKeepAlive).result, 0);
     EXPECT_TRUE(srv.logText().contains("falha simulada"));
 }
 
 TEST(StoreServer, HandlesAreUniqueAndBelongToTheirConnection) {
     // 9361 stands in for a request that carries a handle: 0 when the handle is this connection's, else 7.
     InProcessServer srv([](server::StoreServer &s) {
-        s.handlers().add(server::ReqObtemLista, "ObtemLista", [](server::Request &r) {
-            if (r.payload.size() != 8) return server::Reply{server::ResRegistroInvalido, {}};
+        s.handlers().add(ReqObtemLista, "ObtemLista", [](server::Request &r) {
+            if (r.payload.size() != 8) return server::Reply{ResRegistroInvalido, {}};
             const auto h = qFromLittleEndian<std::int32_t>(r.payload.constData());
-            return server::Reply{r.session.ownsHandle(h) ? server::ResOk : server::ResHandleInvalido, {}};
+            return server::Reply{r.session.ownsHandle(h) ? ResOk : ResHandleInvalido, {}};
         });
     });
     EventClient a, b;
@@ -116,11 +115,11 @@ TEST(StoreServer, HandlesAreUniqueAndBelongToTheirConnection) {
     EXPECT_NE(ha, hb);
     EXPECT_NE(ha, ha2);
 
-    EXPECT_EQ(a.request(server::ReqObtemLista, i32(ha) + i32(4)).result, 0);
-    EXPECT_EQ(a.request(server::ReqObtemLista, i32(ha2) + i32(4)).result, 0);
-    EXPECT_EQ(a.request(server::ReqObtemLista, i32(hb) + i32(4)).result, server::ResHandleInvalido);
-    EXPECT_EQ(b.request(server::ReqObtemLista, i32(ha) + i32(4)).result, server::ResHandleInvalido);
-    EXPECT_EQ(b.request(server::ReqObtemLista, i32(0) + i32(4)).result, server::ResHandleInvalido);
+    EXPECT_EQ(a.request(ReqObtemLista, i32(ha) + i32(4)).result, 0);
+    EXPECT_EQ(a.request(ReqObtemLista, i32(ha2) + i32(4)).result, 0);
+    EXPECT_EQ(a.request(ReqObtemLista, i32(hb) + i32(4)).result, ResHandleInvalido);
+    EXPECT_EQ(b.request(ReqObtemLista, i32(ha) + i32(4)).result, ResHandleInvalido);
+    EXPECT_EQ(b.request(ReqObtemLista, i32(0) + i32(4)).result, ResHandleInvalido);
 
     // The first login stays the acting user while a later one comes and goes.
     auto sessions = srv.server().sessions();
@@ -133,13 +132,13 @@ TEST(StoreServer, KeepAliveAfterTheLastLogoutTellsTheClientItsSessionIsGone) {
     InProcessServer srv;
     EventClient c;
     ASSERT_TRUE(c.openTcp(srv.port()));
-    EXPECT_EQ(c.request(server::ReqKeepAlive).result, 0) << "before any login";
+    EXPECT_EQ(c.request(ReqKeepAlive).result, 0) << "before any login";
     const std::int32_t h = c.login("admin");
     ASSERT_NE(h, 0);
-    EXPECT_EQ(c.request(server::ReqKeepAlive).result, 0);
-    ASSERT_EQ(c.request(server::ReqLogout, i32(h)).result, 0);
-    EXPECT_EQ(c.request(server::ReqKeepAlive).result, server::ResHandleInvalido);
-    EXPECT_EQ(c.request(server::ReqTableUpdated, QByteArray("\x01", 1)).result, server::ResHandleInvalido);
+    EXPECT_EQ(c.request(ReqKeepAlive).result, 0);
+    ASSERT_EQ(c.request(ReqLogout, i32(h)).result, 0);
+    EXPECT_EQ(c.request(ReqKeepAlive).result, ResHandleInvalido);
+    EXPECT_EQ(c.request(ReqTableUpdated, QByteArray("\x01", 1)).result, ResHandleInvalido);
 }
 
 TEST(StoreServer, EachConnectionQueriesTheStoreOnItsOwnDatabaseSession) {

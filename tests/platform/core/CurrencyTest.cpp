@@ -310,3 +310,94 @@ TEST(CurrencyTest, RatioDividesAmountsAndRefusesZero) {
     EXPECT_DOUBLE_EQ(raw(-1).ratio(raw(3)), -1.0 / 3.0);
     EXPECT_THROW(raw(1).ratio(Currency()), CurrencyError);
 }
+
+namespace {
+
+Currency money(const char *text) {
+    return Currency::fromString(QString::fromLatin1(text));
+}
+
+qz::Decimal dec(const char *text) {
+    return qz::Decimal::fromString(QString::fromLatin1(text));
+}
+
+} // namespace
+
+TEST(CurrencyTest, ProductsAndQuotientsRoundOnceOnTheExactDecimalValue) {
+    using qz::Rounding;
+    struct Case {
+        Currency result;
+        const char *expected;
+    } cases[] = {
+        // 485.05 × 19.9 % is exactly 96.52495: the tie goes to the even 96.5250
+        {money("485.05").percent(dec("19.9")), "96.525"},
+        {money("485.05").percent(qz::Decimal::fromDouble(19.9)), "96.525"},
+        {money("-485.05").percent(dec("19.9")), "-96.525"},
+        {money("485.05").percent(dec("19.9"), Rounding::TowardZero), "96.5249"},
+        // straight to cents it is below the half; the stored 96.5250 rounds to 96.53 in the summary
+        {money("485.05").percent(dec("19.9"), Rounding::HalfAwayFromZero, 2), "96.52"},
+        {money("485.05").percent(dec("19.9")).rounded(2, Rounding::HalfAwayFromZero), "96.53"},
+        {money("96.525").rounded(2, Rounding::HalfEven), "96.52"},
+        // 26.50 × 1.6483 is 43.679950
+        {money("26.50").times(dec("1.6483")), "43.68"},
+        {money("26.50").times(dec("1.6483"), Rounding::TowardZero), "43.6799"},
+        {money("100").dividedBy(dec("1.1")), "90.9091"},
+        {money("0.0005").rounded(3, Rounding::HalfEven), "0"},
+        {money("0.0015").rounded(3, Rounding::HalfEven), "0.002"},
+        {money("-0.0015").rounded(3, Rounding::HalfAwayFromZero), "-0.002"},
+        {money("10.00").scaled(money("1"), money("3"), Rounding::Cut, 2), "3.33"},
+        {money("-10.00").scaled(money("2"), money("3"), Rounding::HalfEven, 2), "-6.67"},
+        // 0.0001 × 0.99999999995 reaches 0.0001 only through the pre-rounding at 10 decimals
+        {money("0.0001").times(dec("0.99999999995"), Rounding::Cut), "0.0001"},
+        {money("0.0001").times(dec("0.99999999995"), Rounding::TowardZero), "0"},
+        {money("0.0001").times(dec("0.000000001")), "0"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.result.toString().toStdString(), c.expected);
+    EXPECT_THROW(money("1").dividedBy(qz::Decimal()), CurrencyError);
+    EXPECT_THROW(money("1").scaled(money("1"), Currency()), CurrencyError);
+}
+
+TEST(CurrencyTest, ProductsReachTheEndsOfTheRangeAndRefuseToPassThem) {
+    const Currency top = Currency::max();
+    EXPECT_EQ(top.times(dec("1")), top);
+    EXPECT_EQ(top.percent(dec("100")), top);
+    EXPECT_EQ(top.scaled(top, top), top);
+    EXPECT_EQ(Currency::min().scaled(Currency::min(), Currency::min()), Currency::min());
+    EXPECT_EQ(top.percent(dec("50"), qz::Rounding::TowardZero).raw(), INT64_MAX / 2);
+    EXPECT_EQ(errorOf([&] { top.times(dec("1.0001")); }), Overflow);
+    EXPECT_EQ(errorOf([&] { top.scaled(top, money("0.9999")); }), Overflow);
+    EXPECT_EQ(Currency::fromDecimal(top.toDecimal()), top);
+}
+
+TEST(CurrencyTest, ShareOutGivesTheRestToTheNamedShare) {
+    using qz::Rounding;
+    const Currency thirds[] = {money("1"), money("1"), money("1")};
+    struct Case {
+        Currency amount;
+        qsizetype rest;
+        Rounding mode;
+        int decimals;
+        std::vector<const char *> expected;
+    } cases[] = {
+        {money("100"), 2, Rounding::Cut, 2, {"33.33", "33.33", "33.34"}},
+        {money("100"), 0, Rounding::Cut, 2, {"33.34", "33.33", "33.33"}},
+        {money("100"), 2, Rounding::HalfEven, 4, {"33.3333", "33.3333", "33.3334"}},
+        {money("-100"), 2, Rounding::Cut, 2, {"-33.33", "-33.33", "-33.34"}},
+        {money("0.02"), 2, Rounding::Cut, 2, {"0", "0", "0.02"}},
+        {money("100"), -1, Rounding::Cut, 2, {"33.33", "33.33", "33.33"}},
+    };
+    for (const Case &c : cases) {
+        const auto shares = Currency::shareOut(c.amount, money("3"), thirds, c.rest, c.mode, c.decimals);
+        ASSERT_EQ(shares.size(), c.expected.size());
+        for (size_t i = 0; i < shares.size(); ++i)
+            EXPECT_EQ(shares[i].toString().toStdString(), c.expected[i]) << c.amount.toString().toStdString();
+    }
+}
+
+TEST(CurrencyTest, PercentualDeReadsTheStoredPercentageAsItsDecimal) {
+    EXPECT_EQ(PercentualDe(money("10.00"), 3.3), money("0.33"));
+    EXPECT_EQ(PercentualDe(money("0.50"), money("2.5")), money("0.0125"));
+    EXPECT_EQ(PercentualDe(money("0.01"), 0.5), money("0")); // 0.00005 ties to the even 0
+    EXPECT_EQ(PercentualDe(money("0.03"), 0.5), money("0.0002"));
+}

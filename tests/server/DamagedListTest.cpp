@@ -93,17 +93,17 @@ TEST_P(DamagedList, ASaleWhoseListsOrNumbersDoNotReadWholeIsRefusedWithNothingSt
     test::EventClient c;
     ASSERT_TRUE(c.openTcp(server->port()));
     ASSERT_GT(qFromLittleEndian<std::int32_t>(
-                  c.request(server::ReqLogin, RegLogin("admin", {}, false, 0)).payload.constData()),
+                  c.request(qz::ReqLogin, RegLogin("admin", {}, false, 0)).payload.constData()),
               0);
     const QString antes = dump();
     for (const Caso &caso : casos) {
-        EXPECT_EQ(c.request(server::ReqSalvaMovEst, caso.dados).result, server::ResRegistroInvalido)
+        EXPECT_EQ(c.request(qz::ReqSalvaMovEst, caso.dados).result, qz::ResRegistroInvalido)
             << caso.oque;
         EXPECT_EQ(dump(), antes) << caso.oque;
     }
 
     // The same stream undamaged posts whole: both items and both payment lines.
-    ASSERT_EQ(c.request(server::ReqSalvaMovEst, fluxo).result, server::ResOk);
+    ASSERT_EQ(c.request(qz::ReqSalvaMovEst, fluxo).result, qz::ResOk);
     const std::int64_t id = idDe(me.UID());
     ASSERT_GT(id, 0);
     const test::Parametros tran{{"t", Variant(id)}};

@@ -38,11 +38,11 @@ void writeSettings(const QString &home, const QString &text) {
 }
 
 std::int32_t login(EventClient &c) {
-    return c.request(server::ReqLogin, RegLogin(QStringLiteral("admin"), QString(), true, 0)).result;
+    return c.request(qz::ReqLogin, RegLogin(QStringLiteral("admin"), QString(), true, 0)).result;
 }
 
 QString identity(EventClient &c) {
-    const net::ChannelReply r = c.request(server::ReqObtemIdLoja);
+    const net::ChannelReply r = c.request(qz::ReqObtemIdLoja);
     return r.result == 0 && r.payload.size() == 16 ? Guid::fromBytes(r.payload).toString() : QString();
 }
 
@@ -64,7 +64,7 @@ TEST(QelservSettings, WithoutDbItServesTheDatabaseItsSettingsName) {
 
     EventClient c;
     ASSERT_TRUE(c.openTcp(p.port()));
-    EXPECT_EQ(c.request(server::ReqObtemIdLoja).result, server::ResHandleInvalido) << "only after a login";
+    EXPECT_EQ(c.request(qz::ReqObtemIdLoja).result, qz::ResHandleInvalido) << "only after a login";
     ASSERT_EQ(login(c), 0);
     EXPECT_EQ(identity(c), stored);
     p.signal(SIGTERM);
@@ -160,16 +160,16 @@ TEST(QelservDatabaseRestart, SessionsReopenTheirDatabaseOnceItIsBack) {
     ASSERT_TRUE(b.openTcp(p.port()));
     ASSERT_EQ(login(a), 0);
     ASSERT_EQ(login(b), 0);
-    ASSERT_EQ(a.request(server::ReqObtemStreamConfig).result, 0);
-    ASSERT_EQ(b.request(server::ReqObtemStreamConfig).result, 0);
+    ASSERT_EQ(a.request(qz::ReqObtemStreamConfig).result, 0);
+    ASSERT_EQ(b.request(qz::ReqObtemStreamConfig).result, 0);
 
     ASSERT_EQ(run(QStringLiteral("down")).first, 0);
-    EXPECT_EQ(a.request(server::ReqObtemStreamConfig).result, server::ResErroBD);
-    EXPECT_EQ(a.request(server::ReqKeepAlive).result, 0) << "the link itself stays";
+    EXPECT_EQ(a.request(qz::ReqObtemStreamConfig).result, qz::ResErroBD);
+    EXPECT_EQ(a.request(qz::ReqKeepAlive).result, 0) << "the link itself stays";
     ASSERT_EQ(run(QStringLiteral("up")).first, 0);
 
-    EXPECT_EQ(a.request(server::ReqObtemStreamConfig).result, 0);
-    EXPECT_EQ(b.request(server::ReqObtemStreamConfig).result, 0) << "its dropped connection was replaced";
+    EXPECT_EQ(a.request(qz::ReqObtemStreamConfig).result, 0);
+    EXPECT_EQ(b.request(qz::ReqObtemStreamConfig).result, 0) << "its dropped connection was replaced";
     EXPECT_FALSE(identity(b).isEmpty());
     EXPECT_FALSE(a.lost());
     EXPECT_FALSE(b.lost());

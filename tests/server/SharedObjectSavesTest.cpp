@@ -51,7 +51,7 @@ class Terminal {
 public:
     explicit Terminal(quint16 porta) {
         if (!canal.openTcp(porta)) return;
-        const net::ChannelReply r = canal.request(server::ReqLogin, RegLogin("admin", {}, true, 0));
+        const net::ChannelReply r = canal.request(qz::ReqLogin, RegLogin("admin", {}, true, 0));
         if (r.result == 0 && r.payload.size() == 4)
             handle = qFromLittleEndian<std::int32_t>(r.payload.constData());
     }
@@ -63,7 +63,7 @@ public:
         w.writeInteger(obj.TipoClasse());
         w.writeString(obj.GetChave().toString());
         obj.SalvaStream(s, !novo);
-        return canal.request(novo ? server::ReqNovoObj : server::ReqAlteraObj, s.data(), 30000).result;
+        return canal.request(novo ? qz::ReqNovoObj : qz::ReqAlteraObj, s.data(), 30000).result;
     }
 
     // Changes one setting of a configuration that knows nothing else: only that property goes.
@@ -81,7 +81,7 @@ public:
         MemoryStream s(inicial);
         c->LeStream(s);
         for (const test::EventClient::Event &e : canal.events()) {
-            if (e.eventId != server::EvAtualizaObj) continue;
+            if (e.eventId != qzmc_AtualizaObj) continue;
             MemoryStream ev(e.payload);
             ObjectReader R(ev);
             if (R.readInteger() != tcConfig) continue;
@@ -136,7 +136,7 @@ TEST_P(SharedObjectSaves, TwoTerminalsSavingDifferentSettingsAtOnceKeepBothAndEn
     Terminal a(server->port()), b(server->port());
     ASSERT_GT(a.handle, 0);
     ASSERT_GT(b.handle, 0);
-    const QByteArray inicial = a.canal.request(server::ReqObtemStreamConfig).payload;
+    const QByteArray inicial = a.canal.request(qz::ReqObtemStreamConfig).payload;
     ASSERT_FALSE(inicial.isEmpty());
 
     std::vector<int> falhasA, falhasB;
@@ -198,7 +198,7 @@ TEST_P(SharedObjectSaves, TwoNewPaymentKindsOfOneNameAtOnceStoreOne) {
     for (int k = 0; k < Rodadas; ++k) {
         const std::vector<int> codigos = {std::min(ra[size_t(k)], rb[size_t(k)]),
                                           std::max(ra[size_t(k)], rb[size_t(k)])};
-        EXPECT_EQ(codigos, (std::vector<int>{server::ResOk, server::ResItemRepetido})) << "round " << k;
+        EXPECT_EQ(codigos, (std::vector<int>{qz::ResOk, qz::ResItemRepetido})) << "round " << k;
         EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Especie WHERE Nome = :n"),
                         {{QStringLiteral("n"), Variant(QStringLiteral("Vale %1").arg(k))}}),
                   QStringLiteral("1"))
@@ -207,7 +207,7 @@ TEST_P(SharedObjectSaves, TwoNewPaymentKindsOfOneNameAtOnceStoreOne) {
     // "vale 0 " is the same name to a cashier.
     TqzEspecie igual;
     igual.SetNome(QStringLiteral(" vale 0 "));
-    EXPECT_EQ(a.salva(igual, true), server::ResItemRepetido);
+    EXPECT_EQ(a.salva(igual, true), qz::ResItemRepetido);
 }
 
 TEST_P(SharedObjectSaves, FourTerminalsSellWhileAFifthSavesTheConfiguration) {
@@ -257,7 +257,7 @@ TEST_P(SharedObjectSaves, FourTerminalsSellWhileAFifthSavesTheConfiguration) {
     const QString cadeia = test::verificaCadeiaEstoque(*db, store.produtos[0]);
     EXPECT_TRUE(cadeia.isEmpty()) << cadeia.toStdString();
     EXPECT_DOUBLE_EQ(configGravada()->ComissaoPerc, Salvamentos % 7);
-    EXPECT_EQ(config.canal.request(server::ReqKeepAlive).result, server::ResOk) << "the server is alive";
+    EXPECT_EQ(config.canal.request(qz::ReqKeepAlive).result, qz::ResOk) << "the server is alive";
 }
 
 TEST_P(SharedObjectSaves, AUserNameLongerThanItsColumnIsRefusedAndALongDescriptionIsCutOnce) {
@@ -270,13 +270,13 @@ TEST_P(SharedObjectSaves, AUserNameLongerThanItsColumnIsRefusedAndALongDescripti
 
     TqzUsuario longo;
     longo.SetUsername(nome21);
-    EXPECT_EQ(t.salva(longo, true), server::ResRegistroInvalido);
+    EXPECT_EQ(t.salva(longo, true), qz::ResRegistroInvalido);
     EXPECT_EQ(test::dumpTables(*db, {QStringLiteral("Usuario")}), antes) << "nothing stored, not even cut";
     EXPECT_TRUE(server->logText().contains(QStringLiteral("tem 21 caracteres")));
 
     TqzUsuario cabe;
     cabe.SetUsername(nome20);
-    EXPECT_EQ(t.salva(cabe, true), server::ResOk);
+    EXPECT_EQ(t.salva(cabe, true), qz::ResOk);
     EXPECT_EQ(valor(QStringLiteral("SELECT Username FROM Usuario WHERE Username = :u"),
                     {{QStringLiteral("u"), Variant(nome20)}}),
               nome20);
@@ -285,7 +285,7 @@ TEST_P(SharedObjectSaves, AUserNameLongerThanItsColumnIsRefusedAndALongDescripti
     for (int k = 0; k < 2; ++k) {
         TqzEspecie e;
         e.SetNome(QStringLiteral("Cartão de crédito da rede %1 em parcelas sem juros").arg(k));
-        EXPECT_EQ(t.salva(e, true), server::ResOk);
+        EXPECT_EQ(t.salva(e, true), qz::ResOk);
     }
     EXPECT_EQ(
         valor(QStringLiteral("SELECT COUNT(*) FROM Especie WHERE Nome LIKE :n"),

@@ -553,7 +553,7 @@ TEST_P(SalvaMovEstDM, ATransferOutLeavesItsFileInTheReceiversFolder) {
     const QByteArray texto = f.readAll();
     EXPECT_EQ(texto.count('\n'), 1);
     EXPECT_TRUE(texto.contains("12345678000199"));
-    EXPECT_TRUE(texto.contains("P\xE3o de a\xE7\xFAcar")) << "written in the ANSI code page";
+    EXPECT_TRUE(texto.contains("P\xE3o de a\xE7\xFA" "car")) << "written in the ANSI code page";
     EXPECT_DOUBLE_EQ(estoque(p10), 17);
 
     // The receiving store reads the file as it was written, accents and all.

@@ -1,13 +1,17 @@
 // Sales per second through the whole road (request proxy -> TCP -> qelserv -> engine -> commit) for a sale of
 // 5 items paid with 2 payment kinds, against writing the same rows with the raw sqlite3 API, one transaction
 // per sale, under the same journal and synchronous settings, in the same run. Also the median and p99 time of
-// one sale as the terminal sees it, and the server's CPU time per sale. On SQLite always; on PostgreSQL too
-// when QZ_TEST_PG names a server (the whole road only, set against the SQLite raw figure).
+// one sale as the terminal sees it, the server's CPU time per sale, four terminals posting at once on the
+// same products against one, and a big sale against a small one. On SQLite always; on PostgreSQL too when
+// QZ_TEST_PG names a server, set against the same rows written by plain prepared SQL.
 //
-//   qz_bench_post [--sales N] [--keep DIR]
+//   qz_bench_post [--sales N] [--keep DIR] [--road-only]   (--road-only: one terminal on SQLite, for
+//   profiling)
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include <unistd.h>
 
@@ -16,6 +20,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "PgSaleWriter.h"
 #include "PostingStore.h"
 #include "RawSaleWriter.h"
 #include "ServerTestSupport.h"
@@ -31,6 +36,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int Products = 5;
 constexpr int WarmUp = 20;
 constexpr int Rounds = 5;
+constexpr int Clients = 4;
+constexpr int SmallSale = 100;
+constexpr int BigSale = 3000;
 
 struct Figures {
     double perSecond = 0;
@@ -38,12 +46,14 @@ struct Figures {
     double p99Ms = 0;
 };
 
-// Sale n: the five products, one to three units each, part in cash and the rest by card.
-std::unique_ptr<TqzMovEst> sale(const test::StoreSetup &store, int n) {
+// Sale n: `count` items over the five products in turn, one to three units each, part in cash and the rest
+// by card.
+std::unique_ptr<TqzMovEst> sale(const test::StoreSetup &store, int n, int count = Products) {
     std::vector<test::SaleLine> itens;
     Currency total;
-    for (int p = 0; p < Products; ++p) {
-        const double q = 1 + (n + p) % 3;
+    for (int i = 0; i < count; ++i) {
+        const int p = i % Products;
+        const double q = 1 + (n + i) % 3;
         const Currency unit = Currency::fromInt(2 + p) + Currency::fromString("0.99");
         itens.push_back({store.produtos[size_t(p)], q, unit});
         total += unit * q;
@@ -83,8 +93,9 @@ public:
     }
     // One sale; its time as the terminal sees it, in ms (the sale is made before the clock starts, as a
     // terminal has it ready).
-    double post() {
-        auto me = sale(m_store, m_n++);
+    quint16 port() const { return m_server.port(); }
+    double post(int count = Products) {
+        auto me = sale(m_store, m_n++, count);
         const auto s = Clock::now();
         const int r = m_proxy.SalvaMovEst(*me);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - s).count();
@@ -122,6 +133,53 @@ void print(const char *what, const Figures &f) {
                 f.p99Ms);
 }
 
+// Four terminals logged in to the road's server, each posting `perClient` sales at once; sales per second of
+// the whole run (wall time).
+double together(const Road &road, const test::StoreSetup &store, int perClient) {
+    std::vector<std::thread> terminals;
+    std::atomic<int> failures{0};
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    Clock::time_point start;
+    for (int c = 0; c < Clients; ++c)
+        terminals.emplace_back([&, c] {
+            TqzNXServRemoto proxy;
+            const bool in = test::entraComoAdmin(proxy, road.port()) == 0;
+            if (!in) ++failures;
+            ++ready;
+            while (!go)
+                std::this_thread::yield();
+            for (int n = 0; n < perClient && in; ++n) {
+                auto me = sale(store, 100000 * (c + 1) + n);
+                if (proxy.SalvaMovEst(*me) != 0) ++failures;
+            }
+        });
+    while (ready < Clients)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    start = Clock::now();
+    go = true;
+    for (auto &t : terminals)
+        t.join();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (failures != 0) std::fprintf(stderr, "post bench: %d of the terminals' sales failed\n", int(failures));
+    return 1000.0 * double(Clients * perClient) / ms;
+}
+
+void printTogether(const char *what, double one, double four) {
+    std::printf("  %-34s %8.1f sales/s together, %8.1f alone: %.2fx\n", what, four, one, four / one);
+}
+
+// A sale of BigSale items against one of SmallSale, through the whole road: the ratio of their times.
+void bigAgainstSmall(const char *what, Road &road) {
+    double small = 0, big = 0;
+    for (int n = 0; n < 3; ++n)
+        small += road.post(SmallSale);
+    for (int n = 0; n < 3; ++n)
+        big += road.post(BigSale);
+    std::printf("  %-34s %d items %8.1f ms, %d items %8.1f ms: %.1fx\n", what, SmallSale, small / 3, BigSale,
+                big / 3, big / small);
+}
+
 // A fresh database on the PostgreSQL server of QZ_TEST_PG, dropped when this goes.
 class PgDatabase {
 public:
@@ -149,6 +207,7 @@ int main(int argc, char **argv) {
     int sales = 500;
     QString keep;
     const QStringList args = app.arguments();
+    const bool roadOnly = args.contains(QLatin1String("--road-only"));
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--sales")) sales = std::max(10, args[i + 1].toInt());
         if (args[i] == QLatin1String("--keep")) keep = args[i + 1];
@@ -215,6 +274,9 @@ int main(int argc, char **argv) {
     std::printf("  whole road median per slice of %zu sales, in order: %s ms\n", per,
                 qPrintable(slices.join(", ")));
     std::printf("  ratio whole road / raw: %.1f %%\n", 100.0 * roadFig.perSecond / rawFig.perSecond);
+    if (roadOnly) return 0;
+    printTogether("SQLite, 4 terminals at once:", roadFig.perSecond, together(road, store, sales / Clients));
+    bigAgainstSmall("SQLite, big sale against small:", road);
 
     const QString pg = qEnvironmentVariable("QZ_TEST_PG");
     if (!pg.isEmpty()) {
@@ -225,17 +287,40 @@ int main(int argc, char **argv) {
             pgStore = test::prepareStore(*db, Products, 1e9);
         }
         Road pgRoad(pgdb.url(), pgStore);
-        std::vector<double> pgMs;
+        if (!pgRoad.ok()) return 1;
+        // The rows one sale writes, written again by plain prepared SQL on a connection of its own.
+        bench::PgSaleWriter plain(pgdb.url());
+        const bench::PgSnapshot pgBefore = bench::PgSnapshot::take(plain.connection());
+        pgRoad.post();
+        plain.learn(pgBefore, bench::PgSnapshot::take(plain.connection()));
+        if (plain.empty()) {
+            std::fprintf(stderr, "post bench: the PostgreSQL sale wrote no rows\n");
+            return 1;
+        }
+        for (int n = 0; n < WarmUp; ++n)
+            plain.write();
+        std::vector<double> pgMs, plainMs;
         const double pgCpu0 = pgRoad.serverCpuMs();
-        for (int n = 0; n < sales && pgRoad.ok(); ++n)
-            pgMs.push_back(pgRoad.post());
+        for (int r = 0; r < Rounds && pgRoad.ok(); ++r) {
+            for (int n = 0; n < sales / Rounds && pgRoad.ok(); ++n)
+                pgMs.push_back(pgRoad.post());
+            for (int n = 0; n < sales / Rounds; ++n) {
+                const auto s = Clock::now();
+                plain.write();
+                plainMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - s).count());
+            }
+        }
         if (!pgRoad.ok()) return 1;
         const double pgCpu = (pgRoad.serverCpuMs() - pgCpu0) / double(pgMs.size());
-        const Figures pgFig = figures(pgMs);
+        const Figures pgFig = figures(pgMs), plainFig = figures(plainMs);
         print("PostgreSQL, whole road:", pgFig);
         std::printf("  %-34s %8.2f ms per sale\n", "PostgreSQL, qelserv CPU:", pgCpu);
-        std::printf("  ratio PostgreSQL whole road / SQLite raw: %.1f %%\n",
-                    100.0 * pgFig.perSecond / rawFig.perSecond);
+        print("PostgreSQL, plain SQL:", plainFig);
+        std::printf("  ratio PostgreSQL whole road / plain SQL: %.1f %%\n",
+                    100.0 * pgFig.perSecond / plainFig.perSecond);
+        printTogether("PostgreSQL, 4 terminals at once:", pgFig.perSecond,
+                      together(pgRoad, pgStore, sales / Clients));
+        bigAgainstSmall("PostgreSQL, big sale against small:", pgRoad);
     } else {
         std::printf("  PostgreSQL: QZ_TEST_PG not set, skipped\n");
     }

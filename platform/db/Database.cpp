@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QSqlDriver>
 #include <QSqlRecord>
+#include <QThread>
 #include <sqlite3.h>
 
 #include "platform/db/DbError.h"
@@ -56,6 +57,18 @@ Unavailable::Reason openFailureReason(const ConnectionInfo &info, const QString 
     return Unavailable::Reason::Refused;
 }
 
+// Waits for another connection's lock in short naps: SQLite's own handler sleeps ever longer (up to 100 ms a
+// nap), so a terminal waiting behind another's short sale slept far past the moment the lock came free. The
+// naps add up to at least the time allowed.
+int busyWait(void *allowedMs, int count) {
+    const int allowed = *static_cast<const int *>(allowedMs);
+    constexpr int kShortNaps = 100; // of 1 ms, then naps of 10 ms
+    const int waited = count < kShortNaps ? count : kShortNaps + (count - kShortNaps) * 10;
+    if (waited >= allowed) return 0;
+    QThread::usleep(count < kShortNaps ? 1000 : 10000);
+    return 1;
+}
+
 int progressAbort(void *deadline) {
     return static_cast<QDeadlineTimer *>(deadline)->hasExpired() ? 1 : 0;
 }
@@ -85,6 +98,7 @@ std::unique_ptr<Database> Database::open(const ConnectionInfo &info, const OpenO
 
 Database::~Database() {
     if (sqliteHandle()) sqlite3_progress_handler(static_cast<sqlite3 *>(sqliteHandle()), 0, nullptr, nullptr);
+    m_queryCache.clear();
     m_cache.clear(); // finalized before the driver closes the handle, which would fail with them open
     m_statements.clear();
     if (m_db.isOpen()) {
@@ -162,7 +176,8 @@ void Database::findSqliteHandle() {
 }
 
 void Database::setBusyTimeout(int ms) {
-    if (void *h = sqliteHandle()) sqlite3_busy_timeout(static_cast<sqlite3 *>(h), ms);
+    m_busyMs = ms;
+    if (void *h = sqliteHandle()) sqlite3_busy_handler(static_cast<sqlite3 *>(h), busyWait, &m_busyMs);
 }
 
 QString Database::journalMode() {
@@ -349,6 +364,25 @@ Statement &Database::statement(const QString &sql) {
         else
             st = std::make_unique<SqlQueryStatement>(*this, QSqlQuery(m_db), sql);
         it = m_cache.emplace(sql, std::move(st)).first;
+    }
+    return *it->second;
+}
+
+Statement &Database::queryStatement(const QString &sql) {
+    // Texts that differ per call (lists of values, say) would otherwise grow the cache without end.
+    constexpr size_t kMaxQueries = 256;
+    auto it = m_queryCache.find(sql);
+    if (it == m_queryCache.end()) {
+        if (m_queryCache.size() >= kMaxQueries) m_queryCache.clear();
+        std::unique_ptr<Statement> st;
+        if (auto *h = static_cast<sqlite3 *>(sqliteHandle())) {
+            st = std::make_unique<SqliteStatement>(*this, h, sql);
+        } else {
+            QSqlQuery q(m_db);
+            q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+            st = std::make_unique<SqlQueryStatement>(*this, std::move(q), sql);
+        }
+        it = m_queryCache.emplace(sql, std::move(st)).first;
     }
     return *it->second;
 }

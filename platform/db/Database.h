@@ -71,6 +71,9 @@ public:
     // The statement of an SQL text with "?" placeholders, prepared once per connection and kept (at one
     // address) until the session closes; run it through StatementRun. SQLite's run on the library itself.
     Statement &statement(const QString &sql);
+    // The same for the texts of Query: numbers read at full precision, and held only while a run lasts (the
+    // session keeps the most recent ones, so texts built per call do not pile up).
+    Statement &queryStatement(const QString &sql);
     // A prepared statement kept for this connection (at one address while the session lives), executed with
     // positional values. Read it, then finish() it.
     QSqlQuery &run(const QString &sql, const std::vector<QVariant> &values);
@@ -122,12 +125,14 @@ private:
     bool m_pgInTransaction = false;
     mutable bool m_lost = false; // the server ended this session (seen in a statement's error)
     int m_timeoutMs = 0;
+    int m_busyMs = 0; // how long a locked SQLite file is waited for
     int m_pgSessionTimeoutMs = 0;
     std::uint64_t m_generation = 1;
     std::unordered_map<QString, std::unique_ptr<std::uint64_t>> m_tableVersions;
     QHash<QString, bool> m_catalog;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_statements;
     std::unordered_map<QString, std::unique_ptr<Statement>> m_cache;
+    std::unordered_map<QString, std::unique_ptr<Statement>> m_queryCache;
     struct Deadline;
     std::unique_ptr<Deadline> m_deadline;
 };

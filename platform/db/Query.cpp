@@ -10,8 +10,8 @@ namespace qz::db {
 
 namespace {
 
-FieldType resultType(const QSqlField &f) {
-    switch (f.metaType().id()) {
+FieldType resultType(QMetaType type) {
+    switch (type.id()) {
     case QMetaType::Bool:
         return FieldType::Bool;
     case QMetaType::QByteArray:
@@ -56,8 +56,10 @@ Query::Query(Database &db, const QString &sql) : m_db(db) {
     setSql(sql);
 }
 
-QStringList Query::parameterNames(const QString &sql) {
-    QStringList names;
+namespace {
+
+// Walks the placeholders of a text (skipping quoted texts and "::" casts): each one's name and where it is.
+template <typename Visit> void placeholders(const QString &sql, Visit visit) {
     qsizetype i = 0;
     const qsizetype n = sql.size();
     while (i < n) {
@@ -73,15 +75,40 @@ QStringList Query::parameterNames(const QString &sql) {
             qsizetype j = i + 1;
             while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
                 ++j;
-            if (j > i + 1) {
-                const QString name = sql.mid(i + 1, j - i - 1);
-                if (!names.contains(name, Qt::CaseInsensitive)) names << name;
-            }
+            if (j > i + 1) visit(i, j);
             i = j;
         } else {
             ++i;
         }
     }
+}
+
+// A plain read or write, which a session may keep prepared. PostgreSQL refuses to run a kept statement whose
+// result columns changed since it was prepared, so there a text that selects "*" runs afresh each time.
+bool keepable(const QString &sql, bool postgres) {
+    static const char *const kinds[] = {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH"};
+    const QString head = sql.trimmed().left(6);
+    bool plain = false;
+    for (const char *k : kinds)
+        plain = plain || head.startsWith(QLatin1String(k), Qt::CaseInsensitive);
+    if (!plain || !postgres) return plain;
+    for (qsizetype i = sql.indexOf(QLatin1Char('*')); i >= 0; i = sql.indexOf(QLatin1Char('*'), i + 1)) {
+        qsizetype j = i - 1;
+        while (j >= 0 && sql[j].isSpace())
+            --j;
+        if (j < 0 || sql[j] != QLatin1Char('(')) return false; // COUNT(*) is fine
+    }
+    return true;
+}
+
+} // namespace
+
+QStringList Query::parameterNames(const QString &sql) {
+    QStringList names;
+    placeholders(sql, [&](qsizetype i, qsizetype j) {
+        const QString name = sql.mid(i + 1, j - i - 1);
+        if (!names.contains(name, Qt::CaseInsensitive)) names << name;
+    });
     return names;
 }
 
@@ -90,6 +117,55 @@ void Query::setSql(const QString &sql) {
     m_sql = sql;
     m_names = parameterNames(sql);
     m_params.clear();
+    m_positional.clear();
+    m_uses.clear();
+    if (!keepable(sql, m_db.dialect().isPostgres())) return;
+    qsizetype done = 0;
+    placeholders(sql, [&](qsizetype i, qsizetype j) {
+        m_positional += QStringView(sql).mid(done, i - done);
+        m_positional += QLatin1Char('?');
+        m_uses.push_back(sql.mid(i + 1, j - i - 1).toLower());
+        done = j;
+    });
+    m_positional += QStringView(sql).mid(done);
+}
+
+bool Query::runKept(bool readRows, std::int64_t *affected) {
+    if (m_positional.isEmpty()) return false;
+    std::vector<const QVariant *> values;
+    values.reserve(m_uses.size());
+    for (const QString &name : m_uses) {
+        auto it = m_params.constFind(name);
+        if (it == m_params.constEnd())
+            throw Error(QStringLiteral("Parâmetro %1 da consulta sem valor").arg(name));
+        values.push_back(&it.value());
+    }
+    Statement &st = m_db.queryStatement(m_positional);
+    StatementRun run(st);
+    for (const QVariant *v : values)
+        st.bind(*v);
+    TimeoutScope scope(m_db, m_timeoutMs);
+    st.exec();
+    if (readRows) readResult(st);
+    if (affected) *affected = st.rowsAffected();
+    return true;
+}
+
+void Query::readResult(Statement &st) {
+    std::vector<ColumnDef> fields;
+    const int count = st.columnCount();
+    for (int i = 0; i < count; ++i) {
+        QString name = st.columnName(i);
+        if (name.isEmpty()) name = QStringLiteral("Column%1").arg(i + 1);
+        fields.push_back(ColumnDef{name, resultType(st.columnMetaType(i)), 0, ColumnDef::Default::None});
+    }
+    while (st.next()) {
+        std::vector<QVariant> row(fields.size());
+        for (size_t i = 0; i < fields.size(); ++i)
+            row[i] = value::fromStorage(fields[i].type, st.driverValue(int(i)));
+        m_rows.push_back(std::move(row));
+    }
+    setFields(std::move(fields));
 }
 
 void Query::setParam(const QString &name, const Variant &v) {
@@ -148,6 +224,12 @@ QSqlQuery Query::prepared() {
 
 void Query::open() {
     close();
+    if (runKept(true, nullptr)) {
+        m_open = true;
+        m_pos = 0;
+        m_atBof = true;
+        return;
+    }
     QSqlQuery q = prepared();
     {
         TimeoutScope scope(m_db, m_timeoutMs);
@@ -157,7 +239,8 @@ void Query::open() {
         for (int i = 0; i < rec.count(); ++i) {
             QString name = rec.fieldName(i);
             if (name.isEmpty()) name = QStringLiteral("Column%1").arg(i + 1);
-            fields.push_back(ColumnDef{name, resultType(rec.field(i)), 0, ColumnDef::Default::None});
+            fields.push_back(
+                ColumnDef{name, resultType(rec.field(i).metaType()), 0, ColumnDef::Default::None});
         }
         while (q.next()) {
             std::vector<QVariant> row(fields.size());
@@ -175,8 +258,17 @@ void Query::open() {
 
 std::int64_t Query::exec() {
     close();
-    QSqlQuery q = prepared();
     std::int64_t affected = 0;
+    try {
+        if (runKept(false, &affected)) {
+            m_db.bumpGeneration();
+            return affected;
+        }
+    } catch (...) {
+        m_db.bumpGeneration(); // a failed write may have written part of its rows
+        throw;
+    }
+    QSqlQuery q = prepared();
     {
         TimeoutScope scope(m_db, m_timeoutMs);
         if (!q.exec()) m_db.fail(q.lastError(), m_sql);

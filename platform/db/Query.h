@@ -66,10 +66,16 @@ public:
 
 private:
     QSqlQuery prepared();
+    // The text with "?" for each placeholder, run on a statement the session keeps prepared; false when the
+    // text is not a plain read or write (those run once through a query of their own).
+    bool runKept(bool readRows, std::int64_t *affected);
+    void readResult(Statement &st);
 
     Database &m_db;
     QString m_sql;
     QStringList m_names;
+    QString m_positional;              // empty: the text is not kept prepared
+    std::vector<QString> m_uses;       // lower-case name of each "?" of m_positional, in order
     QHash<QString, QVariant> m_params; // lower-case name → stored form
     int m_timeoutMs = 0;
     bool m_open = false;

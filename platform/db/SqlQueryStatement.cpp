@@ -1,6 +1,7 @@
 #include "platform/db/SqlQueryStatement.h"
 
 #include <QSqlError>
+#include <QSqlField>
 
 #include "platform/db/Database.h"
 #include "platform/db/FieldValue.h"
@@ -28,6 +29,27 @@ void SqlQueryStatement::exec() {
         m_query.finish();
         m_db.fail(e, sql());
     }
+    m_haveRecord = false;
+}
+
+const QSqlRecord &SqlQueryStatement::record() {
+    if (!m_haveRecord) {
+        m_record = m_query.record();
+        m_haveRecord = true;
+    }
+    return m_record;
+}
+
+int SqlQueryStatement::columnCount() {
+    return record().count();
+}
+
+QString SqlQueryStatement::columnName(int column) {
+    return record().fieldName(column);
+}
+
+QMetaType SqlQueryStatement::columnMetaType(int column) {
+    return record().field(column).metaType();
 }
 
 bool SqlQueryStatement::next() {

@@ -2,6 +2,7 @@
 // A statement run through Qt Sql (the PostgreSQL path): a prepared, forward-only QSqlQuery with positional
 // values, read through the one conversion of driver values into canonical ones.
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "platform/db/Statement.h"
 
@@ -20,6 +21,10 @@ public:
     bool next() override;
     QVariant value(int column, FieldType type) override;
     std::int64_t int64(int column) override;
+    int columnCount() override;
+    QString columnName(int column) override;
+    QMetaType columnMetaType(int column) override;
+    QVariant driverValue(int column) override { return m_query.value(column); }
     std::int64_t rowsAffected() override;
     std::int64_t lastInsertId() override;
     void reset() noexcept override;
@@ -27,6 +32,10 @@ public:
 private:
     const Database &m_db;
     QSqlQuery m_query;
+    const QSqlRecord &record();
+
+    QSqlRecord m_record; // of the last exec, read when first asked for
+    bool m_haveRecord = false;
     int m_next = 0;
 };
 

@@ -178,6 +178,42 @@ QVariant SqliteStatement::value(int column, FieldType type) {
     return value::fromStorage(type, driverForm(column));
 }
 
+int SqliteStatement::columnCount() {
+    return sqlite3_column_count(m_stmt);
+}
+
+QString SqliteStatement::columnName(int column) {
+    // As Qt's driver names it: without the quotes of a quoted alias.
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, column)).remove(QLatin1Char('"'));
+}
+
+QMetaType SqliteStatement::columnMetaType(int column) {
+    // Qt's driver: the declared type's name when the column has one, else the type of the first row's value.
+    const char *declared = sqlite3_column_decltype(m_stmt, column);
+    if (declared && *declared) {
+        const QByteArray t = QByteArray(declared).toLower();
+        if (t == "integer" || t == "int") return QMetaType(QMetaType::Int);
+        if (t == "double" || t == "float" || t == "real" || t.startsWith("numeric"))
+            return QMetaType(QMetaType::Double);
+        if (t == "blob") return QMetaType(QMetaType::QByteArray);
+        if (t == "boolean" || t == "bool") return QMetaType(QMetaType::Bool);
+        return QMetaType(QMetaType::QString);
+    }
+    if (!m_rowPending) return QMetaType();
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return QMetaType(QMetaType::Int);
+    case SQLITE_FLOAT:
+        return QMetaType(QMetaType::Double);
+    case SQLITE_BLOB:
+        return QMetaType(QMetaType::QByteArray);
+    case SQLITE_TEXT:
+        return QMetaType(QMetaType::QString);
+    default:
+        return QMetaType();
+    }
+}
+
 std::int64_t SqliteStatement::int64(int column) {
     return sqlite3_column_int64(m_stmt, column);
 }

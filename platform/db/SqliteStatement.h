@@ -26,6 +26,10 @@ public:
     bool next() override;
     QVariant value(int column, FieldType type) override;
     std::int64_t int64(int column) override;
+    int columnCount() override;
+    QString columnName(int column) override;
+    QMetaType columnMetaType(int column) override;
+    QVariant driverValue(int column) override { return driverForm(column); }
     std::int64_t rowsAffected() override;
     std::int64_t lastInsertId() override;
     void reset() noexcept override;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
 
@@ -31,6 +32,12 @@ public:
     // A column of the current row in the canonical form of a field type (FieldValue.h).
     virtual QVariant value(int column, FieldType type) = 0;
     virtual std::int64_t int64(int column) = 0;
+    // The result's columns as Qt's driver describes them (name, value type) and a cell of the current row in
+    // the form the driver hands it, for results read without a schema (Query).
+    virtual int columnCount() = 0;
+    virtual QString columnName(int column) = 0;
+    virtual QMetaType columnMetaType(int column) = 0;
+    virtual QVariant driverValue(int column) = 0;
     // Of the last exec: rows written, and the key of the row it inserted.
     virtual std::int64_t rowsAffected() = 0;
     virtual std::int64_t lastInsertId() = 0;

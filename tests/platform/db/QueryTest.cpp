@@ -82,4 +82,43 @@ TEST_P(Queries, ResultTypesReadAsTheCallerAsks) {
     EXPECT_TRUE(q.eof());
 }
 
+TEST_P(Queries, AKeptStatementRunsAgainWithNewValuesRepeatedNamesAndAfterASchemaChange) {
+    // One name twice, a quoted text that looks like a name, and a cast that is no name.
+    const QString sql = isPostgres()
+                            ? QStringLiteral("SELECT ID, Descr || ':x' AS d FROM Mov WHERE Produto = :p AND "
+                                             "(ID = :id OR ID = :id + 1) AND ID::text <> ':p' ORDER BY ID")
+                            : QStringLiteral("SELECT ID, Descr || ':x' AS d FROM Mov WHERE Produto = :p AND "
+                                             "(ID = :id OR ID = :id + 1) AND ID <> ':p' ORDER BY ID");
+    std::vector<std::vector<int>> seen;
+    for (int id : {2, 4, 2}) {
+        Query q(*db, sql);
+        q.setParam(QStringLiteral("p"), 1);
+        q.setParam(QStringLiteral("id"), id);
+        q.open();
+        std::vector<int> ids;
+        for (q.first(); !q.eof(); q.next())
+            ids.push_back(q.field(QStringLiteral("ID")).asInt());
+        seen.push_back(ids);
+    }
+    EXPECT_EQ(seen[0], seen[2]);
+    EXPECT_NE(seen[0], seen[1]);
+    ASSERT_FALSE(seen[0].empty());
+
+    // Another program adds a column: a kept "*" read shows it, and a kept narrow one still runs.
+    Query all(*db, QStringLiteral("SELECT * FROM Mov WHERE ID = :id"));
+    all.setParam(QStringLiteral("id"), 3);
+    all.open();
+    const int before = all.fieldCount();
+    auto other = scratch->open();
+    other->execute(QStringLiteral("ALTER TABLE Mov ADD COLUMN Extra INTEGER"));
+    all.open();
+    EXPECT_EQ(all.fieldCount(), before + 1);
+    EXPECT_EQ(all.field(QStringLiteral("ID")).asInt(), 3);
+    Query narrow(*db, sql);
+    narrow.setParam(QStringLiteral("p"), 1);
+    narrow.setParam(QStringLiteral("id"), 2);
+    narrow.open();
+    EXPECT_EQ(narrow.recordCount(), std::int64_t(seen[0].size()));
+}
+
 QZ_DB_BACKENDS(Queries);

@@ -98,6 +98,20 @@ TEST_P(StatementCache, NoCursorCallLeavesALockThatStallsAnotherConnectionsCommit
              t.post();
          }},
         {"delete", [&] { t.deleteRecord(); }},
+        {"query read",
+         [&] {
+             Query q(*db, QStringLiteral("SELECT ID, Quant FROM Mov WHERE Produto = :p ORDER BY ID"));
+             q.setParam(QStringLiteral("p"), 5);
+             q.open();
+             EXPECT_EQ(q.recordCount(), 100);
+         }},
+        {"query write",
+         [&] {
+             Query q(*db, QStringLiteral("UPDATE Mov SET Quant = :q WHERE Tran = :t"));
+             q.setParam(QStringLiteral("q"), 3.0);
+             q.setParam(QStringLiteral("t"), 61);
+             EXPECT_EQ(q.exec(), 1);
+         }},
     };
     for (const Case &c : cases) {
         c.call();

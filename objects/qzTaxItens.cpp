@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "objects/qzConfig.h"
 #include "objects/qzItemMovEst.h"
 #include "platform/db/Table.h"
 #include "platform/db/TableGuards.h"
@@ -28,7 +29,10 @@ qz::Currency TqzTaxItem::Valor() const {
         FIME->imComboFilho ? FIME->imTotalSemDesc - FIME->imDescItem : FIME->TotalFinal();
     const double b = base.toDouble();
     const double p = tiTax_perc;
-    return qz::Currency::fromDouble(tiTax_incluido ? b - b / ((p + 100) / 100) : b * p / 100);
+    // Each item's tax is rounded to the currency's decimals as the header's total is, so that the header is
+    // the sum of its items and a debt row never carries a fraction of a cent the header does not.
+    return ArredondaDecimais(
+        -1, qz::Currency::fromDouble(tiTax_incluido ? b - b / ((p + 100) / 100) : b * p / 100));
 }
 
 void TqzTaxItem::LoadFromDataset(qz::db::Dataset &Tab) {

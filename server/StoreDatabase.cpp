@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "engine/TransferOutbox.h"
 #include "engine/qzSchema.h"
 #include "platform/core/SettingsFile.h"
 #include "platform/db/ConnectionInfo.h"
@@ -48,6 +49,9 @@ void prepareStoreDatabase(db::Database &db, ServerLog &log) {
     if (const QString i = onOlderTables(report.indexes); !i.isEmpty())
         log.write(QStringLiteral("Banco de dados: índices criados: %1").arg(i));
     seedStore(db, report.tables, log);
+    // Transfer files of transfers stored before a stop that came before their file was written.
+    if (const int n = EscreveTransfPendentes(db); n > 0)
+        log.write(QStringLiteral("Arquivos de transferência pendentes gravados: %1").arg(n));
 }
 
 } // namespace qz::server

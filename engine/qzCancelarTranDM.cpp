@@ -37,6 +37,25 @@ bool tipoSemItensCC(std::int32_t tipo) {
     return InfoTipoTran(std::uint8_t(tipo)).SemItensCC;
 }
 
+// The credit a paid sale t moved for its customer: the change kept as credit less the credit it spent.
+Currency creditoDaVenda(qz::db::Table &t) {
+    if (t.field(QStringLiteral("Tipo")).asInt64() != 4 || t.field(QStringLiteral("PagPend")).asBool())
+        return {};
+    return t.field(QStringLiteral("Credito")).asCurrency() -
+           t.field(QStringLiteral("CreditoUsado")).asCurrency();
+}
+
+// A cancel sent again after its answer was lost finds the row cancelled by the same user for the same reason.
+bool canceladaPeloMesmoPedido(qz::db::Database &db, std::int32_t aID, const QString &aFunc,
+                              const QString &aMotivo) {
+    qz::db::Query q(db,
+                    QStringLiteral("SELECT Cancelado, CanceladoPor, MotivoCanc FROM Tran WHERE ID = :id"));
+    q.setParam(QStringLiteral("id"), chave(aID));
+    q.open();
+    return !q.isEmpty() && q.field(0).asBool() && q.field(1).asString() == aFunc &&
+           q.field(2).asString() == aMotivo;
+}
+
 // One line of the transaction, read before its row is edited.
 struct LinhaCanc {
     std::int64_t id = 0;
@@ -172,12 +191,16 @@ std::int32_t cancelaLinha(TDM &dm, std::int32_t aTipo, std::int32_t aCash, std::
 std::int32_t TDM::CancelarTran(std::int32_t aID, const QString &aFunc, const QString &aMotivo) {
     LogDebug(QStringLiteral("CancelarTran 1"));
     TTranDM tr(*this, {&tTran, &tITran, &tMovEst, &tMovEstTax, &tCli, &tProduto, &tCaixa, &tDebito, &tPagEsp,
-                       &tRecebiveis, &tCred, &tCP, &tTiluza});
+                       &tRecebiveis, &tCred, &tCP, &tTiluza, &tNFE, &tInut});
     for (qz::db::Table *t : {&tTran2, &tAuxTran, &tTranAux, &tAuxME, &tAuxITran, &tAuxCli})
         tr.Observa(*t);
     const std::int32_t cash = NumCaixaAberto();
 
     LogDebug(QStringLiteral("CancelarTran 2"));
+    if (canceladaPeloMesmoPedido(FDB, aID, aFunc, aMotivo)) {
+        WriteDebugLog(QStringLiteral("CancelarTran - cancelamento repetido - Tran: %1").arg(aID), true);
+        return 0;
+    }
     if (!PodeAlterarTran(aID)) return 39;
     garanteIndice(tTran2, QStringLiteral("IID"));
     tTran2.refresh();
@@ -194,6 +217,7 @@ std::int32_t TDM::CancelarTran(std::int32_t aID, const QString &aFunc, const QSt
     const std::int32_t tipo = std::int32_t(t.field(QStringLiteral("Tipo")).asInt64());
     const std::int64_t cliente = t.field(QStringLiteral("Cliente")).asInt64();
     const qz::Guid uid = t.field(QStringLiteral("UID")).asGuid();
+    const Currency creditoVenda = creditoDaVenda(t);
     t.edit();
     marcaCancelada(t, aFunc, aMotivo);
     if (caixaRow == 0) t.field(QStringLiteral("Caixa")).setInt64(cash);
@@ -240,6 +264,14 @@ std::int32_t TDM::CancelarTran(std::int32_t aID, const QString &aFunc, const QSt
         if (cred < Currency()) return 53;
         tCli.edit();
         tCli.field(QStringLiteral("ValorCred")).setCurrency(cred - total);
+        tCli.post();
+    }
+    if (!creditoVenda.isZero() && !contaCorrente && temCli) {
+        // The credit the sale spent comes back; the change it kept as credit goes, unless already spent.
+        const Currency cred = tCli.field(QStringLiteral("ValorCred")).asCurrency() - creditoVenda;
+        if (creditoVenda > Currency() && cred < Currency()) return 38;
+        tCli.edit();
+        tCli.field(QStringLiteral("ValorCred")).setCurrency(cred);
         tCli.post();
     }
 
@@ -338,6 +370,7 @@ QString TDM::CancelaTranNFe(const QString &aNFe) {
 
     const std::int64_t cliente = t.field(QStringLiteral("Cliente")).asInt64();
     const qz::Guid uid = t.field(QStringLiteral("UID")).asGuid();
+    const Currency creditoVenda = creditoDaVenda(t);
     t.edit();
     marcaCancelada(t, canceladoPor, justCanc);
     t.field(QStringLiteral("StatusCanc")).setInt(5);
@@ -361,15 +394,24 @@ QString TDM::CancelaTranNFe(const QString &aNFe) {
         Currency taxItem;
         if (l.tipoItem == ItemEstoque && datasDaLinha(*this, l.itemID, caixaTran, dataHora))
             taxItem = tMovEst.field(QStringLiteral("tax_incluir")).asCurrency();
-        const Currency aberto = abertoDaLinha(*this, l.id);
-        if (aberto > kAbertoMinimo) baixaDebito(*this, l.tipoItem, l.itemID, aberto + taxItem);
+        const Currency aberto = abertoDaLinha(*this, l.id) + taxItem;
+        if (aberto > kAbertoMinimo) baixaDebito(*this, l.tipoItem, l.itemID, aberto);
         cancelaITran(*this, l.id, 0, dataHora);
         if (l.tipoItem == ItemEstoque) cancelaMovEst(*this, l.itemID);
     }
 
     garanteIndice(tCli, QStringLiteral("IID"));
     tCli.refresh();
-    if (cliente > 0 && tCli.findKey({chave(cliente)})) RefreshDebitoCliente();
+    if (cliente > 0 && tCli.findKey({chave(cliente)})) {
+        if (!creditoVenda.isZero() && !ConfigGlobal().DebitoCCAtivo()) {
+            // The document is cancelled at the authority already: the credit follows even below 0.
+            tCli.edit();
+            tCli.field(QStringLiteral("ValorCred"))
+                .setCurrency(tCli.field(QStringLiteral("ValorCred")).asCurrency() - creditoVenda);
+            tCli.post();
+        }
+        RefreshDebitoCliente();
+    }
     if (!uid.isEmpty())
         ExecQuery(QStringLiteral("DELETE FROM CP WHERE Tran = :uid"),
                   {{QStringLiteral("uid"), Variant(uid.toString())}});
@@ -399,7 +441,8 @@ std::int32_t cancelaLinha(TDM &dm, std::int32_t aTipo, std::int32_t aCash, std::
         if (!dm.tCred.findKey({chave(aItemID)})) return 3;
     }
 
-    const Currency aberto = abertoDaLinha(dm, aITran);
+    // The line's open amount leaves out the item's own tax added on top, which its debt row carries.
+    const Currency aberto = abertoDaLinha(dm, aITran) + (pagaDebito ? Currency() : taxItem);
     if (aberto <= kAbertoMinimo) {
         // Only a debt payment paid something of another transaction's line.
         if (pagaDebito) {
@@ -429,7 +472,7 @@ std::int32_t cancelaLinha(TDM &dm, std::int32_t aTipo, std::int32_t aCash, std::
             }
         }
     } else {
-        baixaDebito(dm, aTipoItem, aItemID, aberto + taxItem);
+        baixaDebito(dm, aTipoItem, aItemID, aberto);
     }
 
     cancelaITran(dm, aITran, aCash, aDataHora);

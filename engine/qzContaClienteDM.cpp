@@ -84,8 +84,11 @@ void TDM::encadeiaCC(std::uint32_t aCli, std::uint32_t aTran) {
     if (!tTran2.findKey({chave(aTran)})) return;
     // A pending transaction is undated and moves no account until it is paid.
     if (pendente(tTran2)) return;
-    const Variant dataHora(tTran2.field(QStringLiteral("DataHora")).asDateTime());
+    encadeiaCCDesde(aCli, tTran2.field(QStringLiteral("DataHora")).asDateTime(), aTran);
+}
 
+void TDM::encadeiaCCDesde(std::uint32_t aCli, DateTime aDataHora, std::uint32_t aTran) {
+    const Variant dataHora(aDataHora);
     ViewGuard guarda(tTranAux);
     tTranAux.setIndex(kICliDH);
     Currency saldo;

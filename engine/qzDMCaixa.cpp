@@ -159,10 +159,12 @@ void TdmCaixa::insereTranCaixa(std::int32_t aCaixa, int aTipo, const QString &aF
                                Currency aSaldo, const QString &aPagEspValor) {
     const auto agora = qz::DateTime::now();
     FDM.ExecQuery(
-        QStringLiteral("INSERT INTO Tran (UID, Tipo, Caixa, CaixaPag, DataHora, IncluidoEm, Func, PagEsp, "
-                       "PagPend, Total, PagEspValor, FechamentoCX, Cancelado) VALUES (:uid, :tipo, :cx, :cx, "
-                       ":agora, :agora, :func, :esp, :f, :total, :pev, :fcx, :f)"),
+        QStringLiteral(
+            "INSERT INTO Tran (UID, UpdID, Tipo, Caixa, CaixaPag, DataHora, IncluidoEm, Func, "
+            "PagEsp, PagPend, Total, PagEspValor, FechamentoCX, Cancelado) VALUES (:uid, :upd, :tipo, "
+            ":cx, :cx, :agora, :agora, :func, :esp, :f, :total, :pev, :fcx, :f)"),
         {{QStringLiteral("uid"), qz::Variant(qz::Guid::create().toString())},
+         {QStringLiteral("upd"), qz::Variant(qz::Guid::create().toString())},
          {QStringLiteral("tipo"), qz::Variant(aTipo)},
          {QStringLiteral("cx"), qz::Variant(std::int64_t(aCaixa))},
          {QStringLiteral("agora"), qz::Variant(agora)},

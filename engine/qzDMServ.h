@@ -198,6 +198,9 @@ public:
     // cancellation), the balances before it, the text in PagEspValor, then the later rows re-chained. The
     // session is the row's CaixaPag, the flag its Cancelado.
     void SalvaSaldoEsp(std::uint32_t aTranID, const TListEsp &aMov);
+    // Re-chains the session's rows from position (aDataHora, aTran) on, that row included, from the balances
+    // of the row before it: after a row left that position (moved in time or to another session).
+    void ReencadeiaCaixaDesde(std::uint32_t aCaixa, qz::DateTime aDataHora, std::uint32_t aTran);
     // CaixaPag := Caixa on the returns (type 18) and their lines.
     void SetCaixaPagIgualCaixa();
 
@@ -207,6 +210,8 @@ public:
     void atualizaDebCli(const TProgressoEv &aProgresso = {});
     // Re-chains SaldoAntCC of the customer's transactions from aTran on (after a post or a cancellation).
     void atualizaCC_Tran(bool aCanc, std::uint32_t aTran, std::uint32_t aCli);
+    // Re-chains SaldoAntCC of the customer's non-pending transactions from position (aDataHora, aTran) on.
+    void encadeiaCCDesde(std::uint32_t aCli, qz::DateTime aDataHora, std::uint32_t aTran);
     // The current customer row's debt limit; when Null, the store's default limit.
     qz::Currency LimiteDeb();
     qz::Currency TotalDeb(std::int32_t aCliente);

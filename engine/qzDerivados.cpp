@@ -1,6 +1,7 @@
 #include "engine/qzDerivados.h"
 
 #include "objects/TipoTran.h"
+#include "platform/core/Guid.h"
 #include "platform/db/Field.h"
 
 using qz::Currency;
@@ -87,6 +88,9 @@ Currency ValorCCTran(Dataset &Tran) {
 }
 
 void DerivaTran(Dataset &Tran) {
+    // Every stored transaction carries an UpdID, so that an edit is always checked against the row it read.
+    if (Tran.field(QStringLiteral("UpdID")).isNull())
+        Tran.field(QStringLiteral("UpdID")).setGuid(qz::Guid::create());
     const Currency totLiq = dinheiro(Tran, "Total") - dinheiro(Tran, "Desconto");
     Tran.field(QStringLiteral("TotLiq")).setCurrency(totLiq);
     Tran.field(QStringLiteral("TotalFinal")).setCurrency(TotalFinalTran(Tran));

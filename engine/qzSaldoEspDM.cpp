@@ -132,6 +132,13 @@ void TDM::SalvaSaldoEsp(std::uint32_t aTranID, const TListEsp &aMov) {
     updateSaldoAnt(aTranID, caixa, dataHora, *lista);
 }
 
+void TDM::ReencadeiaCaixaDesde(std::uint32_t aCaixa, DateTime aDataHora, std::uint32_t aTran) {
+    // The balances after the row before the position, with no movement of its own, start the walk.
+    TListEsp antes;
+    getSaldoAntEsp(aTran, aCaixa, aDataHora, antes);
+    updateSaldoAnt(aTran - 1, aCaixa, aDataHora, antes);
+}
+
 void TDM::SetCaixaPagIgualCaixa() {
     // Only the rows that differ, so that the others keep their record version.
     for (const char *sql :

@@ -3,14 +3,13 @@
 #include <cmath>
 #include <vector>
 
+#include <QCryptographicHash>
 #include <QDateTime>
-#include <QDir>
-#include <QSaveFile>
 
 #include "engine/DataHoraTran.h"
 #include "engine/TranDM.h"
+#include "engine/TransferOutbox.h"
 #include "engine/qzDMServ.h"
-#include "objects/PastaPrograma.h"
 #include "objects/TipoTran.h"
 #include "objects/qzConfig.h"
 #include "objects/qzErros.h"
@@ -20,7 +19,7 @@
 #include "objects/qzPagEspecie.h"
 #include "objects/qzSaldoEsp.h"
 #include "objects/qzTransfLojas.h"
-#include "platform/core/CodePage.h"
+#include "platform/core/ByteStream.h"
 #include "platform/db/Query.h"
 #include "shell/core/qzDebugLog.h"
 
@@ -95,8 +94,10 @@ QString nomePasta(const QString &nome) {
     return r.trimmed();
 }
 
-// The transfer file of a transfer out, for the receiving store to read.
-void escreveTransf(const TqzMovEst &ME, bool temCli, const QString &cpf, const QString &nome) {
+// The transfer file of a transfer out, for the receiving store to read: a row of the outbox, stored in the
+// posting's own database transaction and written out after the commit.
+void guardaTransf(qz::db::Database &db, const TqzMovEst &ME, bool temCli, const QString &cpf,
+                  const QString &nome) {
     TqzTransfLojas transf;
     transf.CopyFromME(ME);
     if (temCli) {
@@ -105,21 +106,44 @@ void escreveTransf(const TqzMovEst &ME, bool temCli, const QString &cpf, const Q
     }
     LogDebug(QStringLiteral("SalvaMovEstCustom - transf.DestNome: ") + transf.DestNome());
     const QString destino = nomePasta(transf.DestNome());
-    QString pasta = PastaPrograma() + QStringLiteral("/transf");
-    if (!destino.isEmpty()) pasta += QLatin1Char('/') + destino;
-    if (!QDir().mkpath(pasta)) {
-        WriteDebugLog(QStringLiteral("SalvaMovEstCustom - transf: pasta não criada ") + pasta, true);
-        return;
-    }
-    const QString arquivo =
-        pasta + QStringLiteral("/transfLojas_%1_%2.json")
-                    .arg(ME.ID())
-                    .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmm")));
-    QByteArray texto = qz::Win1252::encode(QString::fromUtf8(transf.ObjetoToJson()));
-    texto.replace('\r', QByteArray()).replace('\n', QByteArray());
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(texto + "\r\n") < 0 || !f.commit())
-        WriteDebugLog(QStringLiteral("SalvaMovEstCustom - transf: falha ao gravar ") + arquivo, true);
+    const QString arquivo = QStringLiteral("transfLojas_%1_%2.json")
+                                .arg(ME.ID())
+                                .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmm")));
+    QString texto = QString::fromUtf8(transf.ObjetoToJson());
+    texto.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    qz::db::Query q(db, QStringLiteral("INSERT INTO TransferOutbox (Tran, Pasta, Arquivo, Conteudo, Escrito, "
+                                       "IncluidoEm) VALUES (:tran, :pasta, :arquivo, :conteudo, :nao, :em)"));
+    q.setParam(QStringLiteral("tran"), Variant(std::int64_t(ME.ID())));
+    q.setParam(QStringLiteral("pasta"), Variant(destino));
+    q.setParam(QStringLiteral("arquivo"), Variant(arquivo));
+    q.setParam(QStringLiteral("conteudo"), Variant(texto));
+    q.setParam(QStringLiteral("nao"), Variant(false));
+    q.setParam(QStringLiteral("em"), Variant(qz::DateTime::now()));
+    q.exec();
+}
+
+// The change handed back over the payment lines.
+Currency trocoDasLinhas(const TqzPagEspecies &pe) {
+    Currency troco;
+    for (int i = 0; i < pe.Count(); ++i)
+        troco += pe.GetItem(i)->peTroco;
+    return troco;
+}
+
+// A digest of the request as it arrived, so that a resent edit is told from another one with the same UpdID.
+QString marcaPedido(TqzMovEst &ME) {
+    qz::MemoryStream s;
+    ME.SalvaStream(s, false);
+    return QString::fromLatin1(QCryptographicHash::hash(s.data(), QCryptographicHash::Sha256).toHex());
+}
+
+// The customer's credit that a stored transaction moves: a return kept as credit gives its value; a paid sale
+// gives the change kept as credit and takes the credit it spent.
+Currency efeitoCredito(std::int64_t tipo, std::int64_t opDev, Currency total, bool pagPend, Currency credito,
+                       Currency creditoUsado) {
+    if (tipo == ttDevolucao && opDev == 0) return total;
+    if (tipo == ttVenda && !pagPend) return credito - creditoUsado;
+    return {};
 }
 
 // A returned item's commission: the share of the returned quantity in the sold item's commission, negative.
@@ -136,9 +160,13 @@ Currency comissaoDevolvida(qz::db::Database &db, const TqzItemMovEst &IM) {
 
 // A repeated send of a stored transaction leaves the caller where its first post did: the stored ID and
 // UpdID, and per item (in list order, when the counts agree) the stored imID, imITran and imEstoqueAnt.
-void respondeRepetida(qz::db::Database &db, TqzMovEst &ME) {
-    qz::db::Query t(db, QStringLiteral("SELECT ID, UpdID FROM Tran WHERE UID = :uid"));
-    t.setParam(QStringLiteral("uid"), Variant(ME.NativeUID().toString()));
+void respondeRepetida(qz::db::Database &db, TqzMovEst &ME, std::int64_t aID = 0) {
+    qz::db::Query t(db, aID != 0 ? QStringLiteral("SELECT ID, UpdID FROM Tran WHERE ID = :id")
+                                 : QStringLiteral("SELECT ID, UpdID FROM Tran WHERE UID = :uid"));
+    if (aID != 0)
+        t.setParam(QStringLiteral("id"), Variant(aID));
+    else
+        t.setParam(QStringLiteral("uid"), Variant(ME.NativeUID().toString()));
     t.open();
     if (t.isEmpty()) return;
     const std::int64_t id = t.field(0).asInt64();
@@ -163,6 +191,22 @@ void respondeRepetida(qz::db::Database &db, TqzMovEst &ME) {
         im.imITran = std::int32_t(m.field(1).asInt64());
         im.imEstoqueAnt = m.field(2).asDouble();
     }
+}
+
+// 3 when the stored item row q (Tran, ITran first) belongs to another transaction than aTran, or its item
+// line is not the one the request names; 0 otherwise.
+std::int32_t itemDeOutraTran(qz::db::Query &q, const TqzItemMovEst &IM, std::int32_t aTran) {
+    const std::int64_t tran = q.field(QStringLiteral("Tran")).asInt64();
+    const std::int64_t iTran = q.field(QStringLiteral("ITran")).asInt64();
+    if (tran == aTran && (IM.imITran == 0 || iTran == IM.imITran)) return 0;
+    WriteDebugLog(QStringLiteral("TDM.SalvaMovEstCustom - item %1/%2 não é da Tran %3 (é da %4/%5)")
+                      .arg(IM.imID)
+                      .arg(IM.imITran)
+                      .arg(aTran)
+                      .arg(tran)
+                      .arg(iTran),
+                  true);
+    return 3;
 }
 
 bool existeLinha(qz::db::Database &db, const QString &sql, const TParamsSQL &params) {
@@ -270,6 +314,8 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
     FslTran.clear();
     LogDebug(QStringLiteral("TDM.SalvaMovEstCustom - UID: ") + ME.UID());
     const bool novo = ME.Operacao() == 1;
+    const QString marca = novo ? QString() : marcaPedido(ME);
+    const qz::Guid updPedido = ME.NativeUpdID();
     if (novo) {
         LogDebug(QStringLiteral("TDM.SalvaMovEstCustom: 1"));
         if (!ME.NativeUID().isEmpty() && existeUID(FDB, ME.NativeUID())) {
@@ -291,26 +337,25 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
     const std::int32_t cash = NumCaixaAberto();
     if (cash == 0 && !aIgnoraCaixa && !ME.PodeSalvarSemCaixa() && !ME.PagPend()) return 26;
 
-    // A return kept as credit gives its value to the customer's credit; a change gives only what differs
-    // from what the stored version gave.
-    const auto creditoDev = [](std::int64_t tipo, std::int64_t opDev, Currency total) {
-        return tipo == ttDevolucao && opDev == 0 ? total : Currency();
-    };
-    const Currency credNovo = creditoDev(ME.Tipo(), ME.OpDevValor(), ME.TotalBruto());
+    // The customer's credit moves by what the transaction gives or spends; a change moves only what differs
+    // from what the stored version moved.
+    const Currency credNovo = efeitoCredito(ME.Tipo(), ME.OpDevValor(), ME.TotalBruto(), ME.PagPend(),
+                                            ME.PagEsp().Credito(), ME.PagEsp().CreditoUsado());
     Currency credAntes;
     std::int64_t cliAntes = 0;
     if (!novo) {
-        qz::db::Query q(FDB, QStringLiteral("SELECT Tipo, OpDevValor, Total, Cliente, Cancelado FROM Tran "
-                                            "WHERE ID = :id"));
+        qz::db::Query q(FDB, QStringLiteral("SELECT Tipo, OpDevValor, Total, Cliente, Cancelado, PagPend, "
+                                            "Credito, CreditoUsado FROM Tran WHERE ID = :id"));
         q.setParam(QStringLiteral("id"), Variant(std::int64_t(ME.ID())));
         q.open();
         if (!q.isEmpty() && !q.field(4).asBool()) {
-            credAntes = creditoDev(q.field(0).asInt64(), q.field(1).asInt64(), q.field(2).asCurrency());
+            credAntes = efeitoCredito(q.field(0).asInt64(), q.field(1).asInt64(), q.field(2).asCurrency(),
+                                      q.field(5).asBool(), q.field(6).asCurrency(), q.field(7).asCurrency());
             cliAntes = q.field(3).asInt64();
         }
     }
 
-    // Customer: last visit and the credit of a return.
+    // Customer: last visit and the credit.
     garanteIndice(tCli, kIID);
     tCli.refresh();
     const bool mesmoCli = cliAntes == ME.Cliente();
@@ -320,14 +365,25 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
         tCli.post();
     }
     const bool temCli = ME.Cliente() != 0 && tCli.findKey({Variant(std::int64_t(ME.Cliente()))});
+    // Credit spent or kept in a sale belongs to a customer of the store.
+    if (!temCli && ME.Tipo() == ttVenda &&
+        (!ME.PagEsp().Credito().isZero() || !ME.PagEsp().CreditoUsado().isZero())) {
+        WriteDebugLog(QStringLiteral("TDM.SalvaMovEstCustom - crédito sem cliente %1").arg(ME.Cliente()),
+                      true);
+        return 3;
+    }
     const QString nomeCli = temCli ? tCli.field(QStringLiteral("Nome")).asString() : QString();
     const QString cpfCli = temCli ? tCli.field(QStringLiteral("Cpf")).asString() : QString();
     if (temCli) {
         tCli.edit();
         tCli.field(QStringLiteral("UltVisita")).setDateTime(agora);
         const Currency cred = mesmoCli ? credNovo - credAntes : credNovo;
-        if (!cred.isZero())
-            setMoeda(tCli, "ValorCred", tCli.field(QStringLiteral("ValorCred")).asCurrency() + cred);
+        if (!cred.isZero()) {
+            const Currency valorCred = tCli.field(QStringLiteral("ValorCred")).asCurrency() + cred;
+            // Credit spent beyond what the customer has is refused; a balance already below 0 is left alone.
+            if (cred < Currency() && valorCred < Currency() && !ConfigGlobal().DebitoCCAtivo()) return 11;
+            setMoeda(tCli, "ValorCred", valorCred);
+        }
         tCli.post();
     }
 
@@ -341,6 +397,14 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
             ME.SetCaixaPag(0);
             ME.SetDataHora(qz::DateTime());
         } else {
+            // A paying session other than the open one is closed (or never was): its chain stays as closed.
+            if (!aIgnoraCaixa && ME.CaixaPag() != 0 && std::int64_t(ME.CaixaPag()) != cash) {
+                WriteDebugLog(QStringLiteral("TDM.SalvaMovEstCustom - caixa %1 não está aberto (aberto: %2)")
+                                  .arg(ME.CaixaPag())
+                                  .arg(cash),
+                              true);
+                return 35;
+            }
             if (ME.CaixaPag() == 0) ME.SetCaixaPag(cash);
             ME.SetCaixa(ME.CaixaPag());
             if (ME.DataHora().isZero()) {
@@ -366,6 +430,12 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
 
     // The header row.
     TqzMovEst antes;
+    // Where the stored version stood in its session's cash chain and its customer's account.
+    struct {
+        bool naCadeia = false;
+        std::uint32_t caixa = 0;
+        qz::DateTime dataHora;
+    } posAntes;
     garanteIndice(tTran2, kIID);
     tTran2.refresh();
     if (novo) {
@@ -385,6 +455,25 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
         tTran2.field(QStringLiteral("StatusNFE")).setInt(0);
     } else {
         if (!tTran2.findKey({Variant(std::int64_t(ME.ID()))})) return 3;
+        // An edit reaches only a stored transaction of its own kind.
+        if (tTran2.field(QStringLiteral("Tipo")).asInt64() != ME.Tipo()) {
+            WriteDebugLog(QStringLiteral("TDM.SalvaMovEstCustom - Tran %1 é do tipo %2, não %3")
+                              .arg(ME.ID())
+                              .arg(tTran2.field(QStringLiteral("Tipo")).asInt64())
+                              .arg(ME.Tipo()),
+                          true);
+            return 3;
+        }
+        // The same request sent again after its answer was lost: the UpdID it was sent with and its digest
+        // are the stored row's last edit. It is answered as the first call was, and nothing changes.
+        const qz::db::Field ant = tTran2.field(QStringLiteral("UpdIDAnt"));
+        if (!updPedido.isEmpty() && !ant.isNull() && ant.asGuid() == updPedido &&
+            tTran2.field(QStringLiteral("UpdMarca")).asString() == marca) {
+            WriteDebugLog(
+                QStringLiteral("TDM.SalvaMovEstCustom - alteração repetida - Tran: %1").arg(ME.ID()), true);
+            respondeRepetida(FDB, ME, ME.ID());
+            return 0;
+        }
         if (!PodeAlterarTran(ME.ID())) return 39;
         // Restored after PodeAlterarTran's reads.
         if (!tTran2.findKey({Variant(std::int64_t(ME.ID()))})) return 3;
@@ -401,6 +490,12 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
         LoadIMEs(antes);
         const std::int64_t caixaRow = tTran2.field(QStringLiteral("Caixa")).asInt64();
         if (caixaRow != 0 && caixaRow != cash && ME.CaixaPag() != cash) return 35;
+        posAntes.naCadeia = tTran2.field(QStringLiteral("MovValor")).asBool() &&
+                            !tTran2.field(QStringLiteral("PagPend")).asBool();
+        posAntes.caixa = std::uint32_t(tTran2.field(QStringLiteral("CaixaPag")).asInt64());
+        posAntes.dataHora = tTran2.field(QStringLiteral("DataHora")).isNull()
+                                ? qz::DateTime()
+                                : tTran2.field(QStringLiteral("DataHora")).asDateTime();
         tTran2.edit();
     }
     qz::db::Table &t = tTran2;
@@ -438,6 +533,9 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
     setMoeda(t, "DescItens", ME.DescItens());
     setMoeda(t, "OutDesp", ME.OutDesp());
     setMoeda(t, "Pago", ME.Pago());
+    // What was tendered stays in Pago; the change handed back is kept beside it, so that the session's
+    // takings (Pago - Troco) count only what stayed in the drawer.
+    setMoeda(t, "Troco", trocoDasLinhas(ME.PagEsp()));
     setTexto(t, "Obs",
              ME.TaxIsento() ? QStringLiteral("Venda isenta de impostos") + QLatin1Char(' ') + ME.Obs()
                             : ME.Obs());
@@ -471,6 +569,8 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
     setInt(t, "TranspVol", ME.TranspVol());
     ME.SetNativeUpdID(qz::Guid::create());
     t.field(QStringLiteral("UpdID")).setGuid(ME.NativeUpdID());
+    setGuidOuNull(t, "UpdIDAnt", novo ? qz::Guid() : updPedido);
+    setTexto(t, "UpdMarca", marca);
     t.field(QStringLiteral("DataNF")).setDateTime(qz::DateTime::fromDate(agora.date()));
     if (ME.Tipo() == ttVenda) setInt(t, "TipoNFE", ME.TipoNFE());
     if (ME.Tipo() == ttCompra || ME.Tipo() == ttAjusteMais || ME.Tipo() == ttTransfEntrada) {
@@ -532,6 +632,11 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
     SavePagEsp(ME.ID(), ME.Tipo(), ME.CaixaPag(), ME.DataHora(), ME.Cancelado(), pe);
     if (TipoTranPagEsp(std::uint8_t(ME.Tipo())) && !ME.PagPend())
         SalvaSaldoEsp(std::uint32_t(tranID), *pe.getListEsp());
+    // A row that left its place in a session's chain (another time or session) no longer carries the rows
+    // after that place: they are chained again from the row before it.
+    if (posAntes.naCadeia &&
+        (posAntes.caixa != std::uint32_t(ME.CaixaPag()) || posAntes.dataHora != ME.DataHora()))
+        ReencadeiaCaixaDesde(posAntes.caixa, posAntes.dataHora, std::uint32_t(tranID));
 
     garanteIndice(tProduto, kIID);
     tProduto.refresh();
@@ -628,15 +733,25 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
     LogDebug(QStringLiteral("SalvaMovEstCustom - 6 "));
     if (ConfigGlobal().DebitoCCAtivo()) {
         LogDebug(QStringLiteral("atualizaCC_Tran SalvaMovEst ClI%1").arg(ME.Cliente()));
+        const bool moveu = !novo && !antes.PagPend() && !posAntes.dataHora.isZero() &&
+                           (antes.Cliente() != ME.Cliente() || posAntes.dataHora != ME.DataHora());
+        if (moveu && antes.Cliente() > 0 && antes.Cliente() != ME.Cliente()) {
+            encadeiaCCDesde(std::uint32_t(antes.Cliente()), posAntes.dataHora, std::uint32_t(tranID));
+            atualizaDebCredCli(std::uint32_t(antes.Cliente()));
+        }
         if (ME.Cliente() > 0) {
-            atualizaCC_Tran(false, std::uint32_t(tranID), std::uint32_t(ME.Cliente()));
+            if (moveu && antes.Cliente() == ME.Cliente() && posAntes.dataHora < ME.DataHora())
+                encadeiaCCDesde(std::uint32_t(ME.Cliente()), posAntes.dataHora, std::uint32_t(tranID));
+            else
+                atualizaCC_Tran(false, std::uint32_t(tranID), std::uint32_t(ME.Cliente()));
             atualizaDebCredCli(std::uint32_t(ME.Cliente()));
         }
     }
+    if (ME.Tipo() == ttTransfSaida) guardaTransf(FDB, ME, temCli, cpfCli, nomeCli);
     tr.Commit();
     NotificaHost(ntTranSalva, ME.NativeUID());
-    // Written once the transfer is stored for good; a file that cannot be written does not undo it.
-    if (ME.Tipo() == ttTransfSaida) escreveTransf(ME, temCli, cpfCli, nomeCli);
+    // Written once the transfer is stored for good; a file that cannot be written waits for the next start.
+    if (ME.Tipo() == ttTransfSaida) EscreveTransfPendentes(FDB);
     return 0;
 }
 
@@ -735,6 +850,7 @@ std::int32_t TDM::AlteraIME(TqzItemMovEst &IM, TqzMovEst &B, TqzMovEst &ME) {
     if (q.isEmpty()) return IncluiIME(IM, ME);
     TqzItemMovEst velho;
     velho.LoadFromDataset(q, tMovEstTax);
+    if (const std::int32_t r = itemDeOutraTran(q, IM, ME.ID())) return r;
 
     garanteIndice(tDebito, QStringLiteral("ITipoID"));
     tDebito.refresh();
@@ -788,19 +904,29 @@ std::int32_t TDM::AlteraIME(TqzItemMovEst &IM, TqzMovEst &B, TqzMovEst &ME) {
 }
 
 std::int32_t TDM::ExcluiIME(TqzItemMovEst &IM, TqzMovEst &B) {
-    (void)B;
     try {
-        if (!tMovEst.locate(QStringLiteral("ID"), {Variant(std::int64_t(IM.imID))})) return 0;
+        qz::db::Query q(FDB, QStringLiteral("SELECT Tran, ITran, Produto, DataHora, EstoqueAnt FROM MovEst "
+                                            "WHERE ID = :id"));
+        q.setParam(QStringLiteral("id"), Variant(std::int64_t(IM.imID)));
+        q.open();
+        if (q.isEmpty() || !tMovEst.locate(QStringLiteral("ID"), {Variant(std::int64_t(IM.imID))})) return 0;
+        if (const std::int32_t r = itemDeOutraTran(q, IM, B.ID())) return r;
+        // The chain is mended from the stored row, not from the terminal's copy of it, which another
+        // terminal's post may have made stale.
+        const auto produto = std::int32_t(q.field(2).asInt64());
+        const qz::DateTime dataHora = q.field(3).isNull() ? qz::DateTime() : q.field(3).asDateTime();
+        const double estoqueAnt = q.field(4).asDouble();
+        const std::int64_t iTran = q.field(1).asInt64();
         garanteIndice(tDebito, QStringLiteral("ITipoID"));
         tDebito.refresh();
         if (tDebito.findKey({Variant(1), Variant(std::int64_t(IM.imID))})) tDebito.deleteRecord();
-        AjustaSaldoPost(std::int32_t(IM.imProduto), IM.imDataHora, IM.imID, IM.imEstoqueAnt, true);
+        AjustaSaldoPost(produto, dataHora, IM.imID, estoqueAnt, true);
         ExecQuery(QStringLiteral("DELETE FROM movest_tax WHERE movest = :id"),
                   {{QStringLiteral("id"), Variant(std::int64_t(IM.imID))}});
         if (tMovEst.locate(QStringLiteral("ID"), {Variant(std::int64_t(IM.imID))})) tMovEst.deleteRecord();
         garanteIndice(tITran, kIID);
         tITran.refresh();
-        if (tITran.findKey({Variant(std::int64_t(IM.imITran))})) tITran.deleteRecord();
+        if (tITran.findKey({Variant(iTran)})) tITran.deleteRecord();
         return 0;
     } catch (const EVeltrin &e) {
         WriteDebugLog(QStringLiteral("ExcluiIME EVeltrin: ") + QString::fromUtf8(e.what()), true);

@@ -95,6 +95,17 @@ std::int32_t TDM::SalvaPagDebito(TqzDebito &aDeb) {
         }
         const Currency resto =
             tDebito.field(QStringLiteral("Valor")).asCurrency() - linha.idPago - linha.idDesconto;
+        // A payment beyond the open debt (another terminal paid part of it since it was read) is refused
+        // whole: the excess would otherwise vanish with the debt row.
+        if (-resto >= kDebitoMinimo) {
+            WriteDebugLog(
+                QStringLiteral("TDM.SalvaPagDebito - pago além do débito: tipo %1 item %2 excesso %3")
+                    .arg(linha.idTipoItem)
+                    .arg(linha.idItemID)
+                    .arg((-resto).toString()),
+                true);
+            return 69;
+        }
         if (resto < kDebitoMinimo) {
             tDebito.deleteRecord();
         } else {

@@ -105,13 +105,17 @@ void addTran(qz::db::Schema &s) {
         .wstr("cloudID", 20)
         .dateTime("dinc")
         .boolean("FechamentoCX")
+        // The UpdID an edit was sent with and a digest of that request: a resent edit is answered as the
+        // first one was.
+        .guid("UpdIDAnt")
+        .str("UpdMarca", 64)
         .rowVersion("RecVer")
         .index("IID", "ID")
         .index("IUID", "UID")
         .index("IUID_ref", "UID_ref;Tipo;Cancelado")
         .index("ICliID", "Cliente;ID")
         .index("ICliDH", "Cliente;DataHora;ID")
-        .index("IMovVlrPagPendCxFCxDH", "MovValor;PagPend;Caixa;FechamentoCX;DataHora;ID")
+        .index("IMovVlrPagPendCxFCxDH", "MovValor;PagPend;CaixaPag;FechamentoCX;DataHora;ID")
         .index("ISessao", "Sessao;ID")
         .index("IFechamentoCxDhID", "FechamentoCX;DataHora;ID")
         .index("ICanceladoAmbStatusNFE", "Cancelado;AmbNFe;StatusNFE")
@@ -563,9 +567,25 @@ void addRegisters(qz::db::Schema &s) {
         .index("IID", "ID");
 }
 
+// Transfer files waiting to be written: a row is stored with its transfer out, and the file is written after
+// the commit and at every start until it is done, so that a crash between the two loses nothing.
+void addTransferOutbox(qz::db::Schema &s) {
+    s.table(QStringLiteral("TransferOutbox"))
+        .autoInc("ID")
+        .u32("Tran")
+        .wstr("Pasta", 120)
+        .wstr("Arquivo", 120)
+        .wmemo("Conteudo")
+        .boolean("Escrito")
+        .dateTime("IncluidoEm")
+        .index("IID", "ID")
+        .index("IEscrito", "Escrito;ID");
+}
+
 } // namespace
 
 void addEngineTables(qz::db::Schema &schema) {
+    addTransferOutbox(schema);
     addTran(schema);
     addItems(schema);
     addPayments(schema);

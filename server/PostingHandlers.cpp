@@ -7,6 +7,7 @@
 #include "objects/RegistrosServidor.h"
 #include "objects/qzDebito.h"
 #include "objects/qzDireitos.h"
+#include "objects/qzItensMovEst.h"
 #include "objects/qzLancExtra.h"
 #include "objects/qzMovEst.h"
 #include "objects/qzSalvaCC.h"
@@ -91,6 +92,26 @@ void poeFunc(QString &func, const TqzUsuario &u) {
     if (func.trimmed().isEmpty()) func = u.Username();
 }
 
+// A sale whose header disagrees with its own lines: the tendered amount with its payment lines, or the
+// total with its items. Under a cent is rounding; more would post numbers no screen shows. Empty when sound.
+QString vendaIncoerente(const TqzMovEst &me) {
+    if (me.Tipo() != 4) return {};
+    const Currency centavo = Currency::fromString(QStringLiteral("0.01"));
+    Currency linhas;
+    for (int i = 0; i < me.PagEsp().Count(); ++i)
+        linhas += me.PagEsp().GetItem(i)->peValor;
+    if ((me.Pago() - linhas).abs() >= centavo)
+        return QStringLiteral("Pago %1 difere das linhas de pagamento %2")
+            .arg(me.Pago().toString(), linhas.toString());
+    // A change that sends no items keeps the stored ones, and their total with them.
+    if (me.Operacao() != 1 && me.Itens().Count() == 0) return {};
+    const Currency itens = me.Itens().calcTotalBruto();
+    if ((me.TotalBruto() - itens).abs() >= centavo)
+        return QStringLiteral("Total %1 difere dos itens %2")
+            .arg(me.TotalBruto().toString(), itens.toString());
+    return {};
+}
+
 Reply salvaMovEst(Request &r) {
     TqzMovEst me;
     if (!leObjeto(r.payload, me)) return recusaEntrada(r, QStringLiteral("SalvaMovEst"), "fluxo inválido");
@@ -102,6 +123,8 @@ Reply salvaMovEst(Request &r) {
     if (me.Operacao() != 1 && me.Operacao() != 2)
         return recusaEntrada(r, QStringLiteral("SalvaMovEst"),
                              QStringLiteral("operação %1 inválida").arg(me.Operacao()));
+    if (const QString porque = vendaIncoerente(me); !porque.isEmpty())
+        return recusaEntrada(r, QStringLiteral("SalvaMovEst"), porque);
     Reply recusa;
     std::unique_ptr<TqzUsuario> u = usuarioComDireito(r, direito, &recusa);
     if (!u) return recusa;

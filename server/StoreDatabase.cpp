@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "engine/StoreIdentity.h"
+#include "engine/TransferOutbox.h"
 #include "engine/qzSchema.h"
 #include "objects/StoreDatabaseSetting.h"
 #include "platform/core/SettingsFile.h"
@@ -70,6 +71,9 @@ void prepareStoreDatabase(db::Database &db, ServerLog &log) {
         log.write(QStringLiteral("Banco de dados: índices criados: %1").arg(i));
     seedStore(db, report.tables, log);
     log.write(QStringLiteral("Banco de dados: loja %1").arg(GaranteIdentidadeLoja(db)));
+    // Transfer files of transfers stored before a stop that came before their file was written.
+    if (const int n = EscreveTransfPendentes(db); n > 0)
+        log.write(QStringLiteral("Arquivos de transferência pendentes gravados: %1").arg(n));
 }
 
 } // namespace qz::server

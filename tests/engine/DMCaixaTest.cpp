@@ -5,6 +5,8 @@
 #include "EngineTest.h"
 #include "engine/qzDMCaixa.h"
 #include "objects/qzConfig.h"
+#include "objects/qzMovEst.h"
+#include "objects/qzPagEspecie.h"
 
 namespace qz::test {
 namespace {
@@ -85,7 +87,21 @@ TEST_P(DMCaixa, CarryingTheBalanceStoresTheLastSessionsExpectedBalanceWhileTheTr
 
 TEST_P(DMCaixa, ClosingRecordsTheTotalsOfTheSessionsTransactionsAndTheCashBreak) {
     const std::int32_t n = abre(din("100"));
-    tran(n, 4, {{"Total", din("55")}, {"Desconto", din("5")}, {"Pago", din("60")}, {"Troco", din("10")}});
+    {
+        // A sale as the engine posts it: 60.00 tendered in cash for 50.00, 10.00 handed back.
+        TqzMovEst venda;
+        venda.SetOperacao(1);
+        venda.SetTipo(4);
+        venda.SetFunc(QStringLiteral("ana"));
+        venda.SetTotalBruto(din("55"));
+        venda.SetDescRat(din("5"));
+        venda.SetPago(din("60"));
+        TqzPagEspecie &l = *venda.PagEsp().NewItem();
+        l.peEspecie = 1;
+        l.peValor = din("60");
+        l.peTroco = din("10");
+        ASSERT_EQ(dm->SalvaMovEst(venda, false), 0);
+    }
     tran(n, 8, {{"Pago", din("30")}});
     tran(n, 9, {{"Total", din("20")}});
     tran(n, 10, {{"Total", din("15")}});

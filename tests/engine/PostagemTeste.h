@@ -4,6 +4,7 @@
 #include "objects/qzItemMovEst.h"
 #include "objects/qzItensMovEst.h"
 #include "objects/qzMovEst.h"
+#include "shell/core/qzDebugLog.h"
 
 namespace qz::test {
 
@@ -87,6 +88,15 @@ inline double estoque(qz::db::Database &db, std::int64_t prod, const char *col =
     return real(db, QStringLiteral("SELECT %1 FROM Produto WHERE ID = :id").arg(QLatin1String(col)),
                 {{"id", Variant(prod)}});
 }
+
+// The program folder (where the debug log and the transfer files go) is `pasta` while this lives.
+class PastaProgramaTeste {
+public:
+    explicit PastaProgramaTeste(const QString &pasta) { SetDebugLogHome(pasta); }
+    ~PastaProgramaTeste() { SetDebugLogHome(QString()); }
+    PastaProgramaTeste(const PastaProgramaTeste &) = delete;
+    PastaProgramaTeste &operator=(const PastaProgramaTeste &) = delete;
+};
 
 class PostagemTeste : public LojaTeste {
 protected:

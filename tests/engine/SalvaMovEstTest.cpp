@@ -427,11 +427,12 @@ TEST_P(SalvaMovEstDM, ASaleSentTwiceIsStoredOnceAndTheRepeatAnswersWithTheStored
 TEST_P(SalvaMovEstDM, AFailureHalfWayRollsEverythingBack) {
     TqzMovEst me;
     w1(me);
+    // A change of an item whose line has gone fails after the header and payments are written.
+    dm->ExecQuery(QStringLiteral("DELETE FROM ITran WHERE ID = :id"),
+                  {{QStringLiteral("id"), Variant(std::int64_t(me.Itens().GetItem(0)->imITran))}});
     const QString antes = dump();
-    // A change whose item points at a line that is not there fails after the header and payments are written.
     me.SetOperacao(2);
     me.Itens().GetItem(0)->_Operacao = opItemAlterado;
-    me.Itens().GetItem(0)->imITran = 999999;
     EXPECT_THROW(dm->SalvaMovEst(me, false), EVeltrin);
     EXPECT_FALSE(db->inTransaction());
     EXPECT_EQ(dump(), antes);
@@ -526,10 +527,7 @@ TEST_P(SalvaMovEstDM, AReturnThatWouldTakeTheCustomerBelowZeroPointsIsRefused) {
 TEST_P(SalvaMovEstDM, ATransferOutLeavesItsFileInTheReceiversFolder) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    struct Casa {
-        explicit Casa(const QString &p) { SetDebugLogHome(p); }
-        ~Casa() { SetDebugLogHome(QString()); }
-    } casa(home.path());
+    const qz::test::PastaProgramaTeste casa(home.path());
     const std::int64_t loja = insere(dm->tCli, {{"Nome", "São José/../x"}, {"Cpf", "12345678000199"}});
     TqzMovEst tr;
     tr.SetOperacao(1);
@@ -567,7 +565,9 @@ TEST_P(SalvaMovEstDM, ATransferOutLeavesItsFileInTheReceiversFolder) {
 }
 
 TEST_P(SalvaMovEstDM, AChangeComparesWithTheStoredSplitIncludingTheCreditUsed) {
-    // 10.00 of freight of which 5.00 was paid with credit: 5.00 of freight debt.
+    // 10.00 of freight of which 5.00 was paid with Ana's credit: 5.00 of freight debt.
+    dm->ExecQuery(QStringLiteral("UPDATE Cliente SET ValorCred = :v WHERE ID = :id"),
+                  {{QStringLiteral("v"), Variant(din("5"))}, {QStringLiteral("id"), Variant(ana)}});
     TqzMovEst me;
     venda(me, "0", "0");
     me.SetFrete(din("10"));
@@ -586,6 +586,7 @@ TEST_P(SalvaMovEstDM, AChangeComparesWithTheStoredSplitIncludingTheCreditUsed) {
     ASSERT_EQ(dm->SalvaMovEst(me, false), 0);
     EXPECT_EQ(frete(), din("10"));
     EXPECT_EQ(cliDin("Debito", ana), din("10"));
+    EXPECT_EQ(cliDin("ValorCred", ana), din("5")) << "the credit no longer spent is back";
 }
 
 TEST_P(SalvaMovEstDM, AReturnKeptAsCreditTakesTheSaleItemsCommissionShareAndLocksTheSale) {

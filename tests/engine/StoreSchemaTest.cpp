@@ -74,10 +74,12 @@ TEST_P(StoreSchema, EngineTablesCarryTheNamedIndexesAndColumnTypes) {
         const char *table, *index, *columns;
     };
     for (const Idx &i :
-         {Idx{"Tran", "ISessao", "Sessao;ID"}, Idx{"Tran", "IUID_ref", "UID_ref;Tipo;Cancelado"},
-          Idx{"MovEst", "IProduto", "Produto;DataHora;ID"}, Idx{"MovEst", "ITranItem", "Tran;Item"},
-          Idx{"ITran", "ITipoItemTran", "TipoItem;ItemID;Tran"}, Idx{"Caixa", "IAberto", "Aberto"},
-          Idx{"Debito", "ITipoID", "Tipo;ID;Cliente"}, Idx{"NFE", "IChaveAmbStatus", "Chave;tpAmb;Status"},
+         {Idx{"Tran", "ISessao", "Sessao;ID"},
+          Idx{"Tran", "IMovVlrPagPendCxFCxDH", "MovValor;PagPend;CaixaPag;FechamentoCX;DataHora;ID"},
+          Idx{"Tran", "IUID_ref", "UID_ref;Tipo;Cancelado"}, Idx{"MovEst", "IProduto", "Produto;DataHora;ID"},
+          Idx{"MovEst", "ITranItem", "Tran;Item"}, Idx{"ITran", "ITipoItemTran", "TipoItem;ItemID;Tran"},
+          Idx{"Caixa", "IAberto", "Aberto"}, Idx{"Debito", "ITipoID", "Tipo;ID;Cliente"},
+          Idx{"NFE", "IChaveAmbStatus", "Chave;tpAmb;Status"},
           Idx{"movest_tax", "I_movest_tax_id", "movest;tax_id"}, Idx{"tipotran", "I_tipo", "tipo"},
           Idx{"Usuario", "IUsername", "Username"}, Idx{"syslog", "IInfo", "Info"},
           Idx{"Terminal", "ITermID", "TermID"}}) {
@@ -90,7 +92,7 @@ TEST_P(StoreSchema, EngineTablesCarryTheNamedIndexesAndColumnTypes) {
             cols << c.name;
         EXPECT_EQ(cols.join(QLatin1Char(';')), QString::fromLatin1(i.columns)) << i.index;
     }
-    EXPECT_EQ(s.find(QStringLiteral("Tran"))->columns().size(), 99u);
+    EXPECT_EQ(s.find(QStringLiteral("Tran"))->columns().size(), 101u);
     EXPECT_EQ(s.find(QStringLiteral("MovEst"))->column(QStringLiteral("Caixa"))->type, FieldType::Int32);
     EXPECT_EQ(s.find(QStringLiteral("Tran"))->column(QStringLiteral("Caixa"))->type, FieldType::UInt32);
     EXPECT_EQ(s.find(QStringLiteral("Tran"))->column(QStringLiteral("UpdID"))->type, FieldType::Guid);

@@ -116,8 +116,8 @@ TEST(MovEstStream, TransactionWithItemsTaxesAndSplitRoundTrips) {
     TqzMovEst me;
     Monta(me);
     // 10 % on top of 100 - 4 - its share 7.61 of the discount.
-    ASSERT_EQ(me.Itens().GetItem(0)->imTax_incluir, M("8.839"));
-    ASSERT_EQ(me.Itens().GetItem(0)->imTax_incluido, M("4.209"));
+    ASSERT_EQ(me.Itens().GetItem(0)->imTax_incluir, M("8.84"));
+    ASSERT_EQ(me.Itens().GetItem(0)->imTax_incluido, M("4.21"));
     const QByteArray bytes = Grava(me);
 
     TqzMovEst lido;

@@ -31,8 +31,8 @@ TEST(TaxItens, TenPercentIncludedOrOnTopOfOneHundred) {
     TqzItemMovEst it;
     it.imTotalSemDesc = M("100");
     TqzTaxItem *t = Taxa(it, 1, 10, true);
-    EXPECT_EQ(t->Valor(), M("9.0909"));
-    EXPECT_EQ(t->valor_incluido(), M("9.0909"));
+    EXPECT_EQ(t->Valor(), M("9.09"));
+    EXPECT_EQ(t->valor_incluido(), M("9.09"));
     EXPECT_EQ(t->valor_incluir(), Currency());
     t->tiTax_incluido = false;
     EXPECT_EQ(t->Valor(), M("10"));
@@ -54,7 +54,7 @@ TEST(TaxItens, ExemptItemKeepsIncludedTaxButAddsNothingOnTop) {
     Taxa(*it, 2, 5, false);
     it->imTaxIsento = true;
     it->imTaxItens.RecalcTax();
-    EXPECT_EQ(it->imTax_incluido, M("9.0909"));
+    EXPECT_EQ(it->imTax_incluido, M("9.09"));
     EXPECT_EQ(it->imTax_incluir, Currency());
     EXPECT_EQ(itens.get_tax_incluir(), M("5")) << "the summary still counts the tax on top";
     EXPECT_EQ(itens.get_tax_incluido(), M("9.09")) << "rounded to the currency decimals";
@@ -257,7 +257,7 @@ TEST_P(TaxTabelas, GroupTaxExpandsIntoItsSimpleMembers) {
     EXPECT_EQ(it.imTaxItens.GetItem(1)->tiTax_nome, QStringLiteral("Imposto incluído"));
     EXPECT_TRUE(it.imTaxItens.GetItem(1)->tiTax_incluido);
     EXPECT_EQ(it.imTax_incluir, M("10"));
-    EXPECT_EQ(it.imTax_incluido, M("4.7619"));
+    EXPECT_EQ(it.imTax_incluido, M("4.76"));
 
     it.imTax_id = std::uint32_t(iva);
     it.imTaxItens.LoadTaxItens(tax, itens);
@@ -297,7 +297,7 @@ TEST_P(TaxTabelas, StoredLinesAreEditedDeletedAndAppendedToMatch) {
     ASSERT_EQ(q.recordCount(), 3);
     EXPECT_EQ(q.field(QStringLiteral("tax_id")).asInt(), 2);
     EXPECT_DOUBLE_EQ(q.field(QStringLiteral("perc")).asDouble(), 20);
-    EXPECT_EQ(q.field(QStringLiteral("valor")).asCurrency(), M("16.6667"));
+    EXPECT_EQ(q.field(QStringLiteral("valor")).asCurrency(), M("16.67"));
     q.next();
     EXPECT_EQ(q.field(QStringLiteral("tax_id")).asInt(), 3);
     EXPECT_EQ(q.field(QStringLiteral("valor")).asCurrency(), M("1"));

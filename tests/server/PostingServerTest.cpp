@@ -256,8 +256,12 @@ TEST_P(PostingServer, APendingOrderStaysOutOfTheSessionUntilItIsPaid) {
     EXPECT_DOUBLE_EQ(estoque(p10, "EstoquePend"), 0);
     EXPECT_DOUBLE_EQ(cli("FidPontos"), 4);
 
-    // The same version once more: someone else's change came first.
+    // The same request once more (its answer lost on the way) is answered as the first was; another change
+    // with that version finds someone else's change first.
     const QString antes = dump();
+    EXPECT_EQ(codigoDe([&] { admin->cliente.SalvaMovEst(s5); }), 0);
+    EXPECT_EQ(dump(), antes);
+    s5.SetObs(QStringLiteral("entregar amanhã"));
     EXPECT_EQ(codigoDe([&] { admin->cliente.SalvaMovEst(s5); }), 69);
     EXPECT_EQ(dump(), antes);
 }
@@ -668,7 +672,11 @@ TEST_P(PostingServer, BadInputAndRequestsBeforeLoginAreRefusedWithNothingWritten
              item(me, p12, 1, "5");
              me.PagEsp().GetItem(0)->peEspecie = 77;
          }},
-        {"a negative quantity on a sale", 1, [&](TqzMovEst &me) { item(me, p10, -2, "2.5"); }},
+        {"a negative quantity on a sale", 1,
+         [&](TqzMovEst &me) {
+             item(me, p10, -2, "2.5");
+             me.SetTotalBruto(din("-5"));
+         }},
     };
     for (const CasoEngine &caso : doEngine) {
         TqzMovEst me;

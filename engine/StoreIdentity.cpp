@@ -13,10 +13,10 @@ const QString Campo = QStringLiteral("StoreID");
 QString LeIdentidadeLoja(qz::db::Database &db) {
     // Read before the session knows the store's schema (the admin program checks before it opens a table).
     if (!db.tableExists(Tabela)) return {};
-    qz::db::Query q(db, QStringLiteral("SELECT StoreID FROM store_identity"));
-    q.setFieldType(Campo, qz::db::FieldType::Guid);
+    qz::db::Query q(db, QStringLiteral("SELECT StoreID AS \"StoreID\" FROM store_identity"));
     q.open();
     if (q.isEmpty()) return {};
+    q.setFieldType(Campo, qz::db::FieldType::Guid);
     const qz::Guid id = q.field(Campo).asGuid();
     return id.isEmpty() ? QString() : id.toString();
 }

@@ -23,6 +23,7 @@
 #include "objects/qzConfig.h"
 #include "objects/qzLang.h"
 #include "objects/qzLocalIni.h"
+#include "objects/qzNXServRemoto.h"
 #include "platform/widgets/DockPanels.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/PageControl.h"

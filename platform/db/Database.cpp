@@ -417,11 +417,14 @@ QSqlQuery Database::newQuery() const {
 }
 
 bool Database::connectionLost() const {
-    if (backend() != Backend::Postgres || !m_db.isValid() || !m_db.driver()) return false;
+    if (backend() != Backend::Postgres) return false;
+    if (m_lost || !m_db.isValid() || !m_db.driver() || !m_db.isOpen()) return true;
+    // The driver's handle: named after libpq's typedef or after the struct behind it.
     const QVariant v = m_db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "PGconn*") != 0) return !m_db.isOpen();
+    if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
+        return false;
     PGconn *conn = *static_cast<PGconn *const *>(v.constData());
-    if (m_lost || !conn || PQstatus(conn) == CONNECTION_BAD) return true;
+    if (!conn || PQstatus(conn) == CONNECTION_BAD) return true;
     // Between statements nothing is due from the server: readable means it said goodbye (a message libpq
     // takes as a notice) or closed, which the next read sees.
     if (m_pgInTransaction) return false;

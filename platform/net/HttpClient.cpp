@@ -170,8 +170,12 @@ HttpReply HttpClient::send(const HttpRequest &request) {
     transferTimer.setSingleShot(true);
     QTimer totalTimer;
     totalTimer.setSingleShot(true);
+    totalTimer.setTimerType(Qt::PreciseTimer);
     QTimer interruptPoll;
     QNetworkReply *r = reply.get();
+    // The network is read only as fast as the body is taken, so that a reply far above its limit is not
+    // pulled into memory behind our back before the limit is seen.
+    r->setReadBufferSize(std::min<qint64>(std::max<qint64>(request.maxBodyBytes, 1), 256 * 1024));
     auto abortWith = [&](Stop why) {
         if (stop == Stop::None) stop = why;
         r->abort();

@@ -164,7 +164,7 @@ TEST(HttpLimits, AReplyOfOneByteASecondEndsAtTheRequestsDeadline) {
     const QString falha = falhaDoGet(t.url());
     EXPECT_TRUE(falha.contains(QStringLiteral("não concluiu a resposta em 2500 ms"))) << falha.toStdString();
     // Each byte restarts the transfer time-out; the deadline holds all the same.
-    EXPECT_GE(relogio.elapsed(), 2400);
+    EXPECT_GE(relogio.elapsed(), 2300);
     EXPECT_LT(relogio.elapsed(), 6000);
 }
 

@@ -73,7 +73,9 @@ TEST_F(Imagens, EveryListIsFilledAndHiddenCaptionsKeepTheShortcutIcons) {
         for (const int i : nomeados) {
             ASSERT_TRUE(lista->valid(i)) << i;
             EXPECT_EQ(lista->image(i).size(), lista->size()) << i;
-            EXPECT_GT(visiveis(lista->image(i).toImage()), lista->size().width() * lista->size().height() / 8)
+            // A minus sign is a thin picture; an empty one has none of its pixels.
+            EXPECT_GT(visiveis(lista->image(i).toImage()),
+                      lista->size().width() * lista->size().height() / 16)
                 << i;
         }
     }
@@ -105,9 +107,9 @@ TEST_F(Imagens, EveryListIsFilledAndHiddenCaptionsKeepTheShortcutIcons) {
     EXPECT_GE(botoes, 6);
     f.AjustaCaptions(false);
 
-    // Step 8 gave the window the screen's free area.
+    // Step 8 gave the window, with its frame, the screen's free area.
     ASSERT_NE(f.screen(), nullptr);
-    EXPECT_EQ(f.size(), f.screen()->availableGeometry().size());
+    EXPECT_EQ(f.frameGeometry().size(), f.screen()->availableGeometry().size());
 }
 
 } // namespace

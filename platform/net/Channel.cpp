@@ -103,6 +103,7 @@ void Channel::stopReader() {
     }
     m_cv.notify_all();
     m_wake.signal();
+    std::lock_guard join(m_joinMutex);
     if (m_reader.joinable()) m_reader.join();
     m_wake.drain();
 }

@@ -70,6 +70,7 @@ private:
 
     std::mutex m_requestMutex; // one request at a time
     std::mutex m_readMutex;    // one reader of the socket at a time
+    std::mutex m_joinMutex;    // two threads closing at once must not both join the reader
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;
     bool m_open = false;

@@ -212,6 +212,24 @@ TEST(Channel, RequestsFromManyThreadsEachGetTheirOwnReply) {
     EXPECT_EQ(wrong.load(), 0);
 }
 
+// A dialog that closes cuts the link while the request it cut closes it too: both return, every time.
+TEST(Channel, TwoThreadsClosingAtOnceBothReturn) {
+    ScriptedPeer peer(echoScript);
+    Channel ch;
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(ch.open(Endpoint::tcp("127.0.0.1", peer.port())));
+        std::atomic<bool> vai{false};
+        std::thread outro([&] {
+            while (!vai) std::this_thread::yield();
+            ch.close();
+        });
+        vai = true;
+        ch.close();
+        outro.join();
+        EXPECT_FALSE(ch.isOpen());
+    }
+}
+
 TEST(Channel, RequestFromTheEventHandlerIsRefusedInsteadOfWaitingForever) {
     ScriptedPeer peer([](PeerSocket &s) {
         auto req = s.readRequest();

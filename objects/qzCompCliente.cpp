@@ -610,7 +610,9 @@ void TClienteVeltrin::MCAtualizaObj(TMensagemMC &Msg) {
             static_cast<TqzClasse *>(obj)->Notificar(tnAlteracao);
             return;
         }
-        if (obj->LeStream(S)) static_cast<TqzClasse *>(obj)->Notificar(tnAlteracao);
+        // A user's event with no property is a password set or changed: the event never carries it, and the
+        // screens that show whether the user has one must still hear of it.
+        if (obj->LeStream(S) || tipo == tcUsuario) static_cast<TqzClasse *>(obj)->Notificar(tnAlteracao);
     } catch (const qz::StreamError &e) {
         WriteDebugLog(QStringLiteral("TClienteVeltrin - %1 malformado: %2; descartado")
                           .arg(NomeMsg(Msg.Msg), QString::fromUtf8(e.what())),

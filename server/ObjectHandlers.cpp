@@ -160,8 +160,9 @@ struct Salvamento {
 };
 
 // The event after a save: a new object whole, a changed one with what changed; nothing when nothing did.
-void avisa(StoreServer &server, TqzClasse &obj, bool novo) {
-    if (!novo && !obj.HaAlteracoes()) return;
+// A changed password is a change the properties do not show (the event never carries it): `mudou` tells it.
+void avisa(StoreServer &server, TqzClasse &obj, bool novo, bool mudou = false) {
+    if (!novo && !mudou && !obj.HaAlteracoes()) return;
     server.broadcastEvent(novo ? qzmc_NovoObj : qzmc_AtualizaObj,
                           EventoObj(obj.TipoClasse(), obj.GetChave().toString(), propriedades(obj, !novo)));
 }
@@ -216,7 +217,7 @@ Reply salvaUsuario(Salvamento &s) {
     dm.SalvaUsuario(u); // hashes a new password; an empty one keeps the stored hash
     tr.Commit();
     u.SetSenha(QString());
-    avisa(s.r.server, u, s.novo);
+    avisa(s.r.server, u, s.novo, !senha.isEmpty());
     return {ResOk, {}};
 }
 

@@ -57,6 +57,7 @@ TEST(SeveralPcs, TheServerPcStartsItsStoreServerOnTheDatabaseOfItsSettings) {
     ASSERT_TRUE(espera([&] { return TServidorLocal::Responde(nome, 200); }, 20000));
     dados.ServRem().SetServerName(QStringLiteral("127.0.0.1"));
     dados.CM().Username = QStringLiteral("admin");
+    dados.CM().Senha.clear(); // a new store's administrator has no password yet
     dados.CM().SetAtivo(true);
     ASSERT_TRUE(dados.AbreDB()) << admin.mensagens.join(u'\n').toStdString();
     EXPECT_EQ(dados.UrlDB(), pg->url());

@@ -190,11 +190,12 @@ TEST_F(ClienteVeltrin, PasswordsAreStoredHashedAndNeverSentToAnyClient) {
     for (int i = 0; i < lidos.Count(); ++i)
         EXPECT_EQ(lidos.GetUsuario(i)->Senha(), "") << lidos.GetUsuario(i)->Username().toStdString();
 
-    // A change of the password alone tells nobody anything.
+    // A change of the password alone is told (screens show whether a user has one), with no property in it.
     const size_t antes = b.todos.size();
     alteraUsuario(a.cliente, "maria", [](TqzUsuario &u) { u.SetSenha("outra"); });
-    espera([] { return false; }, 300);
-    EXPECT_EQ(b.todos.size(), antes);
+    ASSERT_TRUE(espera([&] { return b.eventos(qzmc_AtualizaObj).size() == 1; }));
+    EXPECT_EQ(b.todos.size(), antes + 1);
+    EXPECT_FALSE(b.eventos(qzmc_AtualizaObj).front().dados.contains("outra"));
 
     auto db = db::Database::open("sqlite:" + server.home() + "/data/qel.db");
     db->setSchema(nullptr);

@@ -82,39 +82,11 @@ struct Digits {
     int exponent = 0;
 };
 
-Digits toDecimal(double value) {
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    Digits d;
-    const char *p = buf;
-    if (*p == '-') {
-        d.negative = true;
-        ++p;
-    }
-    int fractionDigits = 0;
-    bool inFraction = false;
-    for (; p < res.ptr && *p != 'e'; ++p) {
-        if (*p == '.') {
-            inFraction = true;
-            continue;
-        }
-        d.mantissa = d.mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-        if (inFraction) ++fractionDigits;
-    }
-    int exp = 0;
-    if (p < res.ptr) {
-        ++p;
-        if (*p == '+') ++p;
-        std::from_chars(p, res.ptr, exp);
-    }
-    d.exponent = exp - fractionDigits;
-    return d;
-}
-
 Digits checkedDecimal(double value) {
     if (std::isnan(value)) throw CurrencyError("Valor monetário inválido (NaN)");
     if (std::isinf(value)) failOverflow();
-    return toDecimal(value);
+    const Decimal d = Decimal::fromDouble(value);
+    return {d.isNegative(), d.mantissa(), d.exponent()};
 }
 
 struct Parsed {

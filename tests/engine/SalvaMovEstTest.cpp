@@ -10,7 +10,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "PostagemTeste.h"
@@ -22,6 +21,7 @@
 #include "objects/qzMovEst.h"
 #include "objects/qzTransfLojas.h"
 #include "shell/core/qzDebugLog.h"
+#include "tests/support/CasasDecimais.h"
 
 using namespace qz;
 using qz::test::Campos;
@@ -859,11 +859,7 @@ TEST_P(SalvaMovEstDM, ARequestNoScreenBuildsIsRefusedWithNothingWritten) {
 QZ_DB_BACKENDS(SalvaMovEstDM);
 
 TEST_P(SalvaMovEstDM, ASaleWithTaxLinesStoresThemAndItsItemsAndHeaderAgreeToTheCent) {
-    qz::FormatSettings formato = qz::programFormat();
-    const qz::FormatSettings antes = formato;
-    formato.currencyDecimals = 2;
-    qz::setProgramFormat(formato);
-    const auto volta = qScopeGuard([&] { qz::setProgramFormat(antes); });
+    const qz::test::CasasDecimais duas(2);
     const auto taxa = [](TqzItemMovEst &im, std::uint32_t id, const char *nome, double perc, bool incluido) {
         TqzTaxItem *t = im.imTaxItens.NewItem();
         t->tiTax_id = id;
@@ -881,24 +877,23 @@ TEST_P(SalvaMovEstDM, ASaleWithTaxLinesStoresThemAndItsItemsAndHeaderAgreeToTheC
     qz::test::linhaPagamento(me.PagEsp(), 1, 0, din("617.51"));
     ASSERT_EQ(dm->SalvaMovEst(me, false), 0);
 
-    // 485.05 × 19.9 % = 96.52495 and 29.97 × 19.9 % = 5.96403 on top; 29.97 − 29.97 / 1.12 included
+    // 485.05 × 19.9 % = 96.52495 and 29.97 × 19.9 % = 5.96403 on top, 29.97 − 29.97 / 1.12 = 3.21107 included:
+    // each line is kept in cents, so that the header is the sum of its items
     const auto linha = [&](std::int64_t item, int tax) {
         return moeda(QStringLiteral("SELECT valor FROM movest_tax WHERE movest = :m AND tax_id = :t"),
                      {{"m", Variant(item)}, {"t", Variant(tax)}});
     };
-    EXPECT_EQ(linha(a.imID, 7), din("96.525"));
-    EXPECT_EQ(linha(b.imID, 7), din("5.964"));
-    EXPECT_EQ(linha(b.imID, 8), din("3.2111"));
+    EXPECT_EQ(linha(a.imID, 7), din("96.53"));
+    EXPECT_EQ(linha(b.imID, 7), din("5.96"));
+    EXPECT_EQ(linha(b.imID, 8), din("3.21"));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM movest_tax")), QStringLiteral("3"));
-    confere("MovEst", "ID", a.imID, {{"tax_incluir", din("96.525")}, {"tax_incluido", Currency()}});
-    confere("MovEst", "ID", b.imID, {{"tax_incluir", din("5.964")}, {"tax_incluido", din("3.2111")}});
-    // The header's taxes are the summary's, per tax rounded to cents: 102.4890 and 3.2111.
+    confere("MovEst", "ID", a.imID, {{"tax_incluir", din("96.53")}, {"tax_incluido", Currency()}});
+    confere("MovEst", "ID", b.imID, {{"tax_incluir", din("5.96")}, {"tax_incluido", din("3.21")}});
     EXPECT_EQ(tranDin(me.ID(), "tax_incluir"), din("102.49"));
     EXPECT_EQ(tranDin(me.ID(), "tax_incluido"), din("3.21"));
     EXPECT_EQ(tranDin(me.ID(), "TotalFinal"), din("617.51"));
     EXPECT_EQ(moeda(QStringLiteral("SELECT SUM(tax_incluir) FROM MovEst WHERE Tran = :t"),
-                    {{"t", Variant(std::int64_t(me.ID()))}})
-                  .rounded(2, qz::Rounding::HalfAwayFromZero),
+                    {{"t", Variant(std::int64_t(me.ID()))}}),
               tranDin(me.ID(), "tax_incluir"));
     EXPECT_EQ(tranDin(me.ID(), "Debito"), Currency()) << "the tax on top is paid with the sale";
 }

@@ -8,6 +8,7 @@
 #include "objects/FormatSettings.h"
 #include "objects/qzConfig.h"
 #include "objects/qzMovEst.h"
+#include "tests/support/CasasDecimais.h"
 
 using qz::Currency;
 
@@ -29,15 +30,16 @@ I128 halfEven(I128 n, I128 d) {
     return neg ? -q : q;
 }
 
+// A value in 1/10000 rounded to whole cents, halves away from zero (as each item's tax is kept).
+Currency emCentavos(Currency c) {
+    const std::int64_t r = c.raw();
+    const std::int64_t m = (r < 0 ? -r : r) + 50;
+    return Currency::fromRaw((r < 0 ? -1 : 1) * (m / 100 * 100));
+}
+
 class MoneyExact : public ::testing::Test {
 protected:
-    void SetUp() override {
-        antes = qz::programFormat();
-        qz::FormatSettings f = antes;
-        f.currencyDecimals = 2;
-        qz::setProgramFormat(f);
-    }
-    void TearDown() override { qz::setProgramFormat(antes); }
+    qz::test::CasasDecimais duas{2};
 
     // The tax of one line on an item of `total`, the rate in hundredths of a percent.
     static Currency Imposto(Currency total, std::int64_t centesimos, bool incluido) {
@@ -49,15 +51,13 @@ protected:
         t->tiTax_incluido = incluido;
         return t->Valor();
     }
-
-    qz::FormatSettings antes;
 };
 
 } // namespace
 
 TEST_F(MoneyExact, WorkedExamplesLandOnTheExactDigits) {
-    // 485.05 × 19.9 % = 96.52495 exactly: stored 96.5250, 96.53 in the summary and the sale's total
-    EXPECT_EQ(Imposto(M("485.05"), 1990, false), M("96.525"));
+    // 485.05 × 19.9 % = 96.52495 exactly: 96.5250 to the 1/10000, kept as 96.53, in the summary and the sale's total
+    EXPECT_EQ(Imposto(M("485.05"), 1990, false), M("96.53"));
     TqzMovEst me;
     me.SetTipo(4);
     TqzItemMovEst *it = me.NewIME();
@@ -74,8 +74,9 @@ TEST_F(MoneyExact, WorkedExamplesLandOnTheExactDigits) {
     TqzConfig c(QLocale(QLocale::Portuguese, QLocale::Brazil));
     EXPECT_EQ(c.CalcPreco(qz::Variant(64.83), M("26.50")), M("43.68")) << "26.50 × 1.6483 = 43.679950";
     EXPECT_EQ(c.CalcPreco(qz::Variant(QStringLiteral("64,83")), M("26.50")), M("43.68"));
-    EXPECT_EQ(Imposto(M("100"), 1000, true), M("9.0909"));
-    EXPECT_EQ(Imposto(M("-100"), 1000, true), M("-9.0909"));
+    EXPECT_EQ(Imposto(M("100"), 1000, true), M("9.09"));
+    EXPECT_EQ(Imposto(M("-100"), 1000, true), M("-9.09"));
+    EXPECT_EQ(Imposto(M("0.50"), 100, false), M("0.01")) << "0.0050 rounds away from zero";
 }
 
 TEST_F(MoneyExact, RandomLinesPricesAndSharesMatchIntegerArithmetic) {
@@ -89,10 +90,10 @@ TEST_F(MoneyExact, RandomLinesPricesAndSharesMatchIntegerArithmetic) {
         const std::int64_t centavos = entre(1, 100000); // up to 1 000.00
         const std::int64_t taxa = entre(1, 3000);       // 0.01 % to 30 %
         const Currency total = Currency::fromRaw(centavos * 100);
-        // on top: total × taxa / 10000, in 1/10000; included: total − total × 10000 / (10000 + taxa)
-        const Currency somado = Currency::fromRaw(std::int64_t(halfEven(I128(centavos) * taxa, 100)));
-        const Currency incluso =
-            total - Currency::fromRaw(std::int64_t(halfEven(I128(centavos) * 100 * 10000, 10000 + taxa)));
+        // on top: total × taxa / 10000, in 1/10000; included: total − total × 10000 / (10000 + taxa); then cents
+        const Currency somado = emCentavos(Currency::fromRaw(std::int64_t(halfEven(I128(centavos) * taxa, 100))));
+        const Currency incluso = emCentavos(
+            total - Currency::fromRaw(std::int64_t(halfEven(I128(centavos) * 100 * 10000, 10000 + taxa))));
         const Currency custo = total;
         // cost × (10000 + markup) / 10000 to 1/10000, then cut to cents
         const std::int64_t preco4 = std::int64_t(halfEven(I128(centavos) * 100 * (10000 + taxa), 10000));

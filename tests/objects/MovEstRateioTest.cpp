@@ -5,6 +5,7 @@
 #include "objects/FormatSettings.h"
 #include "objects/qzMovEst.h"
 #include "shell/core/EConvertError.h"
+#include "tests/support/CasasDecimais.h"
 
 using qz::Currency;
 
@@ -17,13 +18,7 @@ Currency M(const char *s) {
 // Money amounts with 2 currency decimals, whatever the machine's locale.
 class MovEstRateio : public ::testing::Test {
 protected:
-    void SetUp() override {
-        antes = qz::programFormat();
-        qz::FormatSettings f = antes;
-        f.currencyDecimals = 2;
-        qz::setProgramFormat(f);
-    }
-    void TearDown() override { qz::setProgramFormat(antes); }
+    qz::test::CasasDecimais duas{2};
 
     TqzItemMovEst *Item(const char *total, std::uint32_t produto = 1) {
         TqzItemMovEst *it = me.NewIME();
@@ -54,7 +49,6 @@ protected:
         return s;
     }
 
-    qz::FormatSettings antes;
     TqzMovEst me;
 };
 

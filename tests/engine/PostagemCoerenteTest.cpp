@@ -46,9 +46,9 @@ protected:
         return me.ID();
     }
     // A sale of n units of p10 at unit, paid in cash with the change given.
-    std::int64_t vendaDinheiro(TqzMovEst &me, double n, const char *unit, const char *dado,
+    std::int64_t vendaDinheiro(TqzMovEst &me, int n, const char *unit, const char *dado,
                                const char *troco) {
-        const Currency total = Currency::fromDouble(n * din(unit).toDouble());
+        const Currency total = din(unit).times(Decimal::fromInt(n));
         qz::test::vendaNova(me, ana, "0", dado);
         me.SetTotalBruto(total);
         item(me, p10, n, unit);

@@ -8,6 +8,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Guid.h"
 #include "platform/db/Query.h"
+#include "tests/support/Consulta.h"
 #include "platform/db/Table.h"
 #include "server/ServerLog.h"
 #include "server/StoreDatabase.h"
@@ -15,16 +16,6 @@
 namespace qz::test {
 
 namespace {
-
-using Params = std::vector<std::pair<QString, Variant>>;
-
-db::Query consulta(db::Database &db, const QString &sql, const Params &params = {}) {
-    db::Query q(db, sql);
-    for (const auto &[n, v] : params)
-        q.setParam(n, v);
-    q.open();
-    return q;
-}
 
 std::int64_t insere(db::Table &t, const std::vector<std::pair<const char *, Variant>> &campos) {
     t.append();

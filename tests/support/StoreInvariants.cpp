@@ -8,20 +8,11 @@
 #include "objects/qzSaldoEsp.h"
 #include "platform/core/Currency.h"
 #include "platform/db/Query.h"
+#include "tests/support/Consulta.h"
 
 namespace qz::test {
 
 namespace {
-
-using Params = std::vector<std::pair<QString, Variant>>;
-
-db::Query consulta(db::Database &db, const QString &sql, const Params &params = {}) {
-    db::Query q(db, sql);
-    for (const auto &[n, v] : params)
-        q.setParam(n, v);
-    q.open();
-    return q;
-}
 
 Currency dinheiro(db::Query &q, const char *campo) {
     return q.field(QString::fromLatin1(campo)).asCurrency();

@@ -33,7 +33,7 @@ export QZ_TEST_PG QZ_LOOPBACK_ONLY=1 QT_QPA_PLATFORM=offscreen
 export TSAN_OPTIONS="log_path=$reports/tsan second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp"
 
 status=0
-"$dir/tests/qz_server_tests" --gtest_filter="${QZ_TSAN_FILTER:-SharedObjectSaves*:*PostingLoad*}" "$@" || status=$?
+"$dir/tests/qz_server_tests" --gtest_filter="${QZ_TSAN_FILTER:-*SharedObjectSaves*:*PostingLoad*}" "$@" || status=$?
 if compgen -G "$reports/tsan.*" >/dev/null; then
     cat "$reports"/tsan.*
     echo "tsan: races reported (files in $reports)" >&2

@@ -8,6 +8,13 @@ function(qz_check_deps user)
     endforeach()
 endfunction()
 
+# One precompiled header for every library, built once and reused by each (their extra definitions and include
+# folders do not change what it compiles to). The test programs share theirs the same way (tests/CMakeLists.txt).
+add_library(qz_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/qz_pch.cpp)
+target_link_libraries(qz_pch PRIVATE Qt6::Core)
+target_precompile_headers(qz_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/qz_pch.h)
+set_target_properties(qz_pch PROPERTIES AUTOMOC OFF)
+
 # One static library per code folder; sources are every .cpp/.h of that folder, so adding a file needs no edit here.
 function(qz_library name)
     cmake_parse_arguments(A "" "DIR;EXCLUDE" "DEPS" ${ARGN})
@@ -25,7 +32,7 @@ function(qz_library name)
     add_library(${name} STATIC ${_srcs} ${_hdrs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${A_DEPS})
-    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/qz_pch.h)
+    target_precompile_headers(${name} REUSE_FROM qz_pch)
 endfunction()
 
 # One test executable per code folder; every .cpp under DIR is part of it. NO_GTEST_MAIN: the folder has its own
@@ -48,6 +55,6 @@ function(qz_test name)
     target_compile_definitions(${name} PRIVATE QZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                QZ_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${A_DIR}/data"
                                QZ_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
-    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/qz_pch_test.h)
+    target_precompile_headers(${name} REUSE_FROM qz_pch_test)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -1,4 +1,4 @@
 #pragma once
 #include "qz_pch.h"
-#include <gtest/gtest.h>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>

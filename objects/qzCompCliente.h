@@ -159,7 +159,8 @@ protected:
     virtual std::unique_ptr<TqzTipoTran> CriaTipoTran();
 
 private:
-    // Makes this client the maker and notifier of the global payment-kind and type lists and the configuration.
+    // Makes this client the maker and notifier of the global payment-kind and type lists and the
+    // configuration.
     void AssumeGlobais();
     void NotificarObj(TqzClasse &Obj, TTipoNotificacao TipoNot);
     void AtualizaUsuarioAtual();

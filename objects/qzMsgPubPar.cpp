@@ -3,8 +3,8 @@
 #include <initializer_list>
 
 void TmsgPubPar::Limpa() {
-    for (qz::Variant *v : {&pbBRT, &pbHPOpenBef, &pbExCookie, &pbHPUrl, &pbHPPar, &pbHPConta, &pbHPTab, &pbBanners,
-                           &pbBotoes, &pbQelApp, &pbCloudBK, &pbStoreData})
+    for (qz::Variant *v : {&pbBRT, &pbHPOpenBef, &pbExCookie, &pbHPUrl, &pbHPPar, &pbHPConta, &pbHPTab,
+                           &pbBanners, &pbBotoes, &pbQelApp, &pbCloudBK, &pbStoreData})
         *v = qz::Variant::null();
 }
 

@@ -28,4 +28,8 @@ fi
 if [ ! -f "$build_dir/build.ninja" ]; then
     cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${QZ_BUILD_TYPE:-RelWithDebInfo}"
 fi
+# QZ_WERROR=ON|OFF switches warnings as errors on an existing build too (the CI script sets it).
+if [ -n "${QZ_WERROR:-}" ]; then
+    cmake "$build_dir" -DQZ_WERROR="$QZ_WERROR" >/dev/null
+fi
 cmake --build "$build_dir" -j"$(nproc)"

@@ -1,4 +1,5 @@
-// Every test executable runs widget-free and loopback-only, however it is started (ctest, by hand, a debugger).
+// Every test executable runs widget-free and loopback-only, however it is started (ctest, by hand, a
+// debugger).
 #include <cstdlib>
 
 namespace {

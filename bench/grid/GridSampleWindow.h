@@ -1,6 +1,7 @@
 #pragma once
-// The sample window of docs/grid-sample.png: a data grid of 1 000 sales rows, grouped by seller, with group and
-// footer summaries, beside the shortcut bar and under the toolbar. The picture tool and its test both build it.
+// The sample window of docs/grid-sample.png: a data grid of 1 000 sales rows, grouped by seller, with group
+// and footer summaries, beside the shortcut bar and under the toolbar. The picture tool and its test both
+// build it.
 #include <memory>
 
 #include <QApplication>

@@ -68,8 +68,8 @@ public:
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &len);
+        socklen_t alen = sizeof a;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &alen);
         m_port = ntohs(a.sin_port);
         ::listen(m_fd, 64);
         m_accept = std::thread([this] {
@@ -209,8 +209,9 @@ auto plainClient(quint16 port, const QByteArray &request, size_t replySize) {
         });
         return [closer, request, replySize] {
             char buf[64];
-            const int fd = *closer;
-            return writeAll(fd, request.constData(), size_t(request.size())) && readExact(fd, buf, replySize);
+            const int sock = *closer;
+            return writeAll(sock, request.constData(), size_t(request.size())) &&
+                   readExact(sock, buf, replySize);
         };
     };
 }

@@ -179,8 +179,8 @@ void DataGrid::moveColumn(const QString &name, int visualPosition) {
     header()->moveSection(header()->visualIndex(c), std::clamp(visualPosition, 0, header()->count() - 1));
 }
 
-void DataGrid::setSnapshot(GridSnapshot data) {
-    m_model->setSnapshot(std::move(data));
+void DataGrid::setSnapshot(GridSnapshot snapshot) {
+    m_model->setSnapshot(std::move(snapshot));
 }
 
 void DataGrid::load(qz::db::Table &table) {

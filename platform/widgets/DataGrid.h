@@ -59,7 +59,7 @@ public:
 
     // Data. The load functions take a snapshot now and remember nothing; setSource remembers how to take
     // one, and refresh() takes it again, keeping the current row's position.
-    void setSnapshot(GridSnapshot data);
+    void setSnapshot(GridSnapshot snapshot);
     void load(qz::db::Table &table);
     void load(qz::db::MemTable &table);
     void load(qz::db::Query &query);

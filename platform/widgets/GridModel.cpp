@@ -262,8 +262,8 @@ void GridModel::buildGroups(Node &node, int level) {
         if (f < 0) return true;
         const QVariant &x = m_data.value(a, f), &y = m_data.value(b, f);
         if (text && !value::isNull(x) && !value::isNull(y)) {
-            const QString a = x.toString(), b = y.toString();
-            return a == b || collator().compare(a, b) == 0;
+            const QString tx = x.toString(), ty = y.toString();
+            return tx == ty || collator().compare(tx, ty) == 0;
         }
         return value::compare(x, y) == 0;
     };

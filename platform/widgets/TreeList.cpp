@@ -27,8 +27,8 @@ void TreeList::setKeyFields(const QString &keyField, const QString &parentField)
     expandAll();
 }
 
-void TreeList::setSnapshot(GridSnapshot data) {
-    m_model->setSnapshot(std::move(data));
+void TreeList::setSnapshot(GridSnapshot snapshot) {
+    m_model->setSnapshot(std::move(snapshot));
     expandAll();
 }
 

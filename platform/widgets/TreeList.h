@@ -15,7 +15,7 @@ public:
 
     void setColumns(std::vector<GridColumn> columns);
     void setKeyFields(const QString &keyField, const QString &parentField);
-    void setSnapshot(GridSnapshot data);
+    void setSnapshot(GridSnapshot snapshot);
     void load(qz::db::Table &table) { setSnapshot(GridSnapshot::of(table)); }
     void load(qz::db::MemTable &table) { setSnapshot(GridSnapshot::of(table)); }
     void load(qz::db::Query &query) { setSnapshot(GridSnapshot::of(query)); }

@@ -19,7 +19,8 @@ QString DebugLogFolder();
 
 // The class name a log line shows for a type ("TqzMovEst"); "Exception" when it cannot be read.
 QString DebugClassName(const std::type_info &type);
-// The program's main thread: the application's thread, or the process's first one before there is an application.
+// The program's main thread: the application's thread, or the process's first one before there is an
+// application.
 bool IsMainThread();
 template <typename T> QString DebugClassName(const T *obj) {
     return obj ? DebugClassName(typeid(*obj)) : QString();

@@ -6,8 +6,8 @@
 #include "objects/qzConfig.h"
 #include "objects/qzEspecie.h"
 #include "objects/qzItemMovEst.h"
-#include "objects/qzMsgPubPar.h"
 #include "objects/qzMovEst.h"
+#include "objects/qzMsgPubPar.h"
 #include "objects/qzTipoTran.h"
 #include "objects/qzUsuario.h"
 
@@ -167,14 +167,16 @@ TEST_P(ListasDM, LoadIMEsReadsTheItemsOfOneStoredTransaction) {
 TEST_P(ListasDM, PushedParametersWriteOnlyWhatTheyCarryIntoTheConfigurationRow) {
     TmsgPubPar vazio;
     dm->SalvaConfigPB(vazio);
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Config")), QStringLiteral("0")) << "all Null writes nothing";
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Config")), QStringLiteral("0"))
+        << "all Null writes nothing";
 
     TmsgPubPar p;
     p.pbHPConta = Variant("conta@loja.com.br");
     p.pbBotoes = Variant("botoes-1");
     dm->SalvaConfigPB(p);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Config")), QStringLiteral("1"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT HomePage_AddConta FROM Config")), QStringLiteral("conta@loja.com.br"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT HomePage_AddConta FROM Config")),
+              QStringLiteral("conta@loja.com.br"));
     EXPECT_EQ(valor(QStringLiteral("SELECT Botoes FROM Config")), QStringLiteral("botoes-1"));
 
     TmsgPubPar q;
@@ -183,7 +185,8 @@ TEST_P(ListasDM, PushedParametersWriteOnlyWhatTheyCarryIntoTheConfigurationRow) 
     q.pbBRT = Variant(1); // not a configuration value
     dm->SalvaConfigPB(q);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Config")), QStringLiteral("1"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT Botoes FROM Config")), QStringLiteral("botoes-1")) << "Null keeps it";
+    EXPECT_EQ(valor(QStringLiteral("SELECT Botoes FROM Config")), QStringLiteral("botoes-1"))
+        << "Null keeps it";
     EXPECT_EQ(valor(QStringLiteral("SELECT Banners FROM Config")), QStringLiteral("banners-2"));
     EXPECT_EQ(valor(QStringLiteral("SELECT StoreData FROM Config")), QStringLiteral("{}"));
 }

@@ -70,12 +70,12 @@ TEST_P(PagDebitoDM, PayingBothDebtsOfASaleDeletesThemAndMovesCashAndPoints) {
                                    "TipoTran, TipoItem, Cliente FROM ITran WHERE Tran = :id ORDER BY ID"));
     l.setParam(QStringLiteral("id"), Variant(d1));
     l.open();
-    struct Esperado {
+    struct Linha {
         std::int64_t item;
         const char *total, *desc, *pago;
         double pontos;
     };
-    for (const Esperado &e : {Esperado{m4, "60", "5", "55", 5}, Esperado{m5, "10", "0", "10", 1}}) {
+    for (const Linha &e : {Linha{m4, "60", "5", "55", 5}, Linha{m5, "10", "0", "10", 1}}) {
         SCOPED_TRACE(e.item);
         ASSERT_FALSE(l.eof());
         EXPECT_EQ(l.field(0).asInt64(), e.item);

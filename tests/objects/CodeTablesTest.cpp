@@ -82,7 +82,7 @@ TEST(MsgCom, NamesKindsAndSizesMatchTheGoldenTable) {
 namespace {
 // A stream payload that tells when it is freed.
 struct Sonda : qz::MemoryStream {
-    explicit Sonda(bool &liberada) : qz::MemoryStream(QByteArray("abc")), liberada(liberada) {}
+    explicit Sonda(bool &marca) : qz::MemoryStream(QByteArray("abc")), liberada(marca) {}
     ~Sonda() override { liberada = true; }
     bool &liberada;
 };

@@ -60,9 +60,13 @@ using IniLocalTest = ProgramaTemp;
 
 TEST_F(IniLocalTest, FirstStartWritesTheStartKeysBesideTheProgramWithTheLogOff) {
     // What an earlier file held, and its encoding, do not carry over to the new one.
-    Escreve(QStringLiteral("vuzuruzi.ini"), QByteArray("\xEF\xBB\xBFDebug=S\r\nOutro=1\r\n"));
+    Escreve(QStringLiteral("vuzuruzi.ini"), QByteArray("\xEF\xBB\xBF"
+                                                       "Debug=S\r\nOutro=1\r\n"));
     LeIniLocal();
     QFile::remove(Caminho(QStringLiteral("vuzuruzi.ini")));
+    // The earlier file switched the logs on; the program starts again with them off.
+    GlobalLog().SetActive(false);
+    SetDebugLigado(false);
 
     LeIniLocal();
     EXPECT_EQ(ArquivoIniLocal(), Caminho(QStringLiteral("vuzuruzi.ini")));

@@ -323,12 +323,12 @@ TEST_F(MovEstRateio, FreightDebtIsZeroForTypesThatNeverChargeIt) {
         EXPECT_EQ(me.DebitoFrete(), M(c.esperado)) << c.tipo;
     }
     EXPECT_TRUE(me.SalvarDebFrete(nullptr));
-    TqzMovEst antes;
-    antes.SetFrete(M("10"));
-    antes.SetPago(M("4"));
-    EXPECT_FALSE(me.SalvarDebFrete(&antes));
-    antes.SetCliente(9);
-    EXPECT_TRUE(me.SalvarDebFrete(&antes)) << "the customer changed";
+    TqzMovEst anterior;
+    anterior.SetFrete(M("10"));
+    anterior.SetPago(M("4"));
+    EXPECT_FALSE(me.SalvarDebFrete(&anterior));
+    anterior.SetCliente(9);
+    EXPECT_TRUE(me.SalvarDebFrete(&anterior)) << "the customer changed";
     me.SetPagPend(true);
     EXPECT_EQ(me.DebitoFrete(), Currency());
 }

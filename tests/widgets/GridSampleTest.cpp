@@ -20,5 +20,6 @@ TEST(GridSample, RendersTheGroupedSampleWithItsFooter) {
     ASSERT_FALSE(stored.isNull());
     EXPECT_EQ(picture.size(), stored.size());
     // Not a blank window: the grid draws more than one colour.
-    EXPECT_NE(picture.pixel(picture.width() / 2, picture.height() / 2), picture.pixel(5, picture.height() - 5));
+    EXPECT_NE(picture.pixel(picture.width() / 2, picture.height() / 2),
+              picture.pixel(5, picture.height() - 5));
 }

@@ -164,7 +164,7 @@ TEST_P(StreamTest, WriteInTheMiddleOverwritesAndAtTheEndGrows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MemoryAndFile, StreamTest, ::testing::Values(false, true),
-                         [](const auto &info) { return info.param ? "File" : "Memory"; });
+                         [](const auto &p) { return p.param ? "File" : "Memory"; });
 
 TEST(MemoryStream, TakeDataEmptiesTheStream) {
     MemoryStream s;

@@ -8,11 +8,11 @@
 #include <QThread>
 #include <QUrl>
 
+#include "base/qzDebugLog.h"
 #include "cloud/qelUrlsDefaults.h"
 #include "cloud/qelUrlsRefresh.h"
 #include "platform/core/SettingsFile.h"
 #include "platform/net/SecretMask.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 

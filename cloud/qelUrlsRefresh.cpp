@@ -3,11 +3,11 @@
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 
+#include "base/qzDebugLog.h"
 #include "cloud/qzMeuHttp.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/StringList.h"
 #include "platform/net/SecretMask.h"
-#include "shell/core/qzDebugLog.h"
 
 TqelUrlsRefresh::TqelUrlsRefresh(const QString &aSetupBase, const QString &aChave,
                                  std::shared_ptr<TqzTickClock> aClock)

@@ -1,8 +1,8 @@
 #include "cloud/qzHttp.h"
 
+#include "base/qzDebugLog.h"
 #include "cloud/EqzHttp.h"
 #include "platform/net/SecretMask.h"
-#include "shell/core/qzDebugLog.h"
 
 QString TqzHttpProxy::cmd(quint8 aCmd, const QString &aUrl, const QString &aDados,
                           const QString &aContentType, const QString &aAccept, TqzHttpProxyMode aProxyMode) {

@@ -2,9 +2,9 @@
 
 #include <QSslCertificate>
 
+#include "base/qzDebugLog.h"
 #include "platform/core/SettingsFile.h"
 #include "platform/net/HttpClient.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <QList>
 
+#include "base/qzDebugLog.h"
 #include "cloud/qzRequest.h"
 #include "platform/core/StringList.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "cloud/qzHttpThreadPost.h"
 
+#include "base/qzDebugLog.h"
 #include "cloud/qzMeuHttp.h"
 #include "platform/net/SecretMask.h"
-#include "shell/core/qzDebugLog.h"
 
 ThttpThreadPost::ThttpThreadPost(const QString &aUrl, std::unique_ptr<qz::net::MultipartStream> aMS,
                                  quint8 aMaxTries)

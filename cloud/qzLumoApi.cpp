@@ -5,6 +5,7 @@
 #include <QMutexLocker>
 #include <QUrl>
 
+#include "base/qzDebugLog.h"
 #include "cloud/EqzHttp.h"
 #include "cloud/qelUrls.h"
 #include "cloud/qzHttpTransport.h"
@@ -12,7 +13,6 @@
 #include "platform/core/SettingsFile.h"
 #include "platform/net/MultipartStream.h"
 #include "platform/net/SecretMask.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 

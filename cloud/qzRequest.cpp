@@ -2,11 +2,11 @@
 
 #include <QCryptographicHash>
 
+#include "base/qzDebugLog.h"
 #include "cloud/qelUrls.h"
 #include "cloud/qzMeuHttp.h"
 #include "platform/core/CodePage.h"
 #include "platform/net/SecretMask.h"
-#include "shell/core/qzDebugLog.h"
 
 bool GetEmAndamento(const QString &aURL, const QString &aParams) {
     return ThttpThreadGet::EmAndamento(aURL, aParams);

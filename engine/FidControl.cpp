@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/qzDebugLog.h"
 #include "engine/FidPremiador.h"
 #include "objects/qzConfig.h"
-#include "shell/core/qzDebugLog.h"
 
 void TFidControl::SaveChange(std::int32_t aID, const qz::Variant &vOld, double aNew) {
     for (TFidMudanca &m : FList)

@@ -2,43 +2,24 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
+#include "base/qzDebugLog.h"
 #include "engine/qzDMServ.h"
 #include "objects/qzClientes.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
-
-std::mutex &travaSlot() {
-    static std::mutex m;
-    return m;
-}
-
-TSalvaCreditoPremio &slotSalvaCredito() {
-    static TSalvaCreditoPremio s;
-    return s;
-}
 
 std::atomic<TFidPremiador *> gPremiador{nullptr};
 
 } // namespace
 
-void SetSalvaCreditoPremio(TSalvaCreditoPremio salva) {
-    std::lock_guard lock(travaSlot());
-    slotSalvaCredito() = std::move(salva);
-}
-
-TSalvaCreditoPremio SalvaCreditoPremio() {
-    std::lock_guard lock(travaSlot());
-    return slotSalvaCredito();
-}
-
 TFidPremiador *TFidPremiador::Global() {
     return gPremiador.load();
 }
 
-void TFidPremiador::SetGlobal(TFidPremiador *premiador) {
-    gPremiador.store(premiador);
+TFidPremiador *TFidPremiador::SetGlobal(TFidPremiador *premiador) {
+    return gPremiador.exchange(premiador);
 }
 
 TFidPremiador::TFidPremiador(const qz::db::Database &origem, TTrava trava, int atrasoMs)

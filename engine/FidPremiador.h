@@ -29,14 +29,6 @@ struct TPremioFidAuto {
     double FidPontos = 0;
 };
 
-// Posts the award's credit change (the credit handler, SalvaCredito) and returns its result code. Installed
-// by the credit handler's unit; while it is empty an award writes a debug line and posts nothing.
-using TSalvaCreditoPremio = std::function<int(TDM &, const TPremioFidAuto &)>;
-void SetSalvaCreditoPremio(TSalvaCreditoPremio salva);
-TSalvaCreditoPremio SalvaCreditoPremio();
-// Fills the slot with the credit handler (TDM::SalvaCredito); its unit does so at start-up.
-void InstalaSalvaCreditoPremio();
-
 class TFidPremiador {
 public:
     // Runs one award inside the host's store-server lock; empty: the process-wide server lock
@@ -57,7 +49,7 @@ public:
 
     // The host's worker, the one that commits hand their queues to; nullptr: none.
     static TFidPremiador *Global();
-    static void SetGlobal(TFidPremiador *premiador);
+    static TFidPremiador *SetGlobal(TFidPremiador *premiador);
 
 private:
     void Executa();

@@ -1,8 +1,9 @@
 #include "engine/NotifTran.h"
 
 #include <mutex>
+#include <utility>
 
-#include "shell/core/qzDebugLog.h"
+#include "base/qzDebugLog.h"
 
 namespace {
 
@@ -37,9 +38,11 @@ TNotifTran TNotifTran::DeBytes(QByteArrayView bytes) {
     return n;
 }
 
-void SetNotifTranSink(TNotifTranSink sink) {
+TNotifTranSink SetNotifTranSink(TNotifTranSink sink) {
     std::lock_guard lock(travaSink());
-    sinkAtual() = sink ? std::make_shared<const TNotifTranSink>(std::move(sink)) : nullptr;
+    auto anterior =
+        std::exchange(sinkAtual(), sink ? std::make_shared<const TNotifTranSink>(std::move(sink)) : nullptr);
+    return anterior ? *anterior : TNotifTranSink();
 }
 
 void EnviaNotifTran(std::unique_ptr<TNotifTran> nota) {

@@ -34,6 +34,6 @@ struct TNotifTran {
 using TNotifTranSink = std::function<void(std::unique_ptr<TNotifTran>)>;
 
 // Installed by the host; an empty sink drops the notes. Thread-safe.
-void SetNotifTranSink(TNotifTranSink sink);
+TNotifTranSink SetNotifTranSink(TNotifTranSink sink);
 // Called on the thread that committed; a sink that throws is logged and ignored.
 void EnviaNotifTran(std::unique_ptr<TNotifTran> nota);

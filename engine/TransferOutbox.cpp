@@ -5,10 +5,10 @@
 #include <QDir>
 #include <QSaveFile>
 
+#include "base/qzDebugLog.h"
 #include "objects/PastaPrograma.h"
 #include "platform/core/CodePage.h"
 #include "platform/db/Query.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 

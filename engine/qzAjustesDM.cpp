@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "base/qzDebugLog.h"
 #include "engine/TranDM.h"
 #include "engine/qzDMServ.h"
 #include "objects/TipoTran.h"
 #include "platform/db/Query.h"
-#include "shell/core/qzDebugLog.h"
 
 using qz::Variant;
 

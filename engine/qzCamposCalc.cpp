@@ -1,8 +1,8 @@
 // The calculated fields of the engine's cursors, recomputed on every read and never stored.
+#include "base/qzDebugLog.h"
 #include "engine/qzDMServ.h"
 #include "engine/qzDerivados.h"
 #include "objects/TipoTran.h"
-#include "shell/core/qzDebugLog.h"
 
 using qz::Currency;
 using qz::db::Table;

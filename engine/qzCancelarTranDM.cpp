@@ -1,6 +1,8 @@
 // Cancelling a transaction, by a user (request 9393) or because its fiscal document was cancelled at the tax
 // authority: the stored rows are kept and marked cancelled, and every balance the transaction moved is
 // reversed, all in one table-locked database transaction.
+#include "base/qzDebugLog.h"
+#include "engine/AuxiliaresDM.h"
 #include "engine/TranDM.h"
 #include "engine/qzDMServ.h"
 #include "objects/TipoTran.h"
@@ -8,8 +10,9 @@
 #include "objects/qzErros.h"
 #include "objects/qzSaldoEsp.h"
 #include "platform/db/Query.h"
-#include "shell/core/qzDebugLog.h"
 
+using dm::chave;
+using dm::garanteIndice;
 using qz::Currency;
 using qz::Variant;
 
@@ -20,14 +23,6 @@ constexpr int ItemCredito = 2;
 
 const Currency kAbertoMinimo = Currency::fromString(QStringLiteral("0.0001"));
 const Currency kDebitoMinimo = Currency::fromString(QStringLiteral("0.01"));
-
-void garanteIndice(qz::db::Table &t, const QString &indice) {
-    if (t.indexName() != indice) t.setIndex(indice);
-}
-
-Variant chave(std::int64_t v) {
-    return Variant(v);
-}
 
 bool semData(qz::db::Table &t, const QString &campo) {
     return t.field(campo).isNull() || t.field(campo).asDateTime().isZero();

@@ -1,13 +1,16 @@
 // The customer's account: debt as the sum of its debt rows, or, in current-account mode, the balance after
 // its last transaction, each transaction carrying the balance before it (SaldoAntCC) in (DataHora, ID) order.
+#include "base/qzDebugLog.h"
+#include "engine/AuxiliaresDM.h"
 #include "engine/qzDMServ.h"
 #include "engine/qzDerivados.h"
 #include "objects/qzConfig.h"
 #include "objects/qzDebito.h"
 #include "platform/db/Query.h"
 #include "platform/db/TableGuards.h"
-#include "shell/core/qzDebugLog.h"
 
+using dm::chave;
+using dm::kFimDosTempos;
 using qz::Currency;
 using qz::DateTime;
 using qz::Variant;
@@ -18,11 +21,6 @@ namespace {
 
 const QString kIID = QStringLiteral("IID");
 const QString kICliDH = QStringLiteral("ICliDH");
-const DateTime kFimDosTempos(2958465.99999);
-
-Variant chave(std::int64_t v) {
-    return Variant(v);
-}
 
 bool pendente(Table &T) {
     return T.field(QStringLiteral("PagPend")).asBool();

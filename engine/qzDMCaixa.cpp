@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include "base/qzDebugLog.h"
 #include "engine/qzDMServ.h"
 #include "objects/TipoTran.h"
 #include "objects/qzBaseNumeros.h"
@@ -13,7 +14,6 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Guid.h"
 #include "platform/db/Query.h"
-#include "shell/core/qzDebugLog.h"
 
 using qz::Currency;
 

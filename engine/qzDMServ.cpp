@@ -1,10 +1,10 @@
 #include "engine/qzDMServ.h"
 
+#include "base/qzDebugLog.h"
 #include "engine/qzDerivados.h"
 #include "engine/qzSchema.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
-#include "shell/core/qzDebugLog.h"
 
 using qz::db::Table;
 

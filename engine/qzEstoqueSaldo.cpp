@@ -3,11 +3,14 @@
 // of the chain.
 #include <optional>
 
+#include "base/qzDebugLog.h"
+#include "engine/AuxiliaresDM.h"
 #include "engine/qzDMServ.h"
 #include "objects/TipoTran.h"
 #include "platform/db/TableGuards.h"
-#include "shell/core/qzDebugLog.h"
 
+using dm::chave;
+using dm::kFimDosTempos;
 using qz::Currency;
 using qz::DateTime;
 using qz::Variant;
@@ -15,13 +18,6 @@ using qz::db::Table;
 using qz::db::ViewGuard;
 
 namespace {
-
-// The last instant of 9999-12-31.
-const DateTime kFimDosTempos(2958465.99999);
-
-Variant chave(std::int64_t v) {
-    return Variant(v);
-}
 
 double saldoPost(Table &T) {
     return T.field(QStringLiteral("SaldoPost")).asDouble();

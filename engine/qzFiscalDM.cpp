@@ -3,11 +3,11 @@
 // one table-locked database transaction.
 #include <optional>
 
+#include "base/qzDebugLog.h"
 #include "engine/NotifTran.h"
 #include "engine/TranDM.h"
 #include "engine/qzDMServ.h"
 #include "objects/qzErros.h"
-#include "shell/core/qzDebugLog.h"
 
 using qz::Variant;
 

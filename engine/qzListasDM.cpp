@@ -1,5 +1,7 @@
 // The saves of the store's lists (payment kinds, transaction types, users, configuration) that the store
 // server's object saves go through.
+#include "base/qzDebugLog.h"
+#include "engine/AuxiliaresDM.h"
 #include "engine/SenhaHash.h"
 #include "engine/TranDM.h"
 #include "engine/qzDMServ.h"
@@ -8,16 +10,12 @@
 #include "objects/qzMsgPubPar.h"
 #include "objects/qzTipoTran.h"
 #include "objects/qzUsuario.h"
-#include "shell/core/qzDebugLog.h"
 
+using dm::garanteIndice;
 using qz::Variant;
 using qz::db::Table;
 
 namespace {
-
-void garanteIndice(Table &t, const char *indice) {
-    if (t.indexName() != QLatin1String(indice)) t.setIndex(QString::fromLatin1(indice));
-}
 
 // The first row, for edit; an empty table gets one.
 void editaPrimeira(Table &t) {

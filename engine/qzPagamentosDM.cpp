@@ -2,13 +2,15 @@
 #include <utility>
 #include <vector>
 
+#include "base/qzDebugLog.h"
+#include "engine/AuxiliaresDM.h"
 #include "engine/qzDMServ.h"
 #include "objects/TipoTran.h"
 #include "objects/qzPagEspecie.h"
 #include "platform/db/Query.h"
 #include "platform/db/TableGuards.h"
-#include "shell/core/qzDebugLog.h"
 
+using dm::chave;
 using qz::Currency;
 using qz::DateTime;
 using qz::Guid;
@@ -22,14 +24,6 @@ const QString kIID = QStringLiteral("IID");
 const QString kITranID = QStringLiteral("ITranID");
 const QString kTranNaoEncontrada =
     QStringLiteral("Transação não encontrada para realizar inclusão no Fluxo de Caixa.");
-
-Variant chave(std::int64_t v) {
-    return Variant(v);
-}
-
-Variant chave(const Guid &g) {
-    return Variant(g.toString());
-}
 
 void faixaDaTran(Table &T, std::int32_t aTranID) {
     T.setIndex(kITranID);

@@ -1,11 +1,12 @@
 // The automatic loyalty award for one customer, run by the award worker on its own module.
 #include <limits>
 
+#include "base/qzDebugLog.h"
 #include "engine/FidPremiador.h"
 #include "engine/TranDM.h"
 #include "engine/qzDMServ.h"
 #include "objects/qzConfig.h"
-#include "shell/core/qzDebugLog.h"
+#include "objects/qzSalvaCredito.h"
 
 void TDM::PremiaFidAuto(std::int32_t aCliente) {
     try {
@@ -36,14 +37,16 @@ void TDM::PremiaFidAuto(std::int32_t aCliente) {
             premio.Caixa = caixa;
             premio.Valor = cfg.FidAutoPremiarValor;
             premio.FidPontos = cfg.FidAutoPremiarPontos;
-            const TSalvaCreditoPremio salva = SalvaCreditoPremio();
-            if (!salva) {
-                LogDebug(
-                    QStringLiteral("TDM.PremiaFidAuto - lançamento de crédito indisponível - Cliente: %1")
-                        .arg(aCliente));
-                return;
-            }
-            if (salva(*this, premio) != 0) return;
+            TqzSalvaCredito credito;
+            credito.Func = premio.Func;
+            credito.Adicionar = premio.Adicionar;
+            credito.Obs = premio.Obs;
+            credito.Cliente = std::uint32_t(premio.Cliente);
+            credito.Caixa = std::uint32_t(premio.Caixa);
+            credito.Valor = premio.Valor;
+            credito.FidResgate = premio.FidResgate;
+            credito.FidPontos = premio.FidPontos;
+            if (SalvaCredito(credito) != 0) return;
             tr.Commit();
         }
     } catch (const std::exception &e) {

@@ -4,12 +4,12 @@
 
 #include <QHash>
 
+#include "base/qzDebugLog.h"
 #include "engine/qzDMServ.h"
 #include "objects/TipoTran.h"
 #include "objects/qzItemMovEst.h"
 #include "objects/qzMovEst.h"
 #include "platform/db/TableGuards.h"
-#include "shell/core/qzDebugLog.h"
 
 using qz::Variant;
 using qz::db::Table;

@@ -2,13 +2,16 @@
 // Tran.PagEspValor, per kind, the balance before it and its own movement, chained in (DataHora, ID) order.
 #include <memory>
 
+#include "base/qzDebugLog.h"
+#include "engine/AuxiliaresDM.h"
 #include "engine/qzDMServ.h"
 #include "objects/TipoTran.h"
 #include "objects/qzSaldoEsp.h"
 #include "platform/db/Query.h"
 #include "platform/db/TableGuards.h"
-#include "shell/core/qzDebugLog.h"
 
+using dm::chave;
+using dm::kFimDosTempos;
 using qz::Currency;
 using qz::DateTime;
 using qz::Variant;
@@ -18,13 +21,7 @@ using qz::db::ViewGuard;
 namespace {
 
 const QString kIndiceCadeia = QStringLiteral("IMovVlrPagPendCxFCxDH");
-const DateTime kInicio(2.0);                 // 1900-01-01
-const DateTime kFimDosTempos(2958465.99999); // the last instant of 9999-12-31
-
-Variant chave(std::int64_t v) {
-    return Variant(v);
-}
-
+const DateTime kInicio(2.0); // 1900-01-01
 // The first four keys of the chain index: value-moving, not pending, the session, not a closing row.
 Table::Key chaveCadeia(std::uint32_t aCaixa, const DateTime &aDataHora) {
     return {Variant(true), Variant(false), chave(aCaixa), Variant(false), Variant(aDataHora)};

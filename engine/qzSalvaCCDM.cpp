@@ -1,13 +1,13 @@
 // A current-account entry of a customer (request 9444): a debt payment, a credit on the account or an
 // adjustment of its balance, with its payment split, in one table-locked database transaction.
+#include "base/qzDebugLog.h"
+#include "base/qzVersaoInfo.h"
 #include "engine/TranDM.h"
 #include "engine/qzDMServ.h"
 #include "objects/TipoTran.h"
 #include "objects/qzBaseNumeros.h"
 #include "objects/qzSaldoEsp.h"
 #include "objects/qzSalvaCC.h"
-#include "shell/core/qzDebugLog.h"
-#include "shell/core/qzVersaoInfo.h"
 
 using qz::Currency;
 using qz::Variant;

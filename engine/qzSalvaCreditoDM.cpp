@@ -1,38 +1,13 @@
 // A change of a customer's credit (request 9406), also posted by the automatic loyalty award.
-#include "engine/FidPremiador.h"
+#include "base/qzDebugLog.h"
 #include "engine/TranDM.h"
 #include "engine/qzDMServ.h"
 #include "objects/qzBaseNumeros.h"
 #include "objects/qzConfig.h"
 #include "objects/qzSalvaCredito.h"
-#include "shell/core/qzDebugLog.h"
 
 using qz::Currency;
 using qz::Variant;
-
-namespace {
-
-int salvaCreditoPremio(TDM &aDM, const TPremioFidAuto &aPremio) {
-    TqzSalvaCredito c;
-    c.Func = aPremio.Func;
-    c.Adicionar = aPremio.Adicionar;
-    c.Obs = aPremio.Obs;
-    c.Cliente = std::uint32_t(aPremio.Cliente);
-    c.Caixa = std::uint32_t(aPremio.Caixa);
-    c.Valor = aPremio.Valor;
-    c.FidResgate = aPremio.FidResgate;
-    c.FidPontos = aPremio.FidPontos;
-    return aDM.SalvaCredito(c);
-}
-
-// The award posts through this handler whenever the handler is part of the program.
-[[maybe_unused]] const bool gInstalado = (InstalaSalvaCreditoPremio(), true);
-
-} // namespace
-
-void InstalaSalvaCreditoPremio() {
-    SetSalvaCreditoPremio(salvaCreditoPremio);
-}
 
 std::int32_t TDM::SalvaCredito(TqzSalvaCredito &aCred) {
     TTranDM tr(*this, {&tTran, &tCred, &tITran, &tCli, &tCaixa});

@@ -6,6 +6,8 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 
+#include "base/qzDebugLog.h"
+#include "engine/AuxiliaresDM.h"
 #include "engine/DataHoraTran.h"
 #include "engine/TranDM.h"
 #include "engine/TransferOutbox.h"
@@ -21,8 +23,8 @@
 #include "objects/qzTransfLojas.h"
 #include "platform/core/ByteStream.h"
 #include "platform/db/Query.h"
-#include "shell/core/qzDebugLog.h"
 
+using dm::garanteIndice;
 using qz::Currency;
 using qz::Variant;
 
@@ -32,10 +34,6 @@ const QString kIID = QStringLiteral("IID");
 
 // Open amounts below this leave no debt row.
 const Currency kLimiteDebito = Currency::fromString(QStringLiteral("0.009"));
-
-void garanteIndice(qz::db::Table &t, const QString &indice) {
-    if (t.indexName() != indice) t.setIndex(indice);
-}
 
 bool existeUID(qz::db::Database &db, const qz::Guid &uid) {
     qz::db::Query q(db, QStringLiteral("SELECT ID FROM Tran WHERE UID = :uid"));

@@ -1,22 +1,20 @@
 // A customer's debt payment (request 9395): its transaction row, one line per debt paid, the debts lowered,
 // the payment split with its cash chain entry, in one table-locked database transaction.
+#include "base/qzDebugLog.h"
+#include "engine/AuxiliaresDM.h"
 #include "engine/TranDM.h"
 #include "engine/qzDMServ.h"
 #include "objects/qzDebito.h"
 #include "objects/qzSaldoEsp.h"
 #include "platform/db/Query.h"
-#include "shell/core/qzDebugLog.h"
 
+using dm::garanteIndice;
 using qz::Currency;
 using qz::Variant;
 
 namespace {
 
 const Currency kDebitoMinimo = Currency::fromString(QStringLiteral("0.01"));
-
-void garanteIndice(qz::db::Table &t, const QString &indice) {
-    if (t.indexName() != indice) t.setIndex(indice);
-}
 
 } // namespace
 

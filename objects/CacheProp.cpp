@@ -5,11 +5,11 @@
 
 #include <QJsonValue>
 
+#include "base/qzDebugLog.h"
 #include "objects/ClasseCS.h"
 #include "platform/core/CodePage.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 

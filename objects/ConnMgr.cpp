@@ -3,11 +3,11 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include "base/qzDebugLog.h"
 #include "objects/PastaPrograma.h"
 #include "objects/qzLocalIni.h"
 #include "platform/net/LoopbackOnly.h"
 #include "platform/ui/MessageTarget.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 

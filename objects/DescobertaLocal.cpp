@@ -3,8 +3,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include "base/qzDebugLog.h"
 #include "platform/net/DiscoveryClient.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 

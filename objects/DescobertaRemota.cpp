@@ -6,8 +6,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include "base/qzDebugLog.h"
 #include "platform/net/DiscoveryProtocol.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "shell/core/qzDebugLog.h"
+#include "base/qzDebugLog.h"
 
 QString PastaPrograma() {
     // The debug log's folder is "<program folder>/logs".

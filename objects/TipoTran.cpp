@@ -1,6 +1,6 @@
 #include "objects/TipoTran.h"
 
-#include "shell/core/qzDebugLog.h"
+#include "base/qzDebugLog.h"
 
 namespace {
 

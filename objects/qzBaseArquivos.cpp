@@ -1,10 +1,11 @@
 #include "objects/qzBaseArquivos.h"
 
 #include <mutex>
+#include <utility>
 
 #include <QFileInfo>
 
-#include "shell/core/qzDebugLog.h"
+#include "base/qzDebugLog.h"
 
 namespace {
 std::mutex mutexAviso;
@@ -24,9 +25,9 @@ bool TamArqKBOk(const QString &Nome, double LimiteKB) {
     return double(tamanho) / 1024.0 <= LimiteKB;
 }
 
-void SetAvisaTodosForms(std::function<void()> aviso) {
+std::function<void()> SetAvisaTodosForms(std::function<void()> aviso) {
     std::lock_guard lock(mutexAviso);
-    Aviso() = std::move(aviso);
+    return std::exchange(Aviso(), std::move(aviso));
 }
 
 void AvisaTodosForms() {

@@ -12,5 +12,5 @@ bool TamArqKBOk(const QString &Nome, double LimiteKB);
 
 // Posts window message 1126 to every open form; the form layer installs how. Until then it writes one debug
 // line.
-void SetAvisaTodosForms(std::function<void()> aviso);
+std::function<void()> SetAvisaTodosForms(std::function<void()> aviso);
 void AvisaTodosForms();

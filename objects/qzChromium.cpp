@@ -1,9 +1,11 @@
 #include "objects/qzChromium.h"
 
+#include <utility>
+
 #include <QFile>
 
+#include "base/qzDebugLog.h"
 #include "objects/PastaPrograma.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 
@@ -24,12 +26,12 @@ TqzChromium &TqzChromium::Get() {
     return chromium;
 }
 
-void TqzChromium::SetVerificaRuntime(TVerifica verifica) {
-    SlotVerifica() = std::move(verifica);
+TqzChromium::TVerifica TqzChromium::SetVerificaRuntime(TVerifica verifica) {
+    return std::exchange(SlotVerifica(), std::move(verifica));
 }
 
-void TqzChromium::SetFazerDownload(TDownload download) {
-    SlotDownload() = std::move(download);
+TqzChromium::TDownload TqzChromium::SetFazerDownload(TDownload download) {
+    return std::exchange(SlotDownload(), std::move(download));
 }
 
 QString TqzChromium::ArquivoCookies() {

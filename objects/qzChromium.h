@@ -19,8 +19,8 @@ public:
     TqzChromium &operator=(const TqzChromium &) = delete;
 
     // Slots the program fills: the start check of the browser, and the start of the runtime download.
-    static void SetVerificaRuntime(TVerifica verifica);
-    static void SetFazerDownload(TDownload download);
+    static TVerifica SetVerificaRuntime(TVerifica verifica);
+    static TDownload SetFazerDownload(TDownload download);
 
     // Deletes the browser's cookie store beside the program, then takes the check's answer (false when the
     // check throws).

@@ -1,6 +1,6 @@
 #include "objects/qzClasse.h"
 
-#include "shell/core/qzDebugLog.h"
+#include "base/qzDebugLog.h"
 
 TqzClasse::~TqzClasse() {
     // The derived part is gone here, so the key can no longer be asked for.

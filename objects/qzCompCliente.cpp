@@ -1,5 +1,6 @@
 #include "objects/qzCompCliente.h"
 
+#include <utility>
 #include <vector>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QtEndian>
 
+#include "base/qzDebugLog.h"
 #include "objects/ErroVeltrin.h"
 #include "objects/ObjectReader.h"
 #include "objects/ObjectWriter.h"
@@ -21,7 +23,6 @@
 #include "objects/qzTipoTran.h"
 #include "platform/core/ByteStream.h"
 #include "platform/ui/MessageTarget.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 
@@ -56,9 +57,9 @@ const QByteArray *bloco(const TDadoMsg &Dado) {
 
 } // namespace
 
-void SetPostaTodasJanelas(TPostaTodasJanelasFunc Posta) {
+TPostaTodasJanelasFunc SetPostaTodasJanelas(TPostaTodasJanelasFunc Posta) {
     std::lock_guard trava(mutexPostaTodas);
-    postaTodas() = std::move(Posta);
+    return std::exchange(postaTodas(), std::move(Posta));
 }
 
 void PostaTodasJanelas(int Msg, std::uintptr_t WParam) {

@@ -41,7 +41,7 @@ constexpr int wmTabelaAtualizada = 1127;
 // How message 1127 reaches every top-level window of the program; the form layer installs it. Until then one
 // debug line is written per message.
 using TPostaTodasJanelasFunc = std::function<void(int Msg, std::uintptr_t WParam)>;
-void SetPostaTodasJanelas(TPostaTodasJanelasFunc Posta);
+TPostaTodasJanelasFunc SetPostaTodasJanelas(TPostaTodasJanelasFunc Posta);
 void PostaTodasJanelas(int Msg, std::uintptr_t WParam);
 
 // One dispatched event message: its id and its payload, which the dispatcher frees after the handlers.

@@ -336,4 +336,4 @@ private:
 
 // What refreshes the formats of grids and editors and the display texts after ApplyFmtMoeda has changed the
 // format; the screens set it, and while it is empty nothing more happens.
-void SetAoAplicarFmtMoeda(std::function<void()> Proc);
+std::function<void()> SetAoAplicarFmtMoeda(std::function<void()> Proc);

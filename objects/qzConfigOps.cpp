@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
+#include "base/qzDebugLog.h"
 #include "objects/FormatSettings.h"
 #include "objects/qzBaseNumeros.h"
 #include "objects/qzBaseTexto.h"
 #include "objects/qzConfig.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 
@@ -130,9 +131,9 @@ const QStringList &NomesParamsTemplate() {
     return nomes;
 }
 
-void SetAoAplicarFmtMoeda(std::function<void()> Proc) {
+std::function<void()> SetAoAplicarFmtMoeda(std::function<void()> Proc) {
     std::lock_guard lock(mutexSlot);
-    SlotAoAplicar() = std::move(Proc);
+    return std::exchange(SlotAoAplicar(), std::move(Proc));
 }
 
 // --- number format ---

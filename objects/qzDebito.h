@@ -6,11 +6,11 @@
 
 #include <QString>
 
+#include "base/GuidEx.h"
 #include "objects/ClasseCS.h"
 #include "objects/qzItemDebito.h"
 #include "objects/qzPagEspecie.h"
 #include "platform/core/Guid.h"
-#include "shell/core/GuidEx.h"
 
 class TqzDebito : public TClasseCS {
 public:

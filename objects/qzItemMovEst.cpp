@@ -1,5 +1,6 @@
 #include "objects/qzItemMovEst.h"
 
+#include "base/qzDebugLog.h"
 #include "objects/FormatSettings.h"
 #include "objects/TipoTran.h"
 #include "objects/qzBaseNumeros.h"
@@ -7,7 +8,6 @@
 #include "objects/qzMovEst.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 

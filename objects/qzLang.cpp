@@ -2,9 +2,9 @@
 
 #include <QFileInfo>
 
+#include "base/qzDebugLog.h"
 #include "objects/PastaPrograma.h"
 #include "platform/core/SettingsFile.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <QFileInfo>
 
+#include "base/Log.h"
+#include "base/qzDebugLog.h"
 #include "objects/PastaPrograma.h"
-#include "shell/core/Log.h"
-#include "shell/core/qzDebugLog.h"
 
 qz::SettingsFile &IniLocal() {
     static qz::SettingsFile lista;

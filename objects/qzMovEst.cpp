@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "base/GuidEx.h"
+#include "base/qzDebugLog.h"
 #include "objects/FormatSettings.h"
 #include "objects/TipoTran.h"
 #include "objects/qzBaseNumeros.h"
@@ -10,8 +12,6 @@
 #include "objects/qzConfig.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
-#include "shell/core/GuidEx.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 #include "objects/qzMsgCom.h"
 
 #include <mutex>
+#include <utility>
 
-#include "shell/core/qzDebugLog.h"
+#include "base/qzDebugLog.h"
 
 namespace {
 
@@ -98,9 +99,9 @@ TDadoMsg CopiaDadoMsg(int Msg, const TDadoMsg &Dado) {
     return std::monostate();
 }
 
-void SetPostaMsg(TPostaMsgFunc posta) {
+TPostaMsgFunc SetPostaMsg(TPostaMsgFunc posta) {
     std::lock_guard lock(mutexPosta);
-    Posta() = std::move(posta);
+    return std::exchange(Posta(), std::move(posta));
 }
 
 void EnviaMsg(TJanelaMsg H, int Msg, std::uintptr_t WParam, TDadoMsg Dado) {

@@ -54,7 +54,7 @@ TDadoMsg CopiaDadoMsg(int Msg, const TDadoMsg &Dado);
 using TJanelaMsg = std::uintptr_t;
 // How a message reaches a window; the user-interface layer installs it. It owns the payload from then on.
 using TPostaMsgFunc = std::function<void(TJanelaMsg H, int Msg, std::uintptr_t WParam, TDadoMsg Dado)>;
-void SetPostaMsg(TPostaMsgFunc posta);
+TPostaMsgFunc SetPostaMsg(TPostaMsgFunc posta);
 
 // Writes the debug line and posts the message; to window 0 (or while no poster is installed) it frees the
 // payload.

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include "base/qzDebugLog.h"
 #include "objects/ClasseCS.h"
 #include "objects/ErroVeltrin.h"
 #include "objects/RegistrosServidor.h"
@@ -22,7 +23,6 @@
 #include "platform/net/EventBlock.h"
 #include "platform/net/Frame.h"
 #include "platform/ui/PumpingWait.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/GuidEx.h"
 #include "objects/qzBaseNumeros.h"
 #include "objects/qzBaseRegistros.h"
-#include "shell/core/GuidEx.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "base/qzDebugLog.h"
 #include "objects/qzRegistroTexto.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <QString>
 
+#include "base/GuidEx.h"
 #include "objects/ClasseCS.h"
 #include "objects/qzPagEspecie.h"
 #include "platform/core/Guid.h"
-#include "shell/core/GuidEx.h"
 
 class TqzSalvaCC : public TClasseCS {
 public:

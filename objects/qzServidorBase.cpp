@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/qzDebugLog.h"
 #include "objects/PastaPrograma.h"
-#include "shell/core/qzDebugLog.h"
 
 TqzServidorBase::TqzServidorBase() = default;
 

@@ -4,11 +4,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "base/qzDebugLog.h"
 #include "objects/qzConfig.h"
 #include "objects/qzItemMovEst.h"
 #include "platform/db/Table.h"
 #include "platform/db/TableGuards.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 
@@ -27,9 +27,9 @@ qz::Currency TqzTaxItem::Valor() const {
     // A combo child's base leaves out its share of the transaction discount.
     const qz::Currency base =
         FIME->imComboFilho ? FIME->imTotalSemDesc - FIME->imDescItem : FIME->TotalFinal();
-    // The stored percentage as the decimal it prints as. Each item's tax is rounded to the currency's decimals as
-    // the header's total is, so that the header is the sum of its items and a debt row never carries a fraction
-    // of a cent the header does not.
+    // The stored percentage as the decimal it prints as. Each item's tax is rounded to the currency's
+    // decimals as the header's total is, so that the header is the sum of its items and a debt row never
+    // carries a fraction of a cent the header does not.
     const qz::Decimal p = qz::Decimal::fromDouble(tiTax_perc);
     const qz::Decimal cem = qz::Decimal::fromInt(100);
     return ArredondaDecimais(-1, tiTax_incluido ? base - base.scaled(cem, cem + p) : base.percent(p));

@@ -10,11 +10,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "base/EConvertError.h"
 #include "objects/JsonObject.h"
 #include "objects/qzItemMovEst.h"
 #include "objects/qzMovEst.h"
 #include "platform/core/CodePage.h"
-#include "shell/core/EConvertError.h"
 
 namespace {
 

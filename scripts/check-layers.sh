@@ -17,7 +17,7 @@ grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[
     awk -v features="$features" '
     function layer(path) {
         if (path ~ /^platform\//) return "platform"
-        if (path ~ /^(base|shell\/core)\//) return "base"
+        if (path ~ /^base\//) return "base"
         split(path, p, "/")
         if (p[1] in feature) return "feature"
         if (p[1] ~ /^(objects|engine|cloud|server|shell|app)$/) return p[1]

@@ -1,4 +1,5 @@
 // Login, Logout and the login data a terminal reads before anyone logs in.
+#include "base/qzVersaoInfo.h"
 #include "engine/SenhaHash.h"
 #include "objects/RegistrosServidor.h"
 #include "objects/qzUsuario.h"
@@ -9,7 +10,6 @@
 #include "server/Session.h"
 #include "server/StoreRows.h"
 #include "server/StoreServer.h"
-#include "shell/core/qzVersaoInfo.h"
 
 namespace qz::server {
 

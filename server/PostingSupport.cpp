@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "base/qzDebugLog.h"
 #include "engine/NotifTran.h"
 #include "objects/ClasseCS.h"
 #include "objects/qzDireitos.h"
@@ -13,7 +14,6 @@
 #include "server/Session.h"
 #include "server/StoreRows.h"
 #include "server/StoreServer.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace qz::server {
 

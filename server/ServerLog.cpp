@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "shell/core/qzDebugLog.h"
+#include "base/qzDebugLog.h"
 
 namespace qz::server {
 

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "base/qzDebugLog.h"
 #include "objects/StoreDatabaseSetting.h"
 #include "platform/core/SettingsFile.h"
 #include "platform/db/FieldValue.h"
@@ -18,7 +19,6 @@
 #include "server/ServerLog.h"
 #include "server/StoreDatabase.h"
 #include "server/StoreServer.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace qz::server {
 

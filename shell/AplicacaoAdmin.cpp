@@ -2,8 +2,8 @@
 
 #include <exception>
 
+#include "base/qzDebugLog.h"
 #include "shell/FrmPri.h"
-#include "shell/core/qzDebugLog.h"
 
 TAplicacaoAdmin::TAplicacaoAdmin(int &argc, char **argv) : QApplication(argc, argv) {}
 

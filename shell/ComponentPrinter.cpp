@@ -1,5 +1,7 @@
 #include "shell/ComponentPrinter.h"
 
+#include <utility>
+
 namespace {
 TComponentPrinter::Previewer &PreviewerAtual() {
     static TComponentPrinter::Previewer previewer;
@@ -26,6 +28,6 @@ void TComponentPrinter::Preview(TLink &link) {
         link.Grid->printPreview();
 }
 
-void TComponentPrinter::SetPreviewer(Previewer previewer) {
-    PreviewerAtual() = std::move(previewer);
+TComponentPrinter::Previewer TComponentPrinter::SetPreviewer(Previewer previewer) {
+    return std::exchange(PreviewerAtual(), std::move(previewer));
 }

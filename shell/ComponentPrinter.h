@@ -27,7 +27,7 @@ public:
     void Preview(TLink &link);
 
     // An empty previewer brings the real preview back.
-    static void SetPreviewer(Previewer previewer);
+    static Previewer SetPreviewer(Previewer previewer);
 
 private:
     std::vector<std::unique_ptr<TLink>> FLinks;

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include "base/TermID.h"
+#include "base/qzDebugLog.h"
 #include "cloud/qelUrls.h"
 #include "engine/StoreIdentity.h"
 #include "engine/qzDMServ.h"
@@ -27,8 +29,6 @@
 #include "shell/OuvinteHttp.h"
 #include "shell/ServidorLocal.h"
 #include "shell/TabelasDados.h"
-#include "shell/core/TermID.h"
-#include "shell/core/qzDebugLog.h"
 #include "shell/ufmFormBase.h"
 
 namespace {
@@ -112,9 +112,9 @@ TDados::TDados(QObject *parent) : QObject(parent) {
     QDir().mkpath(CaminhoPrograma(QStringLiteral("Ajuda")));
 
     // 10. The form framework's host: layouts, rights, settings.
-    SetFrameHost(this);
+    FGanchoHost.emplace(SetFrameHost, this);
     // Message 1127 to every open form.
-    SetPostaTodasJanelas([](int Msg, std::uintptr_t WParam) {
+    FGanchoPostaTodas.emplace(SetPostaTodasJanelas, [](int Msg, std::uintptr_t WParam) {
         for (qz::ui::MessageHandle form : TListaForms::Forms())
             qz::ui::MessageTarget::post(form, Msg, WParam);
     });
@@ -131,8 +131,8 @@ TDados::~TDados() {
     FEvento.stop();
     FEncerrado = true;
     if (dadosAtual == this) dadosAtual = nullptr;
-    if (FrameHost() == this) SetFrameHost(nullptr);
-    SetPostaTodasJanelas(nullptr);
+    FGanchoHost.reset();
+    FGanchoPostaTodas.reset();
     TqelUrls::Instance().SetOnRefresh(nullptr);
     try {
         FecharDB();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QObject>
 #include <QString>
@@ -19,6 +20,7 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Guid.h"
+#include "platform/core/ScopedHook.h"
 #include "shell/IFrameHost.h"
 
 namespace qz::db {
@@ -68,7 +70,7 @@ struct TEstadoDados {
 class TDados : public QObject, public IFrameHost {
     Q_OBJECT
 public:
-    // Steps that belong to later issues; each empty one writes one debug line when reached.
+    // Steps that modules outside the shell fill; each empty one writes one debug line when reached.
     struct TGanchos {
         std::function<void()> AtualizaBanners;        // the two homologation banners
         std::function<void()> RefreshCaixaAberto;     // the open cash register
@@ -224,4 +226,7 @@ private:
     bool FFalhaDB = false;
     bool FEncerrado = false;
     bool FNoKeepAlive = false;
+    // This module as the form framework's host and the poster of messages to every form, while it lives.
+    std::optional<qz::ScopedHook<IFrameHost *>> FGanchoHost;
+    std::optional<qz::ScopedHook<std::function<void(int, std::uintptr_t)>>> FGanchoPostaTodas;
 };

@@ -1,5 +1,7 @@
 #include "shell/FrameTimer.h"
 
+#include <utility>
+
 #include <QTimer>
 
 namespace {
@@ -27,8 +29,8 @@ FrameTime &Atual() {
 
 } // namespace
 
-void SetFrameTime(FrameTime time) {
-    Atual() = std::move(time);
+FrameTime SetFrameTime(FrameTime time) {
+    return std::exchange(Atual(), std::move(time));
 }
 
 std::unique_ptr<IFrameTimer> NovoFrameTimer() {

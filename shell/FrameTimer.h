@@ -25,6 +25,6 @@ struct FrameTime {
 };
 
 // Empty members bring back Qt timers and the system clock.
-void SetFrameTime(FrameTime time);
+FrameTime SetFrameTime(FrameTime time);
 std::unique_ptr<IFrameTimer> NovoFrameTimer();
 qz::DateTime AgoraFrame();

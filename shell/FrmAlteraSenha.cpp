@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/qzDebugLog.h"
 #include "objects/IVerificaSenha.h"
 #include "objects/qzErros.h"
 #include "platform/widgets/MessageBoxes.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 

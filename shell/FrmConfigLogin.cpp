@@ -9,10 +9,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "base/qzDebugLog.h"
 #include "objects/ConnMgr.h"
 #include "objects/qzErros.h"
 #include "platform/widgets/MessageBoxes.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "shell/FrmEnviaSenha.h"
 
+#include <utility>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMutex>
@@ -10,7 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "shell/core/qzDebugLog.h"
+#include "base/qzDebugLog.h"
 
 namespace {
 
@@ -33,9 +35,9 @@ QString NomeDaLinha(const QString &aLinha) {
 
 } // namespace
 
-void TFrmEnviaSenha::SetEnvio(TThSendEmail::TEnvio aEnvio) {
+TThSendEmail::TEnvio TFrmEnviaSenha::SetEnvio(TThSendEmail::TEnvio aEnvio) {
     QMutexLocker lock(&gEnvioMutex);
-    gEnvio = std::move(aEnvio);
+    return std::exchange(gEnvio, std::move(aEnvio));
 }
 
 TThSendEmail::TEnvio TFrmEnviaSenha::Envio() {

@@ -24,7 +24,7 @@ public:
         QStringList Usuarios;
     };
 
-    static void SetEnvio(TThSendEmail::TEnvio aEnvio);
+    static TThSendEmail::TEnvio SetEnvio(TThSendEmail::TEnvio aEnvio);
     static TThSendEmail::TEnvio Envio();
     // 2000 ms unless a test shortens it.
     static void SetAtrasoMs(int aMs);

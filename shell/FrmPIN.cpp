@@ -1,6 +1,7 @@
 #include "shell/FrmPIN.h"
 
 #include <exception>
+#include <utility>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,8 +74,8 @@ QString TfrmPIN::ConsultaPadrao(const QString &aQuery) {
     }
 }
 
-void TfrmPIN::SetConsulta(TConsulta aConsulta) {
-    consulta() = std::move(aConsulta);
+TfrmPIN::TConsulta TfrmPIN::SetConsulta(TConsulta aConsulta) {
+    return std::exchange(consulta(), std::move(aConsulta));
 }
 
 QString TfrmPIN::Consulta(const QString &aQuery) {

@@ -30,7 +30,7 @@ public:
     // atendimento. Certifique-se que sua internet esteja funcionando.".
     static QString ConsultaPadrao(const QString &aQuery);
     // Tests replace the service; empty brings ConsultaPadrao back.
-    static void SetConsulta(TConsulta aConsulta);
+    static TConsulta SetConsulta(TConsulta aConsulta);
     static QString Consulta(const QString &aQuery);
 
 private:

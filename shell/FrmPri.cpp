@@ -13,6 +13,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "base/Firewall.h"
+#include "base/qzDebugLog.h"
+#include "base/qzMMF.h"
+#include "base/qzVersaoInfo.h"
 #include "cloud/qzMetrics.h"
 #include "objects/CatalogoDireitos.h"
 #include "objects/ConnMgr.h"
@@ -36,10 +40,6 @@
 #include "shell/ListaForms.h"
 #include "shell/TabelasDados.h"
 #include "shell/TeclasGlobais.h"
-#include "shell/core/Firewall.h"
-#include "shell/core/qzDebugLog.h"
-#include "shell/core/qzMMF.h"
-#include "shell/core/qzVersaoInfo.h"
 #include "shell/dmImagens.h"
 
 namespace {

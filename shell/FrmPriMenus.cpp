@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "base/qzDebugLog.h"
+#include "base/qzVersaoInfo.h"
 #include "cloud/qelUrls.h"
 #include "cloud/qzMetrics.h"
 #include "objects/CatalogoDireitos.h"
@@ -29,8 +31,6 @@
 #include "shell/FrmPri.h"
 #include "shell/GanchosPri.h"
 #include "shell/TabelasDados.h"
-#include "shell/core/qzDebugLog.h"
-#include "shell/core/qzVersaoInfo.h"
 #include "shell/dmImagens.h"
 
 namespace {

@@ -7,6 +7,9 @@
 #include <QPointer>
 #include <QThread>
 
+#include "base/qzDebugLog.h"
+#include "base/qzMMF.h"
+#include "base/qzVersaoInfo.h"
 #include "cloud/qelUrls.h"
 #include "cloud/qzHttp.h"
 #include "objects/qzCompCliente.h"
@@ -19,9 +22,6 @@
 #include "shell/FrmPIN.h"
 #include "shell/FrmPri.h"
 #include "shell/GanchosPri.h"
-#include "shell/core/qzDebugLog.h"
-#include "shell/core/qzMMF.h"
-#include "shell/core/qzVersaoInfo.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <utility>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/qzDebugLog.h"
 #include "objects/Admin.h"
 #include "objects/ConnMgr.h"
 #include "objects/ErroVeltrin.h"
@@ -30,7 +32,6 @@
 #include "shell/FrmConfigLogin.h"
 #include "shell/FrmEnviaSenha.h"
 #include "shell/FrmErroConexao.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 
@@ -67,8 +68,8 @@ struct TFrmQelLogin::TResultado {
     QString FUsers;
 };
 
-void TFrmQelLogin::SetAtualizaPrograma(TAtualizaPrograma aAtualiza) {
-    atualizaPrograma() = std::move(aAtualiza);
+TFrmQelLogin::TAtualizaPrograma TFrmQelLogin::SetAtualizaPrograma(TAtualizaPrograma aAtualiza) {
+    return std::exchange(atualizaPrograma(), std::move(aAtualiza));
 }
 
 TFrmQelLogin *TFrmQelLogin::Aberto() {

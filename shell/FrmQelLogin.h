@@ -12,8 +12,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "base/qzVersaoInfo.h"
 #include "platform/widgets/BaseDialog.h"
-#include "shell/core/qzVersaoInfo.h"
 
 class QComboBox;
 class QLabel;
@@ -35,7 +35,7 @@ public:
     using TProgressoAtualizacao = std::function<void(int aPercent, int aErro)>;
     // Starts the update of this program to the release.
     using TAtualizaPrograma = std::function<void(int aRelease, TProgressoAtualizacao aProgresso)>;
-    static void SetAtualizaPrograma(TAtualizaPrograma aAtualiza);
+    static TAtualizaPrograma SetAtualizaPrograma(TAtualizaPrograma aAtualiza);
 
     // aPrimeiroArg: the program's first command-line argument ("afterinst", "afterlogoff" or anything).
     TFrmQelLogin(TClienteVeltrin &aCliente, TqzNXServRemoto &aProxy, TConnMgr &aMgr,

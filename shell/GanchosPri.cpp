@@ -2,8 +2,8 @@
 
 #include <QHash>
 
+#include "base/qzDebugLog.h"
 #include "platform/widgets/MessageBoxes.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
-// What the main window reaches in screens and modules of later issues: the list frames of its shortcut bar,
-// the start steps and the commands that open their dialogs. Each is an empty slot until the issue that builds
-// it fills it. An empty slot reached by a start step or a message writes one debug line and does nothing; one
-// reached by a user's command shows what is missing and changes nothing.
+// What the main window reaches in screens and modules that live outside the shell: the list frames of its
+// shortcut bar, the start steps and the commands that open their dialogs, each a slot that the screen's or
+// module's unit fills. An empty slot reached by a start step or a message writes one debug line and does
+// nothing; one reached by a user's command shows what is missing and changes nothing.
 #include <functional>
 
 #include <QString>
@@ -16,7 +16,7 @@ struct TFrmBaseClass;
 // The list frames by class name; the main window registers with its form manager those that exist.
 namespace FramesPri {
 void Registra(const QString &aClasse, const TFrmBaseClass &aFrame);
-// nullptr when no issue has registered the class yet.
+// nullptr when no screen unit has registered the class.
 const TFrmBaseClass *Classe(const QString &aClasse);
 void Limpa();
 } // namespace FramesPri

@@ -1,5 +1,7 @@
 #include "shell/IFrameHost.h"
 
+#include <utility>
+
 #include "objects/qzBaseNumeros.h"
 
 namespace {
@@ -24,8 +26,8 @@ void IFrameHost::GravaCfgFormInt(const QString &Form, const QString &Chave, int 
     GravaCfgForm(Form, Chave, QString::number(Valor));
 }
 
-void SetFrameHost(IFrameHost *host) {
-    hostAtual = host;
+IFrameHost *SetFrameHost(IFrameHost *host) {
+    return std::exchange(hostAtual, host);
 }
 
 IFrameHost *FrameHost() {

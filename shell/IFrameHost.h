@@ -38,5 +38,5 @@ public:
 };
 
 // The installed host (not owned), or nullptr.
-void SetFrameHost(IFrameHost *host);
+IFrameHost *SetFrameHost(IFrameHost *host);
 IFrameHost *FrameHost();

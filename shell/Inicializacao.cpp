@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QStyleFactory>
 
+#include "base/Log.h"
+#include "base/TermID.h"
+#include "base/qzDebugLog.h"
 #include "cloud/qelUrls.h"
 #include "cloud/qzAutoConnInfo.h"
 #include "cloud/qzHttpConfig.h"
@@ -26,9 +29,6 @@
 #include "shell/Dados.h"
 #include "shell/FrmEnviaSenha.h"
 #include "shell/FrmPri.h"
-#include "shell/core/Log.h"
-#include "shell/core/TermID.h"
-#include "shell/core/qzDebugLog.h"
 #include "shell/dmImagens.h"
 #include "shell/dmImgEsp.h"
 

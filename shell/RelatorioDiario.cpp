@@ -7,11 +7,11 @@
 #include <QMutexLocker>
 #include <QUrl>
 
+#include "base/qzDebugLog.h"
 #include "cloud/qelUrls.h"
 #include "cloud/qzHttp.h"
 #include "platform/core/Guid.h"
 #include "platform/widgets/ShellRoutines.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "shell/SaveDialog.h"
 
+#include <utility>
+
 #include <QFileDialog>
 
 namespace {
@@ -39,6 +41,6 @@ bool TSaveDialog::Execute(QWidget *owner) {
     return true;
 }
 
-void TSaveDialog::SetExecutor(Executor executor) {
-    ExecutorAtual() = std::move(executor);
+TSaveDialog::Executor TSaveDialog::SetExecutor(Executor executor) {
+    return std::exchange(ExecutorAtual(), std::move(executor));
 }

@@ -25,5 +25,5 @@ public:
     bool Execute(QWidget *owner);
 
     // An empty executor brings the real dialog back.
-    static void SetExecutor(Executor executor);
+    static Executor SetExecutor(Executor executor);
 };

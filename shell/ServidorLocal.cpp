@@ -4,7 +4,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 
-#include "shell/core/qzDebugLog.h"
+#include "base/qzDebugLog.h"
 
 TServidorLocal::TServidorLocal(TOpcoes aOpcoes) : FOpcoes(std::move(aOpcoes)) {}
 

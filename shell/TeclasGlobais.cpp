@@ -5,10 +5,10 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "base/qzDebugLog.h"
 #include "objects/qzLocalIni.h"
 #include "shell/FormManager.h"
 #include "shell/FrmPri.h"
-#include "shell/core/qzDebugLog.h"
 #include "shell/ufmFormBase.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "shell/ThSendEmail.h"
 
-#include "shell/core/qzDebugLog.h"
+#include "base/qzDebugLog.h"
 
 TThSendEmail::TThSendEmail(TEnvio aEnvio, QString aEmail, QStringList aUsuarios, QObject *parent)
     : QThread(parent), FEnvio(std::move(aEnvio)), FEmail(std::move(aEmail)), FUsuarios(std::move(aUsuarios)) {

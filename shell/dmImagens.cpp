@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include "base/qzDebugLog.h"
 #include "objects/PastaPrograma.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 TdmImagens *instancia = nullptr;

@@ -9,14 +9,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "base/qzDebugLog.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataGrid.h"
-#include "platform/widgets/ufmFrmPeriodo.h"
 #include "shell/FormManager.h"
 #include "shell/FrmColunasGrid.h"
 #include "shell/IFrameHost.h"
 #include "shell/ListaForms.h"
-#include "shell/core/qzDebugLog.h"
+#include "shell/ufmFrmPeriodo.h"
 
 using qz::DateTime;
 using qz::widgets::DataGrid;

@@ -116,7 +116,7 @@ int main(int argc, char **argv) {
         const QString sql = "INSERT INTO Venda (Cliente, Vendedor, Valor, Qtd, Data) VALUES (?, ?, ?, ?, ?)";
         for (int i = 0; i < rows; ++i) {
             const auto r = qz::bench::sampleRow(i);
-            db->run(sql, {r.cliente, r.vendedor, r.valorRaw, r.qtd, r.data}).finish();
+            qz::db::StatementRun(db->statement(sql), {r.cliente, r.vendedor, r.valorRaw, r.qtd, r.data});
         }
         db->commit();
     });

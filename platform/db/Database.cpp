@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/DbError.h"
+#include "platform/db/SqlAccess.h"
 #include "platform/db/SqlQueryStatement.h"
 #include "platform/db/SqliteStatement.h"
 
@@ -79,9 +80,15 @@ struct Database::Deadline {
     QDeadlineTimer timer;
 };
 
+struct Database::Sql {
+    QSqlDatabase db;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements;
+};
+
 Database::Database(const ConnectionInfo &info, const OpenOptions &options)
     : m_info(info), m_options(options), m_dialect(info.backend),
-      m_name(QStringLiteral("qzdb_%1").arg(g_connectionCounter.fetch_add(1))) {}
+      m_name(QStringLiteral("qzdb_%1").arg(g_connectionCounter.fetch_add(1))),
+      m_sql(std::make_unique<Sql>()) {}
 
 std::unique_ptr<Database> Database::open(const QString &url, const OpenOptions &options) {
     return open(ConnectionInfo::parse(url), options);
@@ -100,16 +107,16 @@ Database::~Database() {
     if (sqliteHandle()) sqlite3_progress_handler(static_cast<sqlite3 *>(sqliteHandle()), 0, nullptr, nullptr);
     m_queryCache.clear();
     m_cache.clear(); // finalized before the driver closes the handle, which would fail with them open
-    m_statements.clear();
-    if (m_db.isOpen()) {
+    m_sql->statements.clear();
+    if (m_sql->db.isOpen()) {
         if (inTransaction()) {
-            QSqlQuery q(m_db);
+            QSqlQuery q(m_sql->db);
             q.exec(QStringLiteral("ROLLBACK"));
         }
-        m_db.close();
+        m_sql->db.close();
     }
     m_sqlite = nullptr;
-    m_db = QSqlDatabase();
+    m_sql->db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
 }
 
@@ -128,12 +135,12 @@ bool Database::sqliteWalSafe(int v) {
 }
 
 void Database::openSqlite() {
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    m_db.setDatabaseName(m_info.path);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_options.busyTimeoutMs));
-    if (!m_db.open())
+    m_sql->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    m_sql->db.setDatabaseName(m_info.path);
+    m_sql->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_options.busyTimeoutMs));
+    if (!m_sql->db.open())
         throw Error(QStringLiteral("Não foi possível abrir o banco de dados %1: %2")
-                        .arg(m_info.path, m_db.lastError().text()));
+                        .arg(m_info.path, m_sql->db.lastError().text()));
     findSqliteHandle();
     // Two programs open the store file; WAL only where the library has the fix for its write race.
     const bool wal = sqliteWalSafe(sqliteLibraryVersion());
@@ -145,15 +152,15 @@ void Database::openSqlite() {
 }
 
 void Database::openPostgres() {
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-    m_db.setHostName(m_info.host);
-    m_db.setPort(m_info.port);
-    m_db.setUserName(m_info.user);
-    m_db.setDatabaseName(m_info.database);
-    if (!m_options.password.isEmpty()) m_db.setPassword(m_options.password);
-    m_db.setConnectOptions(QStringLiteral("connect_timeout=15"));
-    if (!m_db.open()) {
-        const QSqlError e = m_db.lastError();
+    m_sql->db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    m_sql->db.setHostName(m_info.host);
+    m_sql->db.setPort(m_info.port);
+    m_sql->db.setUserName(m_info.user);
+    m_sql->db.setDatabaseName(m_info.database);
+    if (!m_options.password.isEmpty()) m_sql->db.setPassword(m_options.password);
+    m_sql->db.setConnectOptions(QStringLiteral("connect_timeout=15"));
+    if (!m_sql->db.open()) {
+        const QSqlError e = m_sql->db.lastError();
         QString detail = e.databaseText().trimmed();
         if (detail.isEmpty()) detail = e.driverText().trimmed();
         throw Unavailable(
@@ -169,8 +176,8 @@ void *Database::sqliteHandle() const {
 
 void Database::findSqliteHandle() {
     m_sqlite = nullptr;
-    if (backend() != Backend::Sqlite || !m_db.isValid() || !m_db.driver()) return;
-    const QVariant v = m_db.driver()->handle();
+    if (backend() != Backend::Sqlite || !m_sql->db.isValid() || !m_sql->db.driver()) return;
+    const QVariant v = m_sql->db.driver()->handle();
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
         m_sqlite = *static_cast<sqlite3 *const *>(v.constData());
 }
@@ -182,9 +189,9 @@ void Database::setBusyTimeout(int ms) {
 
 QString Database::journalMode() {
     if (backend() != Backend::Sqlite) return QString();
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_sql->db);
     if (!q.exec(QStringLiteral("PRAGMA journal_mode")) || !q.next())
-        fail(q.lastError(), QStringLiteral("PRAGMA journal_mode"));
+        SqlAccess::fail(*this, q.lastError(), QStringLiteral("PRAGMA journal_mode"));
     return q.value(0).toString().toLower();
 }
 
@@ -201,9 +208,9 @@ QStringList Database::tableNames() {
                              "LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name")
             : QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
                              "current_schema() ORDER BY table_name");
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_sql->db);
     q.setForwardOnly(true);
-    if (!q.exec(sql)) fail(q.lastError(), sql);
+    if (!q.exec(sql)) SqlAccess::fail(*this, q.lastError(), sql);
     QStringList names;
     while (q.next())
         names << q.value(0).toString();
@@ -230,10 +237,10 @@ void Database::beginTransaction(const QStringList &lockTables) {
     bumpGeneration();
     if (backend() == Backend::Sqlite) {
         setBusyTimeout(m_options.lockWaitMs);
-        QSqlQuery q(m_db);
+        QSqlQuery q(m_sql->db);
         const bool ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
         setBusyTimeout(m_options.busyTimeoutMs);
-        if (!ok) fail(q.lastError(), QStringLiteral("BEGIN IMMEDIATE"));
+        if (!ok) SqlAccess::fail(*this, q.lastError(), QStringLiteral("BEGIN IMMEDIATE"));
         return;
     }
     execute(QStringLiteral("BEGIN"));
@@ -251,7 +258,7 @@ void Database::beginTransaction(const QStringList &lockTables) {
         execute(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE")
                     .arg(quoted.join(QStringLiteral(", "))));
     } catch (...) {
-        QSqlQuery q(m_db);
+        QSqlQuery q(m_sql->db);
         q.exec(QStringLiteral("ROLLBACK"));
         m_pgInTransaction = false;
         throw;
@@ -261,30 +268,31 @@ void Database::beginTransaction(const QStringList &lockTables) {
 void Database::commit() {
     if (!inTransaction()) throw Error(QStringLiteral("Não há transação em andamento"));
     bumpGeneration();
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_sql->db);
     const bool ok = q.exec(QStringLiteral("COMMIT"));
     if (backend() == Backend::Postgres) {
         m_pgInTransaction = false; // a failed COMMIT ends the transaction on PostgreSQL too
         m_timeoutMs = m_pgSessionTimeoutMs;
     }
-    if (!ok) fail(q.lastError(), QStringLiteral("COMMIT"));
+    if (!ok) SqlAccess::fail(*this, q.lastError(), QStringLiteral("COMMIT"));
 }
 
 void Database::rollback() {
     bumpGeneration();
     if (!inTransaction()) return;
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_sql->db);
     const bool ok = q.exec(QStringLiteral("ROLLBACK"));
     m_pgInTransaction = false;
     if (backend() == Backend::Postgres) m_timeoutMs = m_pgSessionTimeoutMs;
-    if (!ok) fail(q.lastError(), QStringLiteral("ROLLBACK"));
+    if (!ok) SqlAccess::fail(*this, q.lastError(), QStringLiteral("ROLLBACK"));
 }
 
 QString Database::autoIncSequence(const QString &table) {
     const TableDef &def = tableDef(table);
     if (def.autoIncColumn().isEmpty())
         throw Error(QStringLiteral("A tabela %1 não tem campo auto-incremento").arg(def.name()));
-    QSqlQuery &q = run(QStringLiteral("SELECT pg_get_serial_sequence(?, ?)"),
+    QSqlQuery &q =
+        SqlAccess::run(*this, QStringLiteral("SELECT pg_get_serial_sequence(?, ?)"),
                        {QVariant(m_dialect.quote(def.name())), QVariant(def.autoIncColumn().toLower())});
     const QString seq = q.next() ? q.value(0).toString() : QString();
     q.finish();
@@ -298,14 +306,16 @@ std::int64_t Database::lastAutoInc(const QString &table) {
     if (backend() == Backend::Sqlite) {
         if (def.autoIncColumn().isEmpty())
             throw Error(QStringLiteral("A tabela %1 não tem campo auto-incremento").arg(def.name()));
-        QSqlQuery &q = run(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE lower(name) = lower(?)"),
-                           {QVariant(def.name())});
+        QSqlQuery &q = SqlAccess::run(
+            *this, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE lower(name) = lower(?)"),
+            {QVariant(def.name())});
         const std::int64_t v = q.next() ? q.value(0).toLongLong() : 0;
         q.finish();
         return v;
     }
     const QString seq = autoIncSequence(table);
-    QSqlQuery &q = run(
+    QSqlQuery &q = SqlAccess::run(
+        *this,
         QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM ") + seq, {});
     const std::int64_t v = q.next() ? q.value(0).toLongLong() : 0;
     q.finish();
@@ -320,39 +330,31 @@ void Database::setLastAutoInc(const QString &table, std::int64_t value) {
     if (backend() == Backend::Sqlite) {
         if (def.autoIncColumn().isEmpty())
             throw Error(QStringLiteral("A tabela %1 não tem campo auto-incremento").arg(def.name()));
-        QSqlQuery &u = run(QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE lower(name) = lower(?)"),
-                           {QVariant(qlonglong(value)), QVariant(def.name())});
+        QSqlQuery &u = SqlAccess::run(
+            *this, QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE lower(name) = lower(?)"),
+            {QVariant(qlonglong(value)), QVariant(def.name())});
         const int n = u.numRowsAffected();
         u.finish();
         if (n == 0) {
-            QSqlQuery &i = run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
+            QSqlQuery &i =
+                SqlAccess::run(*this, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
                                {QVariant(def.name()), QVariant(qlonglong(value))});
             i.finish();
         }
         return;
     }
     const QString seq = autoIncSequence(table);
-    QSqlQuery &q = value == 0 ? run(QStringLiteral("SELECT setval(?::regclass, 1, false)"), {QVariant(seq)})
-                              : run(QStringLiteral("SELECT setval(?::regclass, ?, true)"),
-                                    {QVariant(seq), QVariant(qlonglong(value))});
+    QSqlQuery &q = value == 0 ? SqlAccess::run(*this, QStringLiteral("SELECT setval(?::regclass, 1, false)"),
+                                               {QVariant(seq)})
+                              : SqlAccess::run(*this, QStringLiteral("SELECT setval(?::regclass, ?, true)"),
+                                               {QVariant(seq), QVariant(qlonglong(value))});
     q.finish();
 }
 
 void Database::execute(const QString &sql) {
-    QSqlQuery q(m_db);
-    if (!q.exec(sql)) fail(q.lastError(), sql);
+    QSqlQuery q(m_sql->db);
+    if (!q.exec(sql)) SqlAccess::fail(*this, q.lastError(), sql);
     q.finish();
-}
-
-QSqlQuery &Database::prepared(const QString &sql) {
-    auto it = m_statements.find(sql);
-    if (it == m_statements.end()) {
-        auto q = std::make_unique<QSqlQuery>(m_db);
-        q->setForwardOnly(true);
-        if (!q->prepare(sql)) fail(q->lastError(), sql);
-        it = m_statements.emplace(sql, std::move(q)).first;
-    }
-    return *it->second;
 }
 
 Statement &Database::statement(const QString &sql) {
@@ -362,7 +364,7 @@ Statement &Database::statement(const QString &sql) {
         if (auto *h = static_cast<sqlite3 *>(sqliteHandle()))
             st = std::make_unique<SqliteStatement>(*this, h, sql);
         else
-            st = std::make_unique<SqlQueryStatement>(*this, QSqlQuery(m_db), sql);
+            st = std::make_unique<SqlQueryStatement>(*this, QSqlQuery(m_sql->db), sql);
         it = m_cache.emplace(sql, std::move(st)).first;
     }
     return *it->second;
@@ -378,28 +380,13 @@ Statement &Database::queryStatement(const QString &sql) {
         if (auto *h = static_cast<sqlite3 *>(sqliteHandle())) {
             st = std::make_unique<SqliteStatement>(*this, h, sql);
         } else {
-            QSqlQuery q(m_db);
+            QSqlQuery q(m_sql->db);
             q.setNumericalPrecisionPolicy(QSql::HighPrecision);
             st = std::make_unique<SqlQueryStatement>(*this, std::move(q), sql);
         }
         it = m_queryCache.emplace(sql, std::move(st)).first;
     }
     return *it->second;
-}
-
-QSqlQuery &Database::run(QSqlQuery &q, const std::vector<QVariant> &values) {
-    for (size_t i = 0; i < values.size(); ++i)
-        q.bindValue(int(i), values[i]);
-    if (!q.exec()) {
-        const QSqlError e = q.lastError();
-        q.finish();
-        fail(e, q.lastQuery());
-    }
-    return q;
-}
-
-QSqlQuery &Database::run(const QString &sql, const std::vector<QVariant> &values) {
-    return run(prepared(sql), values);
 }
 
 std::uint64_t *Database::versionSlot(const QString &table) {
@@ -410,17 +397,11 @@ std::uint64_t *Database::versionSlot(const QString &table) {
     return it->second.get();
 }
 
-QSqlQuery Database::newQuery() const {
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    return q;
-}
-
 bool Database::connectionLost() const {
     if (backend() != Backend::Postgres) return false;
-    if (m_lost || !m_db.isValid() || !m_db.driver() || !m_db.isOpen()) return true;
+    if (m_lost || !m_sql->db.isValid() || !m_sql->db.driver() || !m_sql->db.isOpen()) return true;
     // The driver's handle: named after libpq's typedef or after the struct behind it.
-    const QVariant v = m_db.driver()->handle();
+    const QVariant v = m_sql->db.driver()->handle();
     if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
         return false;
     PGconn *conn = *static_cast<PGconn *const *>(v.constData());
@@ -437,36 +418,13 @@ bool Database::connectionLost() const {
     return false;
 }
 
-void Database::fail(const QSqlError &error, const QString &context) const {
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty()) text = error.driverText().trimmed();
-    // The server ends the session (shutdown, crash, an administrator) or the link broke: nothing more will
-    // go through this connection, whatever libpq says of it yet.
-    const QString code = error.nativeErrorCode();
-    if (backend() == Backend::Postgres &&
-        (code.startsWith(QLatin1String("57P0")) || code.startsWith(QLatin1String("08"))))
-        m_lost = true;
-    if (connectionLost())
-        throw Unavailable(Unavailable::Reason::Lost,
-                          QStringLiteral("A conexão com o banco de dados %1 foi perdida [%2]")
-                              .arg(m_info.toUrl(), context.left(300)),
-                          text);
-    if (backend() == Backend::Sqlite && error.nativeErrorCode() == QLatin1String("9"))
-        text = QStringLiteral("tempo limite da consulta esgotado (%1)").arg(text);
-    if (backend() == Backend::Postgres && error.nativeErrorCode() == QLatin1String("57014"))
-        text = QStringLiteral("tempo limite da consulta esgotado (%1)").arg(text);
-    const QString message = QStringLiteral("Erro no banco de dados: %1 [%2]").arg(text, context.left(300));
-    if (isLockError(backend(), error)) throw LockConflict(message);
-    throw Error(message);
-}
-
 void Database::setStatementTimeout(int ms) {
     ms = qMax(0, ms);
     if (backend() == Backend::Postgres) {
         if (ms == m_timeoutMs) return;
         if (inTransaction()) {
             // SET LOCAL ends with the transaction; an aborted transaction refuses it and ends soon anyway.
-            QSqlQuery q(m_db);
+            QSqlQuery q(m_sql->db);
             q.exec(QStringLiteral("SET LOCAL statement_timeout = %1").arg(ms));
         } else {
             execute(QStringLiteral("SET statement_timeout = %1").arg(ms));
@@ -486,6 +444,66 @@ void Database::setStatementTimeout(int ms) {
     if (!m_deadline) m_deadline = std::make_unique<Deadline>();
     m_deadline->timer = QDeadlineTimer(ms);
     sqlite3_progress_handler(h, 4000, progressAbort, &m_deadline->timer);
+}
+
+QSqlDatabase &SqlAccess::connection(const Database &db) {
+    return db.m_sql->db;
+}
+
+QSqlQuery &SqlAccess::prepared(Database &db, const QString &sql) {
+    auto &statements = db.m_sql->statements;
+    auto it = statements.find(sql);
+    if (it == statements.end()) {
+        auto q = std::make_unique<QSqlQuery>(db.m_sql->db);
+        q->setForwardOnly(true);
+        if (!q->prepare(sql)) fail(db, q->lastError(), sql);
+        it = statements.emplace(sql, std::move(q)).first;
+    }
+    return *it->second;
+}
+
+QSqlQuery &SqlAccess::run(const Database &db, QSqlQuery &q, const std::vector<QVariant> &values) {
+    for (size_t i = 0; i < values.size(); ++i)
+        q.bindValue(int(i), values[i]);
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        q.finish();
+        fail(db, e, q.lastQuery());
+    }
+    return q;
+}
+
+QSqlQuery &SqlAccess::run(Database &db, const QString &sql, const std::vector<QVariant> &values) {
+    return run(db, prepared(db, sql), values);
+}
+
+QSqlQuery SqlAccess::newQuery(const Database &db) {
+    QSqlQuery q(db.m_sql->db);
+    q.setForwardOnly(true);
+    return q;
+}
+
+void SqlAccess::fail(const Database &db, const QSqlError &error, const QString &context) {
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty()) text = error.driverText().trimmed();
+    // The server ends the session (shutdown, crash, an administrator) or the link broke: nothing more will
+    // go through this connection, whatever libpq says of it yet.
+    const QString code = error.nativeErrorCode();
+    if (db.backend() == Backend::Postgres &&
+        (code.startsWith(QLatin1String("57P0")) || code.startsWith(QLatin1String("08"))))
+        db.m_lost = true;
+    if (db.connectionLost())
+        throw Unavailable(Unavailable::Reason::Lost,
+                          QStringLiteral("A conexão com o banco de dados %1 foi perdida [%2]")
+                              .arg(db.m_info.toUrl(), context.left(300)),
+                          text);
+    if (db.backend() == Backend::Sqlite && error.nativeErrorCode() == QLatin1String("9"))
+        text = QStringLiteral("tempo limite da consulta esgotado (%1)").arg(text);
+    if (db.backend() == Backend::Postgres && error.nativeErrorCode() == QLatin1String("57014"))
+        text = QStringLiteral("tempo limite da consulta esgotado (%1)").arg(text);
+    const QString message = QStringLiteral("Erro no banco de dados: %1 [%2]").arg(text, context.left(300));
+    if (isLockError(db.backend(), error)) throw LockConflict(message);
+    throw Error(message);
 }
 
 } // namespace qz::db

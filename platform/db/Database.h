@@ -6,9 +6,6 @@
 #include <vector>
 
 #include <QHash>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -74,18 +71,9 @@ public:
     // The same for the texts of Query: numbers read at full precision, and held only while a run lasts (the
     // session keeps the most recent ones, so texts built per call do not pile up).
     Statement &queryStatement(const QString &sql);
-    // A prepared statement kept for this connection (at one address while the session lives), executed with
-    // positional values. Read it, then finish() it.
-    QSqlQuery &run(const QString &sql, const std::vector<QVariant> &values);
-    QSqlQuery &prepared(const QString &sql);
-    QSqlQuery &run(QSqlQuery &statement, const std::vector<QVariant> &values);
-    QSqlQuery newQuery() const;
     // Whether the connection to a database server is gone (the server stopped or dropped it). Cheap: no
     // round trip; an idle connection that the server closed is seen as such. Always false for SQLite.
     bool connectionLost() const;
-    // Throws LockConflict for lock errors, Unavailable when the connection is gone, Error otherwise;
-    // "context" goes into the message.
-    [[noreturn]] void fail(const QSqlError &error, const QString &context) const;
 
     // Counters that tell datasets their buffered rows may be stale: generation moves on every transaction
     // start, commit, rollback and untracked write; a table's version on every write to it through this
@@ -107,6 +95,10 @@ public:
     static bool sqliteWalSafe(int version);
 
 private:
+    // The driver side (SqlAccess.h) stays inside this layer.
+    friend class SqlAccess;
+    struct Sql;
+
     Database(const ConnectionInfo &info, const OpenOptions &options);
     void openSqlite();
     void openPostgres();
@@ -119,7 +111,7 @@ private:
     OpenOptions m_options;
     Dialect m_dialect;
     QString m_name;
-    QSqlDatabase m_db;
+    std::unique_ptr<Sql> m_sql;
     void *m_sqlite = nullptr; // the driver's sqlite3 handle while the connection is open
     const Schema *m_schema = nullptr;
     bool m_pgInTransaction = false;
@@ -130,7 +122,6 @@ private:
     std::uint64_t m_generation = 1;
     std::unordered_map<QString, std::unique_ptr<std::uint64_t>> m_tableVersions;
     QHash<QString, bool> m_catalog;
-    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_statements;
     std::unordered_map<QString, std::unique_ptr<Statement>> m_cache;
     std::unordered_map<QString, std::unique_ptr<Statement>> m_queryCache;
     struct Deadline;

@@ -5,6 +5,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/FieldValue.h"
+#include "platform/db/SqlAccess.h"
 
 namespace qz::db {
 
@@ -209,18 +210,23 @@ void Query::setNull(const QString &name) {
     setParam(name, Variant::null());
 }
 
-QSqlQuery Query::prepared() {
-    QSqlQuery q = m_db.newQuery();
+namespace {
+
+QSqlQuery prepared(const Database &db, const QString &sql, const QStringList &names,
+                   const QHash<QString, QVariant> &params) {
+    QSqlQuery q = SqlAccess::newQuery(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.prepare(m_sql)) m_db.fail(q.lastError(), m_sql);
-    for (const QString &name : m_names) {
-        auto it = m_params.constFind(name.toLower());
-        if (it == m_params.constEnd())
+    if (!q.prepare(sql)) SqlAccess::fail(db, q.lastError(), sql);
+    for (const QString &name : names) {
+        auto it = params.constFind(name.toLower());
+        if (it == params.constEnd())
             throw Error(QStringLiteral("Parâmetro %1 da consulta sem valor").arg(name));
         q.bindValue(QLatin1Char(':') + name, it.value());
     }
     return q;
 }
+
+} // namespace
 
 void Query::open() {
     close();
@@ -230,10 +236,10 @@ void Query::open() {
         m_atBof = true;
         return;
     }
-    QSqlQuery q = prepared();
+    QSqlQuery q = prepared(m_db, m_sql, m_names, m_params);
     {
         TimeoutScope scope(m_db, m_timeoutMs);
-        if (!q.exec()) m_db.fail(q.lastError(), m_sql);
+        if (!q.exec()) SqlAccess::fail(m_db, q.lastError(), m_sql);
         const QSqlRecord rec = q.record();
         std::vector<ColumnDef> fields;
         for (int i = 0; i < rec.count(); ++i) {
@@ -268,10 +274,10 @@ std::int64_t Query::exec() {
         m_db.bumpGeneration(); // a failed write may have written part of its rows
         throw;
     }
-    QSqlQuery q = prepared();
+    QSqlQuery q = prepared(m_db, m_sql, m_names, m_params);
     {
         TimeoutScope scope(m_db, m_timeoutMs);
-        if (!q.exec()) m_db.fail(q.lastError(), m_sql);
+        if (!q.exec()) SqlAccess::fail(m_db, q.lastError(), m_sql);
         affected = q.numRowsAffected();
         q.finish();
     }

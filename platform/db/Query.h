@@ -65,7 +65,6 @@ public:
     static QStringList parameterNames(const QString &sql);
 
 private:
-    QSqlQuery prepared();
     // The text with "?" for each placeholder, run on a statement the session keeps prepared; false when the
     // text is not a plain read or write (those run once through a query of their own).
     bool runKept(bool readRows, std::int64_t *affected);

@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "platform/db/DbError.h"
+#include "platform/db/SqlAccess.h"
 
 namespace qz::db {
 
@@ -46,7 +47,7 @@ QString SchemaSync::createIndexSql(const Dialect &d, const TableDef &table, cons
 
 QStringList SchemaSync::columnNames(Database &db, const QString &table) {
     QStringList names;
-    QSqlQuery q = db.newQuery();
+    QSqlQuery q = SqlAccess::newQuery(db);
     bool ok;
     if (db.backend() == Backend::Sqlite) {
         ok = q.exec(QStringLiteral("PRAGMA table_info(") + db.dialect().quote(table) + QLatin1Char(')'));
@@ -63,13 +64,13 @@ QStringList SchemaSync::columnNames(Database &db, const QString &table) {
             while (q.next())
                 names << q.value(0).toString();
     }
-    if (!ok) db.fail(q.lastError(), table);
+    if (!ok) SqlAccess::fail(db, q.lastError(), table);
     return names;
 }
 
 QStringList SchemaSync::indexNames(Database &db, const QString &table) {
     QStringList names;
-    QSqlQuery q = db.newQuery();
+    QSqlQuery q = SqlAccess::newQuery(db);
     const bool pg = db.backend() == Backend::Postgres;
     bool ok = q.prepare(
         pg ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
@@ -78,7 +79,7 @@ QStringList SchemaSync::indexNames(Database &db, const QString &table) {
                             "= lower(?)"));
     q.addBindValue(pg ? table.toLower() : table);
     ok = ok && q.exec();
-    if (!ok) db.fail(q.lastError(), table);
+    if (!ok) SqlAccess::fail(db, q.lastError(), table);
     while (q.next())
         names << q.value(0).toString();
     return names;

@@ -5,13 +5,14 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/FieldValue.h"
+#include "platform/db/SqlAccess.h"
 
 namespace qz::db {
 
 SqlQueryStatement::SqlQueryStatement(const Database &db, QSqlQuery query, const QString &sql)
     : Statement(sql), m_db(db), m_query(std::move(query)) {
     m_query.setForwardOnly(true);
-    if (!m_query.prepare(sql)) m_db.fail(m_query.lastError(), sql);
+    if (!m_query.prepare(sql)) SqlAccess::fail(m_db, m_query.lastError(), sql);
 }
 
 void SqlQueryStatement::bind(const QVariant &stored) {
@@ -27,7 +28,7 @@ void SqlQueryStatement::exec() {
     if (!m_query.exec()) {
         const QSqlError e = m_query.lastError();
         m_query.finish();
-        m_db.fail(e, sql());
+        SqlAccess::fail(m_db, e, sql());
     }
     m_haveRecord = false;
 }

@@ -12,7 +12,7 @@ class Database;
 
 class SqlQueryStatement final : public Statement {
 public:
-    // Prepares the text; a text that does not prepare throws as Database::fail does.
+    // Prepares the text; a text that does not prepare throws as SqlAccess::fail does.
     SqlQueryStatement(const Database &db, QSqlQuery query, const QString &sql);
 
     void bind(const QVariant &stored) override;

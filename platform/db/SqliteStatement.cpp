@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldValue.h"
+#include "platform/db/SqlAccess.h"
 
 namespace qz::db {
 
@@ -50,9 +51,10 @@ SqliteStatement::~SqliteStatement() {
 void SqliteStatement::fail(int code) {
     const QString text = QString::fromUtf8(sqlite3_errmsg(m_handle));
     reset();
-    m_db.fail(QSqlError(QStringLiteral("falha ao executar o comando"), text, QSqlError::StatementError,
-                        QString::number(code)),
-              sql());
+    SqlAccess::fail(m_db,
+                    QSqlError(QStringLiteral("falha ao executar o comando"), text, QSqlError::StatementError,
+                              QString::number(code)),
+                    sql());
 }
 
 void SqliteStatement::bindText(const QByteArray &utf8) {

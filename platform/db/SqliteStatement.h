@@ -16,7 +16,7 @@ class Database;
 
 class SqliteStatement final : public Statement {
 public:
-    // Prepares the text; a text that does not prepare throws as Database::fail does.
+    // Prepares the text; a text that does not prepare throws as SqlAccess::fail does.
     SqliteStatement(const Database &db, sqlite3 *handle, const QString &sql);
     ~SqliteStatement() override;
 

@@ -24,7 +24,7 @@ public:
     // Binds the next placeholder: a value in its stored form, or a field's canonical value (FieldValue.h).
     virtual void bind(const QVariant &stored) = 0;
     virtual void bindField(FieldType type, const QVariant &canonical) = 0;
-    // Executes with every placeholder bound; a failure resets the statement and throws as Database::fail
+    // Executes with every placeholder bound; a failure resets the statement and throws as SqlAccess::fail
     // does.
     virtual void exec() = 0;
     // The next result row; false past the last.

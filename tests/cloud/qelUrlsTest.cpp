@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "base/qzDebugLog.h"
 #include "cloud/qelUrls.h"
 #include "platform/core/SettingsFile.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 

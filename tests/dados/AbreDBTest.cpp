@@ -5,13 +5,13 @@
 #include <QCoreApplication>
 
 #include "DadosFixture.h"
+#include "base/TermID.h"
 #include "engine/qzDMServ.h"
 #include "objects/qzCompCliente.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "shell/TabelasDados.h"
-#include "shell/core/TermID.h"
 
 namespace qz::test {
 namespace {

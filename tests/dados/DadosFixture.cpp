@@ -9,13 +9,13 @@
 #include <QFile>
 #include <QThread>
 
+#include "base/qzDebugLog.h"
 #include "engine/qzSchema.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzLocalIni.h"
 #include "objects/qzNXServRemoto.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/MessageBoxes.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace qz::test {
 

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "UdpHelpers.h"
+#include "base/qzDebugLog.h"
 #include "objects/ConnMgr.h"
 #include "objects/LocalIPObj.h"
 #include "objects/qzLocalIni.h"
 #include "platform/net/DiscoveryResponder.h"
-#include "shell/core/qzDebugLog.h"
 
 using qz::test::waitUntil;
 

@@ -18,6 +18,7 @@
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Guid.h"
+#include "platform/core/ScopedHook.h"
 #include "platform/core/Variant.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -68,13 +69,11 @@ inline Currency moeda(qz::db::Database &db, const QString &sql, const Parametros
 // The notes the engine sends to the host while this lives, from any thread.
 class NotasHost {
 public:
-    NotasHost() {
-        SetNotifTranSink([this](std::unique_ptr<TNotifTran> n) {
-            std::lock_guard lock(FMutex);
-            FNotas.push_back(*n);
-        });
-    }
-    ~NotasHost() { SetNotifTranSink({}); }
+    NotasHost()
+        : FGancho(SetNotifTranSink, [this](std::unique_ptr<TNotifTran> n) {
+              std::lock_guard lock(FMutex);
+              FNotas.push_back(*n);
+          }) {}
     NotasHost(const NotasHost &) = delete;
     NotasHost &operator=(const NotasHost &) = delete;
     std::vector<TNotifTran> notas() {
@@ -85,6 +84,7 @@ public:
 private:
     std::mutex FMutex;
     std::vector<TNotifTran> FNotas;
+    qz::ScopedHook<TNotifTranSink> FGancho;
 };
 
 // The global configuration replaced by a test's own while this lives, then put back.

@@ -7,6 +7,7 @@
 #include "engine/FidPremiador.h"
 #include "engine/TranDM.h"
 #include "objects/qzConfig.h"
+#include "platform/core/ScopedHook.h"
 #include "platform/db/DbError.h"
 
 using namespace qz;
@@ -219,23 +220,7 @@ TEST_P(FrameDM, TheAwardWorkerAwardsOnItsOwnConnectionWhileThePointsLast) {
             f();
         },
         20);
-    TFidPremiador::SetGlobal(&premiador);
-    std::atomic<bool> outraConexao{false};
-    SetSalvaCreditoPremio([&](TDM &m, const TPremioFidAuto &p) {
-        outraConexao = &m.DB() != db.get();
-        insere(m.tCred, {{"Cliente", p.Cliente},
-                         {"Valor", p.Valor},
-                         {"FidPontos", p.FidPontos},
-                         {"Adicionar", p.Adicionar},
-                         {"Func", p.Func},
-                         {"Caixa", p.Caixa},
-                         {"FidResgate", true}});
-        m.tCli.edit();
-        m.tCli.field(QStringLiteral("FidPontos"))
-            .setDouble(m.tCli.field(QStringLiteral("FidPontos")).asDouble() - p.FidPontos);
-        m.tCli.post();
-        return 0;
-    });
+    qz::ScopedHook global(TFidPremiador::SetGlobal, &premiador);
 
     {
         TTranDM tr(*dm, {&dm->tCli});
@@ -246,10 +231,8 @@ TEST_P(FrameDM, TheAwardWorkerAwardsOnItsOwnConnectionWhileThePointsLast) {
         tr.Commit();
     }
     EXPECT_TRUE(premiador.AguardaOcioso(20000));
-    SetSalvaCreditoPremio({});
-    TFidPremiador::SetGlobal(nullptr);
+    global.restore();
 
-    EXPECT_TRUE(outraConexao);
     EXPECT_EQ(travas.load(), 1) << "queued twice, awarded by one queue entry";
     EXPECT_DOUBLE_EQ(pontos(id), 60);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Credito WHERE Cliente = :c AND Func = :f"),
@@ -260,14 +243,8 @@ TEST_P(FrameDM, TheAwardWorkerAwardsOnItsOwnConnectionWhileThePointsLast) {
 TEST_P(FrameDM, NoAwardWithoutAnOpenCashSession) {
     ConfigPremio config;
     const std::int64_t id = cliente(300);
-    int chamadas = 0;
-    SetSalvaCreditoPremio([&](TDM &, const TPremioFidAuto &) {
-        ++chamadas;
-        return 0;
-    });
     dm->PremiaFidAuto(std::int32_t(id));
-    SetSalvaCreditoPremio({});
-    EXPECT_EQ(chamadas, 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Credito"), {}), QStringLiteral("0"));
     EXPECT_FALSE(db->inTransaction());
     EXPECT_DOUBLE_EQ(pontos(id), 300);
 }

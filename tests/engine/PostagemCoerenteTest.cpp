@@ -10,13 +10,13 @@
 #include <QTemporaryDir>
 
 #include "PostagemTeste.h"
+#include "base/qzDebugLog.h"
 #include "engine/TransferOutbox.h"
 #include "engine/qzDMCaixa.h"
 #include "objects/qzDebito.h"
 #include "objects/qzLancExtra.h"
 #include "objects/qzSalvaCredito.h"
 #include "platform/core/ByteStream.h"
-#include "shell/core/qzDebugLog.h"
 #include "tests/support/StoreInvariants.h"
 
 using namespace qz;
@@ -46,8 +46,7 @@ protected:
         return me.ID();
     }
     // A sale of n units of p10 at unit, paid in cash with the change given.
-    std::int64_t vendaDinheiro(TqzMovEst &me, int n, const char *unit, const char *dado,
-                               const char *troco) {
+    std::int64_t vendaDinheiro(TqzMovEst &me, int n, const char *unit, const char *dado, const char *troco) {
         const Currency total = din(unit).times(Decimal::fromInt(n));
         qz::test::vendaNova(me, ana, "0", dado);
         me.SetTotalBruto(total);

@@ -1,10 +1,10 @@
 #pragma once
 // The store of the worked examples with the products and sales that the posting and cancelling tests share.
 #include "LojaTeste.h"
+#include "base/qzDebugLog.h"
 #include "objects/qzItemMovEst.h"
 #include "objects/qzItensMovEst.h"
 #include "objects/qzMovEst.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace qz::test {
 

@@ -4,6 +4,7 @@
 #include "LojaTeste.h"
 #include "engine/FidPremiador.h"
 #include "objects/qzSalvaCredito.h"
+#include "platform/core/ScopedHook.h"
 
 using namespace qz;
 using qz::test::LojaTeste;
@@ -145,9 +146,8 @@ protected:
 };
 
 TEST_P(PremioFidAuto, TheWorkerTurnsEveryHundredPointsIntoCreditOnItsOwnConnection) {
-    InstalaSalvaCreditoPremio(); // another suite may have emptied the slot
     TFidPremiador premiador(*db, {}, 20);
-    TFidPremiador::SetGlobal(&premiador);
+    qz::ScopedHook global(TFidPremiador::SetGlobal, &premiador);
     {
         // A post that brings Ana to 250 points queues her at its commit.
         ASSERT_TRUE(dm->InitTran({&dm->tCli}, true));
@@ -160,7 +160,7 @@ TEST_P(PremioFidAuto, TheWorkerTurnsEveryHundredPointsIntoCreditOnItsOwnConnecti
         dm->CommitTran();
     }
     EXPECT_TRUE(premiador.AguardaOcioso(20000));
-    TFidPremiador::SetGlobal(nullptr);
+    global.restore();
 
     EXPECT_DOUBLE_EQ(cli("FidPontos", ana), 50);
     EXPECT_DOUBLE_EQ(cli("FidTotal", ana), 250);

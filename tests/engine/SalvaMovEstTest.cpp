@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "PostagemTeste.h"
+#include "base/qzDebugLog.h"
 #include "engine/NotifTran.h"
 #include "objects/FormatSettings.h"
 #include "objects/qzErros.h"
@@ -20,7 +21,6 @@
 #include "objects/qzItensMovEst.h"
 #include "objects/qzMovEst.h"
 #include "objects/qzTransfLojas.h"
-#include "shell/core/qzDebugLog.h"
 #include "tests/support/CasasDecimais.h"
 
 using namespace qz;
@@ -551,7 +551,9 @@ TEST_P(SalvaMovEstDM, ATransferOutLeavesItsFileInTheReceiversFolder) {
     const QByteArray texto = f.readAll();
     EXPECT_EQ(texto.count('\n'), 1);
     EXPECT_TRUE(texto.contains("12345678000199"));
-    EXPECT_TRUE(texto.contains("P\xE3o de a\xE7\xFA" "car")) << "written in the ANSI code page";
+    EXPECT_TRUE(texto.contains("P\xE3o de a\xE7\xFA"
+                               "car"))
+        << "written in the ANSI code page";
     EXPECT_DOUBLE_EQ(estoque(p10), 17);
 
     // The receiving store reads the file as it was written, accents and all.
@@ -877,8 +879,8 @@ TEST_P(SalvaMovEstDM, ASaleWithTaxLinesStoresThemAndItsItemsAndHeaderAgreeToTheC
     qz::test::linhaPagamento(me.PagEsp(), 1, 0, din("617.51"));
     ASSERT_EQ(dm->SalvaMovEst(me, false), 0);
 
-    // 485.05 × 19.9 % = 96.52495 and 29.97 × 19.9 % = 5.96403 on top, 29.97 − 29.97 / 1.12 = 3.21107 included:
-    // each line is kept in cents, so that the header is the sum of its items
+    // 485.05 × 19.9 % = 96.52495 and 29.97 × 19.9 % = 5.96403 on top, 29.97 − 29.97 / 1.12 = 3.21107
+    // included: each line is kept in cents, so that the header is the sum of its items
     const auto linha = [&](std::int64_t item, int tax) {
         return moeda(QStringLiteral("SELECT valor FROM movest_tax WHERE movest = :m AND tax_id = :t"),
                      {{"m", Variant(item)}, {"t", Variant(tax)}});

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include "base/qzDebugLog.h"
 #include "objects/ConnMgr.h"
 #include "objects/qzClasse.h"
 #include "objects/qzLocalIni.h"
@@ -17,7 +18,6 @@
 #include "shell/FrmPri.h"
 #include "shell/FrmQelLogin.h"
 #include "shell/GanchosPri.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace qz::test {
 

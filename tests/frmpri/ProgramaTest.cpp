@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 
 #include "AdminTeste.h"
+#include "base/qzVersaoInfo.h"
 #include "platform/os/VersionBlock.h"
 #include "shell/Dados.h"
-#include "shell/core/qzVersaoInfo.h"
 
 namespace qz::test {
 namespace {

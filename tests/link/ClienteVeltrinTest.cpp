@@ -14,6 +14,7 @@
 #include "objects/qzMovEst.h"
 #include "objects/qzTipoTran.h"
 #include "platform/core/ByteStream.h"
+#include "platform/core/ScopedHook.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 
@@ -153,7 +154,8 @@ TEST_F(ClienteVeltrin, AUserChangeOfOneTerminalReachesTheOtherWithExactlyThatPro
 
 TEST_F(ClienteVeltrin, TableUpdatedReachesBothTerminalsAndTheirWindows) {
     std::vector<std::pair<int, std::uintptr_t>> janelas;
-    SetPostaTodasJanelas([&](int msg, std::uintptr_t w) { janelas.emplace_back(msg, w); });
+    qz::ScopedHook posta(SetPostaTodasJanelas,
+                         [&](int msg, std::uintptr_t w) { janelas.emplace_back(msg, w); });
     Terminal a(server.port()), b(server.port());
     a.entra("admin");
     b.entra("admin");
@@ -162,7 +164,7 @@ TEST_F(ClienteVeltrin, TableUpdatedReachesBothTerminalsAndTheirWindows) {
     b.cliente.AoAtualizarTabela = [&](std::uint8_t t) { tabelasB.push_back(t); };
     a.cliente.TableUpdated(3);
     EXPECT_TRUE(espera([&] { return tabelasA.size() == 1 && tabelasB.size() == 1; }));
-    SetPostaTodasJanelas(nullptr);
+    posta.restore();
     EXPECT_EQ(tabelasA, std::vector<int>({3}));
     EXPECT_EQ(tabelasB, std::vector<int>({3}));
     const std::vector<std::pair<int, std::uintptr_t>> esperado = {{1127, 3}, {1127, 3}};
@@ -199,10 +201,11 @@ TEST_F(ClienteVeltrin, PasswordsAreStoredHashedAndNeverSentToAnyClient) {
 
     auto db = db::Database::open("sqlite:" + server.home() + "/data/qel.db");
     db->setSchema(nullptr);
-    QSqlQuery &q =
-        db->run("SELECT Senha FROM Usuario WHERE Username = ?", {QVariant(QStringLiteral("maria"))});
-    ASSERT_TRUE(q.next());
-    EXPECT_TRUE(q.value(0).toString().startsWith("pbkdf2_sha256$")) << q.value(0).toString().toStdString();
+    qz::db::StatementRun q(db->statement("SELECT Senha FROM Usuario WHERE Username = ?"),
+                           {QVariant(QStringLiteral("maria"))});
+    ASSERT_TRUE(q->next());
+    const QString senha = q->value(0, qz::db::FieldType::String).toString();
+    EXPECT_TRUE(senha.startsWith("pbkdf2_sha256$")) << senha.toStdString();
     EXPECT_TRUE(a.cliente.Verifica("maria", "outra"));
     EXPECT_FALSE(a.cliente.Verifica("maria", "s3nha"));
 }

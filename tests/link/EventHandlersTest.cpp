@@ -7,6 +7,7 @@
 #include "objects/RegistrosServidor.h"
 #include "objects/qzCompCliente.h"
 #include "platform/core/ByteStream.h"
+#include "platform/core/ScopedHook.h"
 
 using namespace qz;
 
@@ -35,7 +36,8 @@ QByteArray propriedadesDe(TClasseCS &obj, bool soAlteradas) {
 
 TEST(EventosCliente, FiscalChangesTellTheirTableToTheWindowsButKindFiveOnlyTheEvent) {
     std::vector<std::pair<int, std::uintptr_t>> janelas;
-    SetPostaTodasJanelas([&](int msg, std::uintptr_t w) { janelas.emplace_back(msg, w); });
+    qz::ScopedHook posta(SetPostaTodasJanelas,
+                         [&](int msg, std::uintptr_t w) { janelas.emplace_back(msg, w); });
     Componente c;
     std::vector<Guid> nfes;
     c.AoAtualizarNFe = [&](const Guid &g) { nfes.push_back(g); };
@@ -45,7 +47,7 @@ TEST(EventosCliente, FiscalChangesTellTheirTableToTheWindowsButKindFiveOnlyTheEv
         b += uid.toBytes();
         c.despacha(qzmc_NFEUpdatedEv, b);
     }
-    SetPostaTodasJanelas(nullptr);
+    posta.restore();
     EXPECT_EQ(nfes.size(), 6u);
     EXPECT_EQ(nfes.back(), uid);
     const std::vector<std::pair<int, std::uintptr_t>> esperado = {

@@ -220,7 +220,8 @@ TEST(Channel, TwoThreadsClosingAtOnceBothReturn) {
         ASSERT_TRUE(ch.open(Endpoint::tcp("127.0.0.1", peer.port())));
         std::atomic<bool> vai{false};
         std::thread outro([&] {
-            while (!vai) std::this_thread::yield();
+            while (!vai)
+                std::this_thread::yield();
             ch.close();
         });
         vai = true;

@@ -6,6 +6,7 @@
 #include "objects/ErroVeltrin.h"
 #include "objects/TipoTran.h"
 #include "objects/qzMsgCom.h"
+#include "platform/core/ScopedHook.h"
 
 namespace {
 
@@ -101,14 +102,14 @@ TEST(MsgCom, PostingToWindowZeroFreesThePayloadAndLogsOneLine) {
 TEST(MsgCom, PostingToAWindowHandsThePayloadOver) {
     int recebidas = 0;
     QByteArray conteudo;
-    SetPostaMsg([&](TJanelaMsg h, int msg, std::uintptr_t, TDadoMsg dado) {
+    qz::ScopedHook posta(SetPostaMsg, [&](TJanelaMsg h, int msg, std::uintptr_t, TDadoMsg dado) {
         ++recebidas;
         EXPECT_EQ(h, 5u);
         EXPECT_EQ(msg, qzmc_TableUpdatedEv);
         conteudo = std::get<QByteArray>(dado);
     });
     EnviaMsg(5, qzmc_TableUpdatedEv, 0, QByteArray("\x20", 1));
-    SetPostaMsg(nullptr);
+    posta.restore();
     EXPECT_EQ(recebidas, 1);
     EXPECT_EQ(conteudo, QByteArray("\x20", 1));
 }

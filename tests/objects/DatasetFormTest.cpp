@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QSqlQuery>
-
 #include "TestClasses.h"
 #include "TestUtil.h"
 #include "platform/db/Database.h"
@@ -143,16 +141,18 @@ TEST(DatasetForm, ListGoesIntoAStoreTableAndBack) {
     lista.SalvaDataset(tab);
 
     // Read back with a query of its own, not through the code under test.
-    QSqlQuery &q =
-        db->run(QStringLiteral("SELECT Inteiro, Nome, Valor, Ativo FROM Teste ORDER BY Inteiro"), {});
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toInt(), 1);
-    EXPECT_EQ(q.value(1).toString(), QStringLiteral("um"));
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(1).toString(), QStringLiteral("dois"));
-    EXPECT_EQ(q.value(2).toLongLong(), 25000);
-    EXPECT_FALSE(q.next());
-    q.finish();
+    {
+        qz::db::StatementRun q(
+            db->statement(QStringLiteral("SELECT Inteiro, Nome, Valor, Ativo FROM Teste ORDER BY Inteiro")),
+            {});
+        ASSERT_TRUE(q->next());
+        EXPECT_EQ(q->int64(0), 1);
+        EXPECT_EQ(q->value(1, qz::db::FieldType::String).toString(), QStringLiteral("um"));
+        ASSERT_TRUE(q->next());
+        EXPECT_EQ(q->value(1, qz::db::FieldType::String).toString(), QStringLiteral("dois"));
+        EXPECT_EQ(q->int64(2), 25000);
+        EXPECT_FALSE(q->next());
+    }
 
     TListaTeste lida;
     lida.Novo(9, QStringLiteral("já estava"));

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include "base/Log.h"
+#include "base/qzDebugLog.h"
 #include "objects/Admin.h"
 #include "objects/CatalogoDireitos.h"
 #include "objects/PastaPrograma.h"
@@ -14,8 +16,6 @@
 #include "objects/qzChromium.h"
 #include "objects/qzLang.h"
 #include "objects/qzLocalIni.h"
-#include "shell/core/Log.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 

@@ -56,7 +56,8 @@ protected:
 } // namespace
 
 TEST_F(MoneyExact, WorkedExamplesLandOnTheExactDigits) {
-    // 485.05 × 19.9 % = 96.52495 exactly: 96.5250 to the 1/10000, kept as 96.53, in the summary and the sale's total
+    // 485.05 × 19.9 % = 96.52495 exactly: 96.5250 to the 1/10000, kept as 96.53, in the summary and the
+    // sale's total
     EXPECT_EQ(Imposto(M("485.05"), 1990, false), M("96.53"));
     TqzMovEst me;
     me.SetTipo(4);
@@ -90,8 +91,10 @@ TEST_F(MoneyExact, RandomLinesPricesAndSharesMatchIntegerArithmetic) {
         const std::int64_t centavos = entre(1, 100000); // up to 1 000.00
         const std::int64_t taxa = entre(1, 3000);       // 0.01 % to 30 %
         const Currency total = Currency::fromRaw(centavos * 100);
-        // on top: total × taxa / 10000, in 1/10000; included: total − total × 10000 / (10000 + taxa); then cents
-        const Currency somado = emCentavos(Currency::fromRaw(std::int64_t(halfEven(I128(centavos) * taxa, 100))));
+        // on top: total × taxa / 10000, in 1/10000; included: total − total × 10000 / (10000 + taxa); then
+        // cents
+        const Currency somado =
+            emCentavos(Currency::fromRaw(std::int64_t(halfEven(I128(centavos) * taxa, 100))));
         const Currency incluso = emCentavos(
             total - Currency::fromRaw(std::int64_t(halfEven(I128(centavos) * 100 * 10000, 10000 + taxa))));
         const Currency custo = total;

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "base/EConvertError.h"
 #include "objects/FormatSettings.h"
 #include "objects/qzMovEst.h"
-#include "shell/core/EConvertError.h"
 #include "tests/support/CasasDecimais.h"
 
 using qz::Currency;

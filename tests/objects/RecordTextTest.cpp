@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "base/EConvertError.h"
 #include "objects/qzItemDebito.h"
 #include "objects/qzItensMovEst.h"
 #include "objects/qzMovEst.h"
 #include "objects/qzPagEspecie.h"
 #include "objects/qzRegistroTexto.h"
 #include "objects/qzTaxItens.h"
-#include "shell/core/EConvertError.h"
 
 namespace {
 

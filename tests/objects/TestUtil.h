@@ -5,9 +5,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "base/qzDebugLog.h"
 #include "objects/ClasseCS.h"
 #include "platform/core/ByteStream.h"
-#include "shell/core/qzDebugLog.h"
 
 // "01 06 03 41" -> bytes.
 inline QByteArray Hex(const char *text) {

@@ -4,10 +4,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "base/EConvertError.h"
 #include "objects/qzMovEst.h"
 #include "objects/qzTransfLojas.h"
 #include "platform/core/CodePage.h"
-#include "shell/core/EConvertError.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QSqlQuery>
-
 #include "TestUtil.h"
 #include "engine/qzSchema.h"
 #include "objects/ObjectReader.h"
@@ -223,19 +221,21 @@ TEST(TqzConfig, RowInTheStoreConfigTableReadsBackEqual) {
     }
 
     // What was stored, read without the code under test.
-    QSqlQuery &q =
-        db->run(QStringLiteral(
-                    "SELECT CodBarBalIdent, TrocoMax, Endereco_Loja, IDLoja, FretePadrao, Flags FROM Config"),
-                {});
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toString(), c.CodBarBalIdent);
-    EXPECT_EQ(q.value(1).toLongLong(), c.TrocoMax.raw());
-    EXPECT_EQ(q.value(2).toString(), QStringLiteral("{01234567-89AB-CDEF-0123-456789ABCDEF}"));
-    EXPECT_EQ(q.value(3).toLongLong(), 4000000000LL);
-    EXPECT_EQ(q.value(4).toLongLong(), -123456);
-    EXPECT_EQ(q.value(5).toString(), c.GetFlags());
-    EXPECT_FALSE(q.next());
-    q.finish();
+    {
+        qz::db::StatementRun q(
+            db->statement(QStringLiteral(
+                "SELECT CodBarBalIdent, TrocoMax, Endereco_Loja, IDLoja, FretePadrao, Flags FROM Config")),
+            {});
+        const auto text = [&](int column) { return q->value(column, qz::db::FieldType::String).toString(); };
+        ASSERT_TRUE(q->next());
+        EXPECT_EQ(text(0), c.CodBarBalIdent);
+        EXPECT_EQ(q->int64(1), c.TrocoMax.raw());
+        EXPECT_EQ(text(2), QStringLiteral("{01234567-89AB-CDEF-0123-456789ABCDEF}"));
+        EXPECT_EQ(q->int64(3), 4000000000LL);
+        EXPECT_EQ(q->int64(4), -123456);
+        EXPECT_EQ(text(5), c.GetFlags());
+        EXPECT_FALSE(q->next());
+    }
 
     qz::db::Table tab(*db, QStringLiteral("Config"));
     tab.open();

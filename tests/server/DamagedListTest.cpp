@@ -97,8 +97,7 @@ TEST_P(DamagedList, ASaleWhoseListsOrNumbersDoNotReadWholeIsRefusedWithNothingSt
               0);
     const QString antes = dump();
     for (const Caso &caso : casos) {
-        EXPECT_EQ(c.request(qz::ReqSalvaMovEst, caso.dados).result, qz::ResRegistroInvalido)
-            << caso.oque;
+        EXPECT_EQ(c.request(qz::ReqSalvaMovEst, caso.dados).result, qz::ResRegistroInvalido) << caso.oque;
         EXPECT_EQ(dump(), antes) << caso.oque;
     }
 

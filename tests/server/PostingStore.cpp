@@ -8,10 +8,10 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Guid.h"
 #include "platform/db/Query.h"
-#include "tests/support/Consulta.h"
 #include "platform/db/Table.h"
 #include "server/ServerLog.h"
 #include "server/StoreDatabase.h"
+#include "tests/support/Consulta.h"
 
 namespace qz::test {
 

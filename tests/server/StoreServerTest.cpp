@@ -147,9 +147,8 @@ TEST(StoreServer, EachConnectionQueriesTheStoreOnItsOwnDatabaseSession) {
         s.handlers().add(9394, "SalvaMovEst", [](server::Request &r) {
             db::Database &d = r.session.database();
             d.execute("CREATE TABLE IF NOT EXISTS visto (conexao INTEGER, usuario TEXT)");
-            d.run("INSERT INTO visto VALUES (?, ?)",
-                  {QVariant(qulonglong(r.session.id())), r.session.mainClient()->userName})
-                .finish();
+            db::StatementRun(d.statement("INSERT INTO visto VALUES (?, ?)"),
+                             {QVariant(qulonglong(r.session.id())), r.session.mainClient()->userName});
             return server::Reply{0, {}};
         });
     });
@@ -171,13 +170,12 @@ TEST(StoreServer, EachConnectionQueriesTheStoreOnItsOwnDatabaseSession) {
     EXPECT_EQ(failures.load(), 0);
 
     auto check = db::Database::open("sqlite:" + srv.home() + "/data/qel.db");
-    QSqlQuery &q =
-        check->run("SELECT COUNT(*), COUNT(DISTINCT conexao), COUNT(DISTINCT usuario) FROM visto", {});
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toInt(), 40);
-    EXPECT_EQ(q.value(1).toInt(), 4);
-    EXPECT_EQ(q.value(2).toInt(), 4);
-    q.finish();
+    qz::db::StatementRun q(
+        check->statement("SELECT COUNT(*), COUNT(DISTINCT conexao), COUNT(DISTINCT usuario) FROM visto"), {});
+    ASSERT_TRUE(q->next());
+    EXPECT_EQ(q->int64(0), 40);
+    EXPECT_EQ(q->int64(1), 4);
+    EXPECT_EQ(q->int64(2), 4);
 }
 
 TEST(StoreServer, SessionClosedHookSeesTheLoginsOfAConnectionThatWentAway) {

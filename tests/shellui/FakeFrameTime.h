@@ -7,16 +7,18 @@
 #include <set>
 
 #include "platform/core/DateTime.h"
+#include "platform/core/ScopedHook.h"
 #include "shell/FrameTimer.h"
 
 namespace qz::test {
 
 class FakeFrameTime {
 public:
-    explicit FakeFrameTime(qz::DateTime inicio) : m_inicio(inicio) {
-        SetFrameTime({[this] { return std::make_unique<Timer>(*this); }, [this] { return Agora(); }});
+    explicit FakeFrameTime(qz::DateTime inicio)
+        : m_inicio(inicio),
+          m_gancho(SetFrameTime,
+                   FrameTime{[this] { return std::make_unique<Timer>(*this); }, [this] { return Agora(); }}) {
     }
-    ~FakeFrameTime() { SetFrameTime({}); }
     FakeFrameTime(const FakeFrameTime &) = delete;
     FakeFrameTime &operator=(const FakeFrameTime &) = delete;
 
@@ -52,6 +54,7 @@ private:
     qz::DateTime m_inicio;
     std::int64_t m_ms = 0;
     std::set<Timer *> m_timers;
+    qz::ScopedHook<FrameTime> m_gancho;
 };
 
 } // namespace qz::test

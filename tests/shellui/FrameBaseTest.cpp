@@ -22,9 +22,9 @@
 #include "objects/qzBaseArquivos.h"
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/PageControl.h"
-#include "platform/widgets/ufmFrmPeriodo.h"
 #include "shell/FrmColunasGrid.h"
 #include "shell/ListaForms.h"
+#include "shell/ufmFrmPeriodo.h"
 
 using qz::DateTime;
 using qz::Variant;

@@ -9,11 +9,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "base/qzDebugLog.h"
 #include "objects/ConnMgr.h"
 #include "objects/qzLocalIni.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "shell/FrmConfigLogin.h"
-#include "shell/core/qzDebugLog.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include "ServerTestSupport.h"
+#include "base/qzDebugLog.h"
 #include "objects/ConnMgr.h"
 #include "objects/qzClasse.h"
 #include "objects/qzCompCliente.h"
@@ -30,7 +31,6 @@
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "shell/FrmQelLogin.h"
-#include "shell/core/qzDebugLog.h"
 
 using qz::test::QelservProcess;
 using namespace qz::widgets;

@@ -11,12 +11,10 @@ namespace qz::test {
 TestFrameHost::TestFrameHost() {
     m_db = qz::db::Database::open(QStringLiteral("sqlite:") + m_dir.filePath(QStringLiteral("loja.db")));
     upgradeStoreDatabase(*m_db);
-    SetFrameHost(this);
+    m_gancho.emplace(SetFrameHost, this);
 }
 
-TestFrameHost::~TestFrameHost() {
-    SetFrameHost(nullptr);
-}
+TestFrameHost::~TestFrameHost() = default;
 
 QString TestFrameHost::Chave(const qz::widgets::DataGrid &grid, bool IncluiNomeGrid) {
     const TFrmBase *dono = TFrmBase::DonoDoGrid(grid);

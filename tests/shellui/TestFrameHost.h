@@ -3,12 +3,14 @@
 // (key: the owning frame's name, with the grid's name in front when the frame asks), rights from a set, and
 // per-form settings in memory. Every layout call is recorded as "salva|carrega <name> <user> <key>".
 #include <memory>
+#include <optional>
 #include <set>
 
 #include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "platform/core/ScopedHook.h"
 #include "platform/db/Database.h"
 #include "shell/IFrameHost.h"
 
@@ -42,6 +44,7 @@ public:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<qz::db::Database> m_db;
+    std::optional<qz::ScopedHook<IFrameHost *>> m_gancho;
 };
 
 } // namespace qz::test

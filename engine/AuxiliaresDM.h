@@ -1,0 +1,30 @@
+#pragma once
+// Small helpers that the engine's units share; private to engine/.
+#include <cstdint>
+
+#include <QString>
+
+#include "platform/core/DateTime.h"
+#include "platform/core/Guid.h"
+#include "platform/core/Variant.h"
+#include "platform/db/Table.h"
+
+namespace dm {
+
+// The last instant of 9999-12-31: the open end of a key range "from here on".
+inline const qz::DateTime kFimDosTempos(2958465.99999);
+
+// A key value of an integer or GUID column.
+inline qz::Variant chave(std::int64_t v) {
+    return qz::Variant(v);
+}
+inline qz::Variant chave(const qz::Guid &g) {
+    return qz::Variant(g.toString());
+}
+
+// Switches the cursor to the index only when another one is in use, so that a range already set stays.
+inline void garanteIndice(qz::db::Table &t, const QString &indice) {
+    if (t.indexName() != indice) t.setIndex(indice);
+}
+
+} // namespace dm

@@ -1,9 +1,0 @@
-#include "platform/os/Firewall.h"
-
-namespace qz::os {
-
-bool addFirewallApplication(const QString &, const QString &) {
-    return true;
-}
-
-} // namespace qz::os

@@ -6,10 +6,17 @@ set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
 
-features="sales products customers payments purchases fiscal printing"
-folders="platform base shell objects engine cloud server app $features"
+# A feature folder is any other top-level folder that builds a library; tests, benchmarks and tools are not layers.
+layers="platform base objects engine cloud server shell app"
+outside="tests bench cmake scripts docs data build"
+features=""
+for d in */; do
+    d=${d%/}
+    [[ " $layers $outside " == *" $d "* || "$d" == build* ]] && continue
+    [ -f "$d/CMakeLists.txt" ] && features="$features $d"
+done
 dirs=()
-for d in $folders; do
+for d in $layers $features; do
     [ -d "$d" ] && dirs+=("$d")
 done
 

@@ -12,7 +12,8 @@ if [[ "${1:-}" == "--thread" ]]; then
     shift
     build_dir=${QZ_SANITIZE_BUILD_DIR:-$root/build-tsan}
     flags="-fsanitize=thread -fno-omit-frame-pointer"
-    export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+    # The suppressions of scripts/tsan.sh: races seen only inside libraries not built with the sanitizer.
+    export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp}
 else
     build_dir=${QZ_SANITIZE_BUILD_DIR:-$root/build-asan}
     flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"

@@ -1,6 +1,7 @@
 // Posting a transaction (request 9394): header, items with their stock chain, payment lines, receivables,
 // the cash chain per payment kind and the customer's debts, all in one table-locked database transaction.
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include <QCryptographicHash>
@@ -306,35 +307,117 @@ bool TDM::PodeAlterarTran(std::int32_t aID) {
     return true;
 }
 
-std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
-    const qz::DateTime agora = qz::DateTime::now();
+namespace {
+
+// SalvaMovEstCustom's steps, each a method, in the order they write; a step that ends the posting gives the
+// answer's code (0: answered already, nothing more to store).
+class TGravaMovEst {
+public:
+    TGravaMovEst(TDM &aDM, TqzMovEst &aME, bool aIgnoraCaixa)
+        : FDM(aDM), ME(aME), ignoraCaixa(aIgnoraCaixa) {}
+    std::int32_t Grava();
+
+private:
+    std::optional<std::int32_t> Prepara();
+    void IniciaTransacao();
+    std::optional<std::int32_t> Confere();
+    std::optional<std::int32_t> GravaCliente();
+    std::optional<std::int32_t> AcertaCaixaEItens();
+    std::optional<std::int32_t> AbreCabecalho();
+    void PreencheCabecalho();
+    void GravaXMLCompra();
+    void GravaDebitoFrete();
+    void GravaPagamentos();
+    std::optional<std::int32_t> GravaItens();
+    void FechaCabecalho();
+    void AtualizaDebitosClientes();
+    void MarcaDocumentoFiscal();
+    void AtualizaContaCorrente();
+    void Conclui();
+
+    TDM &FDM;
+    TqzMovEst &ME;
+    const bool ignoraCaixa;
+    qz::DateTime agora;
+    bool novo = false;
+    QString marca;         // the request's digest, by which a resent edit is known
+    qz::Guid updPedido;    // the UpdID the edit was sent with
+    std::int32_t cash = 0; // the open cash session (0: none)
+    bool temCli = false;   // the customer is a stored one
+    QString nomeCli, cpfCli;
+    TqzMovEst antes; // the stored version of an edit
+    // Where the stored version stood in its session's cash chain and its customer's account.
+    struct {
+        bool naCadeia = false;
+        std::uint32_t caixa = 0;
+        qz::DateTime dataHora;
+    } posAntes;
+    std::int64_t tranID = 0;
+    std::optional<TTranDM> tr; // last, so that its rollback runs first when the posting ends early
+};
+
+std::int32_t TGravaMovEst::Grava() {
+    if (auto r = Prepara()) return *r;
+    IniciaTransacao();
+    if (auto r = Confere()) return *r;
+    if (auto r = GravaCliente()) return *r;
+    if (auto r = AcertaCaixaEItens()) return *r;
+    if (auto r = AbreCabecalho()) return *r;
+    PreencheCabecalho();
+    GravaXMLCompra();
+    GravaDebitoFrete();
+    GravaPagamentos();
+    if (auto r = GravaItens()) return *r;
+    FechaCabecalho();
+    AtualizaDebitosClientes();
+    if (tr->Iniciou() && !FDM.FidControl.CanCommit(false)) return 56;
+    MarcaDocumentoFiscal();
+    AtualizaContaCorrente();
+    Conclui();
+    return 0;
+}
+
+std::optional<std::int32_t> TGravaMovEst::Prepara() {
+    agora = qz::DateTime::now();
     SetDataHoraTran(agora);
-    FslTran.clear();
+    FDM.FslTran.clear();
     LogDebug(QStringLiteral("TDM.SalvaMovEstCustom - UID: ") + ME.UID());
-    const bool novo = ME.Operacao() == 1;
-    const QString marca = novo ? QString() : marcaPedido(ME);
-    const qz::Guid updPedido = ME.NativeUpdID();
+    novo = ME.Operacao() == 1;
+    marca = novo ? QString() : marcaPedido(ME);
+    updPedido = ME.NativeUpdID();
     if (novo) {
         LogDebug(QStringLiteral("TDM.SalvaMovEstCustom: 1"));
-        if (!ME.NativeUID().isEmpty() && existeUID(FDB, ME.NativeUID())) {
+        if (!ME.NativeUID().isEmpty() && existeUID(FDM.DB(), ME.NativeUID())) {
             WriteDebugLog(QStringLiteral("TDM.SalvaMovEstCustom - ERRO DUPLICIDADE - Tran: ") + ME.UID(),
                           true);
-            respondeRepetida(FDB, ME);
+            respondeRepetida(FDM.DB(), ME);
             return 0;
         }
         if (ME.NativeUID().isEmpty()) ME.CriaUID();
     }
+    return std::nullopt;
+}
+
+void TGravaMovEst::IniciaTransacao() {
     LogDebug(QStringLiteral("TDM.SalvaMovEstCustom: 2"));
-    TTranDM tr(*this, {&tTran, &tITran, &tMovEst, &tMovEstTax, &tCli, &tProduto, &tCaixa, &tDebito, &tPagEsp,
-                       &tRecebiveis, &tProdFor, &tXMLCompra});
-    for (qz::db::Table *t : {&tTran2, &tAuxTran, &tTranAux, &tAuxME, &tAuxITran, &tAuxCli})
-        tr.Observa(*t);
+    tr.emplace(FDM, std::initializer_list<qz::db::Table *>{&FDM.tTran, &FDM.tITran, &FDM.tMovEst,
+                                                           &FDM.tMovEstTax, &FDM.tCli, &FDM.tProduto,
+                                                           &FDM.tCaixa, &FDM.tDebito, &FDM.tPagEsp,
+                                                           &FDM.tRecebiveis, &FDM.tProdFor, &FDM.tXMLCompra});
+    for (qz::db::Table *t :
+         {&FDM.tTran2, &FDM.tAuxTran, &FDM.tTranAux, &FDM.tAuxME, &FDM.tAuxITran, &FDM.tAuxCli})
+        tr->Observa(*t);
+}
 
-    if (const std::int32_t r = recusaEntrada(FDB, ME, novo)) return r;
+std::optional<std::int32_t> TGravaMovEst::Confere() {
+    if (const std::int32_t r = recusaEntrada(FDM.DB(), ME, novo)) return r;
 
-    const std::int32_t cash = NumCaixaAberto();
-    if (cash == 0 && !aIgnoraCaixa && !ME.PodeSalvarSemCaixa() && !ME.PagPend()) return 26;
+    cash = FDM.NumCaixaAberto();
+    if (cash == 0 && !ignoraCaixa && !ME.PodeSalvarSemCaixa() && !ME.PagPend()) return 26;
+    return std::nullopt;
+}
 
+std::optional<std::int32_t> TGravaMovEst::GravaCliente() {
     // The customer's credit moves by what the transaction gives or spends; a change moves only what differs
     // from what the stored version moved.
     const Currency credNovo = efeitoCredito(ME.Tipo(), ME.OpDevValor(), ME.TotalBruto(), ME.PagPend(),
@@ -342,8 +425,9 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
     Currency credAntes;
     std::int64_t cliAntes = 0;
     if (!novo) {
-        qz::db::Query q(FDB, QStringLiteral("SELECT Tipo, OpDevValor, Total, Cliente, Cancelado, PagPend, "
-                                            "Credito, CreditoUsado FROM Tran WHERE ID = :id"));
+        qz::db::Query q(FDM.DB(),
+                        QStringLiteral("SELECT Tipo, OpDevValor, Total, Cliente, Cancelado, PagPend, "
+                                       "Credito, CreditoUsado FROM Tran WHERE ID = :id"));
         q.setParam(QStringLiteral("id"), Variant(std::int64_t(ME.ID())));
         q.open();
         if (!q.isEmpty() && !q.field(4).asBool()) {
@@ -354,15 +438,15 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
     }
 
     // Customer: last visit and the credit.
-    garanteIndice(tCli, kIID);
-    tCli.refresh();
+    garanteIndice(FDM.tCli, kIID);
+    FDM.tCli.refresh();
     const bool mesmoCli = cliAntes == ME.Cliente();
-    if (!credAntes.isZero() && !mesmoCli && tCli.findKey({Variant(cliAntes)})) {
-        tCli.edit();
-        setMoeda(tCli, "ValorCred", tCli.field(QStringLiteral("ValorCred")).asCurrency() - credAntes);
-        tCli.post();
+    if (!credAntes.isZero() && !mesmoCli && FDM.tCli.findKey({Variant(cliAntes)})) {
+        FDM.tCli.edit();
+        setMoeda(FDM.tCli, "ValorCred", FDM.tCli.field(QStringLiteral("ValorCred")).asCurrency() - credAntes);
+        FDM.tCli.post();
     }
-    const bool temCli = ME.Cliente() != 0 && tCli.findKey({Variant(std::int64_t(ME.Cliente()))});
+    temCli = ME.Cliente() != 0 && FDM.tCli.findKey({Variant(std::int64_t(ME.Cliente()))});
     // Credit spent or kept in a sale belongs to a customer of the store.
     if (!temCli && ME.Tipo() == ttVenda &&
         (!ME.PagEsp().Credito().isZero() || !ME.PagEsp().CreditoUsado().isZero())) {
@@ -370,21 +454,24 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
                       true);
         return 3;
     }
-    const QString nomeCli = temCli ? tCli.field(QStringLiteral("Nome")).asString() : QString();
-    const QString cpfCli = temCli ? tCli.field(QStringLiteral("Cpf")).asString() : QString();
+    nomeCli = temCli ? FDM.tCli.field(QStringLiteral("Nome")).asString() : QString();
+    cpfCli = temCli ? FDM.tCli.field(QStringLiteral("Cpf")).asString() : QString();
     if (temCli) {
-        tCli.edit();
-        tCli.field(QStringLiteral("UltVisita")).setDateTime(agora);
+        FDM.tCli.edit();
+        FDM.tCli.field(QStringLiteral("UltVisita")).setDateTime(agora);
         const Currency cred = mesmoCli ? credNovo - credAntes : credNovo;
         if (!cred.isZero()) {
-            const Currency valorCred = tCli.field(QStringLiteral("ValorCred")).asCurrency() + cred;
+            const Currency valorCred = FDM.tCli.field(QStringLiteral("ValorCred")).asCurrency() + cred;
             // Credit spent beyond what the customer has is refused; a balance already below 0 is left alone.
             if (cred < Currency() && valorCred < Currency() && !ConfigGlobal().DebitoCCAtivo()) return 11;
-            setMoeda(tCli, "ValorCred", valorCred);
+            setMoeda(FDM.tCli, "ValorCred", valorCred);
         }
-        tCli.post();
+        FDM.tCli.post();
     }
+    return std::nullopt;
+}
 
+std::optional<std::int32_t> TGravaMovEst::AcertaCaixaEItens() {
     ME.SalvaDescPago();
     ME.RateioItensCombo();
 
@@ -396,7 +483,7 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
             ME.SetDataHora(qz::DateTime());
         } else {
             // A paying session other than the open one is closed (or never was): its chain stays as closed.
-            if (!aIgnoraCaixa && ME.CaixaPag() != 0 && std::int64_t(ME.CaixaPag()) != cash) {
+            if (!ignoraCaixa && ME.CaixaPag() != 0 && std::int64_t(ME.CaixaPag()) != cash) {
                 WriteDebugLog(QStringLiteral("TDM.SalvaMovEstCustom - caixa %1 não está aberto (aberto: %2)")
                                   .arg(ME.CaixaPag())
                                   .arg(cash),
@@ -417,86 +504,88 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
             TqzItemMovEst &im = *itens.GetItem(i);
             if (im._Operacao == opItemRemovido) continue;
             if (ME.Tipo() == ttVenda) {
-                LoadComissaoProd(im);
+                FDM.LoadComissaoProd(im);
             } else {
-                LoadComissaoDev(im);
+                FDM.LoadComissaoDev(im);
                 // The header's total and a changed row carry the returned share, as a new row does.
-                if (im.imID_Ref != 0) im.imComissao = comissaoDevolvida(FDB, im);
+                if (im.imID_Ref != 0) im.imComissao = comissaoDevolvida(FDM.DB(), im);
             }
         }
     }
+    return std::nullopt;
+}
 
+std::optional<std::int32_t> TGravaMovEst::AbreCabecalho() {
+    TqzItensMovEst &itens = ME.Itens();
     // The header row.
-    TqzMovEst antes;
-    // Where the stored version stood in its session's cash chain and its customer's account.
-    struct {
-        bool naCadeia = false;
-        std::uint32_t caixa = 0;
-        qz::DateTime dataHora;
-    } posAntes;
-    garanteIndice(tTran2, kIID);
-    tTran2.refresh();
+    garanteIndice(FDM.tTran2, kIID);
+    FDM.tTran2.refresh();
     if (novo) {
-        if (existeUID(FDB, ME.NativeUID())) {
-            respondeRepetida(FDB, ME);
+        if (existeUID(FDM.DB(), ME.NativeUID())) {
+            respondeRepetida(FDM.DB(), ME);
             return 0;
         }
-        ME.SetCaixa((aIgnoraCaixa || ME.PagPend()) ? 0 : cash);
+        ME.SetCaixa((ignoraCaixa || ME.PagPend()) ? 0 : cash);
         if (!ME.PagPend()) ME.SetDataHora(DataHoraTran());
         ME.SalvaTipoTran();
         for (int i = 0; i < itens.Count(); ++i) {
             itens.GetItem(i)->_Operacao = opItemNovo;
             itens.GetItem(i)->imTipoTran = std::uint8_t(ME.Tipo());
         }
-        tTran2.insert();
-        tTran2.field(QStringLiteral("IncluidoEm")).setDateTime(DataHoraTran());
-        tTran2.field(QStringLiteral("StatusNFE")).setInt(0);
+        FDM.tTran2.insert();
+        FDM.tTran2.field(QStringLiteral("IncluidoEm")).setDateTime(DataHoraTran());
+        FDM.tTran2.field(QStringLiteral("StatusNFE")).setInt(0);
     } else {
-        if (!tTran2.findKey({Variant(std::int64_t(ME.ID()))})) return 3;
+        if (!FDM.tTran2.findKey({Variant(std::int64_t(ME.ID()))})) return 3;
         // An edit reaches only a stored transaction of its own kind.
-        if (tTran2.field(QStringLiteral("Tipo")).asInt64() != ME.Tipo()) {
+        if (FDM.tTran2.field(QStringLiteral("Tipo")).asInt64() != ME.Tipo()) {
             WriteDebugLog(QStringLiteral("TDM.SalvaMovEstCustom - Tran %1 é do tipo %2, não %3")
                               .arg(ME.ID())
-                              .arg(tTran2.field(QStringLiteral("Tipo")).asInt64())
+                              .arg(FDM.tTran2.field(QStringLiteral("Tipo")).asInt64())
                               .arg(ME.Tipo()),
                           true);
             return 3;
         }
         // The same request sent again after its answer was lost: the UpdID it was sent with and its digest
         // are the stored row's last edit. It is answered as the first call was, and nothing changes.
-        const qz::db::Field ant = tTran2.field(QStringLiteral("UpdIDAnt"));
+        const qz::db::Field ant = FDM.tTran2.field(QStringLiteral("UpdIDAnt"));
         if (!updPedido.isEmpty() && !ant.isNull() && ant.asGuid() == updPedido &&
-            tTran2.field(QStringLiteral("UpdMarca")).asString() == marca) {
+            FDM.tTran2.field(QStringLiteral("UpdMarca")).asString() == marca) {
             WriteDebugLog(
                 QStringLiteral("TDM.SalvaMovEstCustom - alteração repetida - Tran: %1").arg(ME.ID()), true);
-            respondeRepetida(FDB, ME, ME.ID());
+            respondeRepetida(FDM.DB(), ME, ME.ID());
             return 0;
         }
-        if (!PodeAlterarTran(ME.ID())) return 39;
-        // Restored after PodeAlterarTran's reads.
-        if (!tTran2.findKey({Variant(std::int64_t(ME.ID()))})) return 3;
-        const QString updRow = tTran2.field(QStringLiteral("UpdID")).asString();
+        if (!FDM.PodeAlterarTran(ME.ID())) return 39;
+        // Restored after FDM.PodeAlterarTran's reads.
+        if (!FDM.tTran2.findKey({Variant(std::int64_t(ME.ID()))})) return 3;
+        const QString updRow = FDM.tTran2.field(QStringLiteral("UpdID")).asString();
         if (ME.UpdID().compare(updRow, Qt::CaseInsensitive) != 0) {
             LogDebug(QStringLiteral("SalvaMovEstCustom - ME.UpdID: ") + ME.UpdID() +
                      QStringLiteral(" - tTranUpdID.Value: ") + updRow);
             return 69;
         }
         // The stored version whole: its credit used and its items' tax count in its open amounts.
-        antes.LeDataset(tTran2);
+        antes.LeDataset(FDM.tTran2);
         antes.SetID(ME.ID());
-        LoadPagEsp(ME.ID(), antes.PagEsp());
-        LoadIMEs(antes);
-        const std::int64_t caixaRow = tTran2.field(QStringLiteral("Caixa")).asInt64();
+        FDM.LoadPagEsp(ME.ID(), antes.PagEsp());
+        FDM.LoadIMEs(antes);
+        const std::int64_t caixaRow = FDM.tTran2.field(QStringLiteral("Caixa")).asInt64();
         if (caixaRow != 0 && caixaRow != cash && ME.CaixaPag() != cash) return 35;
-        posAntes.naCadeia = tTran2.field(QStringLiteral("MovValor")).asBool() &&
-                            !tTran2.field(QStringLiteral("PagPend")).asBool();
-        posAntes.caixa = std::uint32_t(tTran2.field(QStringLiteral("CaixaPag")).asInt64());
-        posAntes.dataHora = tTran2.field(QStringLiteral("DataHora")).isNull()
+        posAntes.naCadeia = FDM.tTran2.field(QStringLiteral("MovValor")).asBool() &&
+                            !FDM.tTran2.field(QStringLiteral("PagPend")).asBool();
+        posAntes.caixa = std::uint32_t(FDM.tTran2.field(QStringLiteral("CaixaPag")).asInt64());
+        posAntes.dataHora = FDM.tTran2.field(QStringLiteral("DataHora")).isNull()
                                 ? qz::DateTime()
-                                : tTran2.field(QStringLiteral("DataHora")).asDateTime();
-        tTran2.edit();
+                                : FDM.tTran2.field(QStringLiteral("DataHora")).asDateTime();
+        FDM.tTran2.edit();
     }
-    qz::db::Table &t = tTran2;
+    return std::nullopt;
+}
+
+void TGravaMovEst::PreencheCabecalho() {
+    TqzItensMovEst &itens = ME.Itens();
+    qz::db::Table &t = FDM.tTran2;
     if (ME.PagPend() || ME.DataHora().isZero())
         t.field(QStringLiteral("DataHora")).setNull();
     else
@@ -516,7 +605,7 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
     QString vendedor = ME.Vendedor();
     if (vendedor.isEmpty() && ME.Tipo() == ttVenda) vendedor = ME.Func();
     if (vendedor.isEmpty() && ME.Tipo() == ttDevolucao && !ME.UID_Ref().isEmpty()) {
-        qz::db::Query v(FDB, QStringLiteral("SELECT Vendedor FROM Tran WHERE UID = :uid"));
+        qz::db::Query v(FDM.DB(), QStringLiteral("SELECT Vendedor FROM Tran WHERE UID = :uid"));
         v.setParam(QStringLiteral("uid"), Variant(qz::Guid::parse(ME.UID_Ref()).toString()));
         v.open();
         if (!v.isEmpty()) vendedor = v.field(0).asString();
@@ -591,53 +680,64 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
     LogDebug(QStringLiteral("SalvaMovEstCustom - 1 "));
     t.post();
 
-    const std::int64_t tranID = t.field(QStringLiteral("ID")).asInt64();
+    tranID = t.field(QStringLiteral("ID")).asInt64();
     ME.SetID(std::int32_t(tranID));
-    if ((ME.Tipo() == ttCompra || ME.Tipo() == ttTransfEntrada) && !ME.XMLCompra().isEmpty()) {
-        garanteIndice(tXMLCompra, QStringLiteral("ITran"));
-        tXMLCompra.refresh();
-        if (tXMLCompra.findKey({Variant(tranID)}))
-            tXMLCompra.edit();
-        else
-            tXMLCompra.insert();
-        setInt(tXMLCompra, "Tran", tranID);
-        setTexto(tXMLCompra, "xml", ME.XMLCompra());
-        setTexto(tXMLCompra, "ChaveNFE", t.field(QStringLiteral("ChaveNFE")).asString());
-        tXMLCompra.post();
-    }
+}
 
+void TGravaMovEst::GravaXMLCompra() {
+    if ((ME.Tipo() == ttCompra || ME.Tipo() == ttTransfEntrada) && !ME.XMLCompra().isEmpty()) {
+        garanteIndice(FDM.tXMLCompra, QStringLiteral("ITran"));
+        FDM.tXMLCompra.refresh();
+        if (FDM.tXMLCompra.findKey({Variant(tranID)}))
+            FDM.tXMLCompra.edit();
+        else
+            FDM.tXMLCompra.insert();
+        setInt(FDM.tXMLCompra, "Tran", tranID);
+        setTexto(FDM.tXMLCompra, "xml", ME.XMLCompra());
+        setTexto(FDM.tXMLCompra, "ChaveNFE", FDM.tTran2.field(QStringLiteral("ChaveNFE")).asString());
+        FDM.tXMLCompra.post();
+    }
+}
+
+void TGravaMovEst::GravaDebitoFrete() {
     LogDebug(QStringLiteral("SalvaMovEstCustom - 2 "));
     if (ME.SalvarDebFrete(novo ? nullptr : &antes)) {
-        garanteIndice(tDebito, QStringLiteral("ITipoID"));
-        tDebito.refresh();
-        const bool existe = tDebito.findKey({Variant(6), Variant(tranID)});
+        garanteIndice(FDM.tDebito, QStringLiteral("ITipoID"));
+        FDM.tDebito.refresh();
+        const bool existe = FDM.tDebito.findKey({Variant(6), Variant(tranID)});
         if (ME.DebitoFrete() >= Currency::fromString(QStringLiteral("0.01"))) {
             if (existe)
-                tDebito.edit();
+                FDM.tDebito.edit();
             else
-                tDebito.insert();
-            setInt(tDebito, "Cliente", ME.Cliente());
-            setInt(tDebito, "Tipo", 6);
-            setMoeda(tDebito, "Valor", ME.DebitoFrete());
-            setInt(tDebito, "ID", tranID);
-            tDebito.post();
+                FDM.tDebito.insert();
+            setInt(FDM.tDebito, "Cliente", ME.Cliente());
+            setInt(FDM.tDebito, "Tipo", 6);
+            setMoeda(FDM.tDebito, "Valor", ME.DebitoFrete());
+            setInt(FDM.tDebito, "ID", tranID);
+            FDM.tDebito.post();
         } else if (existe) {
-            tDebito.deleteRecord();
+            FDM.tDebito.deleteRecord();
         }
     }
+}
 
+void TGravaMovEst::GravaPagamentos() {
+    TqzPagEspecies &pe = ME.PagEsp();
     LogDebug(QStringLiteral("SalvaMovEstCustom - 3 "));
-    SavePagEsp(ME.ID(), ME.Tipo(), ME.CaixaPag(), ME.DataHora(), ME.Cancelado(), pe);
+    FDM.SavePagEsp(ME.ID(), ME.Tipo(), ME.CaixaPag(), ME.DataHora(), ME.Cancelado(), pe);
     if (TipoTranPagEsp(std::uint8_t(ME.Tipo())) && !ME.PagPend())
-        SalvaSaldoEsp(std::uint32_t(tranID), *pe.getListEsp());
+        FDM.SalvaSaldoEsp(std::uint32_t(tranID), *pe.getListEsp());
     // A row that left its place in a session's chain (another time or session) no longer carries the rows
     // after that place: they are chained again from the row before it.
     if (posAntes.naCadeia &&
         (posAntes.caixa != std::uint32_t(ME.CaixaPag()) || posAntes.dataHora != ME.DataHora()))
-        ReencadeiaCaixaDesde(posAntes.caixa, posAntes.dataHora, std::uint32_t(tranID));
+        FDM.ReencadeiaCaixaDesde(posAntes.caixa, posAntes.dataHora, std::uint32_t(tranID));
+}
 
-    garanteIndice(tProduto, kIID);
-    tProduto.refresh();
+std::optional<std::int32_t> TGravaMovEst::GravaItens() {
+    TqzItensMovEst &itens = ME.Itens();
+    garanteIndice(FDM.tProduto, kIID);
+    FDM.tProduto.refresh();
     for (int i = 0; i < itens.Count(); ++i) {
         TqzItemMovEst &im = *itens.GetItem(i);
         im.imTipoTran = std::uint8_t(ME.Tipo());
@@ -652,105 +752,122 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
             im.imTaxIsento = false;
             im.imTax_valor_isento = Currency();
         }
-        if (tProduto.findKey({Variant(std::int64_t(im.imProduto))})) {
-            im.imProdutoDescr = tProduto.field(QStringLiteral("Descricao")).asString();
-            im.imUnid = tProduto.field(QStringLiteral("Unid")).asString();
+        if (FDM.tProduto.findKey({Variant(std::int64_t(im.imProduto))})) {
+            im.imProdutoDescr = FDM.tProduto.field(QStringLiteral("Descricao")).asString();
+            im.imUnid = FDM.tProduto.field(QStringLiteral("Unid")).asString();
         } else {
             im.imProdutoDescr.clear();
             im.imUnid.clear();
         }
         std::int32_t r = 0;
         if (im._Operacao == opItemNovo)
-            r = IncluiIME(im, ME);
+            r = FDM.IncluiIME(im, ME);
         else if (im._Operacao == opItemAlterado)
-            r = AlteraIME(im, antes, ME);
+            r = FDM.AlteraIME(im, antes, ME);
         else if (im._Operacao == opItemRemovido)
-            r = ExcluiIME(im, antes);
+            r = FDM.ExcluiIME(im, antes);
         if (r != 0) return r;
     }
+    return std::nullopt;
+}
 
-    garanteIndice(tTran2, kIID);
-    tTran2.refresh();
-    if (!tTran2.findKey({Variant(tranID)}))
+void TGravaMovEst::FechaCabecalho() {
+    TqzItensMovEst &itens = ME.Itens();
+    garanteIndice(FDM.tTran2, kIID);
+    FDM.tTran2.refresh();
+    if (!FDM.tTran2.findKey({Variant(tranID)}))
         throw EVeltrin(QStringLiteral("Tran %1 não encontrado").arg(tranID));
-    tTran2.edit();
-    if (ME.Pago().isZero()) setInt(tTran2, "PagEsp", 0);
-    setTexto(tTran2, "Descricao", itens.Descr());
-    tTran2.post();
+    FDM.tTran2.edit();
+    if (ME.Pago().isZero()) setInt(FDM.tTran2, "PagEsp", 0);
+    setTexto(FDM.tTran2, "Descricao", itens.Descr());
+    FDM.tTran2.post();
+}
 
+void TGravaMovEst::AtualizaDebitosClientes() {
     // Debt totals of the customers involved, unless nothing about them changed.
     const bool mesmo =
         !novo && antes.Cliente() == ME.Cliente() && antes.ValorDebitado() == ME.ValorDebitado();
     if (!mesmo) {
-        tCli.refresh();
-        if (!novo && antes.Cliente() > 0 && tCli.findKey({Variant(std::int64_t(antes.Cliente()))}))
-            RefreshDebitoCliente();
-        if (ME.Cliente() > 0 && tCli.findKey({Variant(std::int64_t(ME.Cliente()))})) RefreshDebitoCliente();
+        FDM.tCli.refresh();
+        if (!novo && antes.Cliente() > 0 && FDM.tCli.findKey({Variant(std::int64_t(antes.Cliente()))}))
+            FDM.RefreshDebitoCliente();
+        if (ME.Cliente() > 0 && FDM.tCli.findKey({Variant(std::int64_t(ME.Cliente()))}))
+            FDM.RefreshDebitoCliente();
     }
+}
 
-    if (tr.Iniciou() && !FidControl.CanCommit(false)) return 56;
-
+void TGravaMovEst::MarcaDocumentoFiscal() {
     // Fiscal status of a row that now asks for a fiscal document.
-    const bool nfce = NFCeAtivo();
-    const bool nfe = NFeAtivo();
-    tTran2.refresh();
-    if ((nfce || nfe) && tTran2.findKey({Variant(tranID)}) &&
-        tTran2.field(QStringLiteral("StatusNFE")).asInt64() == 0 && TipoTranGeraNF(ME)) {
-        tNFConfig.refresh();
-        tNFConfig.first();
-        const bool temCfg = !tNFConfig.eof();
+    const bool nfce = FDM.NFCeAtivo();
+    const bool nfe = FDM.NFeAtivo();
+    FDM.tTran2.refresh();
+    if ((nfce || nfe) && FDM.tTran2.findKey({Variant(tranID)}) &&
+        FDM.tTran2.field(QStringLiteral("StatusNFE")).asInt64() == 0 && TipoTranGeraNF(ME)) {
+        FDM.tNFConfig.refresh();
+        FDM.tNFConfig.first();
+        const bool temCfg = !FDM.tNFConfig.eof();
         const auto cfg = [&](const char *campo) {
-            return temCfg ? tNFConfig.field(QString::fromLatin1(campo)).asInt64() : 0;
+            return temCfg ? FDM.tNFConfig.field(QString::fromLatin1(campo)).asInt64() : 0;
         };
         if (ME.Tipo() == ttVenda) {
             if ((novo || antes.PagPend()) && !ME.PagPend()) {
-                tTran2.edit();
-                setInt(tTran2, "StatusNFE", 1);
-                std::int64_t tipoNFE = tTran2.field(QStringLiteral("TipoNFE")).asInt64();
+                FDM.tTran2.edit();
+                setInt(FDM.tTran2, "StatusNFE", 1);
+                std::int64_t tipoNFE = FDM.tTran2.field(QStringLiteral("TipoNFE")).asInt64();
                 if (tipoNFE == 0) tipoNFE = cfg("calc_tiponfe");
-                setInt(tTran2, "TipoNFE", tipoNFE);
+                setInt(FDM.tTran2, "TipoNFE", tipoNFE);
                 if (tipoNFE == 3)
-                    setInt(tTran2, "AmbNFe", cfg("tpAmbNFE"));
+                    setInt(FDM.tTran2, "AmbNFe", cfg("tpAmbNFE"));
                 else if (tipoNFE != 0)
-                    setInt(tTran2, "AmbNFe", cfg("tpAmb"));
+                    setInt(FDM.tTran2, "AmbNFe", cfg("tpAmb"));
                 else
-                    setInt(tTran2, "StatusNFE", 50);
-                tTran2.post();
+                    setInt(FDM.tTran2, "StatusNFE", 50);
+                FDM.tTran2.post();
                 ME.SetTipoNFE(std::uint8_t(tipoNFE));
             }
         } else if ((ME.Tipo() == ttCompra || tipoEmiteNF(ME.Tipo())) && novo && nfe) {
             LogDebug(QStringLiteral("SalvaMovEstCustom - Gerar NF 2 - Tipo: %1").arg(ME.Tipo()));
-            tTran2.edit();
-            setInt(tTran2, "StatusNFE", 1);
-            setInt(tTran2, "AmbNFe", cfg("tpAmbNFE"));
-            setInt(tTran2, "TipoNFE", 3);
-            tTran2.post();
+            FDM.tTran2.edit();
+            setInt(FDM.tTran2, "StatusNFE", 1);
+            setInt(FDM.tTran2, "AmbNFe", cfg("tpAmbNFE"));
+            setInt(FDM.tTran2, "TipoNFE", 3);
+            FDM.tTran2.post();
         }
     }
+}
 
+void TGravaMovEst::AtualizaContaCorrente() {
     LogDebug(QStringLiteral("SalvaMovEstCustom - 6 "));
     if (ConfigGlobal().DebitoCCAtivo()) {
         LogDebug(QStringLiteral("atualizaCC_Tran SalvaMovEst ClI%1").arg(ME.Cliente()));
         const bool moveu = !novo && !antes.PagPend() && !posAntes.dataHora.isZero() &&
                            (antes.Cliente() != ME.Cliente() || posAntes.dataHora != ME.DataHora());
         if (moveu && antes.Cliente() > 0 && antes.Cliente() != ME.Cliente()) {
-            encadeiaCCDesde(std::uint32_t(antes.Cliente()), posAntes.dataHora, std::uint32_t(tranID));
-            atualizaDebCredCli(std::uint32_t(antes.Cliente()));
+            FDM.encadeiaCCDesde(std::uint32_t(antes.Cliente()), posAntes.dataHora, std::uint32_t(tranID));
+            FDM.atualizaDebCredCli(std::uint32_t(antes.Cliente()));
         }
         if (ME.Cliente() > 0) {
             if (moveu && antes.Cliente() == ME.Cliente() && posAntes.dataHora < ME.DataHora())
-                encadeiaCCDesde(std::uint32_t(ME.Cliente()), posAntes.dataHora, std::uint32_t(tranID));
+                FDM.encadeiaCCDesde(std::uint32_t(ME.Cliente()), posAntes.dataHora, std::uint32_t(tranID));
             else
-                atualizaCC_Tran(false, std::uint32_t(tranID), std::uint32_t(ME.Cliente()));
-            atualizaDebCredCli(std::uint32_t(ME.Cliente()));
+                FDM.atualizaCC_Tran(false, std::uint32_t(tranID), std::uint32_t(ME.Cliente()));
+            FDM.atualizaDebCredCli(std::uint32_t(ME.Cliente()));
         }
     }
-    if (ME.Tipo() == ttTransfSaida) guardaTransf(FDB, ME, temCli, cpfCli, nomeCli);
-    tr.Commit();
-    NotificaHost(ntTranSalva, ME.NativeUID());
+}
+
+void TGravaMovEst::Conclui() {
+    if (ME.Tipo() == ttTransfSaida) guardaTransf(FDM.DB(), ME, temCli, cpfCli, nomeCli);
+    tr->Commit();
+    FDM.NotificaHost(ntTranSalva, ME.NativeUID());
     // Written once the transfer is stored for good; a file that cannot be written waits for the next start.
-    if (ME.Tipo() == ttTransfSaida) EscreveTransfPendentes(FDB);
-    return 0;
+    if (ME.Tipo() == ttTransfSaida) EscreveTransfPendentes(FDM.DB());
+}
+
+} // namespace
+
+std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
+    return TGravaMovEst(*this, ME, aIgnoraCaixa).Grava();
 }
 
 std::int32_t TDM::IncluiIME(TqzItemMovEst &IM, TqzMovEst &ME) {

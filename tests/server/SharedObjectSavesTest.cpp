@@ -31,12 +31,6 @@ using namespace qz;
 
 namespace {
 
-QByteArray propriedades(TqzClasse &obj) {
-    MemoryStream s;
-    obj.SalvaStream(s, false);
-    return s.data();
-}
-
 // The properties whose values differ, by name.
 QString diferencas(const TqzConfig &a, const TqzConfig &b) {
     QStringList nomes;

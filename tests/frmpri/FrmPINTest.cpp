@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "AdminTeste.h"
+#include "platform/core/ScopedHook.h"
 #include "platform/widgets/BaseDialog.h"
 #include "shell/FrmPIN.h"
 
@@ -20,7 +21,7 @@ protected:
 
 TEST_F(FrmPIN, ARefusedOrEmptyPinKeepsTheDialogAndAValidOneGivesTheAddress) {
     QStringList consultas;
-    TfrmPIN::SetConsulta([&](const QString &q) {
+    qz::ScopedHook consulta(TfrmPIN::SetConsulta, [&](const QString &q) {
         consultas << q;
         return q == QLatin1String("?pin=42") ? QStringLiteral(" https://suporte.example/tool \n")
                                              : QStringLiteral("ERRO");

@@ -16,6 +16,7 @@
 #include "objects/qzChromium.h"
 #include "objects/qzLang.h"
 #include "objects/qzLocalIni.h"
+#include "platform/core/ScopedHook.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ TEST_F(ChromiumTest, TheBrowserIsUsableOnlyWhenTheProgramsCheckSaysSo) {
 
     int downloads = 0;
     c.fazerDownload(); // no slot: a debug line only
-    TqzChromium::SetFazerDownload([&] {
+    qz::ScopedHook download(TqzChromium::SetFazerDownload, [&] {
         ++downloads;
         throw std::runtime_error("sem rede");
     });

@@ -5,6 +5,7 @@
 #include "TestUtil.h"
 #include "objects/FormatSettings.h"
 #include "objects/qzConfig.h"
+#include "platform/core/ScopedHook.h"
 #include "platform/db/MemTable.h"
 
 using qz::Currency;
@@ -278,7 +279,7 @@ TEST_F(ConfigOps, CountryAndPrinterQueries) {
 TEST_F(ConfigOps, ApplyingTheFormatTwiceAppliesOnce) {
     CapturaLog log;
     int refrescos = 0;
-    SetAoAplicarFmtMoeda([&refrescos] { ++refrescos; });
+    qz::ScopedHook aviso(SetAoAplicarFmtMoeda, [&refrescos] { ++refrescos; });
     TqzConfig c(Brasil);
     c.fmt_moeda = true;
     c.fmt_decimais = 3;

@@ -20,6 +20,7 @@
 #include "FramesAmostra.h"
 #include "TestFrameHost.h"
 #include "objects/qzBaseArquivos.h"
+#include "platform/core/ScopedHook.h"
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/PageControl.h"
 #include "shell/FrmColunasGrid.h"
@@ -246,7 +247,7 @@ TEST_F(FrameBaseTest, ExportWritesTheChosenFormatUnderTheExportersExtension) {
     int escolha = 2;
     bool confirma = true;
     const QString lista = dir.filePath(QStringLiteral("lista"));
-    TSaveDialog::SetExecutor([&](TSaveDialog &d) {
+    qz::ScopedHook executor(TSaveDialog::SetExecutor, [&](TSaveDialog &d) {
         abertos << QStringLiteral("%1|%2").arg(QFileInfo(d.FileName).fileName()).arg(d.FilterIndex);
         d.FileName = lista;
         d.FilterIndex = escolha;
@@ -292,11 +293,12 @@ TEST_F(FrameBaseTest, ExportWritesTheChosenFormatUnderTheExportersExtension) {
 TEST_F(FrameBaseTest, PrintingTwiceReusesTheGridsPrinterLink) {
     TfbAmostra *f = Cria<TfbAmostra>();
     std::vector<TComponentPrinter::TLink *> links;
-    TComponentPrinter::SetPreviewer([&](TComponentPrinter::TLink &link, const QString &caption) {
-        EXPECT_EQ(caption, QStringLiteral("Visualização de Impressão"));
-        EXPECT_EQ(link.Grid, f->gridAmostra);
-        links.push_back(&link);
-    });
+    qz::ScopedHook previa(TComponentPrinter::SetPreviewer,
+                          [&](TComponentPrinter::TLink &link, const QString &caption) {
+                              EXPECT_EQ(caption, QStringLiteral("Visualização de Impressão"));
+                              EXPECT_EQ(link.Grid, f->gridAmostra);
+                              links.push_back(&link);
+                          });
     f->cmImprimir->click();
     f->cmImprimir->click();
     ASSERT_EQ(links.size(), 2u);
@@ -308,8 +310,9 @@ TEST_F(FrameBaseTest, PrintingTwiceReusesTheGridsPrinterLink) {
 TEST_F(FrameBaseTest, FrameWithoutGridsIgnoresExportPrintAndLayouts) {
     TfbSemGrid *f = Cria<TfbSemGrid>();
     int dialogos = 0, previas = 0;
-    TSaveDialog::SetExecutor([&](TSaveDialog &) { return ++dialogos > 0; });
-    TComponentPrinter::SetPreviewer([&](TComponentPrinter::TLink &, const QString &) { ++previas; });
+    qz::ScopedHook executor(TSaveDialog::SetExecutor, [&](TSaveDialog &) { return ++dialogos > 0; });
+    qz::ScopedHook previa(TComponentPrinter::SetPreviewer,
+                          [&](TComponentPrinter::TLink &, const QString &) { ++previas; });
     host.Chamadas.clear();
     f->cmExportar->click();
     f->cmImprimir->click();

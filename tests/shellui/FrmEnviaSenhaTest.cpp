@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "platform/core/ScopedHook.h"
 #include "shell/FrmEnviaSenha.h"
 
 namespace {
@@ -43,7 +44,7 @@ protected:
 TEST_F(EnviaSenhaTest, RequestGoesOutTwoSecondsAfterOpeningAndTheAddressIsShown) {
     qint64 enviadoApos = -1;
     QStringList pedido;
-    TFrmEnviaSenha::SetEnvio([&](const QString &email, const QStringList &usuarios) {
+    qz::ScopedHook envio(TFrmEnviaSenha::SetEnvio, [&](const QString &email, const QStringList &usuarios) {
         enviadoApos = aberto.elapsed();
         pedido << email << usuarios;
         return true;

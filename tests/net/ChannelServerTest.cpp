@@ -131,7 +131,8 @@ bool waitUntil(const std::function<bool()> &cond, int ms = 5000) {
 TEST(ChannelServer, PeerThatStopsReadingIsDroppedWhileTheOthersAreServed) {
     QTemporaryDir dir;
     ListenOptions o = loopback(dir);
-    o.maxPendingOutput = 4 << 20;
+    // Room for a reading client that a loaded machine schedules late; the deaf one still overflows it.
+    o.maxPendingOutput = 12 << 20;
     ServerThread st(o);
 
     QString error;

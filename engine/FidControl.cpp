@@ -12,6 +12,7 @@ void TFidControl::SaveChange(std::int32_t aID, const qz::Variant &vOld, double a
             m.Pontos = aNew;
             return;
         }
+    // Loyalty points are a double column.
     FList.push_back({aID, vOld.isEmptyOrNull() ? 0.0 : vOld.toDouble(), aNew});
 }
 

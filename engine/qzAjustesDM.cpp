@@ -94,6 +94,7 @@ std::int32_t TDM::AjustaPontosFid(const QString &aFunc, std::int32_t aCliente, s
             qz::db::Query q(FDB, QStringLiteral("SELECT ID, FidPontos FROM Cliente ORDER BY ID"));
             q.open();
             for (q.first(); !q.eof(); q.next())
+                // Loyalty points are a double column.
                 if (std::fabs(q.field(1).asDouble()) > 0.0001)
                     clientes.push_back({q.field(0).asInt64(), q.field(1).asDouble()});
         }

@@ -11,6 +11,7 @@ namespace {
 
 bool semData(Table &T) {
     const qz::db::Field f = T.field(QStringLiteral("DataHora"));
+    // A date is stored as a day count in a double.
     return f.isNull() || f.asDouble() <= 0;
 }
 
@@ -34,6 +35,7 @@ void TDM::tMovEstCalcFields(Table &T) {
         if (!T.field(QStringLiteral("Cancelado")).asBool() &&
             !T.field(QStringLiteral("NaoControlaEstoque")).asBool())
             fator = T.field(QStringLiteral("Entrada")).asBool() ? 1 : -1;
+        // Quantities and balances are double columns.
         const double quant = T.field(QStringLiteral("Quant")).asDouble();
         T.field(QStringLiteral("Fator")).setInt(fator);
         T.field(QStringLiteral("SaldoPost"))
@@ -62,6 +64,7 @@ void TDM::tAuxMECalcFields(Table &T) {
                           ? 0
                           : FatorEstoqueTran(std::uint8_t(tipo));
     T.field(QStringLiteral("Fator")).setInt(fator);
+    // Quantities and balances are double columns.
     T.field(QStringLiteral("SaldoPost"))
         .setDouble(T.field(QStringLiteral("EstoqueAnt")).asDouble() +
                    fator * T.field(QStringLiteral("Quant")).asDouble());

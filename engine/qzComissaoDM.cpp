@@ -38,6 +38,7 @@ void TDM::LoadComissaoProd(TqzItemMovEst &IM) {
         IM.imComissaoPerc = ConfigGlobal().ComissaoPerc;
         IM.imComissaoLucro = ConfigGlobal().ComissaoLucro;
     } else {
+        // Commission percentages are double columns.
         IM.imComissaoPerc = perc.asDouble();
         IM.imComissaoLucro = tProduto.field(QStringLiteral("ComissaoLucro")).asBool();
     }
@@ -57,6 +58,7 @@ void TDM::LoadComissaoDev(TqzItemMovEst &IM) {
         if (tAuxME.findKey({Variant(std::int64_t(IM.imID_Ref))})) {
             IM.imCustoU = tAuxME.field(QStringLiteral("CustoU")).asCurrency();
             IM.imComissao = tAuxME.field(QStringLiteral("Comissao")).asCurrency();
+            // Commission percentages are double columns.
             IM.imComissaoPerc = tAuxME.field(QStringLiteral("ComissaoPerc")).asDouble();
             IM.imComissaoLucro = tAuxME.field(QStringLiteral("ComissaoLucro")).asBool();
         } else {
@@ -79,6 +81,7 @@ void TDM::RecalcComissao(const TProgressoEv &aProgresso) {
     std::uint32_t pos = 0;
     for (tMovEst.first(); !tMovEst.eof(); tMovEst.next()) {
         if (aProgresso) aProgresso(QStringLiteral("Recalculando comissões ..."), ++pos, total);
+        // Commission percentages and quantities are double columns.
         const double perc = tMovEst.field(QStringLiteral("ComissaoPerc")).asDouble();
         const Currency valor = tMovEst.field(QStringLiteral("ValorProdLiq")).asCurrency();
         Currency comissao;

@@ -15,6 +15,7 @@ Currency dinheiro(Dataset &d, const char *campo) {
 
 bool semData(Dataset &d) {
     const qz::db::Field f = d.field(QStringLiteral("DataHora"));
+    // A date is stored as a day count in a double.
     return f.isNull() || f.asDouble() <= 0;
 }
 

@@ -20,6 +20,7 @@ using qz::db::ViewGuard;
 namespace {
 
 double saldoPost(Table &T) {
+    // Stock balances are double columns.
     return T.field(QStringLiteral("SaldoPost")).asDouble();
 }
 
@@ -96,6 +97,7 @@ double TDM::QuantPend(std::uint32_t aProduto, std::uint32_t aIgnoreME) {
     double soma = 0;
     for (tAuxME.first(); !tAuxME.eof(); tAuxME.next()) {
         if (std::uint32_t(tAuxME.field(QStringLiteral("ID")).asInt64()) == aIgnoreME) continue;
+        // Quantities are double columns, cut to their decimal digits.
         soma = Trunc3(soma + tAuxME.field(QStringLiteral("Quant")).asDouble());
     }
     return soma;
@@ -156,6 +158,7 @@ double TDM::MenorSaldoPermSemEstoque(std::int32_t aTran) {
     double marca = 0;
     for (tAuxME.first(); !tAuxME.eof(); tAuxME.next()) {
         if (!tAuxME.field(QStringLiteral("PermSemEstoque")).asBool()) continue;
+        // Quantities and balances are double columns.
         const double v = tAuxME.field(QStringLiteral("EstoqueAnt")).asDouble() -
                          tAuxME.field(QStringLiteral("Quant")).asDouble();
         if (v < 0) marca = v;

@@ -21,6 +21,7 @@ TLadoFid ladoDaLinha(qz::db::Dataset &L) {
     TLadoFid l;
     l.Cliente = std::uint32_t(L.field(QStringLiteral("Cliente")).asInt64());
     l.Fator = L.field(QStringLiteral("Cancelado")).asBool() ? 0 : L.field(QStringLiteral("FidFator")).asInt();
+    // Loyalty points are double columns.
     l.Pontos = L.field(QStringLiteral("FidPontos")).asDouble();
     l.TipoTran = std::uint8_t(L.field(QStringLiteral("TipoTran")).asInt());
     return l;
@@ -63,6 +64,7 @@ void TDM::tCliBeforePost(Table &T) {
         qz::db::Query q(FDB, QStringLiteral("SELECT FidPontos FROM Cliente WHERE ID = :id"));
         q.setParam(QStringLiteral("id"), std::int64_t(std::uint32_t(id)));
         q.open();
+        // Loyalty points are double columns.
         if (!q.isEmpty() && !q.field(0).isNull()) antes = q.field(0).asDouble();
     }
     FidControl.SaveChange(id, antes, T.field(QStringLiteral("FidPontos")).asDouble());
@@ -77,6 +79,7 @@ void TDM::aplicaPontosCli(std::uint32_t aCli, int aFator, double aPontos, std::u
     const double p = aSinal * aPontos;
     auto soma = [this](const char *campo, double v) {
         qz::db::Field f = tCli.field(QString::fromLatin1(campo));
+        // Loyalty points are double columns.
         f.setDouble(f.asDouble() + v);
     };
     tCli.edit();
@@ -124,6 +127,7 @@ void TDM::tITranBeforePost(Table &T) {
         }
     }
     T.field(QStringLiteral("FidMov"))
+        // Loyalty points are double columns.
         .setBool(T.field(QStringLiteral("FidPontos")).asDouble() != 0 &&
                  T.field(QStringLiteral("FidFator")).asInt() != 0);
 

@@ -17,6 +17,7 @@ void TDM::PremiaFidAuto(std::int32_t aCliente) {
         for (;;) {
             tCli.refresh();
             if (!tCli.findKey({id})) return;
+            // Loyalty points are a double column.
             const double pontos = tCli.field(QStringLiteral("FidPontos")).asDouble();
             const TqzConfig &cfg = ConfigGlobal();
             if (!cfg.FidPremiarAutomaticamente(pontos)) return;

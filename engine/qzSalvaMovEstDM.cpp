@@ -151,6 +151,7 @@ Currency comissaoDevolvida(qz::db::Database &db, const TqzItemMovEst &IM) {
     qz::db::Query v(db, QStringLiteral("SELECT Quant, Comissao FROM MovEst WHERE ID = :id"));
     v.setParam(QStringLiteral("id"), Variant(std::int64_t(IM.imID_Ref)));
     v.open();
+    // Quantities are double columns.
     if (v.isEmpty() || v.field(0).asDouble() == 0) return IM.imComissao;
     // Quantities are double columns: their decimals, one rounding, halves to even.
     return -v.field(1).asCurrency().scaled(qz::Decimal::fromDouble(IM.imQuant),
@@ -188,6 +189,7 @@ void respondeRepetida(qz::db::Database &db, TqzMovEst &ME, std::int64_t aID = 0)
         TqzItemMovEst &im = *itens[n++];
         im.imID = std::int32_t(m.field(0).asInt64());
         im.imITran = std::int32_t(m.field(1).asInt64());
+        // Stock balances are double columns.
         im.imEstoqueAnt = m.field(2).asDouble();
     }
 }
@@ -893,6 +895,7 @@ std::int32_t TDM::IncluiIME(TqzItemMovEst &IM, TqzMovEst &ME) {
         v.setParam(QStringLiteral("id"), Variant(std::int64_t(IM.imID_Ref)));
         v.open();
         if (!v.isEmpty()) {
+            // Commission percentages and quantities are double columns.
             IM.imComissaoPerc = v.field(0).asDouble();
             IM.imComissaoLucro = v.field(1).asBool();
             IM.imCustoU = v.field(2).asCurrency();
@@ -1030,6 +1033,7 @@ std::int32_t TDM::ExcluiIME(TqzItemMovEst &IM, TqzMovEst &B) {
         // terminal's post may have made stale.
         const auto produto = std::int32_t(q.field(2).asInt64());
         const qz::DateTime dataHora = q.field(3).isNull() ? qz::DateTime() : q.field(3).asDateTime();
+        // Stock balances are double columns.
         const double estoqueAnt = q.field(4).asDouble();
         const std::int64_t iTran = q.field(1).asInt64();
         garanteIndice(tDebito, QStringLiteral("ITipoID"));

@@ -250,6 +250,7 @@ void TCacheProp::LeDataset(qz::db::Dataset &Tab) {
             if (f.type() == FieldType::Money)
                 valores.emplace_back(p, qz::Extended80::fromCurrency(f.asCurrency()));
             else if (qz::db::isDateType(f.type()))
+                // The stream keeps dates and float properties as 80-bit values.
                 valores.emplace_back(p, qz::Extended80::fromDouble(f.asDateTime().value()));
             else
                 valores.emplace_back(p, qz::Extended80::fromDouble(f.asDouble()));
@@ -301,6 +302,7 @@ void TCacheProp::SalvaDataset(qz::db::Dataset &Tab) const {
             if (p->FloatType == ftCurr && f.type() == FieldType::Money) {
                 f.setCurrency(*e.toCurrency());
             } else {
+                // Float properties other than money are doubles in their columns.
                 const auto d = e.toDouble();
                 if (!d) falha(qz::props::textoFaixa("Double"));
                 if (qz::db::isDateType(f.type()))
@@ -354,6 +356,7 @@ qz::JsonObject TCacheProp::AsJsonVariant(bool SoAlterados) const {
                     j = textoDoCaractere(std::get<std::int32_t>(v));
                     break;
                 case tkFloat: {
+                    // JSON numbers are doubles.
                     const auto d = std::get<qz::Extended80>(v).toDouble();
                     if (!d) falha(qz::props::textoFaixa("Double"));
                     j = *d;

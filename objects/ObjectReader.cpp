@@ -137,6 +137,7 @@ Variant ObjectReader::readVariant() {
     case vaInt64:
         return Variant(readInt64());
     case vaExtended: {
+        // The stream keeps float properties as 80-bit values.
         const auto value = readExtended().toDouble();
         if (!value) fail(QStringLiteral("número fora da faixa na posição %1").arg(at));
         return Variant(*value);

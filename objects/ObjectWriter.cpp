@@ -67,6 +67,7 @@ void ObjectWriter::writeVariant(const Variant &value) {
         writeInteger(value.toInt64());
         break;
     case Variant::Kind::Double:
+        // The stream keeps float properties as 80-bit values.
         writeFloat(value.toDouble());
         break;
     case Variant::Kind::Currency:

@@ -115,6 +115,7 @@ std::optional<double> LeFloatPonto(const QString &S) {
     }
     if (j != t.size()) return std::nullopt;
     bool ok = false;
+    // Quantity and percentage texts become doubles, the type of their columns.
     const double v = t.toLatin1().toDouble(&ok);
     if (!ok || !std::isfinite(v)) return std::nullopt;
     return v;

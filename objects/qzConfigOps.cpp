@@ -76,6 +76,7 @@ qz::Currency TruncaDecimais(int n, qz::Currency x) {
 double TruncaDecimais(int n, double x) {
     if (!std::isfinite(x)) return x;
     if (n == -1) n = DecimaisMoeda();
+    // Quantities and percentages are doubles; the cut works on their decimal digits.
     return qz::Decimal::fromDouble(x).rounded(std::clamp(n, 0, 10), qz::Rounding::Cut).toDouble();
 }
 
@@ -87,6 +88,7 @@ qz::Currency ArredondaDecimais(int n, qz::Currency x) {
 double ArredondaDecimais(int n, double x) {
     if (!std::isfinite(x)) return x;
     if (n < 0) n = DecimaisMoeda();
+    // Quantities and percentages are doubles; the rounding works on their decimal digits.
     return qz::Decimal::fromDouble(x)
         .rounded(std::clamp(n, 0, 19), qz::Rounding::HalfAwayFromZero)
         .toDouble();
@@ -222,6 +224,7 @@ bool TqzConfig::getFormatHora() const {
 // --- money ---
 
 qz::Currency TqzConfig::CalcPreco(const qz::Variant &Markup, qz::Currency Custo) const {
+    // The default margin is a double property of the configuration stream.
     const qz::Decimal margem = Markup.isEmptyOrNull() ? qz::Decimal::fromDouble(Margem) : Markup.toDecimal();
     if (margem <= qz::Decimal::of(false, 9, -3)) return {};
     // cost × (100 + markup) / 100 rounded to 1/10000 once, then cut to the currency decimals

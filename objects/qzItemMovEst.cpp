@@ -166,6 +166,7 @@ qz::Currency TqzItemMovEst::Debito() const {
 QString TqzItemMovEst::Descr() const {
     if (imTipoTran == ttAjusteCusto)
         return imProdutoDescr + QStringLiteral(" = ") +
+               // A cost adjustment carries the new cost in the double quantity column.
                MoedaStr(qz::Currency::fromDecimal(qz::Decimal::fromDouble(imQuant)));
     return NumeroAtivo(imQuant) + QStringLiteral(" X ") + imProdutoDescr;
 }
@@ -216,6 +217,7 @@ void TqzItemMovEst::LoadFromDataset(qz::db::Dataset &T, qz::db::Table &MovEstTax
     imProduto = std::uint32_t(T.field(QStringLiteral("Produto")).asInt64());
     imProdutoDescr = T.field(QStringLiteral("Descr")).asString();
     imObs = T.field(QStringLiteral("Obs")).asString();
+    // Quantities, percentages, balances and points are double columns.
     imQuant = T.field(QStringLiteral("Quant")).asDouble();
     imUnitario = T.field(QStringLiteral("Unitario")).asCurrency();
     imTotalSemDesc = T.field(QStringLiteral("Total")).asCurrency();

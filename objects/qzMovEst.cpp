@@ -486,6 +486,7 @@ void TqzMovEst::ApagarProduto(std::int64_t Produto, double Q) {
         TqzItemMovEst *it = FItens->GetItem(i);
         if (it->imQuant > Q) {
             it->imQuant -= Q;
+            // Quantities are double columns.
             it->imTotalSemDesc = it->imUnitario.times(qz::Decimal::fromDouble(it->imQuant));
             return;
         }

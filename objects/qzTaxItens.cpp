@@ -39,6 +39,7 @@ void TqzTaxItem::LoadFromDataset(qz::db::Dataset &Tab) {
     tiTax_id = std::uint32_t(Tab.field(QStringLiteral("tax_id")).asInt64());
     tiTax_nome = Tab.field(QStringLiteral("nome")).asString();
     tiTax_incluido = Tab.field(QStringLiteral("incluido")).asBool();
+    // Tax rates are a double column.
     tiTax_perc = Tab.field(QStringLiteral("perc")).asDouble();
 }
 

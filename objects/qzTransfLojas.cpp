@@ -30,6 +30,7 @@ QString TextoJson(const QJsonValue &v) {
     case QJsonValue::String:
         return v.toString();
     case QJsonValue::Double:
+        // JSON numbers are doubles.
         return QString::number(v.toDouble(), 'g', 17);
     case QJsonValue::Bool:
         return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
@@ -51,6 +52,7 @@ QString TextoJson(const QJsonValue &v) {
 }
 
 double NumeroJson(const QString &chave, const QJsonValue &v) {
+    // JSON numbers are doubles.
     if (v.isDouble()) return v.toDouble();
     if (v.isString()) {
         bool ok = false;
@@ -64,6 +66,7 @@ template <typename I> I InteiroJson(const QString &chave, const QJsonValue &v) {
     double d = 0;
     bool ok = false;
     if (v.isDouble()) {
+        // JSON numbers are doubles.
         d = v.toDouble();
         ok = std::isfinite(d) && std::floor(d) == d;
     } else if (v.isString()) {
@@ -93,6 +96,7 @@ QString DataJson(qz::DateTime d) {
 }
 
 qz::DateTime DataDeJson(const QString &chave, const QJsonValue &v) {
+    // JSON numbers are doubles; a date is a day count.
     if (v.isDouble()) return qz::DateTime(v.toDouble());
     if (v.isString()) {
         QDateTime dt = QDateTime::fromString(v.toString().trimmed(), Qt::ISODateWithMs);

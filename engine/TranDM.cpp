@@ -1,8 +1,9 @@
 #include "engine/TranDM.h"
 
-TTranDM::TTranDM(TDM &aDM, std::initializer_list<qz::db::Table *> aTabelas, bool aWith)
+TTranDM::TTranDM(TDM &aDM, std::initializer_list<qz::db::Table *> aTabelas, bool aWith,
+                 const QStringList &aOutras)
     : FDM(aDM), FTabelas(aTabelas) {
-    FIniciou = aDM.InitTran(aTabelas, aWith);
+    FIniciou = aDM.InitTran(aTabelas, aWith, aOutras);
 }
 
 TTranDM::~TTranDM() {

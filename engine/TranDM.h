@@ -6,13 +6,16 @@
 #include <initializer_list>
 #include <vector>
 
+#include <QStringList>
+
 #include "engine/qzDMServ.h"
 
 class TTranDM {
 public:
-    // aWith: lock the cursors' tables; otherwise a plain transaction. The cursors are also the ones whose
-    // pending edits a rollback cancels.
-    TTranDM(TDM &aDM, std::initializer_list<qz::db::Table *> aTabelas, bool aWith = true);
+    // aWith: lock the cursors' tables, and aOutras (tables written by statements, without a cursor);
+    // otherwise a plain transaction. The cursors are also the ones whose pending edits a rollback cancels.
+    TTranDM(TDM &aDM, std::initializer_list<qz::db::Table *> aTabelas, bool aWith = true,
+            const QStringList &aOutras = {});
     ~TTranDM();
     TTranDM(const TTranDM &) = delete;
     TTranDM &operator=(const TTranDM &) = delete;

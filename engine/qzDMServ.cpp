@@ -95,10 +95,12 @@ void TDM::Close() {
         t->close();
 }
 
-bool TDM::InitTran(std::initializer_list<Table *> aTables, bool aWith) {
+bool TDM::InitTran(std::initializer_list<Table *> aTables, bool aWith, const QStringList &aOutras) {
     QStringList nomes;
     for (const Table *t : aTables)
         if (!nomes.contains(t->def().name(), Qt::CaseInsensitive)) nomes << t->def().name();
+    for (const QString &n : aOutras)
+        if (!nomes.contains(n, Qt::CaseInsensitive)) nomes << n;
     return InitTran(nomes, aWith);
 }
 

@@ -67,7 +67,8 @@ public:
     void Close();
     // Starts a database transaction that locks the tables (aWith) or a plain one, retrying lock conflicts as
     // FRetry says, and clears FidControl. False, with nothing done, when one is already running.
-    bool InitTran(std::initializer_list<qz::db::Table *> aTables, bool aWith);
+    bool InitTran(std::initializer_list<qz::db::Table *> aTables, bool aWith,
+                  const QStringList &aOutras = {});
     bool InitTran(const QStringList &aTables, bool aWith);
     // For a caller that began the transaction with InitTran itself: commits it, then sends the host notes and
     // the award queue that waited for it. RollbackTran drops them.

@@ -402,10 +402,12 @@ std::optional<std::int32_t> TGravaMovEst::Prepara() {
 
 void TGravaMovEst::IniciaTransacao() {
     LogDebug(QStringLiteral("TDM.SalvaMovEstCustom: 2"));
-    tr.emplace(FDM, std::initializer_list<qz::db::Table *>{&FDM.tTran, &FDM.tITran, &FDM.tMovEst,
-                                                           &FDM.tMovEstTax, &FDM.tCli, &FDM.tProduto,
-                                                           &FDM.tCaixa, &FDM.tDebito, &FDM.tPagEsp,
-                                                           &FDM.tRecebiveis, &FDM.tProdFor, &FDM.tXMLCompra});
+    // Caixa is only read, but locked so that no close lands between the open-register check and the post.
+    tr.emplace(FDM,
+               std::initializer_list<qz::db::Table *>{
+                   &FDM.tTran, &FDM.tITran, &FDM.tMovEst, &FDM.tMovEstTax, &FDM.tCli, &FDM.tProduto,
+                   &FDM.tCaixa, &FDM.tDebito, &FDM.tPagEsp, &FDM.tRecebiveis, &FDM.tProdFor, &FDM.tXMLCompra},
+               true, QStringList{QStringLiteral("TransferOutbox")});
     for (qz::db::Table *t :
          {&FDM.tTran2, &FDM.tAuxTran, &FDM.tTranAux, &FDM.tAuxME, &FDM.tAuxITran, &FDM.tAuxCli})
         tr->Observa(*t);

@@ -11,6 +11,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/net/SocketIo.h"
+
 namespace qz::test {
 
 std::optional<net::Frame> PeerSocket::readRequest(int timeoutMs) {
@@ -29,13 +31,7 @@ std::optional<net::Frame> PeerSocket::readRequest(int timeoutMs) {
 }
 
 bool PeerSocket::writeAll(const QByteArray &bytes) {
-    qsizetype off = 0;
-    while (off < bytes.size()) {
-        const ssize_t n = ::send(m_fd, bytes.constData() + off, size_t(bytes.size() - off), MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        off += n;
-    }
-    return true;
+    return net::sendAll(m_fd, bytes, QDeadlineTimer(QDeadlineTimer::Forever)) == net::IoResult::Done;
 }
 
 void PeerSocket::reply(const net::Frame &request, std::int32_t result, const QByteArray &payload) {

@@ -20,6 +20,7 @@
 #include <QtEndian>
 
 #include "platform/net/EventBlock.h"
+#include "platform/net/SocketIo.h"
 #include "server/RequestHandlers.h"
 #include "server/RequestIds.h"
 #include "server/ServerLog.h"
@@ -250,13 +251,7 @@ RawClient::~RawClient() {
 }
 
 bool RawClient::send(const QByteArray &bytes) {
-    qsizetype off = 0;
-    while (off < bytes.size()) {
-        const ssize_t n = ::send(m_fd, bytes.constData() + off, size_t(bytes.size() - off), MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        off += n;
-    }
-    return true;
+    return net::sendAll(m_fd, bytes, QDeadlineTimer(QDeadlineTimer::Forever)) == net::IoResult::Done;
 }
 
 bool RawClient::closedByPeer(int timeoutMs) {

@@ -343,6 +343,8 @@ bool TDados::ConvertePedido_Vq(const QString &aUID) {
     const TqzEspecie *esp = gEspecies().GetPorID(pe->peEspecie);
     pe->peTipo = esp ? esp->Tipo() : 0;
     pe->peValor = me->TotalFinal();
+    // The header's tendered amount follows its one payment line, as the store server checks.
+    me->SetPago(pe->peValor);
     if (me->Sessao() != 0) return false;
     me->SalvaDescPago();
     me->SetVq(true);

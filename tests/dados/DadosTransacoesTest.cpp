@@ -10,6 +10,7 @@
 #include "objects/PastaPrograma.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
+#include "objects/qzEspecie.h"
 #include "objects/qzItemMovEst.h"
 #include "objects/qzItensMovEst.h"
 #include "objects/qzMovEst.h"
@@ -304,6 +305,48 @@ TEST_P(DadosTransacoes, RefusedPaymentLinkLeavesTheStoredSaleAsItWas) {
     EXPECT_EQ(
         dumpTables(*db, {QStringLiteral("Tran"), QStringLiteral("MovEst"), QStringLiteral("PagEspecies")}),
         antes);
+}
+
+TEST_P(DadosTransacoes, OrderBecomesAPaymentLinkSaleWhenTheLinkIsMade) {
+    TqzEspecie link;
+    link.SetID(5);
+    link.SetTipo(tpEspLinkPagto);
+    link.SetNome(QStringLiteral("Link de pagamento"));
+    dados->CM().SalvaAlteracoesObj(link, true);
+    ASSERT_TRUE(espera([] { return gEspecies().IDEspecieVq() == 5; }));
+    const std::int64_t a = produto(QStringLiteral("Caneta"));
+    auto pedido = makeSale({{a, 3, din("2.35")}}, {});
+    pedido->SetPagPend(true);
+    dados->CM().SalvaMovEst(*pedido);
+    const QString uid = pedido->UID();
+    const Params porUid{{"u", Variant(uid)}};
+
+    DialogosDados().TfrmAvisoTiluza_confirma = [] { return false; };
+    EXPECT_FALSE(dados->ConvertePedido_Vq(uid));
+    const Params vqPorUid{{"u", Variant(uid)}, {"t", Variant(true)}};
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE UID = :u AND Vq = :t"), vqPorUid), 0);
+
+    Currency pedidoLink;
+    DialogosDados().TfrmAvisoTiluza_confirma = [] { return true; };
+    DialogosDados().TfrmGetVq_editar = [&](const QString &tran, std::int32_t, Currency v, std::uint8_t &,
+                                           bool) {
+        EXPECT_EQ(tran, uid);
+        pedidoLink = v;
+        return true;
+    };
+    EXPECT_TRUE(dados->ConvertePedido_Vq(uid));
+    EXPECT_EQ(pedidoLink, din("7.05"));
+    EXPECT_TRUE(dados->MostrarVqAoAtualizar);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE UID = :u AND Vq = :t"), vqPorUid), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT StatusVq FROM Tran WHERE UID = :u"), porUid).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT TipoVq FROM Tran WHERE UID = :u"), porUid).toString(),
+              QStringLiteral("MP"));
+    const auto id = valor(QStringLiteral("SELECT ID FROM Tran WHERE UID = :u"), porUid).toInt64();
+    EXPECT_EQ(valor(QStringLiteral("SELECT Especie FROM PagEspecies WHERE Tran = :t"), {{"t", Variant(id)}})
+                  .toInt(),
+              5);
+    EXPECT_EQ(moeda(QStringLiteral("SELECT Valor FROM PagEspecies WHERE Tran = :t"), {{"t", Variant(id)}}),
+              din("7.05"));
 }
 
 TEST_P(DadosTransacoes, WholeSaleReturnCutsTheUnitPrice) {

@@ -42,11 +42,20 @@ void addFiscalRef(qz::db::Schema &s) {
 
     s.table(QStringLiteral("BRTrib")).autoInc("ID").wstr("Nome", 50).str("CFOP_nfce", 4).index("IID", "ID");
 
+    // The operation lines of a tax rule: one per transaction type and location of the other party (0 same
+    // state, 1 other state).
     s.table(QStringLiteral("BRTrib_Tipo"))
-        .u32("brtrib")
+        .autoInc("ID")
+        .guid("UID")
+        .u16("id_brtrib")
         .u8("tipo")
-        .str("cfop", 4)
-        .index("I_brtrib_tipo", "brtrib;tipo");
+        .u8("local")
+        .u32("csosn")
+        .u32("cfop")
+        .wstr("natop", 60)
+        .wmemo("obsfiscal")
+        .dbl("icms")
+        .index("I_brtrib_tipo", "id_brtrib;tipo;local");
 
     s.table(QStringLiteral("MunBr"))
         .str("UF", 2)
@@ -80,7 +89,10 @@ void addCadastros(qz::db::Schema &s) {
 
     // Suppliers, carriers and deliverers are customer rows: Fornecedor marks the suppliers, TranspEnt
     // those that deliver (TipoFor 1 carrier, 2 deliverer).
+    // PJuridica: a company; Consumidor: a company that is a final consumer (null until asked).
     s.table(QStringLiteral("Cliente"))
+        .boolean("PJuridica")
+        .boolean("Consumidor")
         .boolean("TranspEnt")
         .u8("TipoFor")
         .index("IFornecedorNome", "Fornecedor;Nome")

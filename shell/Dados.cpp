@@ -76,6 +76,7 @@ TDados::TDados(QObject *parent) : QObject(parent) {
     FTimer1.setInterval(IntervaloKeepAliveMs);
     FTimer1.stop();
     connect(&FTimer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(&FEvento, &QTimer::timeout, this, [this] { EventoTimer(); });
     CriaTabelasMemoria();
 
     // 2. The local listener: a failure leaves the program without it.
@@ -222,6 +223,14 @@ void TDados::CriaServidorECliente() {
 
     FCM->AoDesativar = [this] { CMAoDesativar(); };
     FCM->AoAtualizarConfig = [this](TqzConfig &) { CMAoAtualizarConfig(); };
+    FCM->AoAbrirFecharCx = [this] {
+        if (!FTab) return;
+        try {
+            CMAoAbrirFecharCx();
+        } catch (const std::exception &e) {
+            LogException(this, QStringLiteral("CMAoAbrirFecharCx"), e);
+        }
+    };
     FCM->AoAtualizarUsuario = [this](TqzUsuario &U) {
         if (FmtUsuario->isOpen()) {
             if (FmtUsuario->locate(QStringLiteral("Username"), {U.Username()}, true))
@@ -402,7 +411,7 @@ bool TDados::AbreDB() {
         SemeiaLinhaUnica(QStringLiteral("qelapp_pref"));
         FTab->tCFOP.open();
         RegistraTerminal();
-        Chama(Ganchos.RefreshCaixaAberto, "RefreshCaixaAberto");
+        RefreshCaixaAberto();
         CarregaUsuarios();
         CarregaMeiosPagto();
         Chama(Ganchos.GetFlags, "GetFlags");

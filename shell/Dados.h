@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Guid.h"
 #include "platform/core/ScopedHook.h"
@@ -26,12 +27,16 @@
 namespace qz::db {
 class Database;
 class MemTable;
+class Table;
 } // namespace qz::db
 class QWidget;
 class TClienteVeltrin;
 class TDM;
 class TqzNXServRemoto;
 class TqelUrls;
+class TqzCaixas;
+class TqzMovEst;
+class TListEsp;
 class TOuvinteHttp;
 class TServidorLocal;
 struct TTabelasDados;
@@ -52,6 +57,8 @@ inline const QString NomeLocalServidor = QStringLiteral("NomeLocalServidor");
 inline const QString PortaHttp = QStringLiteral("PortaHttp");
 // The developer switch read by ModoDev.
 inline const QString Dev = QStringLiteral("dev");
+// The maker's fiscal-activation notice mailbox; empty: no notice is sent.
+inline const QString EmailAvisoNF = QStringLiteral("EmailAvisoNF");
 } // namespace DadosCfg
 
 // The unit-level state that the sale and cash entry points share.
@@ -73,7 +80,7 @@ public:
     // Steps that modules outside the shell fill; each empty one writes one debug line when reached.
     struct TGanchos {
         std::function<void()> AtualizaBanners;        // the two homologation banners
-        std::function<void()> RefreshCaixaAberto;     // the open cash register
+        std::function<void()> RefreshCaixaAberto;     // the main window's cash display
         std::function<void()> CarregaImagensEsp;      // the payment-means image list
         std::function<void()> GetFlags;               // the account flags
         std::function<void()> AjustaCampoLocalizaCli; // the customer look-up grid
@@ -152,6 +159,63 @@ public:
     // The service-URL table's refresh: the configuration's Urls to the table's text, saved on the server.
     void OnRefreshUrls(TqelUrls *Sender);
 
+    // --- fiscal switches and checks ---
+    bool NFCeAtivo();
+    bool NFeAtivo();
+    bool NFAtivo();
+    bool SATAtivo();
+    bool EmiteNFeVenda();
+    bool EscolherTipoDoc();
+    // The document kind a sale must carry: 0 none, 1 NFC-e, 2 CF-e SAT, 3 NF-e.
+    std::uint8_t CorrigeTipoNFEVenda(std::uint8_t aTipo);
+    bool TemVendaHomo();
+    bool TemVendaProd();
+    bool TemInutRej();
+    static bool TemTransacaoPendente() { return false; }
+    // 1 when the customer has a tax number and it is invalid, else 0.
+    std::uint8_t ClienteOKNFCE_SAT(std::int32_t aCliente);
+    bool ChecaCliConsumidorOk(std::int32_t aCliente);
+    bool TribTemSt(std::uint32_t aTrib);
+    bool TribTemCFOPCombustivel(std::uint32_t aTrib);
+    bool TribTemCFOPCombustivelNFCe(std::uint32_t aTrib);
+    // The notice to the maker's fiscal-activation mailbox (local setting EmailAvisoNF); never tells the user.
+    void EnviaEmailAtivacaoNF(bool aNFe, const QString &aCNPJAnt, const QString &aRazaoSocialAnt);
+
+    // --- starting and editing transactions ---
+    std::uint8_t NovaVenda(qz::Guid &aUID, std::int32_t aCliente, bool aPagPend, bool aFidResgate,
+                           std::uint8_t aTamanho);
+    std::uint8_t NovoMovEst(std::int32_t aTipoTran, std::int32_t aCliente, bool aPagPend, bool aFidResgate,
+                            std::uint8_t aTamanho, bool aDFe);
+    // The Evento timer's tick: replays a parked NovoMovEst once the installer said so.
+    void EventoTimer();
+    QTimer &Evento() { return FEvento; }
+    void clonarVenda(std::int32_t iTran);
+    void EditarTran(std::int32_t aTran, bool aPodeAlterarCli);
+    void EditarTran(const QString &aUID, bool aPodeAlterarCli);
+    void EditarMovEst(TqzMovEst &ME, bool aPodeAlterarCli, bool aPodeNFe);
+    void DevolverVenda(const QString &aUID);
+    bool ConvertePedido_Vq(const QString &aUID);
+    bool CorrigeCusto(std::uint32_t aProduto, qz::Currency aCusto);
+    bool CorrigeEstoque(std::uint32_t aProduto, double aAnt, double aNovo);
+    // Set by ConvertePedido_Vq: the sales list shows its payment-link page at its next refresh.
+    bool MostrarVqAoAtualizar = false;
+
+    // --- cash register ---
+    void RefreshCaixaAberto();
+    // No register is open after the offer to open one.
+    bool CaixaFechado();
+    void AbreCaixa();
+    void ReAbreCaixa(std::int32_t aCaixa);
+    void FechaCaixa();
+    void CMAoAbrirFecharCx();
+    qz::Currency SaldoInicialCx();
+    void GeraRelCaixa(bool aConfig);
+    bool ObtemCXRange(qz::DateTime aInicio, qz::DateTime aFim, TqzCaixas &aCaixas);
+    void getSaldoAntEsp(std::uint32_t aTran, std::uint32_t aCaixa, qz::DateTime aDataHora, TListEsp &aLista);
+    void updateSaldoAnt(std::uint32_t aTran, std::uint32_t aCaixa, qz::DateTime aDataHora,
+                        const TListEsp &aLista);
+    std::uint16_t IDEspecie();
+
     // --- IFrameHost ---
     // The grid's owner, then (unless the name is "padrao" or "especial") "." and its window, with the grid's
     // own name and "." in front when asked.
@@ -206,6 +270,10 @@ private:
     void CMAoDesativar();
     void CMAoAtualizarConfig();
     void Chama(const std::function<void()> &aGancho, const char *aNome);
+    // Entry points: the NFCONFIG row, the payment-link confirmation, the request a correction sends.
+    qz::db::Table &NFConfig();
+    bool ConfirmaVq(TqzMovEst &ME);
+    std::unique_ptr<TqzMovEst> NovaCorrecao(std::int32_t aTipo);
 
     std::unique_ptr<TOuvinteHttp> FHttp;
     std::unique_ptr<TServidorLocal> FServidorLocal;
@@ -226,6 +294,8 @@ private:
     bool FFalhaDB = false;
     bool FEncerrado = false;
     bool FNoKeepAlive = false;
+    // Evento's passes waiting for the dependency installer's marker; -1 while it waits for the flag.
+    int FPassosEspera = -1;
     // This module as the form framework's host and the poster of messages to every form, while it lives.
     std::optional<qz::ScopedHook<IFrameHost *>> FGanchoHost;
     std::optional<qz::ScopedHook<std::function<void(int, std::uintptr_t)>>> FGanchoPostaTodas;

@@ -1,0 +1,12 @@
+#include "shell/DialogosDados.h"
+
+EDialogoIndisponivel::EDialogoIndisponivel(const QString &aDialogo)
+    : std::runtime_error(QStringLiteral("O diálogo %1 ainda não está disponível neste programa.")
+                             .arg(aDialogo)
+                             .toStdString()),
+      FDialogo(aDialogo) {}
+
+TDialogosDados &DialogosDados() {
+    static TDialogosDados d;
+    return d;
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The dialogs and modules of other subsystems that the main data module's entry points call to start and edit
+// transactions and to work the cash register. Each is a slot with the dialog's own signature that its
+// screen's unit fills. Until then, a user action that reaches an empty slot gets EDialogoIndisponivel, which
+// names the dialog, and nothing is sent; slots marked "optional" stand for something that may not exist at
+// that moment (a frame not created yet) and are simply skipped when empty.
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+
+#include <QString>
+
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Guid.h"
+
+class TqzMovEst;
+class TqzLancExtra;
+class TqzDebito;
+namespace qz::db {
+class MemTable;
+}
+
+// The message that the homologation-sale check shows.
+struct TCancelarHomMsg {
+    QString titulo;
+    QString linha1;
+    QString linha2;
+    QString linha3;
+};
+
+class EDialogoIndisponivel : public std::runtime_error {
+public:
+    explicit EDialogoIndisponivel(const QString &aDialogo);
+    const QString &Dialogo() const { return FDialogo; }
+
+private:
+    QString FDialogo;
+};
+
+// The current register range of the cash module: start date, end date (the day after the last day).
+struct TCXRangeCaixa {
+    qz::DateTime Inicio;
+    qz::DateTime Fim;
+};
+
+struct TDialogosDados {
+    // --- sales and returns ---
+    // Non-zero when the user confirmed; the request then holds the edited items and values.
+    std::function<std::uint8_t(bool aNovo, TqzMovEst &aME, bool aPodeSalvar)> TFrmME2_Editar;
+    // The GUID receives the created return's GUID.
+    std::function<bool(qz::Guid &aUID)> TFrmDev_FazDev;
+    std::function<void(std::int32_t aTran)> TFrmDev_Editar;
+    std::function<bool(bool aNovo, bool aPodeSalvar, TqzLancExtra &aLE)> TFrmLancExtra_Editar;
+
+    // --- debts and payment links ---
+    std::function<bool(bool aNovo, TqzDebito &aDeb, const QString &aNomeCli)> TFrmDebito_Editar;
+    std::function<bool()> TfrmAvisoTiluza_confirma;
+    // The created link's GUID text is left in a process-wide value.
+    std::function<bool(const QString &aTran, std::int32_t aCli, qz::Currency aValor, std::uint8_t &FRes,
+                       bool aMostrarPosVenda)>
+        TfrmGetVq_editar;
+
+    // --- purchases and returns to suppliers ---
+    // 1 from an NF-e XML, 2 from a file, other values manual.
+    std::function<bool(std::uint8_t &aOpcao, const QString &aNomeOper, bool aShowEmitirNFe, bool aDFe)>
+        TFrmModoCompra_ObtemOpcao;
+    // 2 returns a whole purchase NF-e.
+    std::function<bool(std::uint8_t &aOpcao, const QString &aNomeOper, bool aShowEmitirNFe)>
+        TFrmModoDevFor_ObtemOpcao;
+    std::function<bool(std::uint32_t &iTran, std::uint32_t &iTransp)> TfrmDevForCompleta_emitirNF;
+    std::function<void(std::uint32_t aTran, std::uint32_t aTransp)> gerarNFeDevFornecedor;
+
+    // --- fiscal documents ---
+    std::function<bool(qz::Guid &aUID)> TfrmEmi_NFeRef2_Criar;
+    // True, after showing the message, when a homologation sale is not cancelled.
+    std::function<bool(const TCancelarHomMsg &aMsg)> TFrmNFCeCancelarHomo_ExisteVendaHomo;
+    // True, after showing a notice, when a number voiding was rejected.
+    std::function<bool()> TFrmInutRejeitada_ExisteRejInut;
+    // True when answered; the flag is the answer.
+    std::function<bool(bool &aConsumidor)> TFrmConsumidor_Consumidor;
+
+    // --- cash register ---
+    std::function<bool(qz::Currency &Saldo)> TFrmAbrirCaixa_Abrir;
+    std::function<bool(qz::Currency &Saldo, QString &Obs, QString &IDLoja)> TFrmFecharCaixa_Fechar;
+    // Optional: the cash tab frame, when it exists.
+    std::function<void()> TfbCaixa_AbriuFechouCx;
+    // The cash data module.
+    std::function<qz::Currency(std::int32_t aCaixa)> TdmCaixa_Processa;
+    std::function<void()> TdmCaixa_GeraEmailFechamento;
+    // tConfig opened, its ExpCSV.
+    std::function<bool()> TdmCaixa_ExpCSV;
+    std::function<std::int32_t()> TdmCaixa_getUltCaixa;
+    // The CSV lines of the registers from aCaixa - 5 to aCaixa, and the first and last ids exported.
+    std::function<QString(std::int32_t aCaixa, std::int32_t &idIni, std::int32_t &idFim)> TdmCaixa_exportaSH;
+    std::function<TCXRangeCaixa()> TdmCaixa_FCXRange;
+    std::function<bool()> TdmCaixa_FPeriodo;
+    std::function<void(bool)> TdmCaixa_SetFPeriodo;
+    // The one-row period table printed in the cash report (dataIni, dataFim, User).
+    std::function<qz::db::MemTable &()> TdmCaixa_mPeriodo;
+
+    // --- receipts and reports ---
+    std::function<bool(int aTipoDoc)> TqzConfigRecibo_ImpressoraOk;
+    std::function<bool()> TqzConfigRecibo_GetRelCXBobina;
+    std::function<bool(int aTipoDoc)> TqzConfigRecibo_GetImpSerial;
+    std::function<QString(int aTipoDoc)> TqzConfigRecibo_GetImpressora;
+    // The roll cash report prepared on the printer without a print dialog, then printed on the serial
+    // printer (TdmComp.ImprimeSerial, no preview, no reload).
+    std::function<void(const QString &aImpressora)> repCaixa_Bob_ImprimeSerial;
+    // ... or exported as text (TdmComp.dmExp) and that file printed with PrintTextFile on the printer, in
+    // the configured font size (Config.TamFonte).
+    std::function<void(const QString &aImpressora)> repCaixa_Bob_ImprimeTexto;
+    // The full cash report in preview.
+    std::function<void()> repCaixa_Mostra;
+};
+
+// The program's slots.
+TDialogosDados &DialogosDados();
+
+// The slot, or EDialogoIndisponivel naming aNome when it is empty.
+template <typename F> const F &Dialogo(const F &aSlot, const char *aNome) {
+    if (!aSlot) throw EDialogoIndisponivel(QString::fromLatin1(aNome));
+    return aSlot;
+}

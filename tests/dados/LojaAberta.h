@@ -1,0 +1,40 @@
+#pragma once
+// The entry-point tests' store: the real store server on the backend of the test, the main data module
+// logged in as "admin" with the store open, a connection of the test's own to check what was stored, and the
+// dialog slots emptied again at the end.
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "Consulta.h"
+#include "DadosFixture.h"
+#include "platform/core/Currency.h"
+#include "platform/core/Variant.h"
+#include "platform/db/Database.h"
+
+namespace qz::test {
+
+class LojaAberta : public ::testing::TestWithParam<DbKind> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A product row written as the admin program writes it; its ID.
+    std::int64_t produto(const QString &descricao, bool naoControlaEstoque = true);
+    // Opens a register through the server with the balance and refreshes the module's state; its id.
+    std::int32_t abreCaixa(Currency saldo = Currency());
+    // One value of the test's own query.
+    Variant valor(const QString &sql, const Params &params = {});
+    std::int64_t conta(const QString &sql, const Params &params = {});
+    // A money column, read as money.
+    Currency moeda(const QString &sql, const Params &params = {});
+    // A statement without rows on the test's connection.
+    void executa(const QString &sql, const Params &params = {});
+
+    ProgramaAdmin programa;
+    std::unique_ptr<Loja> loja;
+    std::unique_ptr<TDados> dados;
+    std::unique_ptr<db::Database> db;
+};
+
+} // namespace qz::test

@@ -25,6 +25,8 @@
 #include "platform/db/MemTable.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "shell/GanchosDados.h"
+#include "shell/GanchosPri.h"
 #include "shell/ListaForms.h"
 #include "shell/OuvinteHttp.h"
 #include "shell/ServidorLocal.h"
@@ -91,7 +93,7 @@ TDados::TDados(QObject *parent) : QObject(parent) {
     }
 
     // 3.
-    Chama(Ganchos.PreencheListaPaises, "PreencheListaPaises");
+    CarregaPaises();
 
     // 4.
     GetFlagsOk = false;
@@ -119,6 +121,12 @@ TDados::TDados(QObject *parent) : QObject(parent) {
             qz::ui::MessageTarget::post(form, Msg, WParam);
     });
 
+    // The main window's country flag and tracked links.
+    GanchosPri().ImgIndexPais = [this] { return ImgIndexPais(); };
+    GanchosPri().AbreLinkTrack = [this](const QString &aAlvo, const QString &aOrigem) {
+        AbreLinkTrack(aAlvo, aOrigem);
+    };
+
     // 12.
     Estado = TEstadoDados{};
 
@@ -133,6 +141,8 @@ TDados::~TDados() {
     if (dadosAtual == this) dadosAtual = nullptr;
     FGanchoHost.reset();
     FGanchoPostaTodas.reset();
+    GanchosPri().ImgIndexPais = nullptr;
+    GanchosPri().AbreLinkTrack = nullptr;
     TqelUrls::Instance().SetOnRefresh(nullptr);
     try {
         FecharDB();
@@ -248,12 +258,14 @@ void TDados::CriaServidorECliente() {
         }
         FmtEsp->field(QStringLiteral("Nome")).setString(E.Nome());
         FmtEsp->post();
-        Chama(Ganchos.CarregaImagensEsp, "CarregaImagensEsp");
+        CarregaImagensMeioPagto();
     };
     FCM->AoDestruirEspecie = [this](TqzEspecie &E) {
         if (FmtEsp->isOpen() && FmtEsp->locate(QStringLiteral("ID"), {int(E.ID())})) FmtEsp->deleteRecord();
-        Chama(Ganchos.CarregaImagensEsp, "CarregaImagensEsp");
+        CarregaImagensMeioPagto();
     };
+    FCM->AoAtualizaNFConfig = [this] { CMAoAtualizarNFConfig(); };
+    FCM->AoAtualizarTabela = [this](std::uint8_t aIDTab) { CMAoAtualizarTabela(aIDTab); };
 }
 
 // --- the database ---
@@ -367,25 +379,6 @@ void TDados::CarregaUsuarios() {
     mt.first();
 }
 
-void TDados::CarregaMeiosPagto() {
-    qz::db::MemTable &mt = *FmtEsp;
-    if (!mt.isOpen()) mt.open();
-    mt.emptyTable();
-    mt.append();
-    mt.field(QStringLiteral("ID")).setInt(65535);
-    mt.field(QStringLiteral("Nome")).setString(QStringLiteral("Misto"));
-    mt.post();
-    for (int i = 0; i < gEspecies().Count(); ++i) {
-        const TqzEspecie *e = gEspecies().GetEspecie(i);
-        mt.append();
-        mt.field(QStringLiteral("ID")).setInt(e->ID());
-        mt.field(QStringLiteral("Nome")).setString(e->Nome());
-        mt.post();
-    }
-    mt.first();
-    Chama(Ganchos.CarregaImagensEsp, "CarregaImagensEsp");
-}
-
 bool TDados::AbreDB() {
     LogDebugObj(this, QStringLiteral("AbreDB 1"));
     try {
@@ -404,8 +397,8 @@ bool TDados::AbreDB() {
         RegistraTerminal();
         Chama(Ganchos.RefreshCaixaAberto, "RefreshCaixaAberto");
         CarregaUsuarios();
-        CarregaMeiosPagto();
-        Chama(Ganchos.GetFlags, "GetFlags");
+        loadMeiosPagto();
+        GetFlags();
         if (!FTab->tbConfig.isEmpty()) FTab->tbConfig.first();
         Chama(Ganchos.AjustaCampoLocalizaCli, "AjustaCampoLocalizaCli");
         // The engine module reads and repairs on a session of its own.
@@ -522,11 +515,15 @@ void TDados::CMAoDesativar() {
 
 void TDados::CMAoAtualizarConfig() {
     LogDebugObj(this, QStringLiteral("CMAoAtualizarConfig"));
-    Chama(Ganchos.GetFlags, "GetFlags");
+    GetFlags();
     if (FTab && FTab->tbConfig.isOpen()) FTab->tbConfig.refresh();
     if (!ConfigGlobal().GetUrls().isEmpty()) TqelUrls::Instance().SetString(ConfigGlobal().GetUrls());
     Chama(Ganchos.AtualizaBanners, "AtualizaBanners");
     AvisaTodosForms();
+    if (FCM && FCM->Ativo() && FCM->UsuarioAtual().Admin() &&
+        FCM->UsuarioAtual().Username().compare(u"admin", Qt::CaseInsensitive) == 0 &&
+        GanchoDadosPreenchido(bool(GanchosDados().ChecaEmailUsuarioAtual), "ChecaEmailUsuarioAtual"))
+        GanchosDados().ChecaEmailUsuarioAtual();
 }
 
 quint16 TDados::PortaHttp() const {
@@ -564,7 +561,7 @@ void TDados::OnRefreshUrls(TqelUrls *Sender) {
 // --- the frames' host ---
 
 bool TDados::Permitido(int direito) {
-    return FCM && FCM->Ativo() && TClienteVeltrin::Permitido(FCM->UsuarioAtual(), direito);
+    return FCM && FCM->Ativo() && TemDireitoAtual(direito);
 }
 
 QString TDados::UsuarioAtual() {

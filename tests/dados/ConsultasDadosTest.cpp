@@ -244,18 +244,14 @@ TEST_P(ConsultasDados, LabelImportThatFailsHalfWayLeavesDocAsItWas) {
     insereDoc(existente, 7, false, QStringLiteral("existente"), QByteArrayLiteral("<Antigo/>"));
     // The second insert fails in the database.
     if (GetParam() == DbKind::Sqlite) {
-        db::Query(*db, QStringLiteral("create trigger falha before insert on Doc when NEW.Nome = 'quebra' "
-                                      "begin select raise(abort, 'falha'); end"))
-            .exec();
+        db->execute(QStringLiteral("create trigger falha before insert on Doc when NEW.Nome = 'quebra' "
+                                   "begin select raise(abort, 'falha'); end"));
     } else {
-        db::Query(*db,
-                  QStringLiteral("create function qz_falha() returns trigger language plpgsql as $f$ begin "
-                                 "if new.nome = 'quebra' then raise exception 'falha'; end if; "
-                                 "return new; end $f$"))
-            .exec();
-        db::Query(*db, QStringLiteral("create trigger falha before insert on doc for each row "
-                                      "execute function qz_falha()"))
-            .exec();
+        db->execute(QStringLiteral("create function qz_falha() returns trigger language plpgsql as $f$ begin "
+                                   "if new.nome = 'quebra' then raise exception 'falha'; end if; "
+                                   "return new; end $f$"));
+        db->execute(QStringLiteral("create trigger falha before insert on doc for each row "
+                                   "execute function qz_falha()"));
     }
     const QString antes = docs();
     dados->Tab().tbDoc.refresh();

@@ -198,6 +198,11 @@ void addScreens(qz::db::Schema &s) {
         .index("IUID", "UID")
         .index("ITipoBobinaNome", "Tipo;Bobina;Nome");
 
+    // The older label templates; the admin program moves them into Doc (ID becomes Doc.UID).
+    s.table(QStringLiteral("Label")).guid("ID").wmemo("Nome").blob("Report").wmemo("Obs").index("IID", "ID");
+    // Products found by their GUID (the shell's product look-up).
+    s.table(QStringLiteral("Produto")).guid("UID").index("IUID", "UID");
+
     // Maintenance markers; DataHora is the local time of the insert.
     s.table(QStringLiteral("syslog"))
         .autoInc("ID")

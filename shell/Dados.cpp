@@ -25,6 +25,8 @@
 #include "platform/db/MemTable.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "shell/GanchosDados.h"
+#include "shell/GanchosPri.h"
 #include "shell/ListaForms.h"
 #include "shell/OuvinteHttp.h"
 #include "shell/ServidorLocal.h"
@@ -92,7 +94,7 @@ TDados::TDados(QObject *parent) : QObject(parent) {
     }
 
     // 3.
-    Chama(Ganchos.PreencheListaPaises, "PreencheListaPaises");
+    CarregaPaises();
 
     // 4.
     GetFlagsOk = false;
@@ -120,6 +122,12 @@ TDados::TDados(QObject *parent) : QObject(parent) {
             qz::ui::MessageTarget::post(form, Msg, WParam);
     });
 
+    // The main window's country flag and tracked links.
+    GanchosPri().ImgIndexPais = [this] { return ImgIndexPais(); };
+    GanchosPri().AbreLinkTrack = [this](const QString &aAlvo, const QString &aOrigem) {
+        AbreLinkTrack(aAlvo, aOrigem);
+    };
+
     // 12.
     Estado = TEstadoDados{};
 
@@ -134,6 +142,8 @@ TDados::~TDados() {
     if (dadosAtual == this) dadosAtual = nullptr;
     FGanchoHost.reset();
     FGanchoPostaTodas.reset();
+    GanchosPri().ImgIndexPais = nullptr;
+    GanchosPri().AbreLinkTrack = nullptr;
     TqelUrls::Instance().SetOnRefresh(nullptr);
     try {
         FecharDB();
@@ -257,12 +267,14 @@ void TDados::CriaServidorECliente() {
         }
         FmtEsp->field(QStringLiteral("Nome")).setString(E.Nome());
         FmtEsp->post();
-        Chama(Ganchos.CarregaImagensEsp, "CarregaImagensEsp");
+        CarregaImagensMeioPagto();
     };
     FCM->AoDestruirEspecie = [this](TqzEspecie &E) {
         if (FmtEsp->isOpen() && FmtEsp->locate(QStringLiteral("ID"), {int(E.ID())})) FmtEsp->deleteRecord();
-        Chama(Ganchos.CarregaImagensEsp, "CarregaImagensEsp");
+        CarregaImagensMeioPagto();
     };
+    FCM->AoAtualizaNFConfig = [this] { CMAoAtualizarNFConfig(); };
+    FCM->AoAtualizarTabela = [this](std::uint8_t aIDTab) { CMAoAtualizarTabela(aIDTab); };
 }
 
 // --- the database ---
@@ -376,25 +388,6 @@ void TDados::CarregaUsuarios() {
     mt.first();
 }
 
-void TDados::CarregaMeiosPagto() {
-    qz::db::MemTable &mt = *FmtEsp;
-    if (!mt.isOpen()) mt.open();
-    mt.emptyTable();
-    mt.append();
-    mt.field(QStringLiteral("ID")).setInt(65535);
-    mt.field(QStringLiteral("Nome")).setString(QStringLiteral("Misto"));
-    mt.post();
-    for (int i = 0; i < gEspecies().Count(); ++i) {
-        const TqzEspecie *e = gEspecies().GetEspecie(i);
-        mt.append();
-        mt.field(QStringLiteral("ID")).setInt(e->ID());
-        mt.field(QStringLiteral("Nome")).setString(e->Nome());
-        mt.post();
-    }
-    mt.first();
-    Chama(Ganchos.CarregaImagensEsp, "CarregaImagensEsp");
-}
-
 bool TDados::AbreDB() {
     LogDebugObj(this, QStringLiteral("AbreDB 1"));
     try {
@@ -413,8 +406,8 @@ bool TDados::AbreDB() {
         RegistraTerminal();
         RefreshCaixaAberto();
         CarregaUsuarios();
-        CarregaMeiosPagto();
-        Chama(Ganchos.GetFlags, "GetFlags");
+        loadMeiosPagto();
+        GetFlags();
         if (!FTab->tbConfig.isEmpty()) FTab->tbConfig.first();
         Chama(Ganchos.AjustaCampoLocalizaCli, "AjustaCampoLocalizaCli");
         // The engine module reads and repairs on a session of its own.
@@ -531,11 +524,15 @@ void TDados::CMAoDesativar() {
 
 void TDados::CMAoAtualizarConfig() {
     LogDebugObj(this, QStringLiteral("CMAoAtualizarConfig"));
-    Chama(Ganchos.GetFlags, "GetFlags");
+    GetFlags();
     if (FTab && FTab->tbConfig.isOpen()) FTab->tbConfig.refresh();
     if (!ConfigGlobal().GetUrls().isEmpty()) TqelUrls::Instance().SetString(ConfigGlobal().GetUrls());
     Chama(Ganchos.AtualizaBanners, "AtualizaBanners");
     AvisaTodosForms();
+    if (FCM && FCM->Ativo() && FCM->UsuarioAtual().Admin() &&
+        FCM->UsuarioAtual().Username().compare(u"admin", Qt::CaseInsensitive) == 0 &&
+        GanchoDadosPreenchido(bool(GanchosDados().ChecaEmailUsuarioAtual), "ChecaEmailUsuarioAtual"))
+        GanchosDados().ChecaEmailUsuarioAtual();
 }
 
 quint16 TDados::PortaHttp() const {
@@ -573,7 +570,7 @@ void TDados::OnRefreshUrls(TqelUrls *Sender) {
 // --- the frames' host ---
 
 bool TDados::Permitido(int direito) {
-    return FCM && FCM->Ativo() && TClienteVeltrin::Permitido(FCM->UsuarioAtual(), direito);
+    return FCM && FCM->Ativo() && TemDireitoAtual(direito);
 }
 
 QString TDados::UsuarioAtual() {

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QObject>
 #include <QString>
@@ -22,14 +24,17 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Guid.h"
 #include "platform/core/ScopedHook.h"
+#include "platform/core/Variant.h"
 #include "shell/IFrameHost.h"
 
 namespace qz::db {
 class Database;
+class Dataset;
 class MemTable;
 class Table;
 } // namespace qz::db
 class QWidget;
+class ThttpThreadGet;
 class TClienteVeltrin;
 class TDM;
 class TqzNXServRemoto;
@@ -81,14 +86,11 @@ public:
     struct TGanchos {
         std::function<void()> AtualizaBanners;        // the two homologation banners
         std::function<void()> RefreshCaixaAberto;     // the main window's cash display
-        std::function<void()> CarregaImagensEsp;      // the payment-means image list
-        std::function<void()> GetFlags;               // the account flags
         std::function<void()> AjustaCampoLocalizaCli; // the customer look-up grid
         std::function<void()> CriaDmComp;             // the receipt data module
         std::function<void()> LiberaDmComp;           // ... and its end (FecharDB)
         std::function<void()> CriaDmPES;              // the product/brand query module
         std::function<void()> CriaDmCaixa;            // the cash data module
-        std::function<void()> PreencheListaPaises;    // the country list
     };
 
     // The creation steps: listener, local store server when needed, proxy and client with the preliminary
@@ -230,6 +232,87 @@ public:
     QString LeCfgForm(const QString &Form, const QString &Chave, const QString &Padrao) override;
     void GravaCfgForm(const QString &Form, const QString &Chave, const QString &Valor) override;
 
+    // --- templates, payment means, countries, taxes and look-ups ---
+    enum class TBuscaTipo { byID, byUID };
+    struct TInfoProduto {
+        bool imLocalizado = false;
+        QString imProdCodigo;
+        QString imProdDescricao;
+    };
+    // One item of an image editor: the value it stands for, its text and its picture (-1: none).
+    struct TItemImagem {
+        qz::Variant Valor;
+        QString Descricao;
+        int Imagem = -1;
+    };
+    // tbDoc stands on the template (an empty id gives false).
+    bool FindDoc(const QString &aDoc);
+    // The id of the first user template of the kind whose text is exactly aReport; empty when none.
+    QString FindDocByReport(std::uint8_t aTipo, const QString &aReport);
+    int QtdDocCustom(std::uint8_t aTipo);
+    // Hands the template's bytes to the report component; an empty id takes tbDoc's current row. Raises
+    // "Modelo/layout <id> não existe!" for an unknown id.
+    void LoadReportFromDoc(QObject &aRelatorio, const QString &aDoc);
+    // The current template is a dot-matrix one.
+    bool IsDotMatrixRep();
+    // The number after the first PaperWidth=" up to the next quote; 0 when absent or not a number.
+    static int LarguraPapel(const QString &aReport);
+    // Moves the label templates of table Label into Doc, in one transaction; a failure leaves Doc as it was.
+    void ImportarModelosEtq();
+    // mtEsp: "Misto" (65535) first, then every payment means.
+    void loadMeiosPagto();
+    void CarregaImagensMeioPagto();
+    const std::vector<TItemImagem> &erImgEsp() const { return FerImgEsp; }
+    // The highest id of table especie; 0 when the query gives no single row.
+    std::uint16_t ProxIDEspecie();
+    // mtPaises and the country image items in the interface language (Portuguese, Spanish, else English).
+    void CarregaPaises();
+    const std::vector<TItemImagem> &erImgPais() const { return FerImgPais; }
+    // The picture of the store's country among the country items; -1 when there is none.
+    int ImgIndexPais();
+    // The three country lists as code=name lines ("pt", "es", "en").
+    static QStringList ListaPaises(const QString &aLingua);
+    TInfoProduto infoProduto(TBuscaTipo aTipo, const qz::Variant &aChave);
+    // 0: the configuration's default tax. Empty when the tax is missing.
+    QString GetTaxName(std::uint32_t aTax);
+    // The price plus each tax (or each member of a group), every tax on the given price and cut to the
+    // money decimals; taxes already in the price add nothing.
+    qz::Currency PrecoComTaxas(std::uint32_t aTax, qz::Currency aPreco);
+    // Stock is controlled for the product (a code without a product: true).
+    bool ControlaSaldo(const QString &aCodigo);
+    // Deletes the empty brand's row.
+    void ApagaMarcaVazia();
+    static void CopiaCampos(qz::db::Dataset &aFonte, qz::db::Dataset &aDestino);
+    // aExceto: "|NOME|OUTRO|".
+    static void CopiaCamposExceto(qz::db::Dataset &aFonte, qz::db::Dataset &aDestino, const QString &aExceto,
+                                  bool aForce = false);
+    // An administrator, else the current user's rights text holds the right.
+    bool TemDireitoAtual(int aDireito);
+    static bool TemTransacaoPendente() { return false; }
+    static bool CancelaTiluza(const QString &) { return false; }
+    static void RefreshTipoCred(bool, bool, bool) {}
+
+    // --- server-event reactions ---
+    void CMAoAtualizarNFConfig();
+    // 1: the sales list or the products' transactions, when shown; 2: the quotes list, when shown; 3: the
+    // carriers.
+    void CMAoAtualizarTabela(std::uint8_t aIDTab);
+
+    // --- account flags ---
+    // Asks the accounts service for the store's flags, once per account.
+    void GetFlags();
+    // Sets one flag at the accounts service; before the flags arrived it waits in the queue.
+    void GravaFlag(const QString &aFlag, const QString &aValor);
+    void SendNextSetFlags();
+    void onTerminateGetFlags(ThttpThreadGet *Sender);
+    void onTerminateSetFlags(ThttpThreadGet *Sender);
+    // The value of name= in a parameter text, up to the next "&"; empty when absent.
+    static QString ValorParametroUrl(const QString &aTexto, const QString &aNome);
+    // Opens a tracked link of the maker's site in the browser.
+    void AbreLinkTrack(const QString &aTarget, const QString &aOrigin, const QString &aExtra = QString());
+    // The flag requests waiting for the flags: URL and parameters.
+    const std::vector<std::pair<QString, QString>> &FilaSetFlags() const { return FsetFlags; }
+
     // --- state ---
     TEstadoDados Estado;
     QStringList TranList;
@@ -252,6 +335,8 @@ signals:
     void TrazerParaFrente();
     // The store server sent a changed user (event 11025), this terminal's own or another's.
     void UsuarioAtualizado(const QString &aUsername);
+    // The fiscal settings changed: the main window updates its rights-dependent commands.
+    void AtualizaDireitosPri();
 
 private:
     void CriaTabelasMemoria();
@@ -264,7 +349,6 @@ private:
     void SemeiaLinhaUnica(const QString &aTabela);
     void RegistraTerminal();
     void CarregaUsuarios();
-    void CarregaMeiosPagto();
     // The lost-connection path, once: client, transport and proxy off, window closed, message, end.
     void ConexaoPerdida(const QString &aMensagem, bool aDesativaTudo);
     void CMAoDesativar();
@@ -287,7 +371,9 @@ private:
     std::unique_ptr<qz::db::MemTable> FmtEsp;
     std::unique_ptr<qz::db::MemTable> FmtPaises;
     std::unique_ptr<qz::db::MemTable> FmtTransp;
-    QStringList FsetFlags;
+    std::vector<std::pair<QString, QString>> FsetFlags;
+    std::vector<TItemImagem> FerImgEsp;
+    std::vector<TItemImagem> FerImgPais;
     QString FUrlDB;
     QTimer FTimer1;
     QTimer FEvento;

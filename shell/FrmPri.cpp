@@ -169,6 +169,7 @@ void TFrmPri::LigaDados(TDados &d) {
     connect(&d, &TDados::FimDoPrograma, this, [this] { Termina(); });
     connect(&d, &TDados::FalhouAbrirDB, this, [this](const QString &) { FFalhaDB = true; });
     connect(&d, &TDados::TrazerParaFrente, this, [this] { TDados::ForcaPrimeiroPlano(this); });
+    connect(&d, &TDados::AtualizaDireitosPri, this, [this] { AtualizaDireitos(); });
     // Another terminal may have set or changed this user's password; the event carries none, so the
     // pre-login list tells again. Asked after the event's dispatch, not inside it.
     connect(

@@ -3,6 +3,7 @@
 #include <map>
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 #include "base/qzDebugLog.h"
@@ -50,6 +51,19 @@ int TdmImagens::Carrega(qz::widgets::ImageList &Lista, const QString &Pasta) {
         Lista.add(imagem.isNull() ? vazia : imagem);
     }
     return Lista.count();
+}
+
+QHash<QString, int> TdmImagens::IndicesBandeiras(const QString &Pasta) {
+    QHash<QString, int> indices;
+    QFile arq(Pasta + QStringLiteral("/bandeiras.txt"));
+    if (!arq.open(QIODevice::ReadOnly | QIODevice::Text)) return indices;
+    for (const QString &linha : QString::fromUtf8(arq.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int indice = linha.section(u'=', 0, 0).trimmed().toInt(&ok);
+        const QString cod = linha.section(u'=', 1).trimmed().toUpper();
+        if (ok && indice >= 0 && !cod.isEmpty()) indices.insert(cod, indice);
+    }
+    return indices;
 }
 
 QIcon TdmImagens::Icone(const qz::widgets::ImageList &Lista, int Indice) {

@@ -3,6 +3,7 @@
 // flags. Each list reads its pictures from its own folder under the images folder, as PNG files named by
 // their index ("0.png" ... "113.png"); an index without a readable file holds a transparent picture, so
 // that every index the screens use keeps its place.
+#include <QHash>
 #include <QIcon>
 #include <QString>
 
@@ -20,6 +21,9 @@ public:
     static QString PastaPadrao();
     // Fills the list from the folder's "<index>.png" files; returns how many pictures it holds.
     static int Carrega(qz::widgets::ImageList &Lista, const QString &Pasta);
+    // The flag index of each country code (upper case) in the folder's flags, from its "bandeiras.txt"
+    // ("index=CODE" lines); empty when the file is missing.
+    static QHash<QString, int> IndicesBandeiras(const QString &Pasta);
     // The picture as an icon; a null icon for an index the list lacks.
     static QIcon Icone(const qz::widgets::ImageList &Lista, int Indice);
 

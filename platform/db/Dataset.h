@@ -35,6 +35,13 @@ public:
     virtual QVariant value(int index) = 0;
     // Only in edit or insert state; the value is already converted to the field's type (and is moved in).
     virtual void setValue(int index, QVariant canonical) = 0;
+    // A field the dataset computes for each row and never stores.
+    virtual bool isCalculated(int index) const {
+        (void)index;
+        return false;
+    }
+    // A store table inserting a row: the database gives its auto-increment value.
+    virtual bool insertingStoredRow() const { return false; }
 
 protected:
     void setName(const QString &name) { m_name = name; }

@@ -121,6 +121,8 @@ public:
 
     QVariant value(int index) override;
     void setValue(int index, QVariant canonical) override;
+    bool isCalculated(int index) const override { return index >= m_storedCount; }
+    bool insertingStoredRow() const override { return m_state == State::Insert; }
 
 private:
     using Row = TableRow;

@@ -22,13 +22,7 @@ protected:
 
     void novaLoja() {
         loja = std::make_unique<Loja>();
-        QString motivo;
-        if (!loja->inicia(GetParam(), &motivo)) {
-            if (GetParam() == DbKind::Postgres && qEnvironmentVariable("CI") != QLatin1String("true") &&
-                qEnvironmentVariableIsEmpty("QZ_TEST_PG"))
-                GTEST_SKIP() << motivo.toStdString();
-            FAIL() << motivo.toStdString();
-        }
+        iniciaLoja(*loja, GetParam());
     }
 
     ProgramaAdmin programa;

@@ -106,6 +106,18 @@ std::unique_ptr<TDados> Loja::entra() {
     return d;
 }
 
+bool iniciaLoja(Loja &loja, DbKind kind) {
+    QString motivo;
+    if (loja.inicia(kind, &motivo)) return true;
+    if (kind == DbKind::Postgres && qEnvironmentVariable("CI") != QLatin1String("true") &&
+        qEnvironmentVariableIsEmpty("QZ_TEST_PG")) {
+        [&] { GTEST_SKIP() << motivo.toStdString(); }();
+        return false;
+    }
+    [&] { FAIL() << motivo.toStdString(); }();
+    return false;
+}
+
 std::int64_t contaLinhas(db::Database &db, const QString &tabela) {
     db::Query q(db, QStringLiteral("select count(*) as n from ") + tabela);
     q.open();

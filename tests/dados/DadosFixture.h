@@ -74,6 +74,10 @@ private:
     QelservProcess m_servidor;
 };
 
+// Starts the store on the backend for the test that calls it; without a PostgreSQL the test is skipped
+// (a failure under CI). False when the test cannot go on.
+bool iniciaLoja(Loja &loja, DbKind kind);
+
 // "select count(*) ..." on the table.
 std::int64_t contaLinhas(db::Database &db, const QString &tabela);
 

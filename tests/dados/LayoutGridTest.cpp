@@ -100,5 +100,65 @@ TEST_F(LayoutGridTest, PerFormSettingsLiveInTheLocalSettingsFile) {
     EXPECT_EQ(dados.LeCfgFormInt(QStringLiteral("FrmX"), QStringLiteral("Largura"), 7), 7);
 }
 
+// The layouts of the frames live in the store's Layout table on either backend: widths, order and grouping
+// come back; the key names the frame and its window.
+class LayoutGridBanco : public LayoutGridTest, public ::testing::WithParamInterface<DbKind> {};
+
+TEST_P(LayoutGridBanco, WidthsAndGroupingComeBackFromTheStore) {
+    Loja loja;
+    if (!iniciaLoja(loja, GetParam())) return;
+    auto dados = loja.entra();
+    ASSERT_TRUE(dados->AbreDB());
+    widgets::DataGrid &g = *frame->grid;
+    g.setColumns({widgets::GridColumn::make(QStringLiteral("Nome"), QStringLiteral("Nome")),
+                  widgets::GridColumn::make(QStringLiteral("Cidade"), QStringLiteral("Cidade")),
+                  widgets::GridColumn::make(QStringLiteral("Valor"), QStringLiteral("Valor"))});
+    g.setColumnWidth(QStringLiteral("Nome"), 217);
+    g.setColumnWidth(QStringLiteral("Valor"), 63);
+    g.setGrouping({QStringLiteral("Cidade")});
+    dados->SalvaLayoutGrid(g, QStringLiteral("usuario"), QStringLiteral("todos"), false);
+    dados->SalvaLayoutGrid(g, QStringLiteral("padrao"), QStringLiteral("todos"), false);
+
+    g.setColumnWidth(QStringLiteral("Nome"), 100);
+    g.setColumnWidth(QStringLiteral("Valor"), 100);
+    g.setGrouping({});
+    dados->CarregaLayoutGrid(g, QStringLiteral("usuario"), QStringLiteral("todos"), false);
+    EXPECT_EQ(g.columnWidth(QStringLiteral("Nome")), 217);
+    EXPECT_EQ(g.columnWidth(QStringLiteral("Valor")), 63);
+    EXPECT_EQ(g.grouping(), QStringList{QStringLiteral("Cidade")});
+
+    auto db = loja.abreBanco();
+    db::Query q(*db, QStringLiteral("select Grid, Nome, Publico from Layout order by Nome"));
+    q.open();
+    QStringList linhas;
+    for (q.first(); !q.eof(); q.next())
+        linhas << q.field(QStringLiteral("Grid")).asString() + u' ' +
+                      q.field(QStringLiteral("Nome")).asString() + u' ' +
+                      QString::number(q.field(QStringLiteral("Publico")).asBool());
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("A padrao 1"), QStringLiteral("A.B usuario 1")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LayoutGridBanco, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
+
+TEST(CfgForm, TrueTextsInAnyCaseAndAnEmptyValueGivesTheDefault) {
+    ProgramaAdmin programa;
+    TDados dados;
+    struct Caso {
+        const char *valor;
+        bool padrao, esperado;
+    };
+    for (const Caso &c :
+         {Caso{"SIM", false, true}, Caso{"yes", false, true}, Caso{"1", false, true}, Caso{"t", false, true},
+          Caso{"não", true, false}, Caso{"0", true, false}, Caso{"", true, true}, Caso{"", false, false}}) {
+        SCOPED_TRACE(c.valor);
+        IniLocal().setValue(QStringLiteral("FrmY_Opcao"), QString::fromUtf8(c.valor));
+        EXPECT_EQ(dados.LeCfgFormBool(QStringLiteral("FrmY"), QStringLiteral("Opcao"), c.padrao), c.esperado);
+    }
+    dados.GravaCfgFormInt(QStringLiteral("FrmY"), QStringLiteral("Largura"), -12);
+    EXPECT_EQ(IniLocal().value(QStringLiteral("FrmY_Largura")), QStringLiteral("-12"));
+    EXPECT_EQ(dados.LeCfgFormInt(QStringLiteral("FrmY"), QStringLiteral("Largura"), 7), -12);
+}
+
 } // namespace
 } // namespace qz::test

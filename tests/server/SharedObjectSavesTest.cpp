@@ -13,6 +13,7 @@
 
 #include "PostingStore.h"
 #include "ServerTestSupport.h"
+#include "TerminalObjetos.h"
 #include "TestDatabases.h"
 #include "engine/qzDMServ.h"
 #include "objects/ClasseCS.h"
@@ -44,21 +45,10 @@ QString diferencas(const TqzConfig &a, const TqzConfig &b) {
 class Terminal {
 public:
     explicit Terminal(quint16 porta) {
-        if (!canal.openTcp(porta)) return;
-        const net::ChannelReply r = canal.request(qz::ReqLogin, RegLogin("admin", {}, true, 0));
-        if (r.result == 0 && r.payload.size() == 4)
-            handle = qFromLittleEndian<std::int32_t>(r.payload.constData());
+        if (canal.openTcp(porta)) handle = test::LoginAdmin(canal);
     }
 
-    int salva(TqzClasse &obj, bool novo) {
-        MemoryStream s;
-        ObjectWriter w(s);
-        w.writeInteger(handle);
-        w.writeInteger(obj.TipoClasse());
-        w.writeString(obj.GetChave().toString());
-        obj.SalvaStream(s, !novo);
-        return canal.request(novo ? qz::ReqNovoObj : qz::ReqAlteraObj, s.data(), 30000).result;
-    }
+    int salva(TqzClasse &obj, bool novo) { return test::SalvaObjeto(canal, handle, obj, novo); }
 
     // Changes one setting of a configuration that knows nothing else: only that property goes.
     int configura(const std::function<void(TqzConfig &)> &muda) {

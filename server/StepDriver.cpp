@@ -13,7 +13,12 @@ namespace {
 class ProgressLog : public engine::ProgressWindow {
 public:
     explicit ProgressLog(ServerLog &log) : m_log(log) {}
-    void open() override {}
+    // A self-gated step is named when its gate let it run, which is when it opens the window.
+    void nameOnOpen(const QString &step) { m_step = step; }
+    void open() override {
+        if (!m_step.isEmpty()) m_log.write(QStringLiteral("Manutenção: %1").arg(m_step));
+        m_step.clear();
+    }
     void close() override {}
     void progress(const QString &aTarefa, std::uint32_t aPos, std::uint32_t aTotal) override {
         const int decimo = aTotal == 0 ? -1 : int(std::uint64_t(aPos) * 10 / aTotal);
@@ -27,6 +32,7 @@ public:
 
 private:
     ServerLog &m_log;
+    QString m_step;
     QString m_tarefa;
     int m_decimo = -1;
 };
@@ -98,12 +104,17 @@ bool runMaintenanceSteps(TDM &dm, const std::vector<MaintenanceStep> &steps, boo
             LogDebug(QStringLiteral("Manutenção: %1 não disponível nesta versão").arg(s.name));
             continue;
         }
-        log.write(QStringLiteral("Manutenção: %1").arg(s.name));
+        if (s.family == StepFamily::SelfGated)
+            progresso.nameOnOpen(s.name);
+        else
+            log.write(QStringLiteral("Manutenção: %1").arg(s.name));
         try {
             s.body(dm, ctx);
+            progresso.nameOnOpen({});
             if (marca) dm.sysLog_Add(s.marker);
         } catch (const std::exception &e) {
             tudoOk = false;
+            progresso.nameOnOpen({});
             log.write(QStringLiteral("Manutenção: %1 falhou: %2").arg(s.name, QString::fromUtf8(e.what())));
             // A step that failed half-way may leave a database transaction of its own open.
             if (dm.DB().inTransaction()) dm.RollbackTran();

@@ -11,17 +11,26 @@
 
 namespace {
 
-// Counts the repaints of a widget.
-class Pinturas : public QObject {
+// Whether the window pumped the event queue during a call: a posted event reaches this only then.
+class Bomba : public QObject {
 public:
-    explicit Pinturas(QWidget *w) { w->installEventFilter(this); }
-    int n = 0;
+    template <class F> bool bombeou(F chamada) {
+        const int antes = n;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        chamada();
+        QCoreApplication::removePostedEvents(this);
+        return n != antes;
+    }
 
 protected:
-    bool eventFilter(QObject *, QEvent *e) override {
-        if (e->type() == QEvent::Paint) ++n;
-        return false;
+    bool event(QEvent *e) override {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        ++n;
+        return true;
     }
+
+private:
+    int n = 0;
 };
 
 } // namespace
@@ -40,21 +49,20 @@ TEST(FrmProg, RepaintsWhenTheTaskChangesAndOncePerWholePercent) {
     EXPECT_FALSE(host.isEnabled());
     QCoreApplication::processEvents();
 
-    Pinturas barra(f->PB);
-    // No total: the bar moves, but no percentage asks for a repaint.
-    f->OnProgress(QStringLiteral("A"), 1, 0);
+    Bomba bomba;
+    // A new task repaints at once.
+    EXPECT_TRUE(bomba.bombeou([&] { f->OnProgress(QStringLiteral("A"), 1, 0); }));
     EXPECT_EQ(f->lbArq->text(), QStringLiteral("A"));
+    // No total: the bar moves, but no percentage asks for a repaint.
+    EXPECT_FALSE(bomba.bombeou([&] { f->OnProgress(QStringLiteral("A"), 2, 0); }));
     EXPECT_EQ(f->PB->maximum(), 0);
-    EXPECT_EQ(f->PB->value(), 1);
-    EXPECT_EQ(barra.n, 0);
+    EXPECT_EQ(f->PB->value(), 2);
     EXPECT_EQ(f->FPercAnt, 0);
 
-    f->OnProgress(QStringLiteral("A"), 150, 300);
+    EXPECT_TRUE(bomba.bombeou([&] { f->OnProgress(QStringLiteral("A"), 150, 300); }));
     EXPECT_EQ(f->FPercAnt, 50);
-    const int depois = barra.n;
-    EXPECT_GE(depois, 1);
-    f->OnProgress(QStringLiteral("A"), 151, 300);
-    EXPECT_EQ(barra.n, depois) << "50.3 % is still 50 %";
+    EXPECT_FALSE(bomba.bombeou([&] { f->OnProgress(QStringLiteral("A"), 151, 300); }))
+        << "50.3 % is still 50 %";
     EXPECT_EQ(f->PB->value(), 151);
 
     // The user cannot close it; a second open only disables the control again.

@@ -5,7 +5,9 @@
 #
 # The file version has four numbers; the fourth is the release that the admin program and the store server must
 # share, so both take it from here.
-set(QZ_RELEASE "1" CACHE STRING "Release number: the fourth part of every program's file version")
+# It starts at 500, above the releases that the maintenance steps compare a store's last version with, so that
+# their gates hold on a new store as they do on an old one.
+set(QZ_RELEASE "500" CACHE STRING "Release number: the fourth part of every program's file version")
 set(QZ_COMPANY_NAME "" CACHE STRING "CompanyName of the version blocks")
 set(QZ_LEGAL_COPYRIGHT "" CACHE STRING "LegalCopyright of the version blocks")
 set(QZ_PRODUCT_NAME "VuzUruzi" CACHE STRING "ProductName of the version blocks")

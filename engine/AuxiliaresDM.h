@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Guid.h"
 #include "platform/core/Variant.h"
@@ -25,6 +26,18 @@ inline qz::Variant chave(const qz::Guid &g) {
 // Switches the cursor to the index only when another one is in use, so that a range already set stays.
 inline void garanteIndice(qz::db::Table &t, const QString &indice) {
     if (t.indexName() != indice) t.setIndex(indice);
+}
+
+// The money value of a column of the current row.
+inline qz::Currency din(qz::db::Table &t, const char *campo) {
+    return t.field(QString::fromLatin1(campo)).asCurrency();
+}
+
+// Positions the cursor on its row by ID (index IID); a caller that must keep its view holds a ViewGuard.
+inline bool vaiPara(qz::db::Table &t, std::int64_t id) {
+    garanteIndice(t, QStringLiteral("IID"));
+    t.refresh();
+    return t.findKey({chave(id)});
 }
 
 } // namespace dm

@@ -51,6 +51,13 @@ void TDM::criaCursores() {
                  &tTiluza,    &tDoc,      &tConfig,    &tTipoTran, &tUsuario, &tSysLog};
 
     using qz::db::FieldType;
+    FVersaoCurta = VersaoCurtaPrograma();
+    mtDeb.addField(QStringLiteral("Data"), FieldType::DateTime);
+    mtDeb.addField(QStringLiteral("Valor"), FieldType::Money);
+    mtDeb.addField(QStringLiteral("ID"), FieldType::UInt32);
+    mtDeb.addField(QStringLiteral("Tipo"), FieldType::UInt8);
+    mtDeb.setIndexFields(QStringLiteral("Tipo;ID"));
+    mtDeb.open();
     tTran.addCalcField(QStringLiteral("Debito"), FieldType::Money);
     tTran.onCalcFields = [this](Table &t) { tTranCalcFields(t); };
     tITran.addCalcField(QStringLiteral("Debito"), FieldType::Money);

@@ -29,6 +29,7 @@
 #include "platform/core/Guid.h"
 #include "platform/core/Variant.h"
 #include "platform/db/Database.h"
+#include "platform/db/MemTable.h"
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
 
@@ -291,6 +292,58 @@ public:
     // raises EVeltrin.
     void salvaTiluza(const QString &aTran, std::uint32_t aStatus, const QString &aLink);
 
+    // --- run-once maintenance markers (table syslog) ---
+    // Positions syslog on the marker aInfo (index IInfo); true when it exists.
+    bool sysLog_Find(const QString &aInfo);
+    // Writes the marker (one row per text) with the program's short version.
+    void sysLog_Add(const QString &aInfo);
+    // The version that last brought the database up to date; 0 without a "lastver" row.
+    std::uint16_t sysLog_lastver();
+    void sysLog_AddResetQELapp();
+    // The time of the latest "resetQELapp" row in UTC as "yyyymmddhhnnss"; empty without one.
+    QString sysLog_LastResetQELapp();
+    // The program's short version the markers carry.
+    std::uint16_t FVersaoCurta = 0;
+
+    // --- self-gated upgrade steps: each runs once, by the store's last version and its marker ---
+    // When alastVer is below aAtualver and the marker is missing.
+    void AddUIDCategoria(std::uint16_t alastVer, std::uint16_t aAtualver, const QString &rsRecurso);
+    // When alastVer is below 452 and the marker is missing.
+    void AddComplementarNoEstoque(std::uint16_t alastVer, std::uint16_t aAtualver, const QString &rsRecurso);
+    // When alastVer is below 460 or the marker is missing; the marker is written also when the body fails.
+    void UploadImageToAWS(std::uint16_t alastVer, std::uint16_t aAtualver, const QString &rsRecurso);
+
+    // --- customer debts rebuilt from the transactions ---
+    // The debt rows and Debito of the customer tCli is on, from its sales, debt payments and returns.
+    void refaz_itran_debcli();
+    // Every customer's debts; in current-account mode the account chain and balances.
+    void ReprocessaDebitos();
+    // The stored debt of every customer owing more than 0.009 becomes one sale of the product "Debito
+    // Antigo".
+    void RecriaDebitos();
+    // Debt rows and items whose customer differs from their transaction's take the transaction's.
+    void CorrigeClienteDeb();
+    // SaldoAntCC of every transaction chained in (Cliente, DataHora, ID) order.
+    void reprocessaDebCC(const TProgressoEv &aProgresso = {});
+    // The rebuild list of refaz_itran_debcli: open debts by (Tipo, ID).
+    qz::db::MemTable mtDeb;
+
+    // --- repair steps of the customer account family ---
+    void ReprocessaITranDeb(const TProgressoEv &aProgresso = {});
+    void RemoveDebitosDevolvidos(const TProgressoEv &aProgresso = {});
+    void ResomaITranDebitos(const TProgressoEv &aProgresso = {});
+    void CorrigeCreditos(const TProgressoEv &aProgresso = {});
+    void AjustaCreditos_Tran(const TProgressoEv &aProgresso = {});
+    void CorrigeTranDeb(const TProgressoEv &aProgresso = {});
+    void CorrigeDataITran(const TProgressoEv &aProgresso = {});
+    void CorrigeDebPagPend(const TProgressoEv &aProgresso = {});
+    void CorrigeDebitoCC_DevAnt(const TProgressoEv &aProgresso = {});
+    void CorrigeDebitoCC_SaldoMaior(const TProgressoEv &aProgresso = {});
+    void CorrigePgDebitoDesc(const TProgressoEv &aProgresso = {});
+    void CorrigeErroITranDebCli(const TProgressoEv &aProgresso = {});
+    // Where the report files of the repair steps go; empty: the logs folder of the program folder.
+    QString FPastaRelatorios;
+
     // --- automatic loyalty award (on the award worker's own module) ---
     void PremiaFidAuto(std::int32_t aCliente);
 
@@ -361,6 +414,13 @@ public:
 private:
     std::vector<qz::db::Table *> FCursores;
 };
+
+// The module-wide instance that the host created (the admin program's main module, the store server's start
+// module); the self-gated steps write their markers through it. Cleared until the host sets it.
+extern TDM *DM;
+
+// The program's short version: the release of its file version.
+std::uint16_t VersaoCurtaPrograma();
 
 // Switches the module's loyalty handlers off for a scope (derived columns keep being written).
 class THandlersFidDesligados {

@@ -714,6 +714,8 @@ void TGravaMovEst::GravaDebitoFrete() {
                 FDM.tDebito.edit();
             else
                 FDM.tDebito.insert();
+            // The freight debt is dated like the items' debts: the sale's time.
+            FDM.tDebito.field(QStringLiteral("Data")).setDateTime(ME.DataHora());
             setInt(FDM.tDebito, "Cliente", ME.Cliente());
             setInt(FDM.tDebito, "Tipo", 6);
             setMoeda(FDM.tDebito, "Valor", ME.DebitoFrete());

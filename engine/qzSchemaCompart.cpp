@@ -100,7 +100,7 @@ void addCadastros(qz::db::Schema &s) {
 
     s.table(QStringLiteral("Produto")).wstr("Codigo", 30).identifying().index("ICodigo", "Codigo");
 
-    s.table(QStringLiteral("Categoria")).wstr("Descricao", 35);
+    s.table(QStringLiteral("Categoria")).wstr("Descricao", 35).guid("uid");
 
     // Scale departments; Departamento is the number the products keep in DepartamentoID.
     s.table(QStringLiteral("Departamento"))

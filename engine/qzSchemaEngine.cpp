@@ -544,6 +544,10 @@ void addRegisters(qz::db::Schema &s) {
         .dbl("EstoqueAtual")
         .dbl("EstoquePend")
         .boolean("ProdPropria")
+        .boolean("PodeAlterarPreco")
+        .blob("Imagem")
+        .str("ImagemMD5", 32)
+        .str("ImagemMD5aws", 32)
         .index("IID", "ID");
 
     s.table(QStringLiteral("Especie"))

@@ -5,6 +5,7 @@
 
 #include "engine/StoreIdentity.h"
 #include "engine/TransferOutbox.h"
+#include "engine/qzDMServ.h"
 #include "engine/qzSchema.h"
 #include "objects/StoreDatabaseSetting.h"
 #include "platform/core/SettingsFile.h"
@@ -12,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "server/ServerLog.h"
 #include "server/ServerOptions.h"
+#include "server/StepDriver.h"
 #include "server/StoreSeed.h"
 
 namespace qz::server {
@@ -70,6 +72,12 @@ void prepareStoreDatabase(db::Database &db, ServerLog &log) {
     if (const QString i = onOlderTables(report.indexes); !i.isEmpty())
         log.write(QStringLiteral("Banco de dados: índices criados: %1").arg(i));
     seedStore(db, report.tables, log);
+    {
+        TDM dm(db);
+        dm.Open(false);
+        runMaintenanceSteps(dm, maintenanceSteps(),
+                            report.tables.contains(QStringLiteral("Usuario"), Qt::CaseInsensitive), log);
+    }
     log.write(QStringLiteral("Banco de dados: loja %1").arg(GaranteIdentidadeLoja(db)));
     // Transfer files of transfers stored before a stop that came before their file was written.
     if (const int n = EscreveTransfPendentes(db); n > 0)

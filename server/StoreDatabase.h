@@ -29,7 +29,8 @@ void refuseNewStoreElsewhere(db::Database &db, const ServerOptions &options);
 void refuseNewStoreElsewhere(const db::ConnectionInfo &info, const ServerOptions &options);
 
 // The program's start step on its own session: creates what the store schema lacks (everything on a new
-// store) and logs what it created; then the seed rows of the tables it created (StoreSeed.h).
+// store) and logs what it created; then the seed rows of the tables it created (StoreSeed.h) and the
+// maintenance steps (StepDriver.h).
 void prepareStoreDatabase(db::Database &db, ServerLog &log);
 
 } // namespace qz::server

@@ -1,6 +1,5 @@
 #include "server/StoreSeed.h"
 
-#include "engine/TranDM.h"
 #include "engine/qzDMServ.h"
 #include "objects/qzConfig.h"
 #include "objects/qzEspecie.h"
@@ -38,9 +37,6 @@ void seedStore(db::Database &db, const QStringList &createdTables, ServerLog &lo
         dm.SalvaConfig(config);
         log.write(QStringLiteral("Loja nova: configuração padrão gravada"));
     }
-    TTranDM tr(dm, {&dm.tTipoTran});
-    dm.PopulateTipoTran();
-    tr.Commit();
 }
 
 } // namespace qz::server

@@ -1,5 +1,5 @@
 #pragma once
-// The rows a new store starts with, and the transaction types the engine keeps current on every start.
+// The rows a new store starts with.
 #include <QStringList>
 
 namespace qz::db {
@@ -12,8 +12,8 @@ class ServerLog;
 
 // For each table the schema step has just created: the administrator "admin" without a password (Usuario),
 // the payment kind 1 "Dinheiro" of Tipo 0 (Especie), a configuration row with the defaults (Config). A table
-// that already existed gets nothing, so these rows are written once. Then the transaction types are written
-// afresh.
+// that already existed gets nothing, so these rows are written once. The transaction types and the other
+// seed rows come from the maintenance steps (StepDriver.h).
 void seedStore(db::Database &db, const QStringList &createdTables, ServerLog &log);
 
 } // namespace qz::server

@@ -70,13 +70,7 @@ protected:
         qz::MemoryStream l(s.data());
         ASSERT_TRUE(para.LeStream(l));
     }
-    void tax(TqzItemMovEst &im, double perc) {
-        TqzTaxItem &t = *im.imTaxItens.NewItem();
-        t.tiTax_id = 7;
-        t.tiTax_nome = QStringLiteral("Tax");
-        t.tiTax_perc = perc;
-        im.imTaxItens.RecalcTax();
-    }
+    static void tax(TqzItemMovEst &im, double perc) { qz::test::taxaNoItem(im, perc); }
     Currency debitosDe(std::int64_t tran) {
         return moeda(QStringLiteral("SELECT SUM(Valor) FROM Debito WHERE Tipo = 1 AND ID IN (SELECT ID FROM "
                                     "MovEst WHERE Tran = :t)"),

@@ -5,6 +5,7 @@
 #include "objects/qzItemMovEst.h"
 #include "objects/qzItensMovEst.h"
 #include "objects/qzMovEst.h"
+#include "objects/qzTaxItens.h"
 
 namespace qz::test {
 
@@ -42,6 +43,14 @@ inline TqzItemMovEst &itemNovo(TqzMovEst &me, std::int64_t prod, double quant, c
     im.imItem = std::uint16_t(me.Itens().Count());
     im._Operacao = opItemNovo;
     return im;
+}
+// A tax of perc % on top of the item's price.
+inline void taxaNoItem(TqzItemMovEst &im, double perc) {
+    TqzTaxItem &t = *im.imTaxItens.NewItem();
+    t.tiTax_id = 7;
+    t.tiTax_nome = QStringLiteral("Tax");
+    t.tiTax_perc = perc;
+    im.imTaxItens.RecalcTax();
 }
 // A new sale to the customer by "maria".
 inline void vendaNova(TqzMovEst &me, std::int64_t cliente, const char *total, const char *pago) {

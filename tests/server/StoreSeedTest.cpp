@@ -6,6 +6,7 @@
 #include "ServerTestSupport.h"
 #include "engine/qzSchema.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 
 using namespace qz;
@@ -81,11 +82,29 @@ TEST(StoreSeed, ANewStoreGetsItsSeedRowsOnceAndTheyAreNotWrittenAgain) {
     EXPECT_EQ(nova.tipo4, "Venda");
     EXPECT_GT(nova.tipos, 20);
     EXPECT_TRUE(p.logText().contains("admin")) << p.logText().toStdString();
+    {
+        // A new store needs no repair: its repair steps are marked, and it is at the program's release.
+        auto db = db::Database::open("sqlite:" + p.home() + "/data/qel.db");
+        db::Query q(*db, "SELECT Info, ver FROM syslog ORDER BY Info");
+        q.open();
+        QStringList marcas;
+        int versao = 0;
+        for (q.first(); !q.eof(); q.next()) {
+            marcas << q.field(0).asString();
+            if (q.field(0).asString() == "lastver") versao = q.field(1).asInt();
+        }
+        EXPECT_GE(versao, 500);
+        EXPECT_TRUE(marcas.contains("ReprocessaITranDeb")) << marcas.join(',').toStdString();
+        EXPECT_TRUE(marcas.contains("UploadImageToAWS"));
+        EXPECT_FALSE(marcas.contains("Add_Especie_Vq")) << "a seed waits for its routine";
+    }
 
     {
         auto db = db::Database::open("sqlite:" + p.home() + "/data/qel.db");
         db->execute("DELETE FROM Especie");
-        db->execute("DELETE FROM tipotran WHERE tipo = 4");
+        // The shop renamed and hid its counter sale and added a type of its own.
+        db->execute("UPDATE tipotran SET nome = 'Venda balcão', visivel = 0 WHERE tipo = 4");
+        db->execute("INSERT INTO tipotran (tipo, nome) VALUES (41, 'Troca')");
     }
     ASSERT_TRUE(p.start()) << p.output().toStdString();
     para(p);
@@ -93,5 +112,18 @@ TEST(StoreSeed, ANewStoreGetsItsSeedRowsOnceAndTheyAreNotWrittenAgain) {
     EXPECT_EQ(depois.usuarios, nova.usuarios);
     EXPECT_TRUE(depois.especies.isEmpty()) << "a kind the store deleted does not come back";
     EXPECT_EQ(depois.configs, 1);
-    EXPECT_EQ(depois.tipo4, "Venda") << "the transaction types are rewritten on every start";
+    EXPECT_EQ(depois.tipo4, QStringLiteral("Venda balcão")) << "a plain restart keeps the shop's types";
+    EXPECT_EQ(depois.tipos, nova.tipos + 1);
+    EXPECT_TRUE(p.logText().contains("Manutenção do banco concluída")) << p.logText().toStdString();
+
+    // A store last brought up to date by an older release gets the release's types again.
+    {
+        auto db = db::Database::open("sqlite:" + p.home() + "/data/qel.db");
+        db->execute("UPDATE syslog SET ver = ver - 1 WHERE Info = 'lastver'");
+    }
+    ASSERT_TRUE(p.start()) << p.output().toStdString();
+    para(p);
+    const Linhas nova2 = le(p.home());
+    EXPECT_EQ(nova2.tipo4, "Venda");
+    EXPECT_EQ(nova2.tipos, nova.tipos) << "types 40 to 255 are not the release's";
 }

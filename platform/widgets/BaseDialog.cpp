@@ -51,6 +51,12 @@ bool BaseDialog::previewKey(QObject *watched, QEvent *event) {
     return true;
 }
 
+// A dialog destroyed while shown is hidden by QWidget's destructor, after this class is gone: the filter must
+// not see that hide's events.
+BaseDialog::~BaseDialog() {
+    qApp->removeEventFilter(m_preview);
+}
+
 void BaseDialog::hideEvent(QHideEvent *event) {
     qApp->removeEventFilter(m_preview);
     QDialog::hideEvent(event);

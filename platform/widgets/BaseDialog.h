@@ -17,6 +17,7 @@ public:
     using Driver = std::function<void(BaseDialog &)>;
 
     explicit BaseDialog(QWidget *parent = nullptr);
+    ~BaseDialog() override;
 
     void setConfirmButton(QAbstractButton *button) { m_confirm = button; }
     QAbstractButton *confirmButton() const { return m_confirm; }

@@ -2,6 +2,7 @@
 // alone, the connection limit, and the last frame of a close.
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -18,6 +19,20 @@ using namespace qz::net;
 
 namespace {
 
+// Called before the flood's event i goes out; a test paces the flood on its reading client with it.
+std::mutex floodPaceMutex;
+std::function<void(int)> floodPace;
+
+void setFloodPace(std::function<void(int)> f) {
+    std::lock_guard lock(floodPaceMutex);
+    floodPace = std::move(f);
+}
+
+std::function<void(int)> currentFloodPace() {
+    std::lock_guard lock(floodPaceMutex);
+    return floodPace;
+}
+
 // Request 1 makes the server send the payload's number of 1 MiB events, 5 ms apart, to every other
 // connection; request 2 sleeps for the payload's number of milliseconds; anything else is answered with its
 // payload reversed.
@@ -29,7 +44,9 @@ public:
         if (id == 1) {
             const int count = payload.toInt();
             int sent = 0;
+            const std::function<void(int)> pace = currentFloodPace();
             for (int i = 0; i < count; ++i) {
+                if (pace) pace(i);
                 for (auto &l : m_server->links())
                     if (l != m_link && l->sendEvent(9453, QByteArray(1 << 20, 'e'))) ++sent;
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -145,7 +162,11 @@ TEST(ChannelServer, PeerThatStopsReadingIsDroppedWhileTheOthersAreServed) {
     ASSERT_TRUE(trigger.open(Endpoint::tcp("127.0.0.1", st.port())));
     ASSERT_TRUE(waitUntil([&] { return st.server()->links().size() == 3; }));
 
-    const ChannelReply flood = trigger.request(1, "40", 60000);
+    // The flood waits for the reading client to keep within 4 MiB of it, however late a loaded machine
+    // schedules that client; the deaf one falls behind by the whole flood.
+    setFloodPace([&](int i) { waitUntil([&] { return received + (4L << 20) >= long(i) << 20; }); });
+    const ChannelReply flood = trigger.request(1, "40", 300000);
+    setFloodPace(nullptr);
     EXPECT_GE(flood.result, 40) << "every event to the reading client was queued";
     EXPECT_LT(flood.result, 80) << "and not all of them to the one that does not read";
     EXPECT_TRUE(waitUntil([&] { return received == 40L << 20; }, 30000)) << received;

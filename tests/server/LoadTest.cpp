@@ -88,6 +88,10 @@ TEST(ServerLoad, TwentyClientsOfFiveHundredKeepAlivesAllAnsweredWithoutMemoryGro
         "[ load ] round 1: %lld ms, round 2: %lld ms, %d requests each; RSS %ld kB -> %ld kB (%+.1f %%)\n",
         qint64(first.ms), qint64(second.ms), Clients * RequestsPerClient, rss1, rss2,
         100.0 * double(rss2 - rss1) / double(rss1));
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed blocks back in its quarantine, so resident memory grows by design there.
+    GTEST_SKIP() << "resident memory is not measured under AddressSanitizer";
+#endif
     EXPECT_LE(std::abs(rss2 - rss1), rss1 / 10) << "resident memory within 10 % of the first round";
 }
 
@@ -112,5 +116,9 @@ TEST(ServerLoad, TwentyLoggedInClientsOfFiveHundredKeepAlivesAndListsAllAnswered
         "%ld kB (%+.1f %%)\n",
         qint64(first.ms), qint64(second.ms), Clients * RequestsPerClient, rss1, rss2,
         100.0 * double(rss2 - rss1) / double(rss1));
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed blocks back in its quarantine, so resident memory grows by design there.
+    GTEST_SKIP() << "resident memory is not measured under AddressSanitizer";
+#endif
     EXPECT_LE(std::abs(rss2 - rss1), rss1 / 10) << "resident memory within 10 % of the first round";
 }

@@ -78,7 +78,8 @@ TEST_F(QelservProgram, BeforeLoginOnlyTheFourLinkRequestsPassTheGate) {
     EXPECT_EQ(c.request(ReqKeepAlive).result, 0);
     // Past the gate; their handlers come with the login layer, until then a clear code below 565.
     for (std::int32_t id : {ReqLogin, ReqLogout, ReqGetLoginData}) {
-        const std::int32_t r = c.request(id, QByteArray(89, '\0')).result;
+        // A login runs the password check even for an unknown user, which a sanitizer build makes slow.
+        const std::int32_t r = c.request(id, QByteArray(89, '\0'), 60000).result;
         EXPECT_NE(r, ResHandleInvalido) << id;
         EXPECT_FALSE(net::isTransportFailure(r)) << id;
     }

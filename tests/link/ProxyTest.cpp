@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include "LinkFixture.h"
 #include "objects/ErroVeltrin.h"
@@ -147,10 +148,16 @@ TEST_F(Proxy, FilesStayInsideTheServersFilesFolder) {
     ASSERT_TRUE(grava(fonte, conteudo));
     proxy.SetTimeout(1000);
 
-    for (const char *nome : {"../x", "..", "/tmp/x", "a/b", "a\\b", "C:x", "", "sub/../x"})
-        EXPECT_EQ(proxy.Upload(fonte, QString::fromUtf8(nome)), 57) << nome;
-    EXPECT_FALSE(QFile::exists(server.home() + "/x"));
-    EXPECT_FALSE(QFile::exists(QDir(server.home()).filePath("../x")));
+    // A name of this run's own, so that a file another program left in the temporary folder counts for
+    // nothing.
+    const QString x = QStringLiteral("x-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    for (const QString &nome :
+         {"../" + x, QStringLiteral(".."), QDir::tempPath() + "/" + x, QStringLiteral("a/b"),
+          QStringLiteral("a\\b"), QStringLiteral("C:x"), QString(), "sub/../" + x})
+        EXPECT_EQ(proxy.Upload(fonte, nome), 57) << nome.toStdString();
+    EXPECT_FALSE(QFile::exists(server.home() + "/" + x));
+    EXPECT_FALSE(QFile::exists(QDir(server.home()).filePath("../" + x)));
+    EXPECT_FALSE(QFile::exists(QDir::tempPath() + "/" + x));
     EXPECT_EQ(proxy.Upload(local.filePath("falta.bin"), "ok.bin"), 30) << "a missing source sends nothing";
 
     ASSERT_EQ(proxy.Upload(fonte, "ok.bin"), 0);

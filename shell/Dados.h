@@ -288,7 +288,6 @@ public:
                                   bool aForce = false);
     // An administrator, else the current user's rights text holds the right.
     bool TemDireitoAtual(int aDireito);
-    static bool TemTransacaoPendente() { return false; }
     static bool CancelaTiluza(const QString &) { return false; }
     static void RefreshTipoCred(bool, bool, bool) {}
 

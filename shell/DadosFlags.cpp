@@ -31,9 +31,11 @@ bool respostaOk(const QString &aRes) {
     return erro.isEmpty() || erro == QLatin1String("0");
 }
 
-// The configuration with the change, also on the store server; a failure goes to the debug log.
+// The configuration with the change, also on the store server; a failure goes to the debug log. The store's
+// changes already received go in first: a save built on an older copy would put back what they replaced.
 void mudaConfig(TDados &aDados, const QString &aOnde, const std::function<void(TqzConfig &)> &aMuda) {
     try {
+        aDados.CM().ProcessaMensagens();
         TqzConfig &cfg = ConfigGlobal();
         cfg.AtualizaCache();
         aMuda(cfg);

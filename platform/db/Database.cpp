@@ -232,8 +232,15 @@ bool Database::inTransaction() const {
     return m_pgInTransaction;
 }
 
+bool Database::holdsTable(const QString &table) const {
+    if (!inTransaction()) return false;
+    if (sqliteHandle()) return true;
+    return m_pgLocked.contains(table, Qt::CaseInsensitive);
+}
+
 void Database::beginTransaction(const QStringList &lockTables) {
     if (inTransaction()) throw Error(QStringLiteral("Já existe uma transação em andamento"));
+    m_pgLocked.clear();
     bumpGeneration();
     if (backend() == Backend::Sqlite) {
         setBusyTimeout(m_options.lockWaitMs);
@@ -257,10 +264,12 @@ void Database::beginTransaction(const QStringList &lockTables) {
         execute(QStringLiteral("SET LOCAL lock_timeout = %1").arg(qMax(1, m_options.lockWaitMs)));
         execute(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE")
                     .arg(quoted.join(QStringLiteral(", "))));
+        m_pgLocked = names;
     } catch (...) {
         QSqlQuery q(m_sql->db);
         q.exec(QStringLiteral("ROLLBACK"));
         m_pgInTransaction = false;
+        m_pgLocked.clear();
         throw;
     }
 }
@@ -271,7 +280,8 @@ void Database::commit() {
     QSqlQuery q(m_sql->db);
     const bool ok = q.exec(QStringLiteral("COMMIT"));
     if (backend() == Backend::Postgres) {
-        m_pgInTransaction = false; // a failed COMMIT ends the transaction on PostgreSQL too
+        m_pgInTransaction = false;
+        m_pgLocked.clear(); // a failed COMMIT ends the transaction on PostgreSQL too
         m_timeoutMs = m_pgSessionTimeoutMs;
     }
     if (!ok) SqlAccess::fail(*this, q.lastError(), QStringLiteral("COMMIT"));
@@ -283,6 +293,7 @@ void Database::rollback() {
     QSqlQuery q(m_sql->db);
     const bool ok = q.exec(QStringLiteral("ROLLBACK"));
     m_pgInTransaction = false;
+    m_pgLocked.clear();
     if (backend() == Backend::Postgres) m_timeoutMs = m_pgSessionTimeoutMs;
     if (!ok) SqlAccess::fail(*this, q.lastError(), QStringLiteral("ROLLBACK"));
 }

@@ -58,6 +58,9 @@ public:
     void beginTransaction(const QStringList &lockTables = {});
     void commit();
     void rollback();
+    // Whether no other session can write the table until the open transaction ends (SQLite: any transaction
+    // once it has read; PostgreSQL: a table the transaction locked).
+    bool holdsTable(const QString &table) const;
 
     // Last value handed out by a table's auto-increment column (0 when none yet), and setting it.
     std::int64_t lastAutoInc(const QString &table);
@@ -115,6 +118,7 @@ private:
     void *m_sqlite = nullptr; // the driver's sqlite3 handle while the connection is open
     const Schema *m_schema = nullptr;
     bool m_pgInTransaction = false;
+    QStringList m_pgLocked;      // the tables the open PostgreSQL transaction locked, in lower case
     mutable bool m_lost = false; // the server ended this session (seen in a statement's error)
     int m_timeoutMs = 0;
     int m_busyMs = 0; // how long a locked SQLite file is waited for

@@ -56,6 +56,7 @@ void Table::buildLayout() {
     if (m_autoIncField >= m_storedCount) m_autoIncField = -1;
     m_inserts.clear();
     m_lastInsert = 0;
+    m_orderBuilt = false;
 }
 
 void Table::addCalcField(const QString &name, FieldType type, int size) {
@@ -71,9 +72,18 @@ void Table::addCalcField(const QString &name, FieldType type, int size) {
 }
 
 void Table::rebuildView() {
+    // The order's SQL stays while the index does (a guard puts the same one back again and again).
+    if (!m_orderBuilt || m_orderFor != m_index) buildOrder();
+    m_sql.setView(m_view.hasRange ? &m_view.low : nullptr, m_view.hasRange ? &m_view.high : nullptr,
+                  m_view.filtered ? &m_filter : nullptr, *m_def);
+    ++m_viewVersion;
+}
+
+void Table::buildOrder() {
     const Dialect &d = m_db->dialect();
     std::vector<KeyColumn> order;
     m_orderFields.clear();
+    m_orderBuilt = false;
     if (m_index) {
         for (const IndexColumn &ic : m_index->columns) {
             const int f = fieldIndex(ic.name);
@@ -85,9 +95,8 @@ void Table::rebuildView() {
         }
     }
     m_sql.setOrder(std::move(order));
-    m_sql.setView(m_view.hasRange ? &m_view.low : nullptr, m_view.hasRange ? &m_view.high : nullptr,
-                  m_view.filtered ? &m_filter : nullptr, *m_def);
-    ++m_viewVersion;
+    m_orderFor = m_index;
+    m_orderBuilt = true;
 }
 
 void Table::checkOpen() const {
@@ -104,6 +113,13 @@ void Table::checkBrowse() {
     }
 }
 
+void Table::settle() const {
+    if (m_pending == Pending::First)
+        const_cast<Table *>(this)->readFirst();
+    else if (m_pending == Pending::Reread)
+        const_cast<Table *>(this)->reread();
+}
+
 void Table::markFresh() {
     m_winGeneration = m_db->generation();
     m_winTableVersion = *m_version;
@@ -113,6 +129,7 @@ void Table::revalidate() {
     if (m_winGeneration == m_db->generation() && m_winTableVersion == *m_version) return;
     m_window.keepCurrent();
     markFresh();
+    m_readGeneration = 0; // the kept row was read before the change
 }
 
 void Table::open() {
@@ -136,6 +153,7 @@ void Table::openAll(std::initializer_list<Table *> tables) {
 
 void Table::close() {
     m_state = State::Inactive;
+    m_pending = Pending::None;
     m_window.clear();
     m_bof = m_eof = true;
     m_count = -1;
@@ -148,6 +166,7 @@ void Table::setIndex(const QString &name) {
         idx = m_def->index(name);
         if (!idx) throw Error(QStringLiteral("Índice %1 não encontrado em %2").arg(name, tableName()));
     }
+    if (m_fieldsIndex) m_orderBuilt = false;
     m_fieldsIndex.reset();
     m_index = idx;
     m_indexName = idx ? idx->name : QString();
@@ -157,7 +176,7 @@ void Table::setIndex(const QString &name) {
     m_view.low.clear();
     m_view.high.clear();
     rebuildView();
-    if (isOpen()) first();
+    m_pending = isOpen() ? Pending::First : Pending::None;
 }
 
 void Table::setIndexFieldNames(const QString &fields) {
@@ -166,6 +185,7 @@ void Table::setIndexFieldNames(const QString &fields) {
     if (!fields.trimmed().isEmpty()) idx = std::make_shared<const IndexDef>(m_def->fieldsIndex(fields));
     m_fieldsIndex = std::move(idx);
     m_index = m_fieldsIndex.get();
+    m_orderBuilt = false;
     m_indexName.clear();
     m_view.index.clear();
     m_view.indexFields = m_fieldsIndex ? fields : QString();
@@ -173,7 +193,7 @@ void Table::setIndexFieldNames(const QString &fields) {
     m_view.low.clear();
     m_view.high.clear();
     rebuildView();
-    if (isOpen()) first();
+    m_pending = isOpen() ? Pending::First : Pending::None;
 }
 
 std::vector<QVariant> Table::convertKey(const Key &key, const char *what) const {
@@ -203,7 +223,7 @@ void Table::setRange(const Key &low, const Key &high) {
     m_view.low = std::move(lo);
     m_view.high = std::move(hi);
     rebuildView();
-    first();
+    m_pending = Pending::First;
 }
 
 void Table::cancelRange() {
@@ -212,7 +232,7 @@ void Table::cancelRange() {
     m_view.low.clear();
     m_view.high.clear();
     rebuildView();
-    if (isOpen()) first();
+    m_pending = isOpen() ? Pending::First : Pending::None;
 }
 
 void Table::setFilter(const QString &text) {
@@ -223,7 +243,7 @@ void Table::setFilter(const QString &text) {
     m_filter = std::move(f);
     m_view.filter = text;
     rebuildView();
-    if (isOpen() && m_view.filtered) first();
+    if (isOpen() && m_view.filtered) m_pending = Pending::First;
 }
 
 void Table::setFiltered(bool on) {
@@ -231,7 +251,7 @@ void Table::setFiltered(bool on) {
     if (m_view.filtered == on) return;
     m_view.filtered = on;
     rebuildView();
-    if (isOpen()) first();
+    m_pending = isOpen() ? Pending::First : Pending::None;
 }
 
 Table::View Table::view() const {
@@ -250,6 +270,7 @@ void Table::setView(const View &view) {
         idx = owned.get();
     }
     Filter f = Filter::parse(view.filter);
+    if (owned || m_fieldsIndex) m_orderBuilt = false;
     m_fieldsIndex = std::move(owned);
     m_index = idx;
     m_indexName = m_fieldsIndex || !idx ? QString() : idx->name;
@@ -258,7 +279,7 @@ void Table::setView(const View &view) {
     m_view.index = m_indexName;
     if (!m_fieldsIndex) m_view.indexFields.clear();
     rebuildView();
-    if (isOpen()) first();
+    m_pending = isOpen() ? Pending::First : Pending::None;
 }
 
 Table::Row Table::readRow(Statement &st) const {
@@ -316,13 +337,19 @@ std::optional<Table::Row> Table::fetchById(std::int64_t rid, bool inView) {
 }
 
 void Table::setWindow(std::vector<Row> rows, bool atStart, bool atEnd, bool currentLast) {
+    m_pending = Pending::None;
     m_window.assign(std::move(rows), atStart, atEnd, currentLast);
     markFresh();
+    m_readGeneration = m_winGeneration;
 }
 
 void Table::first() {
     checkOpen();
     checkBrowse();
+    readFirst();
+}
+
+void Table::readFirst() {
     m_page = kFirstPage;
     std::vector<Row> rows = fetch(QString(), {}, false, m_page);
     const bool end = int(rows.size()) < m_page;
@@ -334,6 +361,10 @@ void Table::first() {
 void Table::last() {
     checkOpen();
     checkBrowse();
+    readLast();
+}
+
+void Table::readLast() {
     m_page = kFirstPage;
     std::vector<Row> rows = fetch(QString(), {}, true, m_page);
     const bool start = int(rows.size()) < m_page;
@@ -346,6 +377,7 @@ void Table::last() {
 void Table::next() {
     checkOpen();
     checkBrowse();
+    settle();
     if (m_window.empty()) {
         m_eof = true;
         return;
@@ -372,6 +404,7 @@ void Table::next() {
 void Table::prior() {
     checkOpen();
     checkBrowse();
+    settle();
     if (m_window.empty()) {
         m_bof = true;
         return;
@@ -397,6 +430,7 @@ void Table::prior() {
 
 bool Table::isEmpty() {
     checkOpen();
+    settle();
     if (m_winGeneration == m_db->generation() && m_winTableVersion == *m_version && !m_window.empty())
         return false;
     Statement &st = m_db->statement(m_sql.anyInView());
@@ -420,10 +454,44 @@ std::int64_t Table::recordCount() {
     return m_count;
 }
 
+bool Table::bufferIsCurrent(bool viewSetSince) const {
+    // A row read in this transaction, with no write to the table since and no other session able to write
+    // it (the transaction holds the table), is still what the database holds.
+    if (m_state != State::Browse || m_window.empty()) return false;
+    if (m_pending != Pending::None && !(viewSetSince && m_sql.viewCondition().isEmpty())) return false;
+    if (m_readGeneration != m_db->generation() || m_winTableVersion != *m_version) return false;
+    return m_db->holdsTable(tableName());
+}
+
+bool Table::onlyMatchIsCurrent(const std::vector<int> &fields, const std::vector<QVariant> &values) {
+    if (!bufferIsCurrent(true)) return false;
+    const Row &row = m_window.current();
+    bool unique = false;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const int f = fields[i];
+        const QVariant have = f < 0 ? QVariant(qlonglong(row.rid)) : row.values[size_t(f)];
+        if (value::isNull(have) || value::isNull(values[i]) || have != values[i]) return false;
+        // a key that holds the row key names one row at most
+        unique = unique || f < 0 || f == m_autoIncField;
+    }
+    if (!unique) return false;
+    // The window holds this one row now, so that a walk from it follows the active index.
+    std::vector<Row> rows;
+    rows.push_back(row);
+    m_page = kFirstPage;
+    setWindow(std::move(rows), false, false);
+    m_bof = m_eof = false;
+    return true;
+}
+
 bool Table::findKey(const Key &key) {
     checkOpen();
     checkBrowse();
     const std::vector<QVariant> values = convertKey(key, "Chave");
+    std::vector<int> keyFields;
+    for (size_t i = 0; i < values.size(); ++i)
+        keyFields.push_back(m_index ? m_orderFields[i] : -1);
+    if (onlyMatchIsCurrent(keyFields, values)) return true;
     std::vector<QVariant> args;
     const QString cond = m_sql.keyEquals(values, args);
     m_page = kFirstPage;
@@ -462,15 +530,19 @@ bool Table::locate(const QString &fields, const Key &values, LocateOptions optio
                         .arg(values.size()));
     std::vector<QVariant> args;
     QStringList parts;
+    std::vector<int> columns;
+    std::vector<QVariant> keys;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const int f = requireField(names[i].trimmed());
         if (f >= m_storedCount)
             throw Error(QStringLiteral("Localizar em %1: o campo calculado %2 não pode ser usado")
                             .arg(tableName(), names[i]));
         const ColumnDef &c = fieldDef(f);
-        parts << m_sql.fieldEquals(c, value::keyFromVariant(value::Target{c, name()}, values[size_t(i)]),
-                                   options.caseInsensitive, options.partialKey, args);
+        columns.push_back(f);
+        keys.push_back(value::keyFromVariant(value::Target{c, name()}, values[size_t(i)]));
+        parts << m_sql.fieldEquals(c, keys.back(), options.caseInsensitive, options.partialKey, args);
     }
+    if (!options.caseInsensitive && !options.partialKey && onlyMatchIsCurrent(columns, keys)) return true;
     std::vector<Row> rows = fetch(parts.join(QLatin1String(" AND ")), args, false, 1);
     if (rows.empty()) return false;
     m_page = kFirstPage;
@@ -482,26 +554,29 @@ bool Table::locate(const QString &fields, const Key &values, LocateOptions optio
 void Table::refresh() {
     checkOpen();
     checkBrowse();
-    if (m_window.empty()) {
-        first();
-        return;
-    }
+    // The rows are read again when next looked at, from the current row on.
+    m_count = -1;
+    if (m_pending == Pending::First) return;
+    m_pending = m_window.empty() ? Pending::First : Pending::Reread;
+}
+
+void Table::reread() {
     const Row anchor = m_window.current();
     std::vector<QVariant> args;
     const QString cond = m_sql.keyCompare(orderKey(anchor), KeyOp::AtOrAfter, args);
     m_page = kFirstPage;
     std::vector<Row> rows = fetch(cond, args, false, m_page);
     if (rows.empty()) {
-        last();
+        readLast();
         return;
     }
     const bool end = int(rows.size()) < m_page;
     setWindow(std::move(rows), false, end);
     m_bof = m_eof = false;
-    m_count = -1;
 }
 
 std::int64_t Table::rowId() const {
+    settle();
     if (m_state == State::Insert || m_window.empty()) return 0;
     return m_window.current().rid;
 }
@@ -521,6 +596,7 @@ bool Table::gotoRowId(std::int64_t id) {
 
 Table::Row *Table::currentRow() {
     if (m_state == State::Edit || m_state == State::Insert) return &m_buffer;
+    settle();
     if (m_window.empty()) return nullptr;
     return &m_window.current();
 }
@@ -532,11 +608,20 @@ bool Table::modified() const {
 void Table::edit() {
     checkOpen();
     if (m_state == State::Edit || m_state == State::Insert) return;
+    settle();
     if (m_window.empty()) {
         insert();
         return;
     }
-    // Always from the database: a buffered row may predate another session's commit.
+    // From the database unless no other session can have written it since it was read: a buffered row may
+    // predate another session's commit.
+    if (bufferIsCurrent(false)) {
+        m_buffer = m_window.current();
+        m_buffer.calcValid = false;
+        m_changed.assign(size_t(m_storedCount), false);
+        m_state = State::Edit;
+        return;
+    }
     std::optional<Row> fresh = fetchById(m_window.current().rid, false);
     if (!fresh)
         throw Error(
@@ -705,6 +790,7 @@ void Table::deleteRecord() {
         return;
     }
     cancel();
+    settle();
     if (m_window.empty()) throw Error(QStringLiteral("Não há registro para excluir em %1").arg(tableName()));
     if (m_hooksEnabled && beforeDelete) beforeDelete(*this);
     const Row victim = m_window.current();

@@ -84,8 +84,14 @@ public:
     void last();
     void next();
     void prior();
-    bool eof() const { return m_eof; }
-    bool bof() const { return m_bof; }
+    bool eof() const {
+        settle();
+        return m_eof;
+    }
+    bool bof() const {
+        settle();
+        return m_bof;
+    }
     bool isEmpty();
     std::int64_t recordCount();
     // Exact match on the first key.size() fields of the active index; the cursor stays when none matches.
@@ -129,8 +135,21 @@ private:
 
     void buildLayout();
     void rebuildView();
+    void buildOrder();
     void checkOpen() const;
     void checkBrowse();
+    // A new index, range, filter or view puts the cursor on its first row when the row is next looked at, so
+    // that a view set and then searched or walked from its end reads its rows once.
+    void settle() const;
+    void readFirst();
+    void readLast();
+    void reread();
+    // Whether the current row is as the database holds it; viewSetSince: also when a view without range or
+    // filter was set after it was read.
+    bool bufferIsCurrent(bool viewSetSince) const;
+    // When the current row is the one row whose fields (-1: the row key) hold the canonical values, keeps it
+    // as the only buffered row and answers true.
+    bool onlyMatchIsCurrent(const std::vector<int> &fields, const std::vector<QVariant> &values);
     void revalidate();
     void markFresh();
     Row *currentRow();
@@ -166,12 +185,17 @@ private:
     TableSql m_sql;
     View m_view;
     Filter m_filter;
-    std::vector<int> m_orderFields; // field of each index column
+    std::vector<int> m_orderFields;       // field of each index column
+    const IndexDef *m_orderFor = nullptr; // the index m_orderFields and the order's SQL were built for
+    bool m_orderBuilt = false;
     std::uint64_t m_viewVersion = 0;
 
     RowWindow m_window;
     bool m_bof = true, m_eof = true;
+    enum class Pending { None, First, Reread };
+    Pending m_pending = Pending::None; // what settle() reads before the cursor's rows are looked at
     std::uint64_t m_winGeneration = 0, m_winTableVersion = 0;
+    std::uint64_t m_readGeneration = 0; // when the window's rows were last all read (a kept row is older)
     int m_page = 32;
 
     Row m_buffer;

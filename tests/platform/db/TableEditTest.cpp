@@ -241,3 +241,59 @@ TEST_P(TableEdit, MissingTableIsReportedWithItsName) {
 }
 
 QZ_DB_BACKENDS(TableEdit);
+
+TEST_P(TableEdit, InATransactionTheRowReadServesUntilTheTableIsWrittenAndWalksInTheActiveOrder) {
+    db->beginTransaction({QStringLiteral("Mov")});
+    Table a(*db, QStringLiteral("Mov"), QStringLiteral("IID"));
+    Table b(*db, QStringLiteral("Mov"), QStringLiteral("IID"));
+    a.open();
+    b.open();
+    ASSERT_TRUE(a.findKey({5}));
+    // Found again under another order, the row walks on in that order (IProduto: 2 1 3 5 7 4 6).
+    a.setIndex(QStringLiteral("IProduto"));
+    ASSERT_TRUE(a.locate(QStringLiteral("ID"), {5}));
+    a.next();
+    EXPECT_EQ(id(a), 7);
+
+    // Another cursor's write in the same transaction is seen by the next edit.
+    a.setIndex(QStringLiteral("IID"));
+    ASSERT_TRUE(a.findKey({3}));
+    ASSERT_TRUE(b.findKey({3}));
+    b.edit();
+    b.field(QStringLiteral("Quant")).setDouble(10);
+    b.post();
+    ASSERT_TRUE(a.findKey({3}));
+    EXPECT_EQ(a.field(QStringLiteral("Quant")).asDouble(), 10);
+    a.edit();
+    a.field(QStringLiteral("Quant")).setDouble(a.field(QStringLiteral("Quant")).asDouble() + 1);
+    a.post();
+    // And a cursor's own post is what it edits next.
+    a.edit();
+    a.field(QStringLiteral("Quant")).setDouble(a.field(QStringLiteral("Quant")).asDouble() + 1);
+    a.post();
+    // A write by plain SQL reaches every cursor too.
+    Query(*db, QStringLiteral("UPDATE Mov SET Quant = Quant + 100 WHERE ID = 3")).exec();
+    a.edit();
+    a.field(QStringLiteral("Quant")).setDouble(a.field(QStringLiteral("Quant")).asDouble() + 1);
+    a.post();
+    db->commit();
+    EXPECT_EQ(stored(QStringLiteral("SELECT Quant FROM Mov WHERE ID = 3")), 113);
+}
+
+TEST_P(TableEdit, ATransactionThatDoesNotLockTheTableReadsAnotherSessionsCommitBeforeAnEdit) {
+    // SQLite's transaction holds the whole file: no other session commits while it is open.
+    if (!db->dialect().isPostgres()) GTEST_SKIP() << "only PostgreSQL lets another session write meanwhile";
+    auto other = scratch->open();
+    other->setSchema(&qz::test::testSchema());
+    db->beginTransaction({QStringLiteral("Contador")});
+    Table a(*db, QStringLiteral("Mov"), QStringLiteral("IID"));
+    a.open();
+    ASSERT_TRUE(a.findKey({4}));
+    Query(*other, QStringLiteral("UPDATE Mov SET Quant = 10 WHERE ID = 4")).exec();
+    ASSERT_TRUE(a.findKey({4}));
+    a.edit();
+    a.field(QStringLiteral("Quant")).setDouble(a.field(QStringLiteral("Quant")).asDouble() + 1);
+    a.post();
+    db->commit();
+    EXPECT_EQ(stored(QStringLiteral("SELECT Quant FROM Mov WHERE ID = 4")), 11);
+}

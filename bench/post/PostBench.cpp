@@ -80,16 +80,20 @@ public:
             post();
     }
     bool ok() const { return m_ok; }
-    // The CPU time the server process has used so far, in ms (from /proc).
-    double serverCpuMs() const {
+    // The CPU time the server process has used so far, in ms (from /proc): user and system.
+    struct Cpu {
+        double user = 0, system = 0;
+        double total() const { return user + system; }
+    };
+    Cpu serverCpu() const {
         QFile f(QStringLiteral("/proc/%1/stat").arg(m_server.pid()));
-        if (!f.open(QIODevice::ReadOnly)) return 0;
+        if (!f.open(QIODevice::ReadOnly)) return {};
         const QByteArray stat = f.readAll();
         // The fields after the command name in parentheses: utime and stime are the 12th and 13th.
         const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() < 13) return 0;
-        return 1000.0 * double(fields[11].toLongLong() + fields[12].toLongLong()) /
-               double(sysconf(_SC_CLK_TCK));
+        if (fields.size() < 13) return {};
+        const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+        return {tick * double(fields[11].toLongLong()), tick * double(fields[12].toLongLong())};
     }
     // One sale; its time as the terminal sees it, in ms (the sale is made before the clock starts, as a
     // terminal has it ready).
@@ -246,7 +250,7 @@ int main(int argc, char **argv) {
         raw.write();
     // The two take turns in slices, so that a change of machine load falls on both alike.
     std::vector<double> roadMs, rawMs;
-    const double cpu0 = road.serverCpuMs();
+    const Road::Cpu cpu0 = road.serverCpu();
     for (int r = 0; r < Rounds; ++r) {
         for (int n = 0; n < sales / Rounds; ++n)
             roadMs.push_back(road.post());
@@ -257,7 +261,9 @@ int main(int argc, char **argv) {
         }
     }
     if (!road.ok()) return 1;
-    const double roadCpu = (road.serverCpuMs() - cpu0) / double(roadMs.size());
+    const Road::Cpu cpu1 = road.serverCpu();
+    const double sales0 = double(roadMs.size());
+    const double roadCpu = (cpu1.total() - cpu0.total()) / sales0;
     const Figures roadFig = figures(roadMs), rawFig = figures(rawMs);
     // Whether a sale costs more as the store grows: the median of each slice, in order.
     QStringList slices;
@@ -269,7 +275,8 @@ int main(int argc, char **argv) {
             'f', 2);
     std::printf("  one sale writes %s\n", qPrintable(rows.describe()));
     print("SQLite, whole road:", roadFig);
-    std::printf("  %-34s %8.2f ms per sale\n", "SQLite, qelserv CPU:", roadCpu);
+    std::printf("  %-34s %8.2f ms per sale (user %.2f, system %.2f)\n", "SQLite, qelserv CPU:", roadCpu,
+                (cpu1.user - cpu0.user) / sales0, (cpu1.system - cpu0.system) / sales0);
     print("SQLite, raw sqlite3 API:", rawFig);
     std::printf("  whole road median per slice of %zu sales, in order: %s ms\n", per,
                 qPrintable(slices.join(", ")));
@@ -300,7 +307,7 @@ int main(int argc, char **argv) {
         for (int n = 0; n < WarmUp; ++n)
             plain.write();
         std::vector<double> pgMs, plainMs;
-        const double pgCpu0 = pgRoad.serverCpuMs();
+        const Road::Cpu pgCpu0 = pgRoad.serverCpu();
         for (int r = 0; r < Rounds && pgRoad.ok(); ++r) {
             for (int n = 0; n < sales / Rounds && pgRoad.ok(); ++n)
                 pgMs.push_back(pgRoad.post());
@@ -311,10 +318,13 @@ int main(int argc, char **argv) {
             }
         }
         if (!pgRoad.ok()) return 1;
-        const double pgCpu = (pgRoad.serverCpuMs() - pgCpu0) / double(pgMs.size());
+        const Road::Cpu pgCpu1 = pgRoad.serverCpu();
+        const double pgSales = double(pgMs.size());
+        const double pgCpu = (pgCpu1.total() - pgCpu0.total()) / pgSales;
         const Figures pgFig = figures(pgMs), plainFig = figures(plainMs);
         print("PostgreSQL, whole road:", pgFig);
-        std::printf("  %-34s %8.2f ms per sale\n", "PostgreSQL, qelserv CPU:", pgCpu);
+        std::printf("  %-34s %8.2f ms per sale (user %.2f, system %.2f)\n", "PostgreSQL, qelserv CPU:", pgCpu,
+                    (pgCpu1.user - pgCpu0.user) / pgSales, (pgCpu1.system - pgCpu0.system) / pgSales);
         print("PostgreSQL, plain SQL:", plainFig);
         std::printf("  ratio PostgreSQL whole road / plain SQL: %.1f %%\n",
                     100.0 * pgFig.perSecond / plainFig.perSecond);

@@ -97,6 +97,7 @@ qz::Currency TDados::PrecoComTaxas(std::uint32_t aTax, qz::Currency aPreco) {
         if (!t.findKey({qz::Variant(id)})) continue;
         if (t.field(QStringLiteral("incluido")).asBool() || t.field(QStringLiteral("grupo")).asBool())
             continue;
+        // Tax rates are a double column.
         const qz::Decimal perc = qz::Decimal::fromDouble(t.field(QStringLiteral("perc")).asDouble());
         total += TruncaDecimais(-1, aPreco.percent(perc, qz::Rounding::Cut));
     }

@@ -44,7 +44,7 @@ auto &editor() {
     return Dialogo(DialogosDados().TFrmME2_Editar, "TFrmME2.Editar");
 }
 
-// Whole thousandths of a quantity, cut on its decimal value.
+// Whole thousandths of a quantity, cut on its decimal value; quantities are double columns.
 std::int64_t milesimos(double aQuant) {
     return std::llround(TruncaDecimais(3, aQuant) * 1000.0);
 }
@@ -194,6 +194,7 @@ void TDados::clonarVenda(std::int32_t iTran) {
         TqzItemMovEst *it = me->NewIME();
         it->imProduto = std::uint32_t(produto);
         it->imProdutoDescr = tab.tbPro.field(QStringLiteral("Descricao")).asString();
+        // Quantities and percentages are double columns.
         it->imQuant = mov.field(QStringLiteral("Quant")).asDouble();
         it->imUnitario = mov.field(QStringLiteral("Unitario")).asCurrency();
         it->imDescRat = mov.field(QStringLiteral("DescRat")).asCurrency();

@@ -201,15 +201,19 @@ QString JuntaLista(const std::vector<QString> &Itens, std::uint8_t Nivel) {
 }
 
 std::vector<QString> SeparaLista(const QString &S, std::uint8_t Nivel) {
+    // Walked by position: taking each element off the front would move the rest of a sale of thousands of
+    // items once per item.
     std::vector<QString> itens;
-    QString resto = S;
-    QString parte;
-    while (PegaItemLista(resto, parte, Nivel)) {
-        itens.push_back(parte);
-        if (resto.isEmpty()) return itens;
+    const QString delim = DelimLista(Nivel);
+    qsizetype inicio = 0;
+    while (inicio < S.size()) {
+        const qsizetype fim = S.indexOf(delim, inicio);
+        if (fim < 0) break;
+        itens.push_back(S.mid(inicio, fim - inicio));
+        inicio = fim + delim.size();
     }
-    // The loop ended on text without a delimiter after it: an element that lost its end.
-    if (TLeituraEstrita::Ativa() && !S.isEmpty())
+    // Text left without a delimiter after it: an element that lost its end.
+    if (inicio < S.size() && TLeituraEstrita::Ativa())
         throw ERegistroDanificado(
             QStringLiteral("a lista de nível %1 termina sem o seu delimitador").arg(Nivel));
     return itens;

@@ -5,8 +5,8 @@
 // same products against one, and a big sale against a small one. On SQLite always; on PostgreSQL too when
 // QZ_TEST_PG names a server, set against the same rows written by plain prepared SQL.
 //
-//   qz_bench_post [--sales N] [--keep DIR] [--road-only]   (--road-only: one terminal on SQLite, for
-//   profiling)
+//   qz_bench_post [--sales N] [--keep DIR] [--road-only | --big-only]   (--road-only: one terminal on SQLite,
+//   --big-only: the big sale against the small one on each backend; both for profiling)
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -212,6 +212,8 @@ int main(int argc, char **argv) {
     QString keep;
     const QStringList args = app.arguments();
     const bool roadOnly = args.contains(QLatin1String("--road-only"));
+    // Only the big sale against the small one, on each backend: what a profile of the big sale attaches to.
+    const bool bigOnly = args.contains(QLatin1String("--big-only"));
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--sales")) sales = std::max(10, args[i + 1].toInt());
         if (args[i] == QLatin1String("--keep")) keep = args[i + 1];
@@ -235,55 +237,66 @@ int main(int argc, char **argv) {
     // The rows one sale writes become the template of the raw writer.
     Road road("sqlite:" + storePath, store);
     if (!road.ok()) return 1;
-    const bench::StoreSnapshot before = bench::StoreSnapshot::take(storePath);
-    road.post();
-    const bench::SaleRows rows =
-        bench::SaleRows::between(before, bench::StoreSnapshot::take(storePath), storePath);
-    if (!road.ok() || rows.empty()) {
-        std::fprintf(stderr, "post bench: the sale wrote no rows\n");
-        return 1;
-    }
-    // The raw writer starts from the same store, as the server has left it between two sales.
-    QFile::copy(storePath, rawPath);
-    bench::RawSaleWriter raw(rawPath, rows);
-    for (int n = 0; n < WarmUp; ++n)
-        raw.write();
-    // The two take turns in slices, so that a change of machine load falls on both alike.
-    std::vector<double> roadMs, rawMs;
-    const Road::Cpu cpu0 = road.serverCpu();
-    for (int r = 0; r < Rounds; ++r) {
-        for (int n = 0; n < sales / Rounds; ++n)
-            roadMs.push_back(road.post());
-        for (int n = 0; n < sales / Rounds; ++n) {
-            const auto s = Clock::now();
-            raw.write();
-            rawMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - s).count());
+    // The single terminal against raw, four terminals at once, and the big sale; false when a step failed.
+    auto sqliteRuns = [&]() -> bool {
+        const bench::StoreSnapshot before = bench::StoreSnapshot::take(storePath);
+        road.post();
+        const bench::SaleRows rows =
+            bench::SaleRows::between(before, bench::StoreSnapshot::take(storePath), storePath);
+        if (!road.ok() || rows.empty()) {
+            std::fprintf(stderr, "post bench: the sale wrote no rows\n");
+            return false;
         }
+        // The raw writer starts from the same store, as the server has left it between two sales.
+        QFile::copy(storePath, rawPath);
+        bench::RawSaleWriter raw(rawPath, rows);
+        for (int n = 0; n < WarmUp; ++n)
+            raw.write();
+        // The two take turns in slices, so that a change of machine load falls on both alike.
+        std::vector<double> roadMs, rawMs;
+        const Road::Cpu cpu0 = road.serverCpu();
+        for (int r = 0; r < Rounds; ++r) {
+            for (int n = 0; n < sales / Rounds; ++n)
+                roadMs.push_back(road.post());
+            for (int n = 0; n < sales / Rounds; ++n) {
+                const auto s = Clock::now();
+                raw.write();
+                rawMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - s).count());
+            }
+        }
+        if (!road.ok()) return false;
+        const Road::Cpu cpu1 = road.serverCpu();
+        const double sales0 = double(roadMs.size());
+        const double roadCpu = (cpu1.total() - cpu0.total()) / sales0;
+        const Figures roadFig = figures(roadMs), rawFig = figures(rawMs);
+        // Whether a sale costs more as the store grows: the median of each slice, in order.
+        QStringList slices;
+        const size_t per = size_t(sales / Rounds);
+        for (int r = 0; r < Rounds; ++r)
+            slices << QString::number(
+                figures({roadMs.begin() + long(size_t(r) * per), roadMs.begin() + long(size_t(r + 1) * per)})
+                    .medianMs,
+                'f', 2);
+        std::printf("  one sale writes %s\n", qPrintable(rows.describe()));
+        print("SQLite, whole road:", roadFig);
+        std::printf("  %-34s %8.2f ms per sale (user %.2f, system %.2f)\n", "SQLite, qelserv CPU:", roadCpu,
+                    (cpu1.user - cpu0.user) / sales0, (cpu1.system - cpu0.system) / sales0);
+        print("SQLite, raw sqlite3 API:", rawFig);
+        std::printf("  whole road median per slice of %zu sales, in order: %s ms\n", per,
+                    qPrintable(slices.join(", ")));
+        std::printf("  ratio whole road / raw: %.1f %%\n", 100.0 * roadFig.perSecond / rawFig.perSecond);
+        if (roadOnly) return true;
+        printTogether("SQLite, 4 terminals at once:", roadFig.perSecond,
+                      together(road, store, sales / Clients));
+        bigAgainstSmall("SQLite, big sale against small:", road);
+        return true;
+    };
+    if (bigOnly) {
+        bigAgainstSmall("SQLite, big sale against small:", road);
+    } else {
+        if (!sqliteRuns()) return 1;
+        if (roadOnly) return 0;
     }
-    if (!road.ok()) return 1;
-    const Road::Cpu cpu1 = road.serverCpu();
-    const double sales0 = double(roadMs.size());
-    const double roadCpu = (cpu1.total() - cpu0.total()) / sales0;
-    const Figures roadFig = figures(roadMs), rawFig = figures(rawMs);
-    // Whether a sale costs more as the store grows: the median of each slice, in order.
-    QStringList slices;
-    const size_t per = size_t(sales / Rounds);
-    for (int r = 0; r < Rounds; ++r)
-        slices << QString::number(
-            figures({roadMs.begin() + long(size_t(r) * per), roadMs.begin() + long(size_t(r + 1) * per)})
-                .medianMs,
-            'f', 2);
-    std::printf("  one sale writes %s\n", qPrintable(rows.describe()));
-    print("SQLite, whole road:", roadFig);
-    std::printf("  %-34s %8.2f ms per sale (user %.2f, system %.2f)\n", "SQLite, qelserv CPU:", roadCpu,
-                (cpu1.user - cpu0.user) / sales0, (cpu1.system - cpu0.system) / sales0);
-    print("SQLite, raw sqlite3 API:", rawFig);
-    std::printf("  whole road median per slice of %zu sales, in order: %s ms\n", per,
-                qPrintable(slices.join(", ")));
-    std::printf("  ratio whole road / raw: %.1f %%\n", 100.0 * roadFig.perSecond / rawFig.perSecond);
-    if (roadOnly) return 0;
-    printTogether("SQLite, 4 terminals at once:", roadFig.perSecond, together(road, store, sales / Clients));
-    bigAgainstSmall("SQLite, big sale against small:", road);
 
     const QString pg = qEnvironmentVariable("QZ_TEST_PG");
     if (!pg.isEmpty()) {
@@ -295,6 +308,10 @@ int main(int argc, char **argv) {
         }
         Road pgRoad(pgdb.url(), pgStore);
         if (!pgRoad.ok()) return 1;
+        if (bigOnly) {
+            bigAgainstSmall("PostgreSQL, big sale against small:", pgRoad);
+            return pgRoad.ok() ? 0 : 1;
+        }
         // The rows one sale writes, written again by plain prepared SQL on a connection of its own.
         bench::PgSaleWriter plain(pgdb.url());
         const bench::PgSnapshot pgBefore = bench::PgSnapshot::take(plain.connection());

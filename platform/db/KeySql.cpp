@@ -57,6 +57,26 @@ QString keyCompareSql(const std::vector<KeyColumn> &columns, const std::vector<Q
     if (!value::isNull(v0) && later != c0.descending && values.size() - first > 1) {
         args.push_back(dialect.toStorage(c0.type, v0));
         sql = c0.quoted + QLatin1String(" >= ? AND ");
+        // Greater in value terms on columns of one direction, every value known: a row value compare, which
+        // both databases take as one index range. In the nested form every column after the first is
+        // filtered row by row, so a walk from the middle of many rows of one first value reads them all.
+        bool linha = true;
+        for (size_t i = first + 1; i < values.size() && linha; ++i)
+            linha = columns[i].descending == c0.descending && !value::isNull(values[i]);
+        if (linha) {
+            QString cols, marks;
+            for (size_t i = first; i < values.size(); ++i) {
+                if (i > first) {
+                    cols += QLatin1String(", ");
+                    marks += QLatin1String(", ");
+                }
+                cols += columns[i].quoted;
+                marks += QLatin1Char('?');
+                args.push_back(dialect.toStorage(columns[i].type, values[i]));
+            }
+            return sql + QLatin1Char('(') + cols +
+                   (strict ? QLatin1String(") > (") : QLatin1String(") >= (")) + marks + QLatin1Char(')');
+        }
     }
     return sql + compareFrom(columns, values, first, later, strict, dialect, args);
 }

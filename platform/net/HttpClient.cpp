@@ -195,6 +195,12 @@ HttpReply HttpClient::send(const HttpRequest &request) {
         } else if (request.sink->write(chunk) != chunk.size()) {
             sinkError = request.sink->errorString();
             abortWith(Stop::SinkFailed);
+            return;
+        }
+        if (request.progress) {
+            bool known = false;
+            const qint64 declared = r->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            request.progress(received, known ? declared : -1);
         }
     };
     QObject::connect(&connectTimer, &QTimer::timeout, &loop, [&] { abortWith(Stop::ConnectTimeout); });

@@ -4,6 +4,7 @@
 // http), a connect and a transfer time-out, and the loopback-only rule checked before any name look-up, for
 // the first address and for every redirect. Any HTTP status is a reply; only a transport failure throws
 // HttpError.
+#include <functional>
 #include <stdexcept>
 
 #include <QByteArray>
@@ -35,6 +36,9 @@ struct HttpRequest {
     qint64 maxBodyBytes = TextReplyLimit;
     // A download: the body is written here as it comes (the reply's body stays empty); not owned.
     QIODevice *sink = nullptr;
+    // Bytes of the final reply's body taken so far and its declared size (-1 when unknown), on the sending
+    // thread, each time some arrive.
+    std::function<void(qint64 received, qint64 total)> progress;
 };
 
 struct HttpReply {

@@ -29,6 +29,7 @@
 #include "shell/Dados.h"
 #include "shell/FrmEnviaSenha.h"
 #include "shell/FrmPri.h"
+#include "shell/InstalaDownloads.h"
 #include "shell/dmImagens.h"
 #include "shell/dmImgEsp.h"
 
@@ -87,10 +88,9 @@ void InicializaUnidades(const TOpcoesAdmin &aOpcoes) {
     TqzLang::Get().Init(false);
     qz::widgets::GridTexts::setLanguage(TqzLang::Get().GetLang());
 
-    // This program links no embedded browser: the runtime counts as unusable and there is nothing to fetch.
+    // This program links no embedded browser: the runtime counts as unusable.
     TqzChromium::SetVerificaRuntime([] { return false; });
-    TqzChromium::SetFazerDownload(
-        [] { LogDebug(QStringLiteral("fazerDownload: o navegador embutido não faz parte deste programa")); });
+    InstalaDownloads();
     TqzChromium::Get().Init();
 
     TConnMgr &mgr = TConnMgr::Get();

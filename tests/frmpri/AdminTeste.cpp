@@ -96,7 +96,8 @@ void AdminTeste::encerra() {
 void AdminTeste::criaUsuario(const QString &aNome, const QString &aSenha, const QString &aDireitos) {
     proxyAux.SetServerName(QStringLiteral("127.0.0.1"));
     proxyAux.SetPorta(server.port());
-    proxyAux.SetTimeout(10000);
+    // A password check is slow by design, and slower still under a sanitizer on a loaded machine.
+    proxyAux.SetTimeout(60000);
     proxyAux.SetTimeoutConexao(3000);
     clienteAux.SetServidor(&proxyAux);
     clienteAux.Username = QStringLiteral("admin");

@@ -17,7 +17,8 @@ TEST_F(SenhaCaption, APasswordSetOnAnotherTerminalTurnsCriarSenhaIntoAlterarSenh
     TqzNXServRemoto proxy;
     proxy.SetServerName(QStringLiteral("127.0.0.1"));
     proxy.SetPorta(server.port());
-    proxy.SetTimeout(10000);
+    // A password check is slow by design, and slower still under a sanitizer on a loaded machine.
+    proxy.SetTimeout(60000);
     TClienteVeltrin a;
     a.SetServidor(&proxy);
     a.Username = QStringLiteral("admin");

@@ -13,7 +13,8 @@ bool espera(const std::function<bool()> &cond, int timeoutMs) {
 Terminal::Terminal(quint16 porta) {
     proxy.SetServerName(QStringLiteral("127.0.0.1"));
     proxy.SetPorta(porta);
-    proxy.SetTimeout(10000);
+    // A password check is slow by design, and slower still under a sanitizer on a loaded machine.
+    proxy.SetTimeout(60000);
     proxy.SetTimeoutConexao(3000);
     cliente.SetServidor(&proxy);
     cliente.AoDespacharMC = [this](TMensagemMC &m) {

@@ -29,7 +29,8 @@ namespace {
 void aponta(TqzNXServRemoto &p, quint16 porta) {
     p.SetServerName(QStringLiteral("127.0.0.1"));
     p.SetPorta(porta);
-    p.SetTimeout(10000);
+    // A password check is slow by design, and slower still under a sanitizer on a loaded machine.
+    p.SetTimeout(60000);
     p.SetTimeoutConexao(3000);
 }
 

@@ -28,7 +28,16 @@ TDM::TDM(qz::db::Database &aDB)
       tPular(FDB, "nfe_inut_rejok", "Irej"), tCP(FDB, "CP", "ITranFornecedor"),
       tTiluza(FDB, "Tiluza", "ITran"), tDoc(FDB, "Doc", "IUID"), tConfig(FDB, "Config"),
       tTipoTran(FDB, "tipotran", "I_tipo"), tUsuario(FDB, "Usuario", "IUsername"),
-      tSysLog(FDB, "syslog", "IInfo") {
+      tSysLog(FDB, "syslog", "IInfo"), tIC(FDB, "infoCampanha", "IIP"),
+      tOrc(FDB, "Orcamento", "IStatusValData"), tAuxNFE(FDB, "NFE", "INumSeq"), tNCM(FDB, "NCM", "INCM"),
+      tBRTrib(FDB, "BRTrib", "IID"), tTax(FDB, "tax", "I_tax_id"),
+      tTaxItens(FDB, "tax_itens", "I_grupo_item"), tBrtrib_tipo(FDB, "BRTrib_Tipo", "I_brtrib_tipo"),
+      tDF(FDB, "DadosFiscais", "IID"), tProdValidade(FDB, "ProdutoValidade", "IID"),
+      _tProdValidade(FDB, "ProdutoValidade", "IID"), tInvItens(FDB, "InventarioItens", "IID"),
+      tProdutoAux(FDB, "Produto", "IID"), tPref(FDB, "qelapp_pref", "IID"),
+      tQelAppPref_(FDB, "qelapp_pref", "IID"), tTEF(FDB, "TEF_Tran", "IID"), tAuxTef(FDB, "TEF_Tran", "IID"),
+      tTefCredenciadora(FDB, "TefCredenciadora", "IID"), tCategoriaCP(FDB, "CategoriaCP", "IID"),
+      tSincrDocs(FDB, "SincrDocs", "IID") {
     criaCursores();
 }
 
@@ -44,11 +53,20 @@ qz::db::Database &TDM::preparaSchema(qz::db::Database &db) {
 }
 
 void TDM::criaCursores() {
-    FCursores = {&tTran,      &tAuxTran,  &tTranAux,   &tTran2,    &tbTran,   &tITran,      &tAuxITran,
-                 &tMovEst,    &tAuxME,    &tMovEstTax, &tCli,      &tAuxCli,  &tProduto,    &tCaixa,
-                 &tDebito,    &tCred,     &tCredito,   &tEspecie,  &tPagEsp,  &tRecebiveis, &tProdFor,
-                 &tXMLCompra, &tNFConfig, &tNFE,       &tNumNFe,   &tInut,    &tPular,      &tCP,
-                 &tTiluza,    &tDoc,      &tConfig,    &tTipoTran, &tUsuario, &tSysLog};
+    FCursores = {&tTran,          &tAuxTran,     &tTranAux,    &tTran2,
+                 &tbTran,         &tITran,       &tAuxITran,   &tMovEst,
+                 &tAuxME,         &tMovEstTax,   &tCli,        &tAuxCli,
+                 &tProduto,       &tCaixa,       &tDebito,     &tCred,
+                 &tCredito,       &tEspecie,     &tPagEsp,     &tRecebiveis,
+                 &tProdFor,       &tXMLCompra,   &tNFConfig,   &tNFE,
+                 &tNumNFe,        &tInut,        &tPular,      &tCP,
+                 &tTiluza,        &tDoc,         &tConfig,     &tTipoTran,
+                 &tUsuario,       &tSysLog,      &tIC,         &tOrc,
+                 &tAuxNFE,        &tNCM,         &tBRTrib,     &tTax,
+                 &tTaxItens,      &tBrtrib_tipo, &tDF,         &tProdValidade,
+                 &_tProdValidade, &tInvItens,    &tProdutoAux, &tPref,
+                 &tQelAppPref_,   &tTEF,         &tAuxTef,     &tTefCredenciadora,
+                 &tCategoriaCP,   &tSincrDocs};
 
     using qz::db::FieldType;
     FVersaoCurta = VersaoCurtaPrograma();

@@ -344,6 +344,77 @@ public:
     // Where the report files of the repair steps go; empty: the logs folder of the program folder.
     QString FPastaRelatorios;
 
+    // --- repair steps of the stock, cost and product family ---
+    void AjustaCalcTaxaDeRevenda(const TProgressoEv &aProgresso = {});
+    // Writes the marker "corrigecusto2".
+    void CorrigeCusto(const TProgressoEv &aProgresso = {});
+    void CorrigeCustoT(const TProgressoEv &aProgresso = {});
+    // Every product's stock chain from its first movement.
+    void ReprocessaEstoque(const TProgressoEv &aProgresso = {});
+    void CorrigeEstoqueNFeCupom(const TProgressoEv &aProgresso = {});
+    // Adds each pending quantity to EstoquePend: a step run once.
+    void NovaLogicaPendentes();
+    void ReperocessaProduto(const TProgressoEv &aProgresso = {});
+    void ProcessaRef(const TProgressoEv &aProgresso = {});
+    void ReprocessaEAN(const TProgressoEv &aProgresso = {});
+    void AcertaProdForInativo(const TProgressoEv &aProgresso = {});
+    void CorrigeStatusProdFor(const TProgressoEv &aProgresso = {});
+    // Every product of a shared UID gets a new one, its validity and combo rows following, in one database
+    // transaction.
+    void AjustaUIDProdutos(const TProgressoEv &aProgresso = {});
+    void CorrigeUIDProdValidade(const TProgressoEv &aProgresso = {});
+    void CorrigeIdProdInv(const TProgressoEv &aProgresso = {});
+    void Ajusta_ImagensLegadas(const TProgressoEv &aProgresso, qz::DateTime DataLocal,
+                               qz::DateTime DataServidor);
+    void Apaga_SincrDocs(const TProgressoEv &aProgresso = {});
+
+    // --- repair steps of the sales family ---
+    void AjustaComissao_Devolucoes(const TProgressoEv &aProgresso = {});
+    void AjustaComissao_Tran(const TProgressoEv &aProgresso = {});
+    void AjustaDescr_MovEst_Tran(const TProgressoEv &aProgresso = {});
+    void AjustaNomeCli_Tran(const TProgressoEv &aProgresso = {});
+    void Ajusta_Vendedor(const TProgressoEv &aProgresso = {});
+    void AjustaDevolucaoVenda(const TProgressoEv &aProgresso = {});
+    // The sale's discount spread over its items again (Desconto = DescItem + DescRat on each).
+    void CorrigeDescontos(const TProgressoEv &aProgresso = {});
+    void CorrigeDescDevolucoes(const TProgressoEv &aProgresso = {});
+    void CorrigeDataNFTran(const TProgressoEv &aProgresso = {});
+    // Pending quotes valid until yesterday 00:00 or earlier become expired (4).
+    void ExpiraOrcamentosPendentes();
+
+    // --- repair steps of the cash, payments and card-terminal family ---
+    void Ajusta_ids_pagto(const TProgressoEv &aProgresso = {});
+    void Ajusta_pagesp_entrada_saida_caixa(const TProgressoEv &aProgresso = {});
+    void CorrigeErroCancelamentoPagEsp();
+    void Corrige_Quebra_Cx(const TProgressoEv &aProgresso = {});
+    void AjustaCP_Nro_Caixa(const TProgressoEv &aProgresso = {});
+    void CorrigeFor_Categ_CP(const TProgressoEv &aProgresso = {});
+    // The payment kind "Link de Pagamento" (Tipo 4), unless the store has a kind of Tipo 4.
+    void Add_Especie_Vq(const TProgressoEv &aProgresso = {});
+    void CriaTefCredenciadora(const TProgressoEv &aProgresso = {});
+    void AcertaTefCredenciadora(const TProgressoEv &aProgresso = {});
+    // Each customer without a code gets the next one.
+    void AjustaCod_Cli(const TProgressoEv &aProgresso = {});
+    // True when the transaction exists and its fiscal document was rejected 20 times or more.
+    bool consultaQtdRej(const qz::Guid &aUID);
+
+    // --- repair steps of the fiscal family ---
+    void AcertaErroUPDATE442(const TProgressoEv &aProgresso = {});
+    void AcertaNomeTranNfe(const TProgressoEv &aProgresso = {});
+    void CorrigeTotalNF(const TProgressoEv &aProgresso = {});
+    // In a Brazilian store with Portuguese texts, whatever comes before the XML declaration of XMLdest goes;
+    // elsewhere only the marker "ReplaceNFE" is written.
+    void ReplaceNFE(const TProgressoEv &aProgresso = {});
+    void SincrNFE(const TProgressoEv &aProgresso = {});
+    void AddUF(const TProgressoEv &aProgresso = {});
+    void ZerarDF();
+    // Merges the print templates of "newDoc.db" in the data folder (newDocSchema()) into Doc by UID and
+    // SRECVER, then deletes the file; a failure leaves it for the next run.
+    void ImportNewDoc(const TProgressoEv &aProgresso = {});
+    // The store server's data folder; empty: the folder of the SQLite database file.
+    QString FPastaDados;
+    QString PastaDados() const;
+
     // --- automatic loyalty award (on the award worker's own module) ---
     void PremiaFidAuto(std::int32_t aCliente);
 
@@ -410,6 +481,27 @@ public:
     qz::db::Table tTipoTran;   // tipotran, I_tipo
     qz::db::Table tUsuario;    // Usuario, IUsername
     qz::db::Table tSysLog;     // syslog, IInfo
+    // the maintenance steps' own
+    qz::db::Table tIC;               // infoCampanha, IIP
+    qz::db::Table tOrc;              // Orcamento, IStatusValData
+    qz::db::Table tAuxNFE;           // NFE, INumSeq
+    qz::db::Table tNCM;              // NCM, INCM
+    qz::db::Table tBRTrib;           // BRTrib, IID
+    qz::db::Table tTax;              // tax, I_tax_id
+    qz::db::Table tTaxItens;         // tax_itens, I_grupo_item
+    qz::db::Table tBrtrib_tipo;      // BRTrib_Tipo, I_brtrib_tipo
+    qz::db::Table tDF;               // DadosFiscais, IID
+    qz::db::Table tProdValidade;     // ProdutoValidade, IID
+    qz::db::Table _tProdValidade;    // ProdutoValidade, IID
+    qz::db::Table tInvItens;         // InventarioItens, IID
+    qz::db::Table tProdutoAux;       // Produto, IID
+    qz::db::Table tPref;             // qelapp_pref, IID
+    qz::db::Table tQelAppPref_;      // qelapp_pref, IID
+    qz::db::Table tTEF;              // TEF_Tran, IID
+    qz::db::Table tAuxTef;           // TEF_Tran, IID
+    qz::db::Table tTefCredenciadora; // TefCredenciadora, IID
+    qz::db::Table tCategoriaCP;      // CategoriaCP, IID
+    qz::db::Table tSincrDocs;        // SincrDocs, IID
 
 private:
     std::vector<qz::db::Table *> FCursores;

@@ -112,6 +112,10 @@ void DerivaMovEst(Dataset &MovEst) {
     MovEst.field(QStringLiteral("TotalFinal")).setCurrency(totLiq + dinheiro(MovEst, "tax_incluir"));
     MovEst.field(QStringLiteral("Pend"))
         .setBool(!MovEst.field(QStringLiteral("Cancelado")).asBool() && semData(MovEst));
+    // A row that set the product's cost: its type updates costs and the item was not kept from doing so.
+    MovEst.field(QStringLiteral("AjustaCusto"))
+        .setBool(InfoTipoTran(std::uint8_t(MovEst.field(QStringLiteral("TipoTran")).asInt())).AtualizaCusto &&
+                 !MovEst.field(QStringLiteral("NaoAtualizaCusto")).asBool());
 }
 
 void DerivaITran(Dataset &ITran) {

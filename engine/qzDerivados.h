@@ -10,7 +10,8 @@
 //         account correction (8, 34, 37), less the open amount of a sale (4), plus Total for a return kept as
 //         credit (18 with OpDevValor 0); SaldoCC = SaldoAntCC + ValorCC.
 // MovEst: Desconto = DescItem + DescRat; TotLiq = Total - Desconto; TotalFinal = TotLiq + tax_incluir;
-//         Pend = not cancelled and without a date (its transaction's payment is pending).
+//         Pend = not cancelled and without a date (its transaction's payment is pending); AjustaCusto = its
+//         type updates the product's cost and the item is not marked NaoAtualizaCusto.
 // ITran:  for a stock line of an item transaction (TipoItem 1, not a debt payment): Desconto = DescItem +
 //         DescRat and TotLiq = Total - Desconto. Debt-payment lines carry their own Desconto.
 #include <cstdint>

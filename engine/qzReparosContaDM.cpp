@@ -7,6 +7,7 @@
 #include "base/qzDebugLog.h"
 #include "engine/AbertoDebito.h"
 #include "engine/AuxiliaresDM.h"
+#include "engine/PassosReparo.h"
 #include "engine/TranDM.h"
 #include "engine/qzDMServ.h"
 #include "engine/qzDerivados.h"
@@ -17,6 +18,8 @@
 
 using dm::chave;
 using dm::din;
+using dm::ids;
+using dm::progresso;
 using dm::vaiPara;
 using qz::Currency;
 using qz::DateTime;
@@ -30,18 +33,6 @@ namespace {
 
 const Currency kCentavo = Currency::fromString(QStringLiteral("0.01"));
 const Currency kMilesimo = Currency::fromString(QStringLiteral("0.001"));
-
-// The IDs a query returns, read whole before the walk writes.
-std::vector<std::int64_t> ids(qz::db::Database &db, const QString &sql, const TParamsSQL &params = {}) {
-    Query q(db, sql);
-    for (const auto &[n, v] : params)
-        q.setParam(n, v);
-    q.open();
-    std::vector<std::int64_t> r;
-    for (q.first(); !q.eof(); q.next())
-        r.push_back(q.field(0).asInt64());
-    return r;
-}
 
 struct RowDebito {
     int tipo;
@@ -61,14 +52,10 @@ std::vector<RowDebito> debitos(qz::db::Database &db) {
     return r;
 }
 
-void progresso(const TProgressoEv &p, const QString &tarefa, std::uint32_t pos, std::uint32_t total) {
-    if (p) p(tarefa, pos, total);
-}
-
-// The customer's code for a report line: its Codigo where the table keeps one, else its ID.
+// The customer's code for a report line: its Codigo when it has one, else its ID.
 QString codigoCli(Table &cli) {
-    if (cli.def().column(QStringLiteral("Codigo"))) return cli.field(QStringLiteral("Codigo")).asString();
-    return cli.field(QStringLiteral("ID")).asString();
+    const QString codigo = cli.field(QStringLiteral("Codigo")).asString();
+    return codigo.isEmpty() ? cli.field(QStringLiteral("ID")).asString() : codigo;
 }
 
 } // namespace

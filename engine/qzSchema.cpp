@@ -8,6 +8,7 @@ const qz::db::Schema &storeSchema() {
         addEngineTables(s);
         addShellTables(s);
         addSharedTables(s);
+        addMaintenanceTables(s);
         return s;
     }();
     return schema;

@@ -14,8 +14,14 @@ void addEngineTables(qz::db::Schema &schema);
 void addShellTables(qz::db::Schema &schema);
 // Tables the main data module opens at start (fiscal reference tables, brands, addresses, CCe, ...).
 void addSharedTables(qz::db::Schema &schema);
+// Tables and columns of the maintenance steps (quotes, validity dates, combos, card acquirers, sync queue,
+// ...).
+void addMaintenanceTables(qz::db::Schema &schema);
 
 const qz::db::Schema &storeSchema();
+// The print templates a release delivers: an SQLite file "newDoc.db" holding the table newDoc, with the
+// columns of Doc, that the store server merges into Doc at its start (TDM::ImportNewDoc).
+const qz::db::Schema &newDocSchema();
 
 // Points the session at the store schema and creates what the database lacks (a new store: everything).
 qz::db::SchemaSync::Report upgradeStoreDatabase(qz::db::Database &db);

@@ -75,7 +75,7 @@ int runServerProgram() {
     StoreServer server(options, log);
     server.setDatabasePreparer([&options](db::Database &db, ServerLog &serverLog) {
         refuseNewStoreElsewhere(db, options);
-        prepareStoreDatabase(db, serverLog);
+        prepareStoreDatabase(db, serverLog, QDir(options.home).filePath(QStringLiteral("data")));
     });
     registerRequestHandlers(server);
     QString error;

@@ -55,7 +55,7 @@ void refuseNewStoreElsewhere(db::Database &db, const ServerOptions &options) {
     if (!db.tableExists(QStringLiteral("Usuario"))) refuseNewStoreElsewhere(db.info(), options);
 }
 
-void prepareStoreDatabase(db::Database &db, ServerLog &log) {
+void prepareStoreDatabase(db::Database &db, ServerLog &log, const QString &dataFolder) {
     const db::SchemaSync::Report report = upgradeStoreDatabase(db);
     // Columns and indexes of the tables just created go without saying.
     const auto onOlderTables = [&](const QStringList &items) {
@@ -74,6 +74,7 @@ void prepareStoreDatabase(db::Database &db, ServerLog &log) {
     seedStore(db, report.tables, log);
     {
         TDM dm(db);
+        dm.FPastaDados = dataFolder;
         dm.Open(false);
         runMaintenanceSteps(dm, maintenanceSteps(),
                             report.tables.contains(QStringLiteral("Usuario"), Qt::CaseInsensitive), log);

@@ -30,7 +30,8 @@ void refuseNewStoreElsewhere(const db::ConnectionInfo &info, const ServerOptions
 
 // The program's start step on its own session: creates what the store schema lacks (everything on a new
 // store) and logs what it created; then the seed rows of the tables it created (StoreSeed.h) and the
-// maintenance steps (StepDriver.h).
-void prepareStoreDatabase(db::Database &db, ServerLog &log);
+// maintenance steps (StepDriver.h). dataFolder is the server's data folder, where a release drops the files
+// the steps merge (empty: the folder of the SQLite file).
+void prepareStoreDatabase(db::Database &db, ServerLog &log, const QString &dataFolder = QString());
 
 } // namespace qz::server

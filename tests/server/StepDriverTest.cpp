@@ -105,3 +105,57 @@ TEST_P(StepDriver, AnOlderStoreRunsItsMissingStepsInOrderAndRetriesAFailedOneAtT
 }
 
 QZ_DB_BACKENDS(StepDriver);
+
+TEST(StepCatalogue, EveryStepOfTheStockSalesCashAndFiscalFamiliesHasItsRoutineInCatalogueOrder) {
+    const QStringList esperados = {"AjustaCalcTaxaDeRevenda",
+                                   "CorrigeCusto",
+                                   "CorrigeCustoT",
+                                   "ReprocessaEstoque",
+                                   "CorrigeEstoqueNFeCupom",
+                                   "NovaLogicaPendentes",
+                                   "ReperocessaProduto",
+                                   "ProcessaRef",
+                                   "ReprocessaEAN",
+                                   "AcertaProdForInativo",
+                                   "CorrigeStatusProdFor",
+                                   "AjustaUIDProdutos",
+                                   "CorrigeUIDProdValidade",
+                                   "CorrigeIdProdInv",
+                                   "Ajusta_ImagensLegadas",
+                                   "Apaga_SincrDocs",
+                                   "AjustaComissao_Devolucoes",
+                                   "AjustaComissao_Tran",
+                                   "AjustaDescr_MovEst_Tran",
+                                   "AjustaNomeCli_Tran",
+                                   "Ajusta_Vendedor",
+                                   "AjustaDevolucaoVenda",
+                                   "CorrigeDescontos",
+                                   "CorrigeDescDevolucoes",
+                                   "CorrigeDataNFTran",
+                                   "ExpiraOrcamentosPendentes",
+                                   "Ajusta_ids_pagto",
+                                   "Ajusta_pagesp_entrada_saida_caixa",
+                                   "CorrigeErroCancelamentoPagEsp",
+                                   "Corrige_Quebra_Cx",
+                                   "AjustaCP_Nro_Caixa",
+                                   "CorrigeFor_Categ_CP",
+                                   "Add_Especie_Vq",
+                                   "CriaTefCredenciadora",
+                                   "AcertaTefCredenciadora",
+                                   "AjustaCod_Cli",
+                                   "AcertaErroUPDATE442",
+                                   "AcertaNomeTranNfe",
+                                   "CorrigeTotalNF",
+                                   "ReplaceNFE",
+                                   "SincrNFE",
+                                   "AddUF",
+                                   "ZerarDF",
+                                   "ImportNewDoc"};
+    QStringList vistos;
+    for (const MaintenanceStep &s : server::maintenanceSteps()) {
+        if (!esperados.contains(s.name)) continue;
+        vistos << s.name;
+        EXPECT_TRUE(bool(s.body)) << s.name.toStdString();
+    }
+    EXPECT_EQ(vistos, esperados);
+}

@@ -20,6 +20,7 @@ struct Linhas {
     QString pais;
     QString tipo4;
     int tipos = 0;
+    QStringList credenciadoras;
 };
 
 Linhas le(const QString &home) {
@@ -50,6 +51,10 @@ Linhas le(const QString &home) {
     t.open();
     l.tipos = int(t.recordCount());
     if (t.findKey({Variant(4)})) l.tipo4 = t.field("nome").asString();
+    db::Table tc(*db, "TefCredenciadora", "IID");
+    tc.open();
+    for (tc.first(); !tc.eof(); tc.next())
+        l.credenciadoras << tc.field("Nome").asString();
     return l;
 }
 
@@ -77,7 +82,10 @@ TEST(StoreSeed, ANewStoreGetsItsSeedRowsOnceAndTheyAreNotWrittenAgain) {
     const Linhas nova = le(p.home());
     EXPECT_EQ(nova.pais, QStringLiteral("BR"));
     EXPECT_EQ(nova.usuarios, QStringList({"admin 1 0 1"})) << "admin, an administrator without a password";
-    EXPECT_EQ(nova.especies, QStringList({"1 Dinheiro 0"}));
+    EXPECT_EQ(nova.especies, QStringList({"1 Dinheiro 0", "2 Link de Pagamento 4"}));
+    ASSERT_EQ(nova.credenciadoras.size(), 44);
+    EXPECT_EQ(nova.credenciadoras.first(), QStringLiteral("VISANET"));
+    EXPECT_EQ(nova.credenciadoras.last(), QStringLiteral("HIPERCARD"));
     EXPECT_EQ(nova.configs, 1);
     EXPECT_EQ(nova.tipo4, "Venda");
     EXPECT_GT(nova.tipos, 20);
@@ -96,7 +104,8 @@ TEST(StoreSeed, ANewStoreGetsItsSeedRowsOnceAndTheyAreNotWrittenAgain) {
         EXPECT_GE(versao, 500);
         EXPECT_TRUE(marcas.contains("ReprocessaITranDeb")) << marcas.join(',').toStdString();
         EXPECT_TRUE(marcas.contains("UploadImageToAWS"));
-        EXPECT_FALSE(marcas.contains("Add_Especie_Vq")) << "a seed waits for its routine";
+        for (const char *semente : {"Add_Especie_Vq", "CriaTefCredenciadora", "AddUF"})
+            EXPECT_TRUE(marcas.contains(semente)) << semente;
     }
 
     {
@@ -111,6 +120,7 @@ TEST(StoreSeed, ANewStoreGetsItsSeedRowsOnceAndTheyAreNotWrittenAgain) {
     const Linhas depois = le(p.home());
     EXPECT_EQ(depois.usuarios, nova.usuarios);
     EXPECT_TRUE(depois.especies.isEmpty()) << "a kind the store deleted does not come back";
+    EXPECT_EQ(depois.credenciadoras, nova.credenciadoras) << "seeds are written once";
     EXPECT_EQ(depois.configs, 1);
     EXPECT_EQ(depois.tipo4, QStringLiteral("Venda balcão")) << "a plain restart keeps the shop's types";
     EXPECT_EQ(depois.tipos, nova.tipos + 1);

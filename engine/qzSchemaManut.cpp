@@ -1,0 +1,136 @@
+// Tables and columns the maintenance steps of the engine read and write beside the posting tables: product
+// suppliers, validity dates, combos and inventory lines, quotes, the cloud sync queue, card acquirers,
+// payables, the fiscal reference rows and the product columns of stock and cost. Screens that own these
+// tables add their other columns to the same definitions.
+#include "engine/qzSchema.h"
+
+namespace {
+
+void addProdutos(qz::db::Schema &s) {
+    s.table(QStringLiteral("Produto"))
+        .str("EanGtin", 14)
+        .str("Ref", 20)
+        .boolean("Inativo")
+        .dbl("EstoqueTot")
+        .dbl("EstoqueAdquirido")
+        .dbl("TaxaRevenda");
+
+    s.table(QStringLiteral("ProdFor")).boolean("Inativo");
+
+    s.table(QStringLiteral("ProdutoValidade"))
+        .autoInc("ID")
+        .guid("UID")
+        .u32("Produto")
+        .guid("ProdUID")
+        .date("Validade")
+        .dbl("Quant")
+        .index("IID", "ID")
+        .index("IProdUID", "ProdUID");
+
+    s.table(QStringLiteral("ItensCombo"))
+        .autoInc("ID")
+        .guid("UID")
+        .guid("ProdutoPai")
+        .guid("ProdutoFilho")
+        .dbl("Qtd")
+        .money("Unitario")
+        .index("IID", "ID")
+        .index("IProdutoPai", "ProdutoPai");
+
+    s.table(QStringLiteral("InventarioItens"))
+        .autoInc("ID")
+        .guid("UID")
+        .u32("Produto")
+        .wstr("CodigoProd", 30)
+        .dbl("Quant")
+        .index("IID", "ID");
+
+    // The cloud sync queue: one row per document waiting to go up or come down.
+    s.table(QStringLiteral("SincrDocs"))
+        .autoInc("ID")
+        .guid("UID")
+        .guid("UIDDoc")
+        .u16("TabelaId")
+        .str("Tabela", 30)
+        .dateTime("DataLocal")
+        .dateTime("DataServidor")
+        .u16("Status")
+        .dateTime("ProcessadoEm")
+        .index("IID", "ID");
+}
+
+void addVendas(qz::db::Schema &s) {
+    // Quotes: Status 0 pending, 1 approved, 2 sold, 3 refused, 4 expired.
+    s.table(QStringLiteral("Orcamento"))
+        .autoInc("ID")
+        .guid("UID")
+        .u8("Status")
+        .dateTime("ValData")
+        .index("IID", "ID")
+        .index("IUID", "UID")
+        .index("IStatusValData", "Status;ValData");
+
+    // The orders the maintenance walks read through.
+    s.table(QStringLiteral("Tran"))
+        .index("ITipoID", "Tipo;ID")
+        .index("ICanceladoTipoDataNF", "Cancelado;Tipo;DataNF")
+        .index("IPagPendID", "PagPend;ID");
+    s.table(QStringLiteral("MovEst"))
+        .index("IProdAjustaCustoTran", "Produto;AjustaCusto;Tran")
+        .index("ITipoTranDataHora", "TipoTran;DataHora");
+
+    s.table(QStringLiteral("Cliente")).wstr("Codigo", 20);
+}
+
+void addCaixa(qz::db::Schema &s) {
+    s.table(QStringLiteral("CP")).u32("Caixa").wstr("Cedente", 50).u32("Categoria").wstr("Catg", 50);
+
+    s.table(QStringLiteral("TefCredenciadora")).autoInc("ID").str("Nome", 20).index("IID", "ID");
+}
+
+void addFiscais(qz::db::Schema &s) {
+    s.table(QStringLiteral("NFE"))
+        .u8("TranTipo")
+        .str("Protocolo", 20)
+        .money("Valor")
+        .money("TotalNF")
+        .memo("XMLdest")
+        .memo("XMLtrans")
+        .memo("XMLtransCont")
+        .memo("XMLret")
+        .str("CNPJ", 14)
+        .str("Digest", 40)
+        .str("digVal", 40)
+        .str("DigestXMLdest", 40)
+        .str("digValXMLdest", 40)
+        .str("IdMongoSincr", 30)
+        .i64("TicksMongoSincr")
+        .u16("StatusMongoSincr")
+        .index("IUID", "UID");
+
+    s.table(QStringLiteral("NCM")).wmemo("Difal").wmemo("FCP");
+
+    // The fiscal data rows a store downloads; emptied when they are to be fetched again.
+    s.table(QStringLiteral("DadosFiscais")).autoInc("ID").guid("UID").wmemo("Dados").index("IID", "ID");
+}
+
+} // namespace
+
+void addMaintenanceTables(qz::db::Schema &schema) {
+    addProdutos(schema);
+    addVendas(schema);
+    addCaixa(schema);
+    addFiscais(schema);
+}
+
+const qz::db::Schema &newDocSchema() {
+    static const qz::db::Schema schema = [] {
+        qz::db::Schema s;
+        qz::db::TableDef &t = s.table(QStringLiteral("newDoc"));
+        for (const qz::db::ColumnDef &c : storeSchema().find(QStringLiteral("Doc"))->columns())
+            t.add(c.name, c.type, c.size);
+        t.index(QStringLiteral("IID"), QStringLiteral("ID"));
+        return s;
+    }();
+    return schema;
+}

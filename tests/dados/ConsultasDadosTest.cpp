@@ -302,11 +302,11 @@ TEST_P(ConsultasDados, ProductsBrandsAndPaymentMeans) {
     dados->ApagaMarcaVazia();
     EXPECT_EQ(contaLinhas(*db, QStringLiteral("Marca")), 1);
 
-    // A new store has the cash kind 1 only; the list starts with "Misto".
-    EXPECT_EQ(dados->ProxIDEspecie(), 1);
+    // A new store has the cash kind 1 and the payment-link kind 2; the list starts with "Misto".
+    EXPECT_EQ(dados->ProxIDEspecie(), 2);
     dados->mtEsp().first();
     EXPECT_EQ(dados->mtEsp().field(QStringLiteral("ID")).asInt(), 65535);
-    ASSERT_EQ(dados->erImgEsp().size(), 1u);
+    ASSERT_EQ(dados->erImgEsp().size(), 2u);
     EXPECT_EQ(dados->erImgEsp()[0].Valor.toInt(), 1);
     EXPECT_EQ(dados->erImgEsp()[0].Descricao, QStringLiteral("Dinheiro"));
 

@@ -308,12 +308,8 @@ TEST_P(DadosTransacoes, RefusedPaymentLinkLeavesTheStoredSaleAsItWas) {
 }
 
 TEST_P(DadosTransacoes, OrderBecomesAPaymentLinkSaleWhenTheLinkIsMade) {
-    TqzEspecie link;
-    link.SetID(5);
-    link.SetTipo(tpEspLinkPagto);
-    link.SetNome(QStringLiteral("Link de pagamento"));
-    dados->CM().SalvaAlteracoesObj(link, true);
-    ASSERT_TRUE(espera([] { return gEspecies().IDEspecieVq() == 5; }));
+    // A new store has its payment-link kind, 2.
+    ASSERT_TRUE(espera([] { return gEspecies().IDEspecieVq() == 2; }));
     const std::int64_t a = produto(QStringLiteral("Caneta"));
     auto pedido = makeSale({{a, 3, din("2.35")}}, {});
     pedido->SetPagPend(true);
@@ -344,7 +340,7 @@ TEST_P(DadosTransacoes, OrderBecomesAPaymentLinkSaleWhenTheLinkIsMade) {
     const auto id = valor(QStringLiteral("SELECT ID FROM Tran WHERE UID = :u"), porUid).toInt64();
     EXPECT_EQ(valor(QStringLiteral("SELECT Especie FROM PagEspecies WHERE Tran = :t"), {{"t", Variant(id)}})
                   .toInt(),
-              5);
+              2);
     EXPECT_EQ(moeda(QStringLiteral("SELECT Valor FROM PagEspecies WHERE Tran = :t"), {{"t", Variant(id)}}),
               din("7.05"));
 }

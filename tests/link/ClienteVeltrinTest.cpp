@@ -79,9 +79,11 @@ TEST_F(ClienteVeltrin, ActivationOnANewStoreLoadsItsSeedRowsAndTheServerFolder) 
     EXPECT_EQ(admin->Senha(), "");
     EXPECT_EQ(a.cliente.UsuarioAtual().Username(), "admin");
     EXPECT_TRUE(a.cliente.UsuarioAtual().Admin());
-    ASSERT_EQ(gEspecies().Count(), 1);
+    // The cash kind and the payment-link kind of a new store.
+    ASSERT_EQ(gEspecies().Count(), 2);
     EXPECT_EQ(gEspecies().GetEspecie(0)->ID(), 1);
     EXPECT_EQ(gEspecies().GetEspecie(0)->Nome(), "Dinheiro");
+    EXPECT_EQ(gEspecies().GetEspecie(1)->Nome(), "Link de Pagamento");
     EXPECT_EQ(gEspecies().IDDinheiro(), 1);
     ASSERT_NE(gListaTipoTran().GetPorTipo(4), nullptr);
     EXPECT_EQ(gListaTipoTran().GetPorTipo(4)->Nome, "Venda");
@@ -104,10 +106,10 @@ TEST_F(ClienteVeltrin, AClientOutlivingANewerOneStillFillsTheGlobalLists) {
     {
         Terminal b(server.port());
         b.entra("admin");
-        ASSERT_EQ(gEspecies().Count(), 1);
+        ASSERT_EQ(gEspecies().Count(), 2);
     }
     a->entra("admin");
-    ASSERT_EQ(gEspecies().Count(), 1) << "the older client took the lists over";
+    ASSERT_EQ(gEspecies().Count(), 2) << "the older client took the lists over";
     EXPECT_EQ(gEspecies().GetEspecie(0)->Nome(), "Dinheiro");
     ASSERT_NE(gListaTipoTran().GetPorTipo(4), nullptr);
     a.reset();
@@ -309,13 +311,13 @@ TEST_F(ClienteVeltrin, PaymentKindsGetTheNextIdAndTransactionTypesCannotBeDelete
     // Both terminals hear of it before the delete: the sender's event follows its reply, and a late one would
     // bring the kind back after the other terminal had removed it.
     ASSERT_TRUE(espera([&] { return !a.eventos(qzmc_NovoObj).empty() && !b.eventos(qzmc_NovoObj).empty(); }));
-    EXPECT_EQ(test::leEventoObj(b.eventos(qzmc_NovoObj).front().dados).chave, "2");
-    ASSERT_NE(gEspecies().GetPorID(2), nullptr);
-    EXPECT_EQ(gEspecies().GetPorID(2)->Nome(), "Cartão");
+    EXPECT_EQ(test::leEventoObj(b.eventos(qzmc_NovoObj).front().dados).chave, "3");
+    ASSERT_NE(gEspecies().GetPorID(3), nullptr);
+    EXPECT_EQ(gEspecies().GetPorID(3)->Nome(), "Cartão");
 
-    a.cliente.ApagaObj(*gEspecies().GetPorID(2));
-    ASSERT_TRUE(espera([&] { return gEspecies().GetPorID(2) == nullptr; }));
-    EXPECT_EQ(destruidas, std::vector<int>({2}));
+    a.cliente.ApagaObj(*gEspecies().GetPorID(3));
+    ASSERT_TRUE(espera([&] { return gEspecies().GetPorID(3) == nullptr; }));
+    EXPECT_EQ(destruidas, std::vector<int>({3}));
     EXPECT_EQ(codigoDe([&] { a.cliente.ApagaObj(*gListaTipoTran().GetPorTipo(4)); }), 1);
 }
 
@@ -385,7 +387,7 @@ TEST(ClienteVeltrinPostgreSql, SavesListsEventsAndThePasswordCheckWorkOnAPostgre
     Terminal a(server.port()), b(server.port());
     a.entra("admin");
     b.entra("admin");
-    ASSERT_EQ(gEspecies().Count(), 1);
+    ASSERT_EQ(gEspecies().Count(), 2);
     a.cliente.SalvaAlteracoesObj(*novoUsuario(a.cliente, "maria", "s3nha"), true);
     ASSERT_TRUE(espera([&] {
         return a.cliente.Usuarios().GetUsuarioPorUsername("maria") &&
@@ -402,7 +404,8 @@ TEST(ClienteVeltrinPostgreSql, SavesListsEventsAndThePasswordCheckWorkOnAPostgre
     std::unique_ptr<TClasseCS> obj = a.cliente.CriaClasseCS(tcEspecie);
     static_cast<TqzEspecie &>(*obj).SetNome("Pix");
     a.cliente.SalvaAlteracoesObj(static_cast<TqzClasse &>(*obj), true);
-    ASSERT_TRUE(espera([&] { return gEspecies().GetPorID(2) != nullptr; }));
+    ASSERT_TRUE(espera(
+        [&] { return gEspecies().GetPorID(3) != nullptr && gEspecies().GetPorID(3)->Nome() == "Pix"; }));
     EXPECT_EQ(codigoDe([&] { alteraUsuario(a.cliente, "admin", [](TqzUsuario &u) { u.SetInativo(true); }); }),
               22);
 }

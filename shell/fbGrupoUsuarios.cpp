@@ -5,13 +5,14 @@
 
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataGrid.h"
+#include "shell/BotaoBarra.h"
 
 TfbGrupoUsuarios::TfbGrupoUsuarios(QWidget *AOwner) : TFrmBase(AOwner) {
     setObjectName(QStringLiteral("fbGrupoUsuarios"));
     cmDesativar =
         BarMgrBar1->addLargeButton(QStringLiteral("cmDesativar"), QStringLiteral("Desativar Grupo"));
     cmReativar = BarMgrBar1->addLargeButton(QStringLiteral("cmReativar"), QStringLiteral("Reativar Grupo"));
-    cmPeriodo->setVisible(false);
+    MostraBotaoBarra(cmPeriodo, false);
     grid = new qz::widgets::DataGrid(panPri);
     grid->setObjectName(QStringLiteral("gridGrupos"));
     panPri->layout()->addWidget(grid);

@@ -13,6 +13,7 @@
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "shell/BotaoBarra.h"
 #include "shell/Dados.h"
 #include "shell/FrmUsuario.h"
 #include "shell/MostraExcecao.h"
@@ -59,7 +60,7 @@ TfbUsuarios::TfbUsuarios(QWidget *AOwner) : TFrmBase(AOwner) {
     cmDesativar =
         BarMgrBar1->addLargeButton(QStringLiteral("cmDesativar"), QStringLiteral("Desativar Usuário"));
     cmReativar = BarMgrBar1->addLargeButton(QStringLiteral("cmReativar"), QStringLiteral("Reativar Usuário"));
-    cmPeriodo->setVisible(false);
+    MostraBotaoBarra(cmPeriodo, false);
 
     grid = new qz::widgets::DataGrid(panPri);
     grid->setObjectName(QStringLiteral("gridUsuarios"));
@@ -78,6 +79,7 @@ TfbUsuarios::TfbUsuarios(QWidget *AOwner) : TFrmBase(AOwner) {
         const QIcon icone = QApplication::style()->standardIcon(
             row[cInativo].toBool() ? QStyle::SP_DialogCancelButton : QStyle::SP_DialogApplyButton);
         QPainter &p = *info.painter;
+        if (info.selected) p.fillRect(info.rect, QApplication::palette().color(QPalette::Highlight));
         const int lado = qMin(16, info.contentRect.height());
         icone.paint(&p, QRect(info.contentRect.left(), info.contentRect.center().y() - lado / 2, lado, lado));
         QFont fonte = p.font();
@@ -108,7 +110,10 @@ void TfbUsuarios::FiltraDados() {
     TDados *d = TDados::Dados();
     const QString atual = UsernameAtual();
     grid->setSnapshot(d ? listaUsuarios(d->mtUsuario()) : qz::widgets::GridSnapshot());
-    if (!atual.isEmpty() && !Seleciona(atual) && grid->model()->rowCount() > 0) grid->setCurrentDataRow(0);
+    if ((atual.isEmpty() || !Seleciona(atual)) && grid->model()->snapshot().rowCount() > 0) {
+        grid->setCurrentDataRow(grid->model()->orderedRows().front());
+        PosicionaTabela();
+    }
     AjustaComandosLinha();
 }
 
@@ -137,8 +142,8 @@ bool TfbUsuarios::PosicionaTabela() {
 void TfbUsuarios::AjustaComandosLinha() {
     const int linha = grid->currentDataRow();
     const bool inativo = linha >= 0 && grid->model()->snapshot().row(linha)[cInativo].toBool();
-    cmDesativar->setVisible(!inativo);
-    cmReativar->setVisible(inativo);
+    MostraBotaoBarra(cmDesativar, !inativo);
+    MostraBotaoBarra(cmReativar, inativo);
     AtualizaDireitos();
 }
 

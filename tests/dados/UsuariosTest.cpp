@@ -24,6 +24,7 @@
 #include "platform/db/MemTable.h"
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "shell/BotaoBarra.h"
 #include "shell/FormManager.h"
 #include "shell/FrmAlteraSenha.h"
 #include "shell/FrmUsuario.h"
@@ -190,8 +191,8 @@ TEST_P(Usuarios, TheLastActiveAdministratorIsKeptByTheScreenAndByTheServer) {
     std::unique_ptr<TfbUsuarios> lista(TFrmBase::Cria<TfbUsuarios>(nullptr));
     lista->FiltraDados();
     ASSERT_TRUE(lista->Seleciona(QStringLiteral("admin")));
-    EXPECT_TRUE(lista->cmDesativar->isVisibleTo(lista->panPri));
-    EXPECT_FALSE(lista->cmReativar->isVisibleTo(lista->panPri));
+    EXPECT_TRUE(BotaoBarraVisivel(lista->cmDesativar));
+    EXPECT_FALSE(BotaoBarraVisivel(lista->cmReativar));
 
     lista->cmApagarClick();
     lista->cmDesativarClick();
@@ -235,7 +236,7 @@ TEST_P(Usuarios, TheLastActiveAdministratorIsKeptByTheScreenAndByTheServer) {
 
     // The inactive one is no guard: reactivating it, then the first may go.
     ASSERT_TRUE(lista->Seleciona(QStringLiteral("velho")));
-    EXPECT_TRUE(lista->cmReativar->isVisibleTo(lista->panPri));
+    EXPECT_TRUE(BotaoBarraVisivel(lista->cmReativar));
     lista->cmReativarClick();
     EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM Usuario WHERE Username = 'velho' AND Inativo = :n"),
                     {{"n", Variant(false)}}),
@@ -272,6 +273,26 @@ TEST_P(Usuarios, AnotherTerminalSeesTheChangeAndARefusedSaveLeavesTheCacheAlone)
         << programa.mensagens.front().toStdString();
     EXPECT_EQ(dados->CM().Usuarios().GetUsuarioPorUsername(QStringLiteral("caio"))->Nome(), "Caio Prado");
     EXPECT_EQ(coluna(QStringLiteral("Nome"), QStringLiteral("caio")), "Caio Prado");
+}
+
+TEST_P(Usuarios, SavingAUserDeletedMeanwhileSendsNothingAndClosesTheEditor) {
+    criaUsuario(QStringLiteral("gil"), QStringLiteral("Gil"), false, false);
+    entraB();
+    bool fechou = false;
+    EXPECT_TRUE(editaUsuario(QStringLiteral("gil"), [&](TFrmUsuario &f) {
+        TqzUsuario *gil = b.Usuarios().GetUsuarioPorUsername(QStringLiteral("gil"));
+        ASSERT_NE(gil, nullptr);
+        b.ApagaObj(*gil);
+        ASSERT_TRUE(espera([&] {
+            dados->CM().ProcessaMensagens();
+            return !dados->CM().Usuarios().GetUsuarioPorUsername(QStringLiteral("gil"));
+        }));
+        f.edNome->setText(QStringLiteral("Gil de volta"));
+        f.cmGravar->click();
+        fechou = !f.isVisible();
+    }));
+    EXPECT_TRUE(fechou);
+    EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM Usuario WHERE Username = 'gil'")), 0);
 }
 
 TEST_P(Usuarios, APasswordSetInTheEditorLogsInAndNoListCarriesIt) {
@@ -326,8 +347,8 @@ TEST_P(Usuarios, TheScreenHostsBothListsAndShowsTheUsers) {
         textos << lista->grid->model()->displayText(r, 0);
     EXPECT_TRUE(textos.contains(QStringLiteral("Eva (eva)"))) << textos.join(u',').toStdString();
     ASSERT_TRUE(lista->Seleciona(QStringLiteral("eva")));
-    EXPECT_TRUE(lista->cmReativar->isVisibleTo(lista->panPri));
-    EXPECT_FALSE(lista->cmDesativar->isVisibleTo(lista->panPri));
+    EXPECT_TRUE(BotaoBarraVisivel(lista->cmReativar));
+    EXPECT_FALSE(BotaoBarraVisivel(lista->cmDesativar));
     programa.mensagens.clear();
     lista->cmClonarClick();
     EXPECT_EQ(programa.mensagens, QStringList{"Não é possível realizar o clone de um unsuário inativo."});

@@ -180,6 +180,8 @@ void TDados::CriaTabelasMemoria() {
         mt->addField(QStringLiteral("Direitos"), FieldType::WideMemo);
         mt->addField(QStringLiteral("Email"), FieldType::WideMemo);
         mt->addField(QStringLiteral("Inativo"), FieldType::Bool);
+        mt->addField(QStringLiteral("LimiteDesc"), FieldType::Double);
+        mt->addField(QStringLiteral("enviaEmail"), FieldType::Bool);
         mt->setIndexFields(QStringLiteral("Username"));
         return mt;
     };

@@ -12,6 +12,7 @@
 #include "objects/IVerificaSenha.h"
 #include "objects/qzErros.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "shell/MostraExcecao.h"
 
 namespace {
 
@@ -163,12 +164,6 @@ void TFrmAlteraSenha::Confirma() {
         if (FSalva) FSalva(edNova->text());
         accept();
     } catch (const std::exception &e) {
-        LogException(this, QStringLiteral("Confirma"), e);
-        qz::widgets::MessageRequest r;
-        r.kind = qz::widgets::MessageRequest::Kind::Information;
-        r.caption = QStringLiteral("Atenção");
-        r.text = QString::fromUtf8(e.what());
-        r.owner = this;
-        qz::widgets::showMessage(r);
+        MostraExcecao(this, QStringLiteral("Confirma"), e);
     }
 }

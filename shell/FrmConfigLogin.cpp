@@ -13,6 +13,7 @@
 #include "objects/ConnMgr.h"
 #include "objects/qzErros.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "shell/MostraExcecao.h"
 
 namespace {
 
@@ -148,12 +149,6 @@ void TFrmConfigLogin::Confirma() {
     } catch (const std::exception &e) {
         // A save that failed leaves the choice as it was.
         FMgr.SetServidor(antes);
-        LogException(this, QStringLiteral("Confirma"), e);
-        qz::widgets::MessageRequest r;
-        r.kind = qz::widgets::MessageRequest::Kind::Information;
-        r.caption = QStringLiteral("Atenção");
-        r.text = QString::fromUtf8(e.what());
-        r.owner = this;
-        qz::widgets::showMessage(r);
+        MostraExcecao(this, QStringLiteral("Confirma"), e);
     }
 }

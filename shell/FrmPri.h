@@ -51,6 +51,8 @@ public:
     explicit TFrmPri(const QString &aPrimeiroArg = {}, QWidget *parent = nullptr);
     ~TFrmPri() override;
 
+    // Whether the pre-login user lines mark the user as having a password.
+    static bool TemSenhaNaLista(const QStringList &aLinhas, const QString &aUsername);
     // The program's main window, or nullptr; and its message handle (0 without one), for other threads.
     static TFrmPri *FrmPri();
     static qz::ui::MessageHandle HandlePri();
@@ -149,8 +151,6 @@ private:
     void RegistraFrames();
     void FormShow();
     void LigaDados(TDados &d);
-    // Whether the pre-login user lines mark the user as having a password.
-    static bool TemSenhaNaLista(const QStringList &aLinhas, const QString &aUsername);
     void LigaTimer1();
     void Termina();
     void Mensagem(qz::ui::Message &M);

@@ -29,9 +29,11 @@
 #include "shell/Dados.h"
 #include "shell/FrmEnviaSenha.h"
 #include "shell/FrmPri.h"
+#include "shell/GanchosPri.h"
 #include "shell/InstalaDownloads.h"
 #include "shell/dmImagens.h"
 #include "shell/dmImgEsp.h"
+#include "shell/fbUserGrupo.h"
 
 namespace {
 
@@ -92,6 +94,9 @@ void InicializaUnidades(const TOpcoesAdmin &aOpcoes) {
     TqzChromium::SetVerificaRuntime([] { return false; });
     InstalaDownloads();
     TqzChromium::Get().Init();
+
+    // The screens this folder holds; the feature folders register theirs.
+    FramesPri::Registra(QStringLiteral("TfbUserGrupo"), ClasseFrm<TfbUserGrupo>());
 
     TConnMgr &mgr = TConnMgr::Get();
     InstalaAutoConnInfo(mgr.Remota());

@@ -97,10 +97,10 @@ std::unique_ptr<db::Database> Loja::abreBanco() const {
     return db;
 }
 
-std::unique_ptr<TDados> Loja::entra() {
+std::unique_ptr<TDados> Loja::entra(const QString &usuario) {
     auto d = std::make_unique<TDados>();
     d->ServRem().SetServerName(QStringLiteral("127.0.0.1"));
-    d->CM().Username = QStringLiteral("admin");
+    d->CM().Username = usuario;
     d->CM().Senha.clear();
     d->CM().SetAtivo(true);
     return d;

@@ -65,8 +65,9 @@ public:
     // The store database as the tests read it, on a connection of their own.
     std::unique_ptr<db::Database> abreBanco() const;
     QString urlBanco() const;
-    // A module made with the server's port and local name, logged in as "admin" (throws on failure).
-    std::unique_ptr<TDados> entra();
+    // A module made with the server's port and local name, logged in as the user (no password; throws on
+    // failure).
+    std::unique_ptr<TDados> entra(const QString &usuario = QStringLiteral("admin"));
 
 private:
     DbKind m_kind = DbKind::Sqlite;

@@ -22,6 +22,13 @@ void LojaAberta::SetUp() {
     db = loja->abreBanco();
 }
 
+void LojaAberta::entraNaLojaComo(std::unique_ptr<TDados> &modulo, const QString &usuario) {
+    // One module per program: the old one goes first.
+    modulo.reset();
+    modulo = loja->entra(usuario);
+    ASSERT_TRUE(modulo->AbreDB()) << programa.mensagens.join(u'\n').toStdString();
+}
+
 void LojaAberta::TearDown() {
     DialogosDados() = TDialogosDados{};
     dados.reset();

@@ -31,6 +31,9 @@ protected:
     // A statement without rows on the test's connection.
     void executa(const QString &sql, const Params &params = {});
 
+    // The module goes and a new one logs in as that user (no password), with the store open.
+    void entraNaLojaComo(std::unique_ptr<TDados> &modulo, const QString &usuario);
+
     ProgramaAdmin programa;
     std::unique_ptr<Loja> loja;
     std::unique_ptr<TDados> dados;

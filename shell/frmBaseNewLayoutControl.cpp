@@ -1,0 +1,9 @@
+#include "shell/frmBaseNewLayoutControl.h"
+
+#include <QFormLayout>
+
+TfrmBaseNewLayoutControl::TfrmBaseNewLayoutControl(QWidget *AOwner) : TfrmBaseNewSalvarCancelar(AOwner) {
+    setObjectName(QStringLiteral("frmBaseNewLayoutControl"));
+    LayoutControl = new QFormLayout(panPri);
+    panPri->setStyleSheet(EstiloBranco());
+}

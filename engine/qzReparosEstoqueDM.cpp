@@ -144,6 +144,7 @@ void TDM::CorrigeCustoT(const TProgressoEv &aProgresso) {
                   std::uint32_t(linhas.size()));
         porRegistro(*this, tAuxME, QStringLiteral("CorrigeCustoT"), [&] {
             if (!vaiPara(tAuxME, id)) return;
+            // Quantities are double columns; the cost meets them as a decimal.
             const double quant = tAuxME.field(QStringLiteral("Quant")).asDouble();
             const Currency custoT =
                 tAuxME.field(QStringLiteral("CustoU")).asCurrency().times(qz::Decimal::fromDouble(quant));
@@ -205,6 +206,7 @@ void TDM::NovaLogicaPendentes() {
             tAuxME.post();
             if (!vaiPara(tProdutoAux, tAuxME.field(QStringLiteral("Produto")).asInt64())) continue;
             tProdutoAux.edit();
+            // Stock balances and quantities are double columns.
             tProdutoAux.field(QStringLiteral("EstoquePend"))
                 .setDouble(tProdutoAux.field(QStringLiteral("EstoquePend")).asDouble() +
                            tAuxME.field(QStringLiteral("Quant")).asDouble());

@@ -54,6 +54,7 @@ void TDM::AjustaComissao_Devolucoes(const TProgressoEv &aProgresso) {
         tAuxME.field(QStringLiteral("ComissaoPerc")).setVariant(q.field(1).asVariant());
         tAuxME.field(QStringLiteral("ComissaoLucro")).setVariant(q.field(2).asVariant());
         tAuxME.field(QStringLiteral("CustoU")).setVariant(q.field(3).asVariant());
+        // Quantities are double columns; the share meets money as a decimal.
         const double vendido = q.field(4).asDouble();
         if (vendido > 0) {
             // The returned share of the sold item's commission, taken back.

@@ -221,6 +221,7 @@ void TFrmUsuario::CarregaControles() {
     cbAdmin->setChecked(mt.field(QStringLiteral("Admin")).asBool());
     edEmail->setText(mt.field(QStringLiteral("Email")).asString());
     edConfEmail->setText(edEmail->text());
+    // The discount limit is a percentage in a double column.
     edLimiteDesc->setValue(mt.field(QStringLiteral("LimiteDesc")).asDouble());
 }
 
@@ -282,6 +283,7 @@ void TFrmUsuario::PreparaEdicao() {
     FmtUsuario->field(QStringLiteral("Senha")).setString(QString());
     FmtUsuario->post();
     CarregaControles();
+    // The discount limit is a percentage in a double column.
     cbLimitarDesc->setChecked(FmtUsuario->field(QStringLiteral("LimiteDesc")).asDouble() >= 0.01);
     FExigeEmail = !FmtUsuario->field(QStringLiteral("Email")).asString().isEmpty();
     // The last active administrator keeps the flag (a switched-off one cannot log in to take over).
@@ -325,6 +327,7 @@ void TFrmUsuario::PostaEdicoes() {
     mt.field(QStringLiteral("Nome")).setString(edNome->text());
     mt.field(QStringLiteral("Admin")).setBool(cbAdmin->isChecked());
     mt.field(QStringLiteral("Email")).setString(edEmail->text());
+    // The discount limit is a percentage in a double column.
     mt.field(QStringLiteral("LimiteDesc")).setDouble(edLimiteDesc->value());
     mt.post();
     if (FmtAcesso->state() != qz::db::MemTable::State::Browse) FmtAcesso->post();

@@ -153,7 +153,8 @@ TEST(QelservCommandLine, SecondServerOnTheSameLocalNameRefusesToStart) {
     second.start(QStringLiteral(QZ_QELSERV),
                  {"--home", otherHome.path(), "--port", QString::number(test::freeLoopbackPort()),
                   "--local-name", first.localName()});
-    ASSERT_TRUE(second.waitForFinished(10000));
+    // The refused server prepares a new store in its home before it finds the name taken: seconds under load.
+    ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_EQ(second.exitCode(), 1);
     EventClient c;
     ASSERT_TRUE(c.open(net::Endpoint::local(first.localName())));

@@ -131,7 +131,8 @@ QString TListEsp::AsString() const {
 }
 
 void TListEsp::SetAsString(const QString &S) {
-    const QStringList linhas = S.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    static const QRegularExpression quebra(QStringLiteral("\r\n|\n|\r"));
+    const QStringList linhas = S.split(quebra);
     for (qsizetype i = 0; i < linhas.size(); ++i) {
         // The text ends with a line break: no entry after the last one.
         if (i == linhas.size() - 1 && linhas[i].isEmpty()) break;

@@ -29,6 +29,7 @@
 #include "shell/FormManager.h"
 #include "shell/FrmAlteraSenha.h"
 #include "shell/FrmPri.h"
+#include "shell/FrmSuporteDB.h"
 #include "shell/GanchosPri.h"
 #include "shell/Protegido.h"
 #include "shell/TabelasDados.h"
@@ -433,10 +434,7 @@ void TFrmPri::cmTelefonesClick() {
 }
 
 void TFrmPri::MostraSuporteDB() {
-    if (GanchosPri().SuporteDB)
-        protegido(GanchosPri().SuporteDB);
-    else
-        ComandoIndisponivel(QStringLiteral("O suporte ao banco de dados"));
+    protegido([] { ::MostraSuporteDB(); });
 }
 
 void TFrmPri::ProcuraProduto() {

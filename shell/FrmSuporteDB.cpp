@@ -190,6 +190,7 @@ void TFrmSuporteDB::showEvent(QShowEvent *event) {
     edToken->setText(token);
     QGuiApplication::clipboard()->setText(token);
     edSenha->clear();
+    edSenha->setFocus();
     if (ModoSuporte()) QTimer::singleShot(100, this, [this] { AbrePainel(); });
 }
 

@@ -222,6 +222,16 @@ void addScreens(qz::db::Schema &s) {
         .wstr("Cor", 30)
         .index("IFormGrid", "Form;Grid");
 
+    // The notices shown to a customer whose time runs out; one per number of minutes.
+    s.table(QStringLiteral("Aviso"))
+        .u16("Minutos")
+        .wstr("AvisoTexto", 50)
+        .u16("SegAvisoTexto")
+        .boolean("PiscarAvisoTexto")
+        .blob("Som")
+        .u16("Tipo")
+        .uniqueIndex("IMinutos", "Minutos");
+
     // One row: the store's identity (StoreIdentity.h).
     s.table(QStringLiteral("store_identity")).guid("StoreID");
 }

@@ -41,6 +41,7 @@
 #include "shell/TabelasDados.h"
 #include "shell/TeclasGlobais.h"
 #include "shell/dmImagens.h"
+#include "shell/fbAvisos.h"
 
 namespace {
 
@@ -136,6 +137,9 @@ bool TFrmPri::Conectado() const {
 }
 
 void TFrmPri::RegistraFrames() {
+    // The shell's own lists.
+    if (!FramesPri::Classe(QStringLiteral("TfbAvisos")))
+        FramesPri::Registra(QStringLiteral("TfbAvisos"), ClasseFrm<TfbAvisos>());
     for (const char *nome : kFrames)
         if (const TFrmBaseClass *c = FramesPri::Classe(QLatin1String(nome))) FM->RegistraForm(*c);
 }

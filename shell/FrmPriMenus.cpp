@@ -29,7 +29,9 @@
 #include "shell/FormManager.h"
 #include "shell/FrmAlteraSenha.h"
 #include "shell/FrmPri.h"
+#include "shell/FrmSuporteDB.h"
 #include "shell/GanchosPri.h"
+#include "shell/Protegido.h"
 #include "shell/TabelasDados.h"
 #include "shell/dmImagens.h"
 
@@ -44,15 +46,6 @@ QAction *acao(QObject *dono, const char *nome, const QString &caption) {
 QIcon icone32(int indice) {
     const TdmImagens *im = dmImagens();
     return im ? TdmImagens::Icone(im->im32, indice) : QIcon();
-}
-
-// The commands' own errors (a refusal of the store server) are shown, never passed to the event loop.
-template <class F> void protegido(F &&corpo) {
-    try {
-        corpo();
-    } catch (const std::exception &e) {
-        MsgInfo(QString::fromUtf8(e.what()));
-    }
 }
 
 } // namespace
@@ -441,10 +434,7 @@ void TFrmPri::cmTelefonesClick() {
 }
 
 void TFrmPri::MostraSuporteDB() {
-    if (GanchosPri().SuporteDB)
-        protegido(GanchosPri().SuporteDB);
-    else
-        ComandoIndisponivel(QStringLiteral("O suporte ao banco de dados"));
+    protegido([] { ::MostraSuporteDB(); });
 }
 
 void TFrmPri::ProcuraProduto() {

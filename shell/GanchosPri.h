@@ -44,7 +44,6 @@ struct TGanchosPri {
     std::function<bool()> TemNovaVersao;
     std::function<void(const QString &aAlvo, const QString &aOrigem)> AbreLinkTrack;
     std::function<void()> ProcuraProduto; // F10
-    std::function<void()> SuporteDB;      // Alt+F12
     std::function<void(QWidget *aDono)> DocMgr;
     std::function<void()> AvisoTiluza; // DEV
     std::function<void()> Pais;        // the country button
@@ -54,6 +53,9 @@ struct TGanchosPri {
     std::function<void(const QString &aUsuario, const QString &aVersao, bool aAutoIniciar)>
         BaixarSuporteRemoto;
     std::function<void(const QString &aUrl)> BaixarUrl; // download and start the support tool
+    // The support database window's data importer and the restore of the mobile app's backup, modal over it.
+    std::function<void(QWidget *aDono)> Importador;
+    std::function<void(QWidget *aDono)> RestauraQELapp;
 };
 
 // The program's slots.

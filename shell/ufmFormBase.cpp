@@ -12,6 +12,7 @@
 #include "base/qzDebugLog.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataGrid.h"
+#include "shell/ExportaGrid.h"
 #include "shell/FormManager.h"
 #include "shell/FrmColunasGrid.h"
 #include "shell/IFrameHost.h"
@@ -263,18 +264,7 @@ void TFrmBase::cmExportarClick() {
     const int indice = dlgExp.FilterIndex >= 1 && dlgExp.FilterIndex <= 3 ? dlgExp.FilterIndex : 1;
     if (QFileInfo(dlgExp.FileName).suffix().isEmpty())
         dlgExp.FileName += u'.' + QString::fromLatin1(ExtensoesExportacao[indice - 1]);
-    // Each exporter puts its own extension on the name (".xlsx", ".html", ".txt").
-    switch (indice) {
-    case 1:
-        g->exportToXlsx(dlgExp.FileName);
-        break;
-    case 2:
-        g->exportToHtml(dlgExp.FileName);
-        break;
-    default:
-        g->exportToText(dlgExp.FileName);
-        break;
-    }
+    ExportaGrid(*g, indice, dlgExp.FileName);
 }
 
 TFormManager *TFrmBase::FormMgr() const {

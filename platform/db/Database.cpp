@@ -32,6 +32,17 @@ bool isLockError(Backend backend, const QSqlError &error) {
     return code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001");
 }
 
+bool isKeyViolation(Backend backend, const QSqlError &error) {
+    const QString code = error.nativeErrorCode();
+    if (backend == Backend::Postgres) return code == QLatin1String("23505");
+    bool ok = false;
+    const int n = code.toInt(&ok);
+    if (!ok) return false;
+    if (n == SQLITE_CONSTRAINT_UNIQUE || n == SQLITE_CONSTRAINT_PRIMARYKEY) return true;
+    // Without the extended code only the text tells a unique key from the other constraints.
+    return n == SQLITE_CONSTRAINT && error.databaseText().contains(QLatin1String("UNIQUE constraint"));
+}
+
 // Why a PostgreSQL connection failed. The driver gives no SQLSTATE for a failed connection and the server's
 // text may be in any language, so the server's maintenance database is asked with the same credentials: it
 // answers when only the named database is missing.
@@ -514,6 +525,9 @@ void SqlAccess::fail(const Database &db, const QSqlError &error, const QString &
         text = QStringLiteral("tempo limite da consulta esgotado (%1)").arg(text);
     const QString message = QStringLiteral("Erro no banco de dados: %1 [%2]").arg(text, context.left(300));
     if (isLockError(db.backend(), error)) throw LockConflict(message);
+    if (isKeyViolation(db.backend(), error))
+        throw KeyViolation(QStringLiteral("Erro no banco de dados: já existe um registro com essa chave [%1]")
+                               .arg(context.left(300)));
     throw Error(message);
 }
 

@@ -22,6 +22,12 @@ public:
     using Error::Error;
 };
 
+// A write would give a unique index a second row with the same key; nothing was written.
+class KeyViolation : public Error {
+public:
+    using Error::Error;
+};
+
 // The database cannot be reached: its server refused or dropped the connection, or the database is missing.
 // detail() keeps the database's own text (often English) for the log.
 class Unavailable : public Error {

@@ -23,6 +23,7 @@ class Query : public Dataset {
 public:
     explicit Query(Database &db, const QString &sql = QString());
 
+    Database &database() const { return m_db; }
     void setSql(const QString &sql);
     const QString &sql() const { return m_sql; }
     // Milliseconds for each run (0: no limit); a run that takes longer fails with an error.

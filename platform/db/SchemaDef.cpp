@@ -72,6 +72,12 @@ TableDef &TableDef::index(const QString &name, const QString &columns) {
     return *this;
 }
 
+TableDef &TableDef::uniqueIndex(const QString &name, const QString &columns) {
+    index(name, columns);
+    m_indexes.back().unique = true;
+    return *this;
+}
+
 IndexDef TableDef::fieldsIndex(const QString &columns, const QString &name) const {
     const QString label = name.isEmpty() ? QStringLiteral("\"%1\"").arg(columns) : name;
     IndexDef def{name, {}};

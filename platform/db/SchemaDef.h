@@ -31,6 +31,7 @@ struct IndexColumn {
 struct IndexDef {
     QString name;
     std::vector<IndexColumn> columns;
+    bool unique = false; // the database refuses a second row with the same key (KeyViolation)
 };
 
 class TableDef {
@@ -83,6 +84,7 @@ public:
     TableDef &rowVersion(const QString &column);
     // Index columns as "A;B;C", a column followed by " DESC" sorts descending.
     TableDef &index(const QString &name, const QString &columns);
+    TableDef &uniqueIndex(const QString &name, const QString &columns);
     // The same column list as an index of no name, checked against the columns; throws when it is wrong.
     IndexDef fieldsIndex(const QString &columns, const QString &name = QString()) const;
 

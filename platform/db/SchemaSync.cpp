@@ -39,10 +39,12 @@ QString SchemaSync::createIndexSql(const Dialect &d, const TableDef &table, cons
         hasRowKey = hasRowKey || c.name.compare(table.rowKeyColumn(), Qt::CaseInsensitive) == 0;
     }
     // The datasets order ties by the row key; SQLite indexes carry it already, PostgreSQL's need it spelled
-    // out.
-    if (d.isPostgres() && !hasRowKey) cols << d.quote(table.rowKeyColumn()) + QStringLiteral(" ASC");
-    return QStringLiteral("CREATE INDEX ") + d.indexName(table.name(), index.name) + QStringLiteral(" ON ") +
-           d.quote(table.name()) + QStringLiteral(" (") + cols.join(QLatin1String(", ")) + QLatin1Char(')');
+    // out. A unique key has no ties, and the row key would make every key unique.
+    if (d.isPostgres() && !hasRowKey && !index.unique)
+        cols << d.quote(table.rowKeyColumn()) + QStringLiteral(" ASC");
+    return (index.unique ? QStringLiteral("CREATE UNIQUE INDEX ") : QStringLiteral("CREATE INDEX ")) +
+           d.indexName(table.name(), index.name) + QStringLiteral(" ON ") + d.quote(table.name()) +
+           QStringLiteral(" (") + cols.join(QLatin1String(", ")) + QLatin1Char(')');
 }
 
 QStringList SchemaSync::columnNames(Database &db, const QString &table) {

@@ -50,6 +50,9 @@ SqliteStatement::~SqliteStatement() {
 
 void SqliteStatement::fail(int code) {
     const QString text = QString::fromUtf8(sqlite3_errmsg(m_handle));
+    // The extended code tells a unique key from the other constraints.
+    const int extended = sqlite3_extended_errcode(m_handle);
+    if ((extended & 0xff) == code) code = extended;
     reset();
     SqlAccess::fail(m_db,
                     QSqlError(QStringLiteral("falha ao executar o comando"), text, QSqlError::StatementError,

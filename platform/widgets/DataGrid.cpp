@@ -402,6 +402,13 @@ void DataGrid::setCellHook(GridModel::CellHook hook) {
     m_model->setCellHook(std::move(hook));
 }
 
+void DataGrid::setCellWriter(std::function<bool(int column)> canEdit, GridModel::CellWriter write) {
+    const bool on = bool(write);
+    m_model->setCellWriter(std::move(canEdit), std::move(write));
+    m_table->setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                : QAbstractItemView::NoEditTriggers);
+}
+
 void DataGrid::setPadding(int padding, TqzGridPaddingItem::GetPadding handler) {
     TqzGridPadding::setPadding(m_table, padding, std::move(handler));
     m_table->doItemsLayout();

@@ -108,6 +108,9 @@ public:
     void setIndicatorPainter(IndicatorPainter painter);
     void setCellPainter(CellPainter painter);
     void setCellHook(GridModel::CellHook hook);
+    // Cells of the columns canEdit accepts open an editor on a double click or F2 and the writer stores what
+    // is typed; an empty writer makes the grid read-only again.
+    void setCellWriter(std::function<bool(int column)> canEdit, GridModel::CellWriter write);
     void setPadding(int padding, TqzGridPaddingItem::GetPadding handler = {});
 
     QByteArray saveLayout() const;

@@ -465,6 +465,11 @@ QVariant GridModel::data(const QModelIndex &index, int role) const {
     case Qt::DisplayRole:
         return displayText(r, c);
     case Qt::EditRole:
+        if (m_write) {
+            const QVariant v = rawValue(r, c);
+            return v.isNull() ? QString() : v.toString();
+        }
+        return rawValue(r, c);
     case RawValueRole:
         return rawValue(r, c);
     case DataRowRole:
@@ -525,6 +530,34 @@ std::vector<GridModel::Line> GridModel::lines() const {
     out.reserve(m_ordered.size());
     addLines(*m_root, out);
     return out;
+}
+
+void GridModel::setCellWriter(std::function<bool(int column)> canEdit, CellWriter write) {
+    m_canEdit = std::move(canEdit);
+    m_write = std::move(write);
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const {
+    Qt::ItemFlags f = QAbstractItemModel::flags(index);
+    if (m_write && index.isValid() && !isGroup(index) && fieldOf(index.column()) >= 0 &&
+        (!m_canEdit || m_canEdit(index.column())))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    const int r = dataRowOf(index);
+    const int f = fieldOf(index.column());
+    if (r < 0 || f < 0) return false;
+    const QString text = value.toString();
+    const QVariant before = m_data.value(r, f);
+    if ((before.isNull() ? QString() : before.toString()) == text) return false;
+    const std::optional<QVariant> stored = m_write(r, index.column(), text);
+    if (!stored) return false;
+    m_data.setValue(r, f, *stored);
+    emit dataChanged(index, index);
+    return true;
 }
 
 } // namespace qz::widgets

@@ -5,6 +5,7 @@
 // of sort, grouping, filter or data rebuilds the tree at once (a model reset).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QAbstractItemModel>
@@ -40,6 +41,9 @@ public:
         bool operator==(const SortKey &) const = default;
     };
     using CellHook = std::function<void(const GridModel &, int dataRow, int column, CellStyle &)>;
+    // Stores the text typed in a data row's cell and gives the value the cell shows from then on; empty when
+    // the text was refused (the writer tells why), and the cell keeps its value.
+    using CellWriter = std::function<std::optional<QVariant>(int dataRow, int column, const QString &text)>;
 
     explicit GridModel(QObject *parent = nullptr);
     ~GridModel() override;
@@ -67,6 +71,10 @@ public:
     void applyState(std::vector<GridColumn> columns, std::vector<SortKey> keys, std::vector<int> groups,
                     std::vector<ColumnFilter> filters);
     void setCellHook(CellHook hook);
+    // Cells of the columns canEdit accepts take edits, which the writer stores; without a writer (the
+    // default) every cell is read-only.
+    void setCellWriter(std::function<bool(int column)> canEdit, CellWriter write);
+    bool hasCellWriter() const { return bool(m_write); }
 
     // Data rows that pass the filters, in display order (groups first, then the sort keys).
     const std::vector<int> &orderedRows() const { return m_ordered; }
@@ -100,6 +108,8 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 signals:
     void rebuilt();
@@ -122,6 +132,8 @@ private:
     std::vector<int> m_groups;
     std::vector<ColumnFilter> m_filters;
     CellHook m_cellHook;
+    std::function<bool(int)> m_canEdit;
+    CellWriter m_write;
     std::vector<int> m_ordered;
     std::unique_ptr<Node> m_root;
     std::vector<SummaryValue> m_footer;

@@ -36,6 +36,8 @@ public:
     int rowCount() const { return int(m_rows.size()); }
     const Row &row(int r) const { return m_rows[size_t(r)]; }
     const QVariant &value(int r, int field) const { return m_rows[size_t(r)][size_t(field)]; }
+    // A cell edited in the grid and stored.
+    void setValue(int r, int field, QVariant v) { m_rows[size_t(r)][size_t(field)] = std::move(v); }
 
 private:
     static std::vector<qz::db::ColumnDef> fieldsOf(const qz::db::Dataset &dataset);

@@ -1,5 +1,6 @@
 // The global keys of the running main window: F8 in any window (or, with "ignoraf8", only in the main
 // window), Alt then F11 for a visible drawer command, Alt+F12, F10 and Ctrl+L.
+#include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QTest>
@@ -7,6 +8,7 @@
 #include "AdminTeste.h"
 #include "objects/qzLocalIni.h"
 #include "shell/FrmPri.h"
+#include "shell/FrmSuporteDB.h"
 #include "shell/GanchosPri.h"
 #include "support/FakeHttpServer.h"
 #include "support/FakeServices.h"
@@ -93,14 +95,22 @@ TEST_F(Teclas, AltThenF11OpensAVisibleDrawerOnceAndAHiddenOneNever) {
 }
 
 TEST_F(Teclas, AltF12AndF10ReachTheirScreensAndCtrlLLogsOffAndRestarts) {
-    int suporteDB = 0, pesquisa = 0;
-    GanchosPri().SuporteDB = [&] { ++suporteDB; };
+    int pesquisa = 0;
     GanchosPri().ProcuraProduto = [&] { ++pesquisa; };
     iniciaAtePasso9();
     QTest::keyClick(janela(), Qt::Key_F12, Qt::AltModifier);
     QTest::keyClick(janela(), Qt::Key_F12);
     QTest::keyClick(janela(), Qt::Key_F10);
-    EXPECT_EQ(suporteDB, 1);
+    // The second Alt+F12 brings the same window back.
+    QTest::keyClick(janela(), Qt::Key_F12, Qt::AltModifier);
+    int janelas = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<TFrmSuporteDB *>(w)) ++janelas;
+    EXPECT_EQ(janelas, 1);
+    ASSERT_NE(TFrmSuporteDB::Instancia(), nullptr);
+    EXPECT_TRUE(TFrmSuporteDB::Instancia()->isVisible());
+    EXPECT_TRUE(TFrmSuporteDB::Instancia()->panLogin->isVisible());
+    delete TFrmSuporteDB::Instancia();
     EXPECT_EQ(pesquisa, 1);
     QTest::keyClick(janela(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(reinicios.isEmpty());

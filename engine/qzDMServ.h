@@ -415,6 +415,16 @@ public:
     QString FPastaDados;
     QString PastaDados() const;
 
+    // --- IBPT tax table (TabelaIBPT.h) ---
+    // In a Brazilian store with Portuguese texts: fetches the state's table when "Tabelaibpt.ini" announces
+    // a newer one or NCM is empty; true when a download was attempted. A reply that is not the table is
+    // logged and the old file stays.
+    bool ImportarTabelaIBPT();
+    // Replaces NCM with the state's file in one database transaction, keeping the DIFAL and FCP texts of the
+    // rows it replaces, and records the import in NFCONFIG. A file that is not the table raises and changes
+    // nothing.
+    void AtualizaIBPT(const TProgressoEv &aProgresso = {});
+
     // --- automatic loyalty award (on the award worker's own module) ---
     void PremiaFidAuto(std::int32_t aCliente);
 

@@ -10,6 +10,7 @@
 #include "engine/AuxiliaresDM.h"
 #include "engine/PassosReparo.h"
 #include "engine/TranDM.h"
+#include "engine/UFsBrasil.h"
 #include "engine/qzSchema.h"
 #include "objects/qzConfig.h"
 #include "objects/qzLang.h"
@@ -30,11 +31,6 @@ using qz::db::Table;
 using qz::db::ViewGuard;
 
 namespace {
-
-// The states in the order of the DIFAL and FCP texts.
-const char *const kUFs[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO",
-                            "MA", "MG", "MS", "MT", "PA", "PB", "PE", "PI", "PR",
-                            "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
 
 bool lojaBrasileiraPT() {
     return ConfigGlobal().PaisBrasil() && EhLinguaPT();
@@ -175,10 +171,7 @@ void TDM::SincrNFE(const TProgressoEv &aProgresso) {
 }
 
 void TDM::AddUF(const TProgressoEv &aProgresso) {
-    QStringList linhas;
-    for (const char *uf : kUFs)
-        linhas << QString::fromLatin1(uf) + QStringLiteral("=0");
-    const QString texto = linhas.join(QStringLiteral("\r\n"));
+    const QString texto = TextoUFsZero();
     ViewGuard guarda(tNCM);
     tNCM.refresh();
     const auto total = std::uint32_t(tNCM.recordCount());

@@ -487,7 +487,9 @@ void addFiscal(qz::db::Schema &s) {
         .wmemo("urls_qrcode_prod")
         .wmemo("urls_qrcode_hom")
         .wmemo("CSC")
-        .wmemo("IdCSC");
+        .wmemo("IdCSC")
+        .boolean("ImpIBPT")
+        .date("DataImpIBPT");
 }
 
 void addRegisters(qz::db::Schema &s) {

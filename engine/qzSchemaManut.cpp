@@ -109,6 +109,17 @@ void addFiscais(qz::db::Schema &s) {
         .index("IUID", "UID");
 
     s.table(QStringLiteral("NCM")).wmemo("Difal").wmemo("FCP");
+    // The IBPT tax table: rates in percent with four decimals and their validity.
+    s.table(QStringLiteral("NCM"))
+        .str("Ex", 10)
+        .dbl("ImpostoFed_Nac")
+        .dbl("ImpostoFed_Imp")
+        .dbl("ImpostoEst")
+        .dbl("ImpostoMun")
+        .date("VigenciaIni")
+        .date("VigenciaFim")
+        .str("Chave", 20)
+        .str("Versao", 20);
 
     // The fiscal data rows a store downloads; emptied when they are to be fetched again.
     s.table(QStringLiteral("DadosFiscais")).autoInc("ID").guid("UID").wmemo("Dados").index("IID", "ID");

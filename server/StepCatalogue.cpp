@@ -113,8 +113,9 @@ std::vector<MaintenanceStep> catalogue() {
         step("ReprocessaITranDeb", F::Repair, comProgresso<&TDM::ReprocessaITranDeb>),
         step("reprocessaDebCC", F::Repair, comProgresso<&TDM::reprocessaDebCC>),
         // tax table
-        step("ImportarTabelaIBPT", F::EveryStart),
-        step("AtualizaIBPT", F::EveryStart),
+        step("ImportarTabelaIBPT", F::EveryStart,
+             [](TDM &dm, const StepContext &) { dm.ImportarTabelaIBPT(); }),
+        step("AtualizaIBPT", F::EveryStart, comProgresso<&TDM::AtualizaIBPT>),
         // mobile app and catalog data
         step("ResetQelApp", F::Repair, {}, "resetQELapp"),
         step("resetCatalogo", F::Repair),

@@ -33,6 +33,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
 
+class QTimer;
 class TListEsp;
 class TqzConfig;
 class TmsgPubPar;
@@ -424,6 +425,11 @@ public:
     // rows it replaces, and records the import in NFCONFIG. A file that is not the table raises and changes
     // nothing.
     void AtualizaIBPT(const TProgressoEv &aProgresso = {});
+
+    // --- CEST table copy (qzDMSyncCest.h) ---
+    // The tick of the store server's CEST timer: a copy (unforced, on this module's session) when the store
+    // issues NFC-e; then the timer runs again every 300000 ms, also after a failure.
+    void TimerCestTimer(QTimer &TimerCest);
 
     // --- automatic loyalty award (on the award worker's own module) ---
     void PremiaFidAuto(std::int32_t aCliente);

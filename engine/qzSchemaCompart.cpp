@@ -63,11 +63,14 @@ void addFiscalRef(qz::db::Schema &s) {
         .str("Codigo", 7)
         .index("ICodigo", "Codigo");
 
+    // Copied from the maker's document server; srecver is the version of the remote row copied.
     s.table(QStringLiteral("br_cest"))
-        .str("cest", 7)
-        .str("ncm", 8)
+        .u32("cest")
+        .u32("ncm")
         .wmemo("descr")
-        .index("I_ncm_cest", "ncm;cest");
+        .u32("srecver")
+        .index("I_ncm_cest", "ncm;cest")
+        .index("ISRecVer", "srecver");
 }
 
 void addCadastros(qz::db::Schema &s) {

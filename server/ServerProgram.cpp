@@ -5,8 +5,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 
+#include "base/ModoServidor.h"
 #include "base/qzDebugLog.h"
+#include "engine/FontesDados.h"
+#include "engine/qzDMServ.h"
+#include "engine/qzDMSyncCest.h"
 #include "objects/StoreDatabaseSetting.h"
 #include "platform/core/SettingsFile.h"
 #include "platform/db/FieldValue.h"
@@ -31,7 +36,8 @@ bool probeLocalServer(const QString &name) {
     return channel.request(ReqKeepAlive, {}, 2000).result == ResOk;
 }
 
-void loadDebugSwitch(const ServerOptions &options) {
+// The debug switch and the addresses of the data feeds.
+void loadSettings(const ServerOptions &options) {
     SettingsFile settings(options.settingsPath());
     try {
         settings.load();
@@ -41,6 +47,7 @@ void loadDebugSwitch(const ServerOptions &options) {
     SetDebugLigado(
         settings.value(QStringLiteral("Debug")).trimmed().compare(QStringLiteral("S"), Qt::CaseInsensitive) ==
         0);
+    SetFontesDados(TFontesDados::Le(settings));
 }
 
 } // namespace
@@ -55,9 +62,10 @@ int runServerProgram() {
     }
     if (options.probe) return probeLocalServer(options.localName) ? 0 : 1;
 
+    SetModoServidor(true);
     QDir().mkpath(options.home);
     SetDebugLogHome(options.home);
-    loadDebugSwitch(options);
+    loadSettings(options);
     ServerLog log(options.logsDir(), options.foreground);
     db::ConnectionInfo where;
     try {
@@ -92,6 +100,14 @@ int runServerProgram() {
     else
         log.write(QStringLiteral("Descoberta na rede desligada: %1").arg(discovery.errorString()));
 
+    // The CEST copy, checked 10 s after the start and then every 5 minutes on the server's own session.
+    TDM dmCest(*server.database());
+    dmCest.Open(false);
+    QTimer TimerCest;
+    TimerCest.setInterval(10000);
+    QObject::connect(&TimerCest, &QTimer::timeout, [&] { dmCest.TimerCestTimer(TimerCest); });
+    TimerCest.start();
+
     bool stopping = false;
     qz::os::ShutdownSignal signal([&](int sig) {
         if (stopping) return;
@@ -101,6 +117,9 @@ int runServerProgram() {
         QCoreApplication::exit(0);
     });
     const int rc = QCoreApplication::exec();
+    TimerCest.stop();
+    StopCestUpdate();
+    EsperaCestUpdate(10000);
     server.shutdown();
     qz::db::value::setTextCutReporter({});
     log.write(QStringLiteral("qelserv encerrado"));

@@ -17,6 +17,7 @@
 #include "cloud/qzAutoConnInfo.h"
 #include "cloud/qzHttpConfig.h"
 #include "cloud/qzLumoApi.h"
+#include "engine/FontesDados.h"
 #include "objects/ConnMgr.h"
 #include "objects/qzChromium.h"
 #include "objects/qzConfig.h"
@@ -73,6 +74,7 @@ void InicializaUnidades(const TOpcoesAdmin &aOpcoes) {
     GlobalLog().LoadConfig(&ini);
     TqzHttpConfig::Apply(ini);
     TqzLumoApiConfig::Apply(ini);
+    SetFontesDados(TFontesDados::Le(ini));
 
     // The service-URL table reads its bases and key from the settings, so it starts after them.
     auto urls = std::make_unique<TqelUrls>(aOpcoes.Home);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TestDatabases.h"
+#include "base/ModoServidor.h"
 #include "engine/NotifTran.h"
 #include "engine/qzDMCaixa.h"
 #include "engine/qzDMServ.h"
@@ -101,6 +102,18 @@ public:
 
 private:
     std::unique_ptr<TqzConfig> FAnterior;
+};
+
+// The process taken for the store server (or the admin program) while this lives.
+class ModoServidorTeste {
+public:
+    explicit ModoServidorTeste(bool servidor) : FAntes(ModoServidor()) { SetModoServidor(servidor); }
+    ~ModoServidorTeste() { SetModoServidor(FAntes); }
+    ModoServidorTeste(const ModoServidorTeste &) = delete;
+    ModoServidorTeste &operator=(const ModoServidorTeste &) = delete;
+
+private:
+    bool FAntes;
 };
 
 class EngineTest : public DbTest {

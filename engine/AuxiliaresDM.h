@@ -15,6 +15,12 @@ namespace dm {
 // The last instant of 9999-12-31: the open end of a key range "from here on".
 inline const qz::DateTime kFimDosTempos(2958465.99999);
 
+// A local time as "yyyymmddhhnnss" in UTC: the local offset from UTC, in whole hours, subtracted.
+inline QString carimboUTC(qz::DateTime dh) {
+    const int horas = dh.toQDateTime().offsetFromUtc() / 3600;
+    return dh.addDays(-horas / 24.0).toStamp();
+}
+
 // A key value of an integer or GUID column.
 inline qz::Variant chave(std::int64_t v) {
     return qz::Variant(v);

@@ -23,6 +23,7 @@
 
 #include "engine/FidControl.h"
 #include "engine/NotifTran.h"
+#include "engine/PrefCatalogo.h"
 #include "engine/ProgressoEv.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
@@ -34,6 +35,7 @@
 #include "platform/db/Transaction.h"
 
 class QTimer;
+class TInfoCampanha;
 class TListEsp;
 class TqzConfig;
 class TmsgPubPar;
@@ -426,10 +428,27 @@ public:
     // nothing.
     void AtualizaIBPT(const TProgressoEv &aProgresso = {});
 
+    // --- mobile app and online catalog (PrefCatalogo.h) ---
+    // The formatting fields of qelapp_pref follow the store configuration; nothing is written when they
+    // already do. The language is written and compared only in the store server.
+    void Update_qelapp_pref();
+    void loadPreferencesCatalogo(bool &aLocalConfig, TDocCatalogo &aJson);
+    // Deletes the catalog configuration row.
+    void resetCatalogo();
+    // Clears the app's change log and pending posts and writes the marker "resetQELapp"; with
+    // aOnlyIfCardsEmpty nothing happens while the change log has rows.
+    void ResetQelApp(bool aOnlyIfCardsEmpty);
+    // The creation time of the app's reset record in UTC, "yyyymmddhhnnss"; empty without one.
+    QString lastResetQELapp();
+
     // --- CEST table copy (qzDMSyncCest.h) ---
     // The tick of the store server's CEST timer: a copy (unforced, on this module's session) when the store
     // issues NFC-e; then the timer runs again every 300000 ms, also after a failure.
     void TimerCestTimer(QTimer &TimerCest);
+
+    // --- campaign attribution ---
+    // Stores the answer unless infoCampanha has a row already.
+    void SalvaInfoCampanha(const TInfoCampanha &IC);
 
     // --- automatic loyalty award (on the award worker's own module) ---
     void PremiaFidAuto(std::int32_t aCliente);

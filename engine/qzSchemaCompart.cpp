@@ -212,6 +212,40 @@ void addLoja(qz::db::Schema &s) {
         .wmemo("name")
         .wmemo("color")
         .wmemo("locale")
+        .i64("phone")
+        .boolean("publicCatalog")
+        .boolean("publicAllProducts")
+        .wstr("cloudID", 20)
+        .dateTime("dinc")
+        .index("IID", "ID");
+
+    // The online catalog's local cache of documents; the row without table and with ID "config" holds its
+    // configuration.
+    s.table(QStringLiteral("catalogo_json"))
+        .str("Table", 40)
+        .str("ID", 40)
+        .wmemo("json")
+        .dateTime("insert_on")
+        .dateTime("update_on")
+        .index("ITableID", "Table;ID");
+
+    // The mobile app's change log (type 255: its reset record) and its posts waiting for the app's cloud.
+    s.table(QStringLiteral("Card"))
+        .str("card_id", 40)
+        .str("card_id_ref", 40)
+        .u8("method")
+        .wmemo("card_array")
+        .u8("status")
+        .dateTime("created_on")
+        .u8("type")
+        .str("id_ref", 40)
+        .wmemo("json")
+        .wmemo("json_dif")
+        .index("I_type_id_ref_status", "type;id_ref;status");
+    s.table(QStringLiteral("post_qelapp"))
+        .autoInc("ID")
+        .dateTime("created_on")
+        .wmemo("json")
         .index("IID", "ID");
 }
 

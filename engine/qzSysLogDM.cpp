@@ -63,9 +63,7 @@ QString TDM::sysLog_LastResetQELapp() {
         // Of several resets, the latest.
         tSysLog.last();
         if (!tSysLog.bof()) {
-            const qz::DateTime dh = tSysLog.field(QStringLiteral("DataHora")).asDateTime();
-            const int horas = dh.toQDateTime().offsetFromUtc() / 3600;
-            r = dh.addDays(-horas / 24.0).toStamp();
+            r = dm::carimboUTC(tSysLog.field(QStringLiteral("DataHora")).asDateTime());
         }
     } catch (const std::exception &e) {
         LogException(this, QStringLiteral("LastResetQELapp"), e);

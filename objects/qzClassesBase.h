@@ -1,5 +1,6 @@
 #pragma once
 // The common routines of the base unit, in one include.
+#include "objects/InfoCampanha.h"
 #include "objects/qzBaseArquivos.h"
 #include "objects/qzBaseDocumentos.h"
 #include "objects/qzBaseNumeros.h"

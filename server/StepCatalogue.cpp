@@ -117,8 +117,10 @@ std::vector<MaintenanceStep> catalogue() {
              [](TDM &dm, const StepContext &) { dm.ImportarTabelaIBPT(); }),
         step("AtualizaIBPT", F::EveryStart, comProgresso<&TDM::AtualizaIBPT>),
         // mobile app and catalog data
-        step("ResetQelApp", F::Repair, {}, "resetQELapp"),
-        step("resetCatalogo", F::Repair),
+        step(
+            "ResetQelApp", F::Repair, [](TDM &dm, const StepContext &) { dm.ResetQelApp(true); },
+            "resetQELapp"),
+        step("resetCatalogo", F::Repair, [](TDM &dm, const StepContext &) { dm.resetCatalogo(); }),
     };
 }
 

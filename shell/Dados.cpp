@@ -9,6 +9,7 @@
 #include "base/TermID.h"
 #include "base/qzDebugLog.h"
 #include "cloud/qelUrls.h"
+#include "cloud/qzInfoCampanha.h"
 #include "engine/StoreIdentity.h"
 #include "engine/qzDMServ.h"
 #include "engine/qzSchema.h"
@@ -127,6 +128,12 @@ TDados::TDados(QObject *parent) : QObject(parent) {
     GanchosPri().AbreLinkTrack = [this](const QString &aAlvo, const QString &aOrigem) {
         AbreLinkTrack(aAlvo, aOrigem);
     };
+    // Campaign attribution: asked on a thread, stored on this thread by the engine module.
+    GanchosPri().IniciaInfoCampanha = [](qz::ui::MessageHandle aJanela) { new TThreadInfoCampanha(aJanela); };
+    GanchosPri().SalvaInfoCampanha = [this](qz::ui::MessagePayload &aInfo) {
+        const auto *ic = dynamic_cast<const TInfoCampanha *>(&aInfo);
+        if (ic && FDM) FDM->SalvaInfoCampanha(*ic);
+    };
 
     // 12.
     Estado = TEstadoDados{};
@@ -144,6 +151,8 @@ TDados::~TDados() {
     FGanchoPostaTodas.reset();
     GanchosPri().ImgIndexPais = nullptr;
     GanchosPri().AbreLinkTrack = nullptr;
+    GanchosPri().IniciaInfoCampanha = nullptr;
+    GanchosPri().SalvaInfoCampanha = nullptr;
     TqelUrls::Instance().SetOnRefresh(nullptr);
     try {
         FecharDB();
@@ -334,6 +343,14 @@ void TDados::AbreTabelas() {
                             &t.tbCest,     &t.tTiluza,       &t.tbTerm,  &t.tNFConfig,     &t.tTax,
                             &t.tTaxItens,  &t.tQelAppPref_});
     t.qEspecie.open();
+}
+
+void TDados::loadPreferencesCatalogo(bool &aLocalConfig, TDocCatalogo &aJson) {
+    CarregaPrefCatalogo(Tab().tQelAppPref_, aLocalConfig, aJson);
+}
+
+bool TDados::savePreferencesCatalogo(const TDocCatalogo &aJson) {
+    return SalvaPrefCatalogo(Tab().tQelAppPref_, aJson, QStringLiteral("TDados.updatePreferences"));
 }
 
 void TDados::SemeiaLinhaUnica(const QString &aTabela) {

@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "engine/PrefCatalogo.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Guid.h"
@@ -123,6 +124,9 @@ public:
     TTabelasDados &Tab();
     // The engine module on this program's session (after AbreDB), or nullptr.
     TDM *DM() { return FDM.get(); }
+    // The catalog document of qelapp_pref on this module's own view of it (PrefCatalogo.h).
+    void loadPreferencesCatalogo(bool &aLocalConfig, TDocCatalogo &aJson);
+    bool savePreferencesCatalogo(const TDocCatalogo &aJson);
     qz::db::MemTable &mtUsuario() { return *FmtUsuario; }
     qz::db::MemTable &mtCloneUsuario() { return *FmtCloneUsuario; }
     qz::db::MemTable &mtEsp() { return *FmtEsp; }

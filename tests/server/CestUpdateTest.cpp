@@ -138,6 +138,12 @@ TEST_P(CestUpdate, TheCopyReadsWithItsRoleOnlyAndStaysOnThisMachine) {
 TEST_P(CestUpdate, TheThreadSignalsStartEndAndGoneAndASecondStartDoesNothing) {
     linhaRemota(1, 22030000, 300100, "Cerveja");
     linhaRemota(2, 22021000, 300200, "Água");
+    const QByteArray hoje = ("last_update=" + TextoDataCurta(DateTime::today())).toLatin1();
+    {
+        QFile f(arquivoCest());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(hoje);
+    }
     QList<int> msgs;
     qz::ui::MessageTarget janela([&](qz::ui::Message &m) { msgs << m.msg; });
     // Held by the test, the remote table keeps the copy running until released.
@@ -154,7 +160,11 @@ TEST_P(CestUpdate, TheThreadSignalsStartEndAndGoneAndASecondStartDoesNothing) {
     EXPECT_EQ(msgs, (QList<int>{1025, 1024, 1025})) << "one copy only";
     EXPECT_TRUE(terminou);
     EXPECT_FALSE(CestUpdateRunning());
-    EXPECT_EQ(locais(), "22030000/300100 Cerveja @1, 22021000/300200 Água @2");
+    EXPECT_EQ(locais(), "22030000/300100 Cerveja @1, 22021000/300200 Água @2")
+        << "the admin program copies whatever the date of the last copy";
+    QFile f(arquivoCest());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), hoje) << "and does not date it";
 }
 
 TEST_P(CestUpdate, TheStoreServerCopiesOnceADayUnlessForced) {

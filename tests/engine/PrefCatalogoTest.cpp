@@ -159,7 +159,7 @@ TEST_P(PrefCatalogo, TheCampaignIsStoredOnceWithoutIP) {
     EXPECT_EQ(valor(QStringLiteral("SELECT campanha FROM infoCampanha")), "Promoção");
     EXPECT_EQ(valor(QStringLiteral("SELECT utmccn FROM infoCampanha")), "São Paulo");
     EXPECT_EQ(valor(QStringLiteral("SELECT utmcsr FROM infoCampanha")), "google");
-    EXPECT_EQ(valor(QStringLiteral("SELECT utmctr FROM infoCampanha")), "<null>") << "an empty text";
+    EXPECT_EQ(valor(QStringLiteral("SELECT utmctr FROM infoCampanha")), "") << "an empty text";
     EXPECT_EQ(valor(QStringLiteral("SELECT IP FROM infoCampanha")), "<null>");
 }
 

@@ -35,7 +35,7 @@ protected:
         SetFontesDados(f);
         escreve(QStringLiteral("Tabelaibpt.ini"), "[VALIDADE]\r\nVAL=30/06/2024\r\n");
         insere(dm->tNFConfig, {{"End_UF", "SP"}, {"DataImpIBPT", DateTime::encode(2024, 6, 30)}});
-        fake.route(kCaminho, FakeReply{200, kTabela, "text/csv"});
+        fake.route(kCaminho, FakeReply{200, kTabela, "text/csv", {}});
     }
     void TearDown() override {
         SetFontesDados(TFontesDados());
@@ -100,9 +100,9 @@ TEST_P(TabelaIBPTDownload, NothingIsAskedWithoutAnnouncementOrWithAStateThatIsNo
 TEST_P(TabelaIBPTDownload, ARepliesThatIsNotTheTableKeepsTheSavedFile) {
     escreve(QStringLiteral("tabelaibpt_SP.csv"), "velha");
     const FakeReply casos[] = {
-        FakeReply{500, kTabela, "text/csv"},
-        FakeReply{200, "<html><body>Manutencao</body></html>", "text/html"},
-        FakeReply{200, kTabela.left(kTabela.size() - 20), "text/csv"},
+        FakeReply{500, kTabela, "text/csv", {}},
+        FakeReply{200, "<html><body>Manutencao</body></html>", "text/html", {}},
+        FakeReply{200, kTabela.left(kTabela.size() - 20), "text/csv", {}},
     };
     for (const FakeReply &r : casos) {
         fake.route(kCaminho, r);

@@ -87,6 +87,7 @@ void CarregaPrefCatalogo(qz::db::Table &aPref, bool &aLocalConfig, TDocCatalogo 
     Json endereco = Json::object();
     for (const Membro &m : kEnderecoTextos1)
         endereco[m.json] = s(m.coluna);
+    // Coordinates, not amounts: the catalog document carries them as JSON numbers.
     endereco["latitude"] = aPref.field(QStringLiteral("addressLatitude")).asDouble();
     endereco["longitude"] = aPref.field(QStringLiteral("addressLongitude")).asDouble();
     endereco["country"] = s("addressCountry");

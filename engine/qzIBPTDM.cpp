@@ -139,6 +139,7 @@ void TDM::AtualizaIBPT(const TProgressoEv &aProgresso) {
         campo("NCM").setString(l.NCM);
         campo("Ex").setString(l.Ex);
         campo("Descricao").setString(l.Descricao);
+        // Float boundary: the rates are percentages, read exactly and stored in the table's double columns.
         campo("ImpostoFed_Nac").setDouble(l.ImpostoFed_Nac.toDouble());
         campo("ImpostoFed_Imp").setDouble(l.ImpostoFed_Imp.toDouble());
         campo("ImpostoEst").setDouble(l.ImpostoEst.toDouble());

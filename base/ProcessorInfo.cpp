@@ -2,7 +2,7 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+const QString kQuebraLinha = QStringLiteral("\r\n");
 
 QString architectureText(qz::os::ProcessorArchitecture a) {
     switch (a) {
@@ -39,8 +39,8 @@ QString TProcessorInfo::AsString() const {
         cpuid = QStringLiteral("CPUID: ") + hex8(r[0]) + u'-' + hex8(r[1]) + u'-' + hex8(r[2]) + u'-' +
                 hex8(r[3]);
     }
-    return QStringLiteral("Processador: ") + m_facts.vendor + CRLF + cpuid + CRLF +
-           QString::number(m_facts.count) + u' ' + architectureText(m_facts.architecture) + CRLF +
+    return QStringLiteral("Processador: ") + m_facts.vendor + kQuebraLinha + cpuid + kQuebraLinha +
+           QString::number(m_facts.count) + u' ' + architectureText(m_facts.architecture) + kQuebraLinha +
            QStringLiteral("Type: %1 Model: %2 Stepping: %3 Level: %4")
                .arg(m_facts.type)
                .arg(m_facts.model)

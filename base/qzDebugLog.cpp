@@ -74,7 +74,7 @@ QString programName() {
     return name;
 }
 
-QString threadTag() {
+QString threadTagDepuracao() {
     if (IsMainThread()) return QStringLiteral("main.t");
     return QStringLiteral("%1").arg(qint64(::gettid()), 6, 10, QChar(u'0'));
 }
@@ -109,7 +109,7 @@ bool openLocked(LogState &s) {
 
 QString stamp() {
     return qz::DateTime::now().format(QStringLiteral("dd/mm/yyyy hh:nn:ss.zzz")) + QStringLiteral(" - ") +
-           threadTag() + QStringLiteral(" - ");
+           threadTagDepuracao() + QStringLiteral(" - ");
 }
 
 // The count of a folded line, once another line comes or the file closes.

@@ -11,7 +11,7 @@
 
 namespace {
 
-QString texto(const QByteArray &bytes) {
+QString textoTabela(const QByteArray &bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString t = utf8.decode(bytes);
@@ -31,7 +31,7 @@ bool numeroValido(const QString &campo) {
 } // namespace
 
 std::vector<TLinhaIBPT> TTabelaIBPT::Le(const QByteArray &aBytes) {
-    const QStringList linhas = texto(aBytes).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    const QStringList linhas = textoTabela(aBytes).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     if (linhas.isEmpty() || linhas.first().trimmed().isEmpty()) recusa(QStringLiteral("sem cabeçalho"), 1);
     if (linhas.first().count(u';') < 11) recusa(QStringLiteral("cabeçalho sem os 12 campos"), 1);
     std::vector<TLinhaIBPT> r;

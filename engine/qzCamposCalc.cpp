@@ -9,7 +9,7 @@ using qz::db::Table;
 
 namespace {
 
-bool semData(Table &T) {
+bool semDataCalc(Table &T) {
     const qz::db::Field f = T.field(QStringLiteral("DataHora"));
     // A date is stored as a day count in a double.
     return f.isNull() || f.asDouble() <= 0;
@@ -60,7 +60,7 @@ void TDM::tAuxMECalcFields(Table &T) {
         return;
     }
     LogDebug(QStringLiteral("Controle estoque"));
-    const int fator = (T.field(QStringLiteral("Cancelado")).asBool() || semData(T))
+    const int fator = (T.field(QStringLiteral("Cancelado")).asBool() || semDataCalc(T))
                           ? 0
                           : FatorEstoqueTran(std::uint8_t(tipo));
     T.field(QStringLiteral("Fator")).setInt(fator);

@@ -24,7 +24,7 @@ constexpr int ItemCredito = 2;
 const Currency kAbertoMinimo = Currency::fromString(QStringLiteral("0.0001"));
 const Currency kDebitoMinimo = Currency::fromString(QStringLiteral("0.01"));
 
-bool semData(qz::db::Table &t, const QString &campo) {
+bool semDataCancela(qz::db::Table &t, const QString &campo) {
     return t.field(campo).isNull() || t.field(campo).asDateTime().isZero();
 }
 
@@ -78,7 +78,7 @@ void marcaCancelada(qz::db::Table &t, const QString &aPor, const QString &aMotiv
     t.field(QStringLiteral("Cancelado")).setBool(true);
     t.field(QStringLiteral("CanceladoPor")).setString(aPor);
     t.field(QStringLiteral("CanceladoEm")).setDateTime(agora);
-    if (semData(t, QStringLiteral("DataHora"))) t.field(QStringLiteral("DataHora")).setDateTime(agora);
+    if (semDataCancela(t, QStringLiteral("DataHora"))) t.field(QStringLiteral("DataHora")).setDateTime(agora);
     t.field(QStringLiteral("UpdID")).setGuid(qz::Guid::create());
     t.field(QStringLiteral("MotivoCanc")).setString(aMotivo);
 }
@@ -114,7 +114,7 @@ bool datasDaLinha(TDM &dm, std::int64_t aItemID, std::int64_t aCaixaTran, qz::Da
     dm.tMovEst.edit();
     if (dm.tMovEst.field(QStringLiteral("Caixa")).asInt64() == 0)
         dm.tMovEst.field(QStringLiteral("Caixa")).setInt64(aCaixaTran);
-    if (semData(dm.tMovEst, QStringLiteral("DataHora")))
+    if (semDataCancela(dm.tMovEst, QStringLiteral("DataHora")))
         dm.tMovEst.field(QStringLiteral("DataHora")).setDateTime(aDataHora);
     dm.tMovEst.post();
     return true;
@@ -154,7 +154,7 @@ void cancelaITran(TDM &dm, std::int64_t aITran, std::int32_t aCash, qz::DateTime
     dm.tITran.edit();
     if (aCash != 0 && dm.tITran.field(QStringLiteral("Caixa")).asInt64() == 0)
         dm.tITran.field(QStringLiteral("Caixa")).setInt64(aCash);
-    if (semData(dm.tITran, QStringLiteral("DataHora")))
+    if (semDataCancela(dm.tITran, QStringLiteral("DataHora")))
         dm.tITran.field(QStringLiteral("DataHora")).setDateTime(aDataHora);
     dm.tITran.field(QStringLiteral("Cancelado")).setBool(true);
     dm.tITran.post();

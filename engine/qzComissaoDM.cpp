@@ -10,7 +10,7 @@ using qz::db::ViewGuard;
 
 namespace {
 
-const QString kIID = QStringLiteral("IID");
+const QString kIIDComissao = QStringLiteral("IID");
 
 // The share of the margin; nothing when the cost is above the value.
 Currency comissaoMargem(Currency aValor, Currency aCusto, double aPerc) {
@@ -25,7 +25,7 @@ Currency custoTotal(Currency aCustoU, double aQuant) {
 } // namespace
 
 void TDM::LoadComissaoProd(TqzItemMovEst &IM) {
-    if (tProduto.indexName() != kIID) tProduto.setIndex(kIID);
+    if (tProduto.indexName() != kIIDComissao) tProduto.setIndex(kIIDComissao);
     if (!tProduto.findKey({Variant(std::int64_t(IM.imProduto))})) {
         IM.imComissaoPerc = 0;
         IM.imComissaoLucro = false;
@@ -54,7 +54,7 @@ void TDM::LoadComissaoProd(TqzItemMovEst &IM) {
 void TDM::LoadComissaoDev(TqzItemMovEst &IM) {
     if (IM.imID_Ref != 0) {
         ViewGuard guarda(tAuxME);
-        tAuxME.setIndex(kIID);
+        tAuxME.setIndex(kIIDComissao);
         if (tAuxME.findKey({Variant(std::int64_t(IM.imID_Ref))})) {
             IM.imCustoU = tAuxME.field(QStringLiteral("CustoU")).asCurrency();
             IM.imComissao = tAuxME.field(QStringLiteral("Comissao")).asCurrency();

@@ -19,7 +19,7 @@ using qz::db::ViewGuard;
 
 namespace {
 
-const QString kIID = QStringLiteral("IID");
+const QString kIIDConta = QStringLiteral("IID");
 const QString kICliDH = QStringLiteral("ICliDH");
 
 bool pendente(Table &T) {
@@ -45,7 +45,7 @@ void TDM::atualizaDebCredCli(std::uint32_t aCli) {
     LogDebug(QStringLiteral("TDM.atualizaDebCredCli 1"));
     const Currency s = ultimoSaldoCC(aCli);
     LogDebug(QStringLiteral("TDM.atualizaDebCredCli 2"));
-    if (tCli.indexName() != kIID) tCli.setIndex(kIID);
+    if (tCli.indexName() != kIIDConta) tCli.setIndex(kIIDConta);
     if (!tCli.findKey({chave(aCli)})) return;
     editaCli();
     if (s > Currency()) {
@@ -78,7 +78,7 @@ void TDM::atualizaDebCli(const TProgressoEv &aProgresso) {
 
 void TDM::encadeiaCC(std::uint32_t aCli, std::uint32_t aTran) {
     ViewGuard guardaTran(tTran2);
-    tTran2.setIndex(kIID);
+    tTran2.setIndex(kIIDConta);
     if (!tTran2.findKey({chave(aTran)})) return;
     // A pending transaction is undated and moves no account until it is paid.
     if (pendente(tTran2)) return;

@@ -13,7 +13,7 @@ Currency dinheiro(Dataset &d, const char *campo) {
     return d.field(QString::fromLatin1(campo)).asCurrency();
 }
 
-bool semData(Dataset &d) {
+bool semDataDerivado(Dataset &d) {
     const qz::db::Field f = d.field(QStringLiteral("DataHora"));
     // A date is stored as a day count in a double.
     return f.isNull() || f.asDouble() <= 0;
@@ -111,7 +111,7 @@ void DerivaMovEst(Dataset &MovEst) {
     MovEst.field(QStringLiteral("TotLiq")).setCurrency(totLiq);
     MovEst.field(QStringLiteral("TotalFinal")).setCurrency(totLiq + dinheiro(MovEst, "tax_incluir"));
     MovEst.field(QStringLiteral("Pend"))
-        .setBool(!MovEst.field(QStringLiteral("Cancelado")).asBool() && semData(MovEst));
+        .setBool(!MovEst.field(QStringLiteral("Cancelado")).asBool() && semDataDerivado(MovEst));
     // A row that set the product's cost: its type updates costs and the item was not kept from doing so.
     MovEst.field(QStringLiteral("AjustaCusto"))
         .setBool(InfoTipoTran(std::uint8_t(MovEst.field(QStringLiteral("TipoTran")).asInt())).AtualizaCusto &&

@@ -20,7 +20,7 @@ using qz::db::ViewGuard;
 
 namespace {
 
-const QString kIID = QStringLiteral("IID");
+const QString kIIDPagamentos = QStringLiteral("IID");
 const QString kITranID = QStringLiteral("ITranID");
 const QString kTranNaoEncontrada =
     QStringLiteral("Transação não encontrada para realizar inclusão no Fluxo de Caixa.");
@@ -41,7 +41,7 @@ void TDM::SavePagEsp(std::int32_t aTranID, std::int32_t aTipoTran, std::int32_t 
         const std::int64_t id = tPagEsp.field(QStringLiteral("ID")).asInt64();
         if (!aPagEsp.PorID(id)) sairam.emplace_back(id, tPagEsp.field(QStringLiteral("UID")).asGuid());
     }
-    tPagEsp.setIndex(kIID);
+    tPagEsp.setIndex(kIIDPagamentos);
     for (const auto &[id, uid] : sairam) {
         LogDebug(QStringLiteral("TDM.SavePagEsp - %1  %2").arg(aTranID).arg(uid.toString()));
         DelRecebiveis(aTranID, uid);
@@ -114,7 +114,7 @@ void TDM::SavePagEspTipoTran(std::int32_t aTranID, std::int32_t aTipoTran, std::
 
 void TDM::LoadPagEsp(std::int32_t aTranID, TqzPagEspecies &aPagEsp) {
     aPagEsp.Clear();
-    if (tAuxTran.indexName() != kIID) tAuxTran.setIndex(kIID);
+    if (tAuxTran.indexName() != kIIDPagamentos) tAuxTran.setIndex(kIIDPagamentos);
     if (tAuxTran.findKey({chave(aTranID)})) {
         aPagEsp.SetCreditoAnt(tAuxTran.field(QStringLiteral("CreditoAnt")).asCurrency());
         aPagEsp.SetDebitoAnt(tAuxTran.field(QStringLiteral("DebitoAnt")).asCurrency());
@@ -154,7 +154,7 @@ void TDM::SalvaRecebiveis(bool aNovo, std::int32_t aTran, std::int32_t aEspecie,
                           bool aCancelado) {
     (void)aNovo; // neither changes what is written
     (void)aCancelado;
-    if (tbTran.indexName() != kIID) tbTran.setIndex(kIID);
+    if (tbTran.indexName() != kIIDPagamentos) tbTran.setIndex(kIIDPagamentos);
     if (!tbTran.findKey({chave(aTran)})) {
         LogDebug(QStringLiteral("TDM.SalvaRecebiveis ") + kTranNaoEncontrada);
         return;
@@ -164,7 +164,7 @@ void TDM::SalvaRecebiveis(bool aNovo, std::int32_t aTran, std::int32_t aEspecie,
     Guid uidCaixa;
     {
         ViewGuard guardaCaixa(tCaixa); // back on IAberto
-        tCaixa.setIndex(kIID);
+        tCaixa.setIndex(kIIDPagamentos);
         if (!tCaixa.findKey({chave(aCaixa)})) {
             LogDebug(
                 QStringLiteral("TDM.SalvaRecebiveis Caixa não encontrado para realizar a inclusão no Fluxo "
@@ -176,7 +176,7 @@ void TDM::SalvaRecebiveis(bool aNovo, std::int32_t aTran, std::int32_t aEspecie,
 
     int dias = 0;
     Currency taxa;
-    if (tEspecie.indexName() != kIID) tEspecie.setIndex(kIID);
+    if (tEspecie.indexName() != kIIDPagamentos) tEspecie.setIndex(kIIDPagamentos);
     if (tEspecie.findKey({chave(aEspecie)})) {
         dias = tEspecie.field(QStringLiteral("DiasRec")).asInt();
         taxa = tEspecie.field(QStringLiteral("TaxaDesc")).asCurrency();
@@ -209,7 +209,7 @@ void TDM::SalvaRecebiveis(bool aNovo, std::int32_t aTran, std::int32_t aEspecie,
 }
 
 void TDM::DelRecebiveis(std::int32_t aTran, const Guid &aPagEsp) {
-    if (tbTran.indexName() != kIID) tbTran.setIndex(kIID);
+    if (tbTran.indexName() != kIIDPagamentos) tbTran.setIndex(kIIDPagamentos);
     if (!tbTran.findKey({chave(aTran)})) {
         LogDebug(QStringLiteral("TDM.DelRecebiveis ") + kTranNaoEncontrada);
         return;

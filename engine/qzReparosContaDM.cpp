@@ -31,7 +31,7 @@ using qz::db::ViewGuard;
 
 namespace {
 
-const Currency kCentavo = Currency::fromString(QStringLiteral("0.01"));
+const Currency kCentavoConta = Currency::fromString(QStringLiteral("0.01"));
 const Currency kMilesimo = Currency::fromString(QStringLiteral("0.001"));
 
 struct RowDebito {
@@ -92,7 +92,7 @@ static bool acertaDebitos(TDM &dm, const TProgressoEv &aProgresso, const QString
         const Currency aberto = AbertoDebito(dm.DB(), r.tipo, r.id);
         dm.tDebito.refresh();
         if (!dm.tDebito.findKey({Variant(r.tipo), chave(r.id), chave(r.cliente)})) continue;
-        if (aberto < kCentavo) {
+        if (aberto < kCentavoConta) {
             dm.tDebito.deleteRecord();
             apagou = true;
         } else if (aberto != r.valor && (!soDiferenca || (aberto - r.valor).abs() > kMilesimo)) {
@@ -305,7 +305,7 @@ void TDM::CorrigeDebitoCC_SaldoMaior(const TProgressoEv &aProgresso) {
         const Currency s = q.field(2).asCurrency();
         const Currency preciso = s < Currency() ? -s : Currency();
         const Currency falta = preciso - q.field(3).asCurrency();
-        if (falta.abs() < kCentavo) continue;
+        if (falta.abs() < kCentavoConta) continue;
         const std::int64_t cli = q.field(0).asInt64();
         Currency saldoAnt;
         {
@@ -363,7 +363,7 @@ void TDM::CorrigePgDebitoDesc(const TProgressoEv &aProgresso) {
                 if (!vaiPara(tITran, l)) continue;
                 const Currency d = din(tITran, "Desconto");
                 soma += d;
-                if (d < -kCentavo || soma > desc) {
+                if (d < -kCentavoConta || soma > desc) {
                     refaz = true;
                     break;
                 }

@@ -32,7 +32,7 @@ std::vector<std::int64_t> tranDoTipo(qz::db::Database &db, int tipo) {
                {{QStringLiteral("tipo"), Variant(tipo)}});
 }
 
-void poeDin(Table &t, const char *campo, Currency v) {
+void poeDinVenda(Table &t, const char *campo, Currency v) {
     t.field(QString::fromLatin1(campo)).setCurrency(v);
 }
 
@@ -59,7 +59,7 @@ void TDM::AjustaComissao_Devolucoes(const TProgressoEv &aProgresso) {
         if (vendido > 0) {
             // The returned share of the sold item's commission, taken back.
             const double parte = tAuxME.field(QStringLiteral("Quant")).asDouble() / vendido;
-            poeDin(tAuxME, "Comissao", -q.field(5).asCurrency().times(qz::Decimal::fromDouble(parte)));
+            poeDinVenda(tAuxME, "Comissao", -q.field(5).asCurrency().times(qz::Decimal::fromDouble(parte)));
         }
         tAuxME.post();
     }
@@ -77,7 +77,7 @@ void TDM::AjustaComissao_Tran(const TProgressoEv &aProgresso) {
         for (q.first(); !q.eof(); q.next()) {
             if (!vaiPara(tTran2, q.field(0).asInt64())) continue;
             tTran2.edit();
-            poeDin(tTran2, "Comissao", q.field(1).asCurrency());
+            poeDinVenda(tTran2, "Comissao", q.field(1).asCurrency());
             tTran2.post();
         }
     }
@@ -189,13 +189,13 @@ void TDM::CorrigeDescontos(const TProgressoEv &aProgresso) {
             if (vaiPara(tAuxME, im.imID) &&
                 tAuxME.field(QStringLiteral("DescRat")).asCurrency() != im.imDescRat) {
                 tAuxME.edit();
-                poeDin(tAuxME, "DescRat", im.imDescRat);
+                poeDinVenda(tAuxME, "DescRat", im.imDescRat);
                 tAuxME.post();
             }
             if (im.imITran != 0 && vaiPara(tAuxITran, im.imITran) &&
                 tAuxITran.field(QStringLiteral("DescRat")).asCurrency() != im.imDescRat) {
                 tAuxITran.edit();
-                poeDin(tAuxITran, "DescRat", im.imDescRat);
+                poeDinVenda(tAuxITran, "DescRat", im.imDescRat);
                 tAuxITran.post();
             }
         }
@@ -217,13 +217,13 @@ void TDM::CorrigeDescDevolucoes(const TProgressoEv &aProgresso) {
                 if (!vaiPara(*tab, l)) continue;
                 tab->edit();
                 for (const char *c : {"DescItem", "DescRat", "Desconto"})
-                    poeDin(*tab, c, {});
+                    poeDinVenda(*tab, c, {});
                 tab->post();
             }
         if (!vaiPara(tTran2, t)) continue;
         tTran2.edit();
         for (const char *c : {"DescItens", "DescRat", "Desconto"})
-            poeDin(tTran2, c, {});
+            poeDinVenda(tTran2, c, {});
         tTran2.post();
     }
 }

@@ -21,7 +21,7 @@ using qz::db::ViewGuard;
 namespace {
 
 const QString kIndiceCadeia = QStringLiteral("IMovVlrPagPendCxFCxDH");
-const DateTime kInicio(2.0); // 1900-01-01
+const DateTime kInicioSaldoEsp(2.0); // 1900-01-01
 // The first four keys of the chain index: value-moving, not pending, the session, not a closing row.
 Table::Key chaveCadeia(std::uint32_t aCaixa, const DateTime &aDataHora) {
     return {Variant(true), Variant(false), chave(aCaixa), Variant(false), Variant(aDataHora)};
@@ -66,7 +66,7 @@ void TDM::getSaldoAntEsp(std::uint32_t aTran, std::uint32_t aCaixa, DateTime aDa
     // Strictly before (DataHora, ID): a row of the same instant with a lower ID comes first.
     Table::Key ate = chaveCadeia(aCaixa, aDataHora);
     ate.push_back(chave(std::int64_t(aTran) - 1));
-    tAuxTran.setRange(chaveCadeia(aCaixa, kInicio), ate);
+    tAuxTran.setRange(chaveCadeia(aCaixa, kInicioSaldoEsp), ate);
     tAuxTran.last();
     if (tAuxTran.eof() && tAuxTran.bof()) return;
     auto anterior = leLista(tAuxTran.field(QStringLiteral("PagEspValor")).asString(), "getSaldoAntEsp");

@@ -31,10 +31,10 @@ using qz::Variant;
 
 namespace {
 
-const QString kIID = QStringLiteral("IID");
+const QString kIIDMovEst = QStringLiteral("IID");
 
 // Open amounts below this leave no debt row.
-const Currency kLimiteDebito = Currency::fromString(QStringLiteral("0.009"));
+const Currency kLimiteDebitoMovEst = Currency::fromString(QStringLiteral("0.009"));
 
 bool existeUID(qz::db::Database &db, const qz::Guid &uid) {
     qz::db::Query q(db, QStringLiteral("SELECT ID FROM Tran WHERE UID = :uid"));
@@ -442,7 +442,7 @@ std::optional<std::int32_t> TGravaMovEst::GravaCliente() {
     }
 
     // Customer: last visit and the credit.
-    garanteIndice(FDM.tCli, kIID);
+    garanteIndice(FDM.tCli, kIIDMovEst);
     FDM.tCli.refresh();
     const bool mesmoCli = cliAntes == ME.Cliente();
     if (!credAntes.isZero() && !mesmoCli && FDM.tCli.findKey({Variant(cliAntes)})) {
@@ -522,7 +522,7 @@ std::optional<std::int32_t> TGravaMovEst::AcertaCaixaEItens() {
 std::optional<std::int32_t> TGravaMovEst::AbreCabecalho() {
     TqzItensMovEst &itens = ME.Itens();
     // The header row.
-    garanteIndice(FDM.tTran2, kIID);
+    garanteIndice(FDM.tTran2, kIIDMovEst);
     FDM.tTran2.refresh();
     if (novo) {
         if (existeUID(FDM.DB(), ME.NativeUID())) {
@@ -742,7 +742,7 @@ void TGravaMovEst::GravaPagamentos() {
 
 std::optional<std::int32_t> TGravaMovEst::GravaItens() {
     TqzItensMovEst &itens = ME.Itens();
-    garanteIndice(FDM.tProduto, kIID);
+    garanteIndice(FDM.tProduto, kIIDMovEst);
     FDM.tProduto.refresh();
     for (int i = 0; i < itens.Count(); ++i) {
         TqzItemMovEst &im = *itens.GetItem(i);
@@ -779,7 +779,7 @@ std::optional<std::int32_t> TGravaMovEst::GravaItens() {
 
 void TGravaMovEst::FechaCabecalho() {
     TqzItensMovEst &itens = ME.Itens();
-    garanteIndice(FDM.tTran2, kIID);
+    garanteIndice(FDM.tTran2, kIIDMovEst);
     FDM.tTran2.refresh();
     if (!FDM.tTran2.findKey({Variant(tranID)}))
         throw EVeltrin(QStringLiteral("Tran %1 não encontrado").arg(tranID));
@@ -879,7 +879,7 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
 std::int32_t TDM::IncluiIME(TqzItemMovEst &IM, TqzMovEst &ME) {
     LogDebug(QStringLiteral("TDM.IncluiIME - Produto: %1 - Quant: %2").arg(IM.imProduto).arg(IM.imQuant));
     if (!ME.PagPend()) IM.imEstoqueAnt = ObtemSaldoAnt(std::int32_t(IM.imProduto), IM.imID, IM.imDataHora);
-    garanteIndice(tProduto, kIID);
+    garanteIndice(tProduto, kIIDMovEst);
     const bool temProd = tProduto.findKey({Variant(std::int64_t(IM.imProduto))});
     if (ME.Tipo() == ttNFeCupons) {
         const QString ref = QString::number(IM.imID_Ref);
@@ -926,7 +926,7 @@ std::int32_t TDM::IncluiIME(TqzItemMovEst &IM, TqzMovEst &ME) {
     IM.imTaxItens.SaveToDataset(tMovEstTax);
 
     if (ME.Tipo() == ttCompra && ME.Cliente() > 0) SalvaProdFor(IM.imProduto, std::uint32_t(ME.Cliente()));
-    if (IM.Debito() >= kLimiteDebito && ME.ValorDebitado() >= kLimiteDebito) {
+    if (IM.Debito() >= kLimiteDebitoMovEst && ME.ValorDebitado() >= kLimiteDebitoMovEst) {
         tDebito.insert();
         tDebito.field(QStringLiteral("Data")).setDateTime(IM.imDataHora);
         setInt(tDebito, "Cliente", IM.imCliente);
@@ -989,7 +989,7 @@ std::int32_t TDM::AlteraIME(TqzItemMovEst &IM, TqzMovEst &B, TqzMovEst &ME) {
         IM.imEstoqueAnt = ObtemSaldoAnt(std::int32_t(IM.imProduto), IM.imID, IM.imDataHora);
     IM.SaveToDataset(tMovEst);
     tMovEst.post();
-    garanteIndice(tITran, kIID);
+    garanteIndice(tITran, kIIDMovEst);
     tITran.refresh();
     if (!tITran.findKey({Variant(std::int64_t(IM.imITran))}))
         throw EVeltrin(QStringLiteral("ITran %1 não encontrado").arg(IM.imITran));
@@ -1006,14 +1006,14 @@ std::int32_t TDM::AlteraIME(TqzItemMovEst &IM, TqzMovEst &B, TqzMovEst &ME) {
     const double saldo =
         AjustaSaldoPost(std::int32_t(IM.imProduto), IM.imDataHora, IM.imID, IM.SaldoPost(), false);
     const double minimo = MenorSaldoPermSemEstoque(ME.ID());
-    garanteIndice(tProduto, kIID);
+    garanteIndice(tProduto, kIIDMovEst);
     const bool controla = tProduto.findKey({Variant(std::int64_t(IM.imProduto))}) &&
                           !tProduto.field(QStringLiteral("NaoControlaEstoque")).asBool();
     if (saldo < minimo && controla && ME.Tipo() == ttVenda && ConfigGlobal().NaoVenderAlemEstoque &&
         !IM.imPermSemEstoque)
         return 52;
     if (ME.Tipo() == ttCompra && ME.Cliente() > 0) SalvaProdFor(IM.imProduto, std::uint32_t(ME.Cliente()));
-    if (IM.Debito() >= kLimiteDebito && ME.ValorDebitado() >= kLimiteDebito) {
+    if (IM.Debito() >= kLimiteDebitoMovEst && ME.ValorDebitado() >= kLimiteDebitoMovEst) {
         tDebito.insert();
         tDebito.field(QStringLiteral("Data")).setDateTime(IM.imDataHora);
         setInt(tDebito, "Cliente", IM.imCliente);
@@ -1047,7 +1047,7 @@ std::int32_t TDM::ExcluiIME(TqzItemMovEst &IM, TqzMovEst &B) {
         ExecQuery(QStringLiteral("DELETE FROM movest_tax WHERE movest = :id"),
                   {{QStringLiteral("id"), Variant(std::int64_t(IM.imID))}});
         if (tMovEst.locate(QStringLiteral("ID"), {Variant(std::int64_t(IM.imID))})) tMovEst.deleteRecord();
-        garanteIndice(tITran, kIID);
+        garanteIndice(tITran, kIIDMovEst);
         tITran.refresh();
         if (tITran.findKey({Variant(iTran)})) tITran.deleteRecord();
         return 0;

@@ -14,7 +14,7 @@ using qz::Variant;
 
 namespace {
 
-const Currency kDebitoMinimo = Currency::fromString(QStringLiteral("0.01"));
+const Currency kDebitoMinimoPag = Currency::fromString(QStringLiteral("0.01"));
 
 } // namespace
 
@@ -95,7 +95,7 @@ std::int32_t TDM::SalvaPagDebito(TqzDebito &aDeb) {
             tDebito.field(QStringLiteral("Valor")).asCurrency() - linha.idPago - linha.idDesconto;
         // A payment beyond the open debt (another terminal paid part of it since it was read) is refused
         // whole: the excess would otherwise vanish with the debt row.
-        if (-resto >= kDebitoMinimo) {
+        if (-resto >= kDebitoMinimoPag) {
             WriteDebugLog(
                 QStringLiteral("TDM.SalvaPagDebito - pago além do débito: tipo %1 item %2 excesso %3")
                     .arg(linha.idTipoItem)
@@ -104,7 +104,7 @@ std::int32_t TDM::SalvaPagDebito(TqzDebito &aDeb) {
                 true);
             return 69;
         }
-        if (resto < kDebitoMinimo) {
+        if (resto < kDebitoMinimoPag) {
             tDebito.deleteRecord();
         } else {
             tDebito.edit();

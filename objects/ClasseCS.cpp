@@ -10,7 +10,7 @@
 
 namespace {
 
-QString mensagem(const std::exception &e) {
+QString mensagemErro(const std::exception &e) {
     return QString::fromUtf8(e.what());
 }
 
@@ -85,7 +85,7 @@ void TClasseCS::SalvaWriter(qz::ObjectWriter &W, bool SoAlterados) {
     try {
         FCacheProp->SalvaWriter(W, SoAlterados);
     } catch (const std::exception &e) {
-        throw std::runtime_error(("TClasseCS.SalvaWriter - Exception: " + mensagem(e)).toStdString());
+        throw std::runtime_error(("TClasseCS.SalvaWriter - Exception: " + mensagemErro(e)).toStdString());
     }
 }
 
@@ -93,7 +93,7 @@ void TClasseCS::SalvaStream(qz::ByteStream &S, bool SoAlterados) {
     try {
         FCacheProp->SalvaStream(S, SoAlterados);
     } catch (const std::exception &e) {
-        throw std::runtime_error(("TClasseCS.SalvaStream - Exception: " + mensagem(e)).toStdString());
+        throw std::runtime_error(("TClasseCS.SalvaStream - Exception: " + mensagemErro(e)).toStdString());
     }
 }
 

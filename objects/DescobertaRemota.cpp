@@ -11,7 +11,7 @@
 
 namespace {
 
-bool PararPedido() {
+bool PararPedidoRemoto() {
     QThread *t = QThread::currentThread();
     return t && t->isInterruptionRequested();
 }
@@ -84,7 +84,7 @@ QStringList TDescobertaRemota::GetRemoteServerNames() {
         return {};
     }
     const QString chave = QString::number(QRandomGenerator::global()->bounded(999999));
-    while (!PararPedido()) {
+    while (!PararPedidoRemoto()) {
         try {
             if (const auto hosts = HostsDaResposta(pedido(chave), chave)) {
                 {
@@ -102,7 +102,7 @@ QStringList TDescobertaRemota::GetRemoteServerNames() {
         }
         QElapsedTimer espera;
         espera.start();
-        while (!PararPedido() && espera.elapsed() < intervalo)
+        while (!PararPedidoRemoto() && espera.elapsed() < intervalo)
             QThread::msleep(ulong(qBound(qint64(1), intervalo - espera.elapsed(), qint64(PassoMs))));
     }
     return {};

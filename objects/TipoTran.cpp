@@ -4,6 +4,9 @@
 
 namespace {
 
+// S and N stay inside their own namespace: a parameter named S elsewhere in the library must not shadow them.
+namespace tabela {
+
 // Codes 0 to 39. The columns are independent facts: 16, 17, 22 and 35 move stock with factor 0, 19 shows in
 // the cash register without a split, and the store row's MovEst is not the first column.
 // Nome, Estoque, Fator, Caixa, PagEsp, TipoCad, Entrada, EmiteNFe, MovEst, AtualizaCusto,
@@ -57,6 +60,12 @@ constexpr TInfoTipoTran Tipos[40] = {
 
 constexpr TInfoTipoTran SemTipo = {"", N, 0, N, N, 0, N, N, N, N, N, N, N, N, N, N};
 constexpr TInfoTipoTran SemTipoComEstoque = {"", S, 0, N, N, 0, N, N, N, N, N, N, N, N, N, N};
+
+} // namespace tabela
+
+using tabela::SemTipo;
+using tabela::SemTipoComEstoque;
+using tabela::Tipos;
 
 } // namespace
 

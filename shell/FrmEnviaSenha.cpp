@@ -22,7 +22,7 @@ QMutex gEnvioMutex;
 TThSendEmail::TEnvio gEnvio;
 int gAtrasoMs = 2000;
 
-QLabel *Rotulo(QWidget *pai, const char *nome, const QString &texto) {
+QLabel *RotuloTexto(QWidget *pai, const char *nome, const QString &texto) {
     auto *l = new QLabel(texto, pai); // owned by its page
     l->setObjectName(QString::fromLatin1(nome));
     l->setWordWrap(true);
@@ -60,7 +60,7 @@ TFrmEnviaSenha::TFrmEnviaSenha(QWidget *parent) : BaseDialog(parent) {
     tsEnviando->setObjectName(QStringLiteral("tsEnviando"));
     auto *lEnviando = new QVBoxLayout(tsEnviando);
     lEnviando->addWidget(
-        Rotulo(tsEnviando, "lbEnviando", QStringLiteral("Enviando senha por email. Aguarde....")));
+        RotuloTexto(tsEnviando, "lbEnviando", QStringLiteral("Enviando senha por email. Aguarde....")));
     auto *animacao = new QProgressBar(tsEnviando);
     animacao->setObjectName(QStringLiteral("pbEnviando"));
     animacao->setRange(0, 0); // moving bar: no known end
@@ -70,8 +70,8 @@ TFrmEnviaSenha::TFrmEnviaSenha(QWidget *parent) : BaseDialog(parent) {
     auto *tsEnviou = new QWidget(Paginas);
     tsEnviou->setObjectName(QStringLiteral("tsEnviou"));
     auto *lEnviou = new QVBoxLayout(tsEnviou);
-    lEnviou->addWidget(Rotulo(tsEnviou, "lbEnviou", QStringLiteral("Sua senha foi enviada para:")));
-    lbEmail = Rotulo(tsEnviou, "lbEmail", QString());
+    lEnviou->addWidget(RotuloTexto(tsEnviou, "lbEnviou", QStringLiteral("Sua senha foi enviada para:")));
+    lbEmail = RotuloTexto(tsEnviou, "lbEmail", QString());
     QFont negrito = lbEmail->font();
     negrito.setBold(true);
     lbEmail->setFont(negrito);
@@ -80,10 +80,11 @@ TFrmEnviaSenha::TFrmEnviaSenha(QWidget *parent) : BaseDialog(parent) {
     auto *tsErro = new QWidget(Paginas);
     tsErro->setObjectName(QStringLiteral("tsErro"));
     auto *lErro = new QVBoxLayout(tsErro);
-    lErro->addWidget(Rotulo(tsErro, "lbErro", QStringLiteral("Não foi possível enviar o e-mail")));
-    lErro->addWidget(Rotulo(tsErro, "lbErroDica",
-                            QStringLiteral("Por favor, certifique-se que sua conexão com a internet esteja "
-                                           "funcionando e tente novamente.")));
+    lErro->addWidget(RotuloTexto(tsErro, "lbErro", QStringLiteral("Não foi possível enviar o e-mail")));
+    lErro->addWidget(
+        RotuloTexto(tsErro, "lbErroDica",
+                    QStringLiteral("Por favor, certifique-se que sua conexão com a internet esteja "
+                                   "funcionando e tente novamente.")));
 
     Paginas->addWidget(tsEnviando);
     Paginas->addWidget(tsEnviou);

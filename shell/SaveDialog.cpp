@@ -5,7 +5,7 @@
 #include <QFileDialog>
 
 namespace {
-TSaveDialog::Executor &ExecutorAtual() {
+TSaveDialog::Executor &ExecutorSalvarAtual() {
     static TSaveDialog::Executor executor;
     return executor;
 }
@@ -28,7 +28,7 @@ QStringList TSaveDialog::NameFilters() const {
 }
 
 bool TSaveDialog::Execute(QWidget *owner) {
-    if (ExecutorAtual()) return ExecutorAtual()(*this);
+    if (ExecutorSalvarAtual()) return ExecutorSalvarAtual()(*this);
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     const QStringList filters = NameFilters();
@@ -42,5 +42,5 @@ bool TSaveDialog::Execute(QWidget *owner) {
 }
 
 TSaveDialog::Executor TSaveDialog::SetExecutor(Executor executor) {
-    return std::exchange(ExecutorAtual(), std::move(executor));
+    return std::exchange(ExecutorSalvarAtual(), std::move(executor));
 }

@@ -10,7 +10,7 @@
 #include "objects/PastaPrograma.h"
 
 namespace {
-TdmImagens *instancia = nullptr;
+TdmImagens *instanciaImagens = nullptr;
 } // namespace
 
 TdmImagens::TdmImagens(const QString &Pasta) {
@@ -19,11 +19,11 @@ TdmImagens::TdmImagens(const QString &Pasta) {
     Carrega(im24, Pasta + QStringLiteral("/im24"));
     Carrega(im32, Pasta + QStringLiteral("/im32"));
     Carrega(imBandeiras, Pasta + QStringLiteral("/bandeiras"));
-    instancia = this;
+    instanciaImagens = this;
 }
 
 TdmImagens::~TdmImagens() {
-    if (instancia == this) instancia = nullptr;
+    if (instanciaImagens == this) instanciaImagens = nullptr;
 }
 
 QString TdmImagens::PastaPadrao() {
@@ -72,5 +72,5 @@ QIcon TdmImagens::Icone(const qz::widgets::ImageList &Lista, int Indice) {
 }
 
 TdmImagens *dmImagens() {
-    return instancia;
+    return instanciaImagens;
 }

@@ -3,20 +3,20 @@
 #include "shell/dmImagens.h"
 
 namespace {
-TdmImgEsp *instancia = nullptr;
+TdmImgEsp *instanciaImgEsp = nullptr;
 } // namespace
 
 TdmImgEsp::TdmImgEsp(const QString &Pasta) {
     TdmImagens::Carrega(imgs16, Pasta + QStringLiteral("/imgs16"));
     TdmImagens::Carrega(imgs24, Pasta + QStringLiteral("/imgs24"));
     TdmImagens::Carrega(imgs48, Pasta + QStringLiteral("/imgs48"));
-    instancia = this;
+    instanciaImgEsp = this;
 }
 
 TdmImgEsp::~TdmImgEsp() {
-    if (instancia == this) instancia = nullptr;
+    if (instanciaImgEsp == this) instanciaImgEsp = nullptr;
 }
 
 TdmImgEsp *dmImgEsp() {
-    return instancia;
+    return instanciaImgEsp;
 }

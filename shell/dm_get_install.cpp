@@ -10,7 +10,7 @@
 
 namespace {
 
-QPointer<Tdm_get_install> &instancia() {
+QPointer<Tdm_get_install> &instanciaGetInstall() {
     static QPointer<Tdm_get_install> i;
     return i;
 }
@@ -24,11 +24,11 @@ bool nomeSimples(const QString &aNome) {
 } // namespace
 
 Tdm_get_install *Tdm_get_install::Instancia() {
-    return instancia().data();
+    return instanciaGetInstall().data();
 }
 
 void Tdm_get_install::Atualizar(const QString &aExe, const QString &aUrlBase, TProgressoDownload aProgresso) {
-    if (instancia()) return;
+    if (instanciaGetInstall()) return;
     if (!nomeSimples(aExe)) {
         LogDebugClass(QStringLiteral("Tdm_get_install"),
                       QStringLiteral("Atualizar - nome recusado: ") + aExe);
@@ -37,7 +37,7 @@ void Tdm_get_install::Atualizar(const QString &aExe, const QString &aUrlBase, TP
     const QString arquivo = CaminhoPrograma(aExe);
     QFile::remove(arquivo);
     auto *dm = new Tdm_get_install;
-    instancia() = dm;
+    instanciaGetInstall() = dm;
     dm->FExe_down = aExe;
     dm->FUrl_down = aUrlBase;
     dm->SetProgresso(std::move(aProgresso));
@@ -48,7 +48,7 @@ void Tdm_get_install::Atualizar(const QString &aExe, const QString &aUrlBase, TP
 }
 
 Tdm_get_install::~Tdm_get_install() {
-    if (instancia() == this) instancia() = nullptr;
+    if (instanciaGetInstall() == this) instanciaGetInstall() = nullptr;
     if (FInstalador) {
         // The installer is left to finish on its own; only our watch of it ends.
         FInstalador->disconnect(this);
@@ -58,7 +58,7 @@ Tdm_get_install::~Tdm_get_install() {
 }
 
 void Tdm_get_install::AgendaLiberacao() {
-    if (instancia() == this) instancia() = nullptr;
+    if (instanciaGetInstall() == this) instanciaGetInstall() = nullptr;
     TdmDownload::AgendaLiberacao();
 }
 

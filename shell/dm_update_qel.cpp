@@ -10,7 +10,7 @@
 
 namespace {
 
-QPointer<Tdm_update_qel> &instancia() {
+QPointer<Tdm_update_qel> &instanciaUpdate() {
     static QPointer<Tdm_update_qel> i;
     return i;
 }
@@ -18,15 +18,15 @@ QPointer<Tdm_update_qel> &instancia() {
 } // namespace
 
 Tdm_update_qel *Tdm_update_qel::Instancia() {
-    return instancia().data();
+    return instanciaUpdate().data();
 }
 
 void Tdm_update_qel::Atualizar(int aVersao, TProgressoDownload aProgresso) {
-    if (instancia()) return;
+    if (instanciaUpdate()) return;
     const QString arquivo = CaminhoPrograma(NomeArquivo);
     QFile::remove(arquivo);
     auto *dm = new Tdm_update_qel;
-    instancia() = dm;
+    instanciaUpdate() = dm;
     dm->SetArquivo(arquivo);
     dm->SetUrl(TDownloadConfig::UrlBaseDownload() +
                (aVersao > 0 ? QString::number(aVersao) + u'/' : QStringLiteral("latest/")) + NomeArquivo);
@@ -36,11 +36,11 @@ void Tdm_update_qel::Atualizar(int aVersao, TProgressoDownload aProgresso) {
 }
 
 Tdm_update_qel::~Tdm_update_qel() {
-    if (instancia() == this) instancia() = nullptr;
+    if (instanciaUpdate() == this) instanciaUpdate() = nullptr;
 }
 
 void Tdm_update_qel::AgendaLiberacao() {
-    if (instancia() == this) instancia() = nullptr;
+    if (instanciaUpdate() == this) instanciaUpdate() = nullptr;
     TdmDownload::AgendaLiberacao();
 }
 

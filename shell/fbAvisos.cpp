@@ -21,7 +21,7 @@ using qz::widgets::GridSnapshot;
 
 namespace {
 
-const QString kPiscar = QStringLiteral("PiscarAvisoTexto");
+const QString kCampoPiscar = QStringLiteral("PiscarAvisoTexto");
 
 // The table's rows with Tipo as its text.
 GridSnapshot Linhas(qz::db::Table &t) {
@@ -55,9 +55,9 @@ TfbAvisos::TfbAvisos(QWidget *AOwner) : TFrmBase(AOwner) {
         {minutos, GridColumn::make(QStringLiteral("Tipo"), QStringLiteral("Tipo"), 140),
          GridColumn::make(QStringLiteral("AvisoTexto"), QStringLiteral("Aviso de Texto"), 260),
          GridColumn::make(QStringLiteral("SegAvisoTexto"), QStringLiteral("Tempo Aviso (Seg)"), 110),
-         GridColumn::make(kPiscar, QStringLiteral("Piscar"), 60)});
+         GridColumn::make(kCampoPiscar, QStringLiteral("Piscar"), 60)});
     gridAvisos->setSearchColumn(QStringLiteral("AvisoTexto"));
-    const int colPiscar = gridAvisos->columnIndex(kPiscar);
+    const int colPiscar = gridAvisos->columnIndex(kCampoPiscar);
     // "Piscar" as a check box; a null counts as not blinking.
     gridAvisos->setCellPainter([colPiscar, grid = gridAvisos](const qz::widgets::CellDrawInfo &c) {
         if (c.index.column() != colPiscar) return false;

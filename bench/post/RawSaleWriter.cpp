@@ -31,7 +31,7 @@ Handle openFile(const QString &path) {
     throw std::runtime_error((what + ": " + QString::fromUtf8(sqlite3_errmsg(db))).toStdString());
 }
 
-QString quote(const QString &name) {
+QString quoteSqlite(const QString &name) {
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
@@ -48,7 +48,7 @@ QStringList tablesOf(sqlite3 *db) {
 
 RowImage readRow(sqlite3 *db, const QString &table, sqlite3_int64 rowid) {
     sqlite3_stmt *st = nullptr;
-    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quote(table));
+    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteSqlite(table));
     if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) fail(db, sql);
     sqlite3_bind_int64(st, 1, rowid);
     RowImage r;
@@ -86,7 +86,7 @@ StoreSnapshot StoreSnapshot::take(const QString &path) {
     StoreSnapshot s;
     for (const QString &t : tablesOf(db.get())) {
         sqlite3_stmt *st = nullptr;
-        const QString sql = QStringLiteral("SELECT rowid, * FROM %1").arg(quote(t));
+        const QString sql = QStringLiteral("SELECT rowid, * FROM %1").arg(quoteSqlite(t));
         if (sqlite3_prepare_v2(db.get(), sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) continue;
         auto &rows = s.rows[t];
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -158,18 +158,18 @@ RawSaleWriter::RawSaleWriter(const QString &path, const SaleRows &rows) : m_rows
         QStringList cols, marks;
         for (size_t i = 0; i < r.columns.size(); ++i) {
             if (isRowidAlias(r, i)) continue;
-            cols << quote(r.columns[i]);
+            cols << quoteSqlite(r.columns[i]);
             marks << QStringLiteral("?");
         }
         m_inserts.push_back(prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                        .arg(quote(r.table), cols.join(u','), marks.join(u','))));
+                                        .arg(quoteSqlite(r.table), cols.join(u','), marks.join(u','))));
     }
     for (const RowImage &r : rows.updated) {
         QStringList sets;
         for (const QString &c : r.columns)
-            sets << quote(c) + QStringLiteral(" = ?");
-        m_updates.push_back(
-            prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quote(r.table), sets.join(u','))));
+            sets << quoteSqlite(c) + QStringLiteral(" = ?");
+        m_updates.push_back(prepare(
+            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteSqlite(r.table), sets.join(u','))));
     }
     m_begin = prepare(QStringLiteral("BEGIN IMMEDIATE"));
     m_commit = prepare(QStringLiteral("COMMIT"));

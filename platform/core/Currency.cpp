@@ -95,7 +95,7 @@ struct Parsed {
     std::int64_t raw = 0;
 };
 
-Parsed parse(const QString &text) {
+Parsed parseCurrencyText(const QString &text) {
     Parsed out;
     const QString t = text.trimmed();
     qsizetype i = 0;
@@ -174,7 +174,7 @@ Currency Currency::fromDouble(double value) {
 }
 
 Currency Currency::fromString(const QString &text) {
-    const Parsed p = parse(text);
+    const Parsed p = parseCurrencyText(text);
     if (!p.valid)
         throw CurrencyError(QStringLiteral("\"%1\" não é um valor monetário válido").arg(text).toStdString());
     if (p.overflow)
@@ -183,7 +183,7 @@ Currency Currency::fromString(const QString &text) {
 }
 
 std::optional<Currency> Currency::tryFromString(const QString &text) {
-    const Parsed p = parse(text);
+    const Parsed p = parseCurrencyText(text);
     if (!p.valid || p.overflow) return std::nullopt;
     return Currency(p.raw);
 }

@@ -31,7 +31,7 @@ std::optional<Decimal> normalized(bool negative, U128 mantissa, int exponent) {
     return Decimal::of(negative, static_cast<std::uint64_t>(mantissa), exponent);
 }
 
-std::optional<Decimal> parse(const QString &text) {
+std::optional<Decimal> parseDecimalText(const QString &text) {
     const QString t = text.trimmed();
     qsizetype i = 0;
     bool negative = false;
@@ -86,14 +86,14 @@ Decimal Decimal::fromInt(std::int64_t value) {
 }
 
 Decimal Decimal::fromString(const QString &text) {
-    const auto d = parse(text);
+    const auto d = parseDecimalText(text);
     if (!d) failText(text);
     return *d;
 }
 
 std::optional<Decimal> Decimal::tryFromString(const QString &text) {
     try {
-        return parse(text);
+        return parseDecimalText(text);
     } catch (const CurrencyError &) {
         return std::nullopt;
     }

@@ -12,14 +12,14 @@ namespace qz::db {
 
 namespace {
 
-struct Token {
+struct SqlToken {
     enum Kind { Word, Quoted, Text, Other } kind;
     QString text; // quoted names without their quotes
     QString lower;
 };
 
 // The statement's tokens; false when it holds a comment or an unclosed quote, which are not read further.
-bool tokens(const QString &sql, std::vector<Token> &out) {
+bool tokens(const QString &sql, std::vector<SqlToken> &out) {
     const qsizetype n = sql.size();
     for (qsizetype i = 0; i < n;) {
         const QChar c = sql[i];
@@ -30,7 +30,7 @@ bool tokens(const QString &sql, std::vector<Token> &out) {
             while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_' || sql[j] == u'$'))
                 ++j;
             const QString word = sql.mid(i, j - i);
-            out.push_back({Token::Word, word, word.toLower()});
+            out.push_back({SqlToken::Word, word, word.toLower()});
             i = j;
         } else if (c == u'"' || c == u'\'' || c == u'`' || c == u'[') {
             const QChar close = c == u'[' ? QChar(u']') : c;
@@ -48,25 +48,25 @@ bool tokens(const QString &sql, std::vector<Token> &out) {
                 }
                 text += sql[j];
             }
-            out.push_back({c == u'\'' ? Token::Text : Token::Quoted, text, text.toLower()});
+            out.push_back({c == u'\'' ? SqlToken::Text : SqlToken::Quoted, text, text.toLower()});
             i = j + 1;
         } else if ((c == u'-' && i + 1 < n && sql[i + 1] == u'-') ||
                    (c == u'/' && i + 1 < n && sql[i + 1] == u'*')) {
             return false;
         } else {
-            out.push_back({Token::Other, QString(c), QString(c)});
+            out.push_back({SqlToken::Other, QString(c), QString(c)});
             ++i;
         }
     }
     return true;
 }
 
-bool isName(const Token &t) {
-    return t.kind == Token::Word || t.kind == Token::Quoted;
+bool isName(const SqlToken &t) {
+    return t.kind == SqlToken::Word || t.kind == SqlToken::Quoted;
 }
 
-bool is(const std::vector<Token> &t, size_t i, const char *text) {
-    return i < t.size() && t[i].kind != Token::Text && t[i].kind != Token::Quoted &&
+bool is(const std::vector<SqlToken> &t, size_t i, const char *text) {
+    return i < t.size() && t[i].kind != SqlToken::Text && t[i].kind != SqlToken::Quoted &&
            t[i].lower == QLatin1String(text);
 }
 
@@ -98,7 +98,7 @@ QString EditableResult::singleTable(const QString &sql) {
     QString text = sql.trimmed();
     while (text.endsWith(u';'))
         text = text.chopped(1).trimmed();
-    std::vector<Token> t;
+    std::vector<SqlToken> t;
     if (!tokens(text, t) || !is(t, 0, "select")) return {};
     size_t i = 1;
     QStringList qualifiers;
@@ -106,7 +106,7 @@ QString EditableResult::singleTable(const QString &sql) {
         if (is(t, i, "*")) {
             ++i;
         } else if (i < t.size() && isName(t[i])) {
-            if (t[i].kind == Token::Word &&
+            if (t[i].kind == SqlToken::Word &&
                 (t[i].lower == QLatin1String("distinct") || t[i].lower == QLatin1String("all")))
                 return {};
             if (is(t, i + 1, ".")) {

@@ -10,7 +10,7 @@ namespace qz::os {
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_machineDirMutex;
 QString g_folder;
 
 QString defaultFolder() {
@@ -25,7 +25,7 @@ QString defaultFolder() {
 QString machineDataDir(bool create) {
     QString folder;
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_machineDirMutex);
         folder = g_folder;
     }
     if (folder.isEmpty()) folder = defaultFolder();
@@ -35,7 +35,7 @@ QString machineDataDir(bool create) {
 }
 
 void setMachineDataDir(const QString &folder) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_machineDirMutex);
     g_folder = folder;
 }
 

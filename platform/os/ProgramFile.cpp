@@ -9,14 +9,14 @@ namespace qz::os {
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_programFileMutex;
 QString g_override;
 
 } // namespace
 
 QString programFilePath() {
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_programFileMutex);
         if (!g_override.isEmpty()) return g_override;
     }
     if (QCoreApplication::instance()) return QCoreApplication::applicationFilePath();
@@ -24,7 +24,7 @@ QString programFilePath() {
 }
 
 void setProgramFilePath(const QString &path) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_programFileMutex);
     g_override = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
 }
 

@@ -8,7 +8,7 @@ namespace qz::widgets {
 
 namespace {
 const char *const kTag = "qzTag";
-const char *const kCaption = "qzCaption";
+const char *const kCaptionProp = "qzCaption";
 } // namespace
 
 ShortcutBar::ShortcutBar(QWidget *parent)
@@ -23,7 +23,7 @@ QToolButton *ShortcutBar::addButton(const QString &name, const QString &caption,
     auto *b = new QToolButton(this);
     b->setObjectName(name);
     b->setProperty(kTag, tag);
-    b->setProperty(kCaption, caption);
+    b->setProperty(kCaptionProp, caption);
     b->setText(m_captions ? caption : QString());
     b->setToolTip(caption);
     b->setIcon(icon);
@@ -78,7 +78,7 @@ int ShortcutBar::downTag() const {
 void ShortcutBar::setCaptionsShown(bool shown, int width) {
     m_captions = shown;
     for (QToolButton *b : buttons()) {
-        b->setText(shown ? b->property(kCaption).toString() : QString());
+        b->setText(shown ? b->property(kCaptionProp).toString() : QString());
         b->setToolButtonStyle(shown ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
         if (width > 0)
             b->setFixedWidth(width);

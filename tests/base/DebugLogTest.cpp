@@ -32,8 +32,8 @@ struct EFooError : std::runtime_error {
 namespace {
 
 const QString Dashes(49, u'-');
-const QRegularExpression
-    LineRe(QStringLiteral(R"(^(\d{2}/\d{2}/\d{4} \d{2}:\d{2}:\d{2}\.\d{3}) - (main\.t|\d{6,}) - (.*)$)"));
+const QRegularExpression LineReDepuracao(
+    QStringLiteral(R"(^(\d{2}/\d{2}/\d{4} \d{2}:\d{2}:\d{2}\.\d{3}) - (main\.t|\d{6,}) - (.*)$)"));
 const QRegularExpression FileNameRe(QStringLiteral(R"(^qz_base_tests_debug_(\d{14})\.txt$)"));
 
 // Whether this process holds a descriptor on the file.
@@ -75,7 +75,7 @@ protected:
         QStringList result;
         const QStringList lines = readLines(name);
         for (qsizetype i = 3; i < lines.size(); ++i) {
-            const auto m = LineRe.match(lines[i]);
+            const auto m = LineReDepuracao.match(lines[i]);
             result << (m.hasMatch() || lines[i].isEmpty() ? m.captured(3)
                                                           : QStringLiteral("<raw>") + lines[i]);
         }
@@ -115,7 +115,7 @@ TEST_F(DebugLogTest, FirstLineCreatesLogsFolderFileNamedByOpeningTimeWithBannerA
     EXPECT_EQ(lines[1],
               QStringLiteral("  INICIO: ") + opened.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     EXPECT_EQ(lines[2], Dashes);
-    const auto first = LineRe.match(lines[3]);
+    const auto first = LineReDepuracao.match(lines[3]);
     ASSERT_TRUE(first.hasMatch()) << lines[3].toStdString();
     EXPECT_EQ(first.captured(2), QStringLiteral("main.t"));
     EXPECT_EQ(first.captured(3), QStringLiteral("x"));
@@ -179,7 +179,7 @@ TEST_F(DebugLogTest, ForcedLineWithLogOffWritesBannerAndLineThenCloses) {
     ASSERT_EQ(first.size(), 5);
     EXPECT_EQ(first[0], Dashes);
     EXPECT_TRUE(first[1].startsWith(QStringLiteral("  INICIO: ")));
-    EXPECT_TRUE(LineRe.match(first[3]).hasMatch());
+    EXPECT_TRUE(LineReDepuracao.match(first[3]).hasMatch());
     EXPECT_TRUE(first[3].endsWith(QStringLiteral(" - main.t - y")));
     EXPECT_FALSE(isOpenHere(filePath(files[0])));
     EXPECT_FALSE(DebugLigado());
@@ -248,7 +248,7 @@ TEST_F(DebugLogTest, OtherThreadIsTaggedWithItsIdPaddedToSixDigits) {
     ASSERT_EQ(files.size(), 1);
     const QStringList lines = readLines(files[0]);
     ASSERT_GE(lines.size(), 4);
-    const auto m = LineRe.match(lines[3]);
+    const auto m = LineReDepuracao.match(lines[3]);
     ASSERT_TRUE(m.hasMatch()) << lines[3].toStdString();
     EXPECT_EQ(m.captured(2), QStringLiteral("%1").arg(tid, 6, 10, QChar(u'0')));
     EXPECT_NE(m.captured(2), QStringLiteral("main.t"));

@@ -17,6 +17,7 @@
 #include "cloud/EqzHttp.h"
 #include "cloud/qzMeuHttp.h"
 #include "platform/net/HttpClient.h"
+#include "tests/support/HttpTimeoutsGuard.h"
 
 namespace {
 
@@ -86,16 +87,7 @@ private:
     std::thread m_thread;
 };
 
-class TimeoutsGuard {
-public:
-    explicit TimeoutsGuard(qz::net::HttpTimeouts t) : m_saved(HttpClient::timeouts()) {
-        HttpClient::setTimeouts(t);
-    }
-    ~TimeoutsGuard() { HttpClient::setTimeouts(m_saved); }
-
-private:
-    qz::net::HttpTimeouts m_saved;
-};
+using qz::test::TimeoutsGuard;
 
 constexpr qint64 MiB = 1024 * 1024;
 

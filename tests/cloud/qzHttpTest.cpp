@@ -11,6 +11,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/LoopbackOnly.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/HttpTimeoutsGuard.h"
 #include "tests/support/TestCertificate.h"
 
 using qz::test::FakeHttpServer;
@@ -28,16 +29,7 @@ template <typename F> QString failure(F &&call) {
     return QStringLiteral("<no exception>");
 }
 
-class TimeoutsGuard {
-public:
-    explicit TimeoutsGuard(qz::net::HttpTimeouts t) : m_saved(qz::net::HttpClient::timeouts()) {
-        qz::net::HttpClient::setTimeouts(t);
-    }
-    ~TimeoutsGuard() { qz::net::HttpClient::setTimeouts(m_saved); }
-
-private:
-    qz::net::HttpTimeouts m_saved;
-};
+using qz::test::TimeoutsGuard;
 
 class TqzHttpTest : public ::testing::Test {
 protected:

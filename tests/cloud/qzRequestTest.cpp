@@ -18,7 +18,7 @@ using qz::test::FakeRequest;
 
 namespace {
 
-const QString kChave = QStringLiteral("chave-de-teste");
+const QString kChaveTeste = QStringLiteral("chave-de-teste");
 
 bool onUiThread() {
     return QThread::currentThread() == QCoreApplication::instance()->thread();
@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         qz::test::pointServicesAt(dir.path(), fake.baseUrl());
         auto urls = std::make_unique<TqelUrls>(dir.path());
-        urls->ApplySettings(qz::test::fakeServiceSettings(fake.baseUrl(), kChave));
+        urls->ApplySettings(qz::test::fakeServiceSettings(fake.baseUrl(), kChaveTeste));
         urls->SetLangSource([] { return QStringLiteral("pt"); });
         urls->SetPaisSource([] { return QStringLiteral("BR"); });
         TqelUrls::Install(std::move(urls));

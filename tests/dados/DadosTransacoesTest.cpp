@@ -20,7 +20,7 @@
 namespace qz::test {
 namespace {
 
-Currency din(const char *v) {
+Currency dinTran(const char *v) {
     return Currency::fromString(QString::fromLatin1(v));
 }
 
@@ -217,14 +217,14 @@ TEST_P(DadosTransacoes, StockAndCostCorrectionsPostOnlyRealChanges) {
                         .toDouble(),
                     c.quant, 1e-9);
     }
-    EXPECT_TRUE(dados->CorrigeCusto(std::uint32_t(p), din("3.47")));
+    EXPECT_TRUE(dados->CorrigeCusto(std::uint32_t(p), dinTran("3.47")));
     const auto id = valor(QStringLiteral("SELECT MAX(ID) FROM Tran")).toInt64();
     EXPECT_EQ(valor(QStringLiteral("SELECT Tipo FROM Tran WHERE ID = :id"), {{"id", Variant(id)}}).toInt(),
               16);
     EXPECT_EQ(moeda(QStringLiteral("SELECT CustoU FROM MovEst WHERE Tran = :id"), {{"id", Variant(id)}}),
-              din("3.47"));
+              dinTran("3.47"));
     EXPECT_EQ(moeda(QStringLiteral("SELECT Unitario FROM MovEst WHERE Tran = :id"), {{"id", Variant(id)}}),
-              din("3.47"));
+              dinTran("3.47"));
 }
 
 TEST_P(DadosTransacoes, ScriptedEditPostsTheChangedRemovedAndNewItems) {
@@ -233,7 +233,8 @@ TEST_P(DadosTransacoes, ScriptedEditPostsTheChangedRemovedAndNewItems) {
     const std::int64_t b = produto(QStringLiteral("Caderno"));
     const std::int64_t c = produto(QStringLiteral("Borracha"));
     const std::int64_t n = produto(QStringLiteral("Estojo"));
-    const std::int32_t id = venda({{a, 2, din("3.15")}, {b, 2, din("10.05")}, {c, 2, din("5.05")}});
+    const std::int32_t id =
+        venda({{a, 2, dinTran("3.15")}, {b, 2, dinTran("10.05")}, {c, 2, dinTran("5.05")}});
     ASSERT_GT(id, 0);
     edicao = [&](TqzMovEst &ME) -> std::uint8_t {
         TqzItemMovEst *dois = ME.Itens().GetItem(1);
@@ -243,8 +244,8 @@ TEST_P(DadosTransacoes, ScriptedEditPostsTheChangedRemovedAndNewItems) {
         TqzItemMovEst *novo = ME.NewIME();
         novo->imProduto = std::uint32_t(n);
         novo->imQuant = 1;
-        novo->imUnitario = din("20.15");
-        novo->imTotalSemDesc = din("20.15");
+        novo->imUnitario = dinTran("20.15");
+        novo->imTotalSemDesc = dinTran("20.15");
         novo->imItem = 4;
         // The total stays, so the stored cash payment still covers it.
         ME.SetTotalBruto(ME.Itens().calcTotalBruto());
@@ -278,7 +279,7 @@ TEST_P(DadosTransacoes, ScriptedEditPostsTheChangedRemovedAndNewItems) {
 TEST_P(DadosTransacoes, RefusedPaymentLinkLeavesTheStoredSaleAsItWas) {
     abreCaixa();
     const std::int64_t a = produto(QStringLiteral("Caneta"));
-    const std::int32_t id = venda({{a, 3, din("2.35")}});
+    const std::int32_t id = venda({{a, 3, dinTran("2.35")}});
     executa(QStringLiteral("UPDATE Tran SET Vq = :t WHERE ID = :id"),
             {{"t", Variant(true)}, {"id", Variant(id)}});
     const QString antes =
@@ -301,7 +302,7 @@ TEST_P(DadosTransacoes, RefusedPaymentLinkLeavesTheStoredSaleAsItWas) {
     };
     dados->EditarTran(id, true);
     EXPECT_EQ(avisos, 1);
-    EXPECT_EQ(pedido, din("7.05"));
+    EXPECT_EQ(pedido, dinTran("7.05"));
     EXPECT_EQ(
         dumpTables(*db, {QStringLiteral("Tran"), QStringLiteral("MovEst"), QStringLiteral("PagEspecies")}),
         antes);
@@ -311,7 +312,7 @@ TEST_P(DadosTransacoes, OrderBecomesAPaymentLinkSaleWhenTheLinkIsMade) {
     // A new store has its payment-link kind, 2.
     ASSERT_TRUE(espera([] { return gEspecies().IDEspecieVq() == 2; }));
     const std::int64_t a = produto(QStringLiteral("Caneta"));
-    auto pedido = makeSale({{a, 3, din("2.35")}}, {});
+    auto pedido = makeSale({{a, 3, dinTran("2.35")}}, {});
     pedido->SetPagPend(true);
     dados->CM().SalvaMovEst(*pedido);
     const QString uid = pedido->UID();
@@ -331,7 +332,7 @@ TEST_P(DadosTransacoes, OrderBecomesAPaymentLinkSaleWhenTheLinkIsMade) {
         return true;
     };
     EXPECT_TRUE(dados->ConvertePedido_Vq(uid));
-    EXPECT_EQ(pedidoLink, din("7.05"));
+    EXPECT_EQ(pedidoLink, dinTran("7.05"));
     EXPECT_TRUE(dados->MostrarVqAoAtualizar);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE UID = :u AND Vq = :t"), vqPorUid), 1);
     EXPECT_EQ(valor(QStringLiteral("SELECT StatusVq FROM Tran WHERE UID = :u"), porUid).toInt(), 1);
@@ -342,15 +343,15 @@ TEST_P(DadosTransacoes, OrderBecomesAPaymentLinkSaleWhenTheLinkIsMade) {
                   .toInt(),
               2);
     EXPECT_EQ(moeda(QStringLiteral("SELECT Valor FROM PagEspecies WHERE Tran = :t"), {{"t", Variant(id)}}),
-              din("7.05"));
+              dinTran("7.05"));
 }
 
 TEST_P(DadosTransacoes, WholeSaleReturnCutsTheUnitPrice) {
     abreCaixa();
     const std::int64_t a = produto(QStringLiteral("Kit"));
-    const std::int32_t id = venda({{a, 3, din("33.3333")}});
+    const std::int32_t id = venda({{a, 3, dinTran("33.3333")}});
     executa(QStringLiteral("UPDATE MovEst SET Total = :t WHERE Tran = :id"),
-            {{"t", Variant(din("100"))}, {"id", Variant(id)}});
+            {{"t", Variant(dinTran("100"))}, {"id", Variant(id)}});
     const QString uid =
         valor(QStringLiteral("SELECT UID FROM Tran WHERE ID = :id"), {{"id", Variant(id)}}).toString();
     dados->DevolverVenda(uid);

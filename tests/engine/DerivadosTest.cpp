@@ -9,7 +9,7 @@ using qz::test::EngineTest;
 
 namespace {
 
-Currency c(double v) {
+Currency cDerivado(double v) {
     return Currency::fromDouble(v);
 }
 
@@ -42,15 +42,19 @@ TEST_P(Derivados, TranTotalsCashChainFlagsAndAccountEffect) {
     };
     const Caso casos[] = {
         {"sale with credit given and used, partly open",
-         {{"Tipo", 4}, {"Credito", c(1)}},
+         {{"Tipo", 4}, {"Credito", cDerivado(1)}},
          1 - 5 - 26,
          true,
          false},
         {"pending sale", {{"Tipo", 4}, {"PagPend", true}}, 0, false, false},
         {"cancelled sale", {{"Tipo", 4}, {"Cancelado", true}}, 0, true, false},
         {"debt payment", {{"Tipo", 8}}, 20 - 5, true, false},
-        {"credit added", {{"Tipo", 2}, {"Credito", c(15)}, {"CreditoUsado", Currency()}}, 15, false, false},
-        {"credit removed", {{"Tipo", 3}, {"CreditoUsado", c(7)}}, -7, false, false},
+        {"credit added",
+         {{"Tipo", 2}, {"Credito", cDerivado(15)}, {"CreditoUsado", Currency()}},
+         15,
+         false,
+         false},
+        {"credit removed", {{"Tipo", 3}, {"CreditoUsado", cDerivado(7)}}, -7, false, false},
         {"return kept as credit",
          {{"Tipo", 18}, {"OpDevValor", 0}, {"CreditoUsado", Currency()}},
          40,
@@ -60,9 +64,10 @@ TEST_P(Derivados, TranTotalsCashChainFlagsAndAccountEffect) {
         {"purchase", {{"Tipo", 5}, {"CreditoUsado", Currency()}}, 0, false, false},
         {"cash closing", {{"Tipo", 39}, {"CreditoUsado", Currency()}}, 0, true, true},
     };
-    const Campos base = {{"Total", c(40)},       {"Desconto", c(4)},    {"Frete", c(10)},
-                         {"OutDesp", c(2)},      {"tax_incluir", c(3)}, {"Pago", c(20)},
-                         {"CreditoUsado", c(5)}, {"SaldoAntCC", c(-10)}};
+    const Campos base = {{"Total", cDerivado(40)},       {"Desconto", cDerivado(4)},
+                         {"Frete", cDerivado(10)},       {"OutDesp", cDerivado(2)},
+                         {"tax_incluir", cDerivado(3)},  {"Pago", cDerivado(20)},
+                         {"CreditoUsado", cDerivado(5)}, {"SaldoAntCC", cDerivado(-10)}};
     for (const Caso &k : casos) {
         Campos campos = base;
         for (const auto &kv : k.campos) {
@@ -72,28 +77,28 @@ TEST_P(Derivados, TranTotalsCashChainFlagsAndAccountEffect) {
             if (!trocou) campos.push_back(kv);
         }
         const LinhaTran l = tran(insere(dm->tAuxTran, campos));
-        EXPECT_EQ(l.totLiq, c(36)) << k.nome;
-        EXPECT_EQ(l.totalFinal, c(51)) << k.nome;
-        EXPECT_EQ(l.valorCC, c(k.valorCC)) << k.nome;
-        EXPECT_EQ(l.saldoCC, c(-10 + k.valorCC)) << k.nome;
+        EXPECT_EQ(l.totLiq, cDerivado(36)) << k.nome;
+        EXPECT_EQ(l.totalFinal, cDerivado(51)) << k.nome;
+        EXPECT_EQ(l.valorCC, cDerivado(k.valorCC)) << k.nome;
+        EXPECT_EQ(l.saldoCC, cDerivado(-10 + k.valorCC)) << k.nome;
         EXPECT_EQ(l.movValor, k.movValor) << k.nome;
         EXPECT_EQ(l.fechamento, k.fechamento) << k.nome;
     }
 }
 
 TEST_P(Derivados, AChangedTranRowIsDerivedAgain) {
-    const std::int64_t id = insere(dm->tTran, {{"Tipo", 4}, {"Total", c(50)}, {"PagPend", true}});
+    const std::int64_t id = insere(dm->tTran, {{"Tipo", 4}, {"Total", cDerivado(50)}, {"PagPend", true}});
     EXPECT_FALSE(tran(id).movValor);
     EXPECT_EQ(tran(id).valorCC, Currency());
     dm->tTran.refresh();
     ASSERT_TRUE(dm->tTran.locate(QStringLiteral("ID"), {Variant(id)}));
     dm->tTran.edit();
     dm->tTran.field(QStringLiteral("PagPend")).setBool(false);
-    dm->tTran.field(QStringLiteral("Pago")).setCurrency(c(20));
+    dm->tTran.field(QStringLiteral("Pago")).setCurrency(cDerivado(20));
     dm->tTran.post();
     EXPECT_TRUE(tran(id).movValor);
-    EXPECT_EQ(tran(id).valorCC, c(-30));
-    EXPECT_EQ(dm->tTran.field(QStringLiteral("Debito")).asCurrency(), c(30));
+    EXPECT_EQ(tran(id).valorCC, cDerivado(-30));
+    EXPECT_EQ(dm->tTran.field(QStringLiteral("Debito")).asCurrency(), cDerivado(30));
 }
 
 TEST_P(Derivados, StockRowsKeepTheirDiscountNetTotalsAndPendingFlag) {
@@ -108,8 +113,9 @@ TEST_P(Derivados, StockRowsKeepTheirDiscountNetTotalsAndPendingFlag) {
         {"cancelled undated row", {{"Cancelado", true}}, false},
     };
     for (const Caso &k : casos) {
-        Campos campos = {{"Produto", 10},    {"TipoTran", 4},   {"Total", c(10)},
-                         {"DescItem", c(1)}, {"DescRat", c(2)}, {"tax_incluir", c(0.5)}};
+        Campos campos = {{"Produto", 10},           {"TipoTran", 4},
+                         {"Total", cDerivado(10)},  {"DescItem", cDerivado(1)},
+                         {"DescRat", cDerivado(2)}, {"tax_incluir", cDerivado(0.5)}};
         for (const auto &kv : k.campos)
             campos.push_back(kv);
         const std::int64_t id = insere(dm->tMovEst, campos);
@@ -117,9 +123,9 @@ TEST_P(Derivados, StockRowsKeepTheirDiscountNetTotalsAndPendingFlag) {
             *db, QStringLiteral("SELECT Desconto, TotLiq, TotalFinal, Pend FROM MovEst WHERE ID = :id"));
         q.setParam(QStringLiteral("id"), Variant(id));
         q.open();
-        EXPECT_EQ(q.field(0).asCurrency(), c(3)) << k.nome;
-        EXPECT_EQ(q.field(1).asCurrency(), c(7)) << k.nome;
-        EXPECT_EQ(q.field(2).asCurrency(), c(7.5)) << k.nome;
+        EXPECT_EQ(q.field(0).asCurrency(), cDerivado(3)) << k.nome;
+        EXPECT_EQ(q.field(1).asCurrency(), cDerivado(7)) << k.nome;
+        EXPECT_EQ(q.field(2).asCurrency(), cDerivado(7.5)) << k.nome;
         EXPECT_EQ(q.field(3).asBool(), k.pend) << k.nome;
     }
 }
@@ -131,17 +137,17 @@ TEST_P(Derivados, ItemLinesTakeTheirDiscountDebtLinesKeepTheirOwn) {
         THandlersFidDesligados semHandlers(*dm);
         item = insere(dm->tITran, {{"TipoItem", 1},
                                    {"TipoTran", 4},
-                                   {"Total", c(10)},
-                                   {"DescItem", c(1)},
-                                   {"DescRat", c(2)},
-                                   {"Pago", c(7)}});
+                                   {"Total", cDerivado(10)},
+                                   {"DescItem", cDerivado(1)},
+                                   {"DescRat", cDerivado(2)},
+                                   {"Pago", cDerivado(7)}});
     }
     const std::int64_t deb = insere(dm->tITran, {{"TipoItem", 1},
                                                  {"TipoTran", 8},
-                                                 {"Total", c(60)},
-                                                 {"Desconto", c(5)},
-                                                 {"DescRat", c(1)},
-                                                 {"Pago", c(55)}});
+                                                 {"Total", cDerivado(60)},
+                                                 {"Desconto", cDerivado(5)},
+                                                 {"DescRat", cDerivado(1)},
+                                                 {"Pago", cDerivado(55)}});
     EXPECT_TRUE(dm->HandlersFidLigados());
     const auto linha = [&](std::int64_t id) {
         qz::db::Query q(*db, QStringLiteral("SELECT Desconto, TotLiq FROM ITran WHERE ID = :id"));
@@ -149,8 +155,8 @@ TEST_P(Derivados, ItemLinesTakeTheirDiscountDebtLinesKeepTheirOwn) {
         q.open();
         return std::make_pair(q.field(0).asCurrency(), q.field(1).asCurrency());
     };
-    EXPECT_EQ(linha(item), std::make_pair(c(3), c(7)));
-    EXPECT_EQ(linha(deb).first, c(5));
+    EXPECT_EQ(linha(item), std::make_pair(cDerivado(3), cDerivado(7)));
+    EXPECT_EQ(linha(deb).first, cDerivado(5));
     dm->tITran.refresh();
     ASSERT_TRUE(dm->tITran.locate(QStringLiteral("ID"), {Variant(item)}));
     EXPECT_EQ(dm->tITran.field(QStringLiteral("Debito")).asCurrency(), Currency())

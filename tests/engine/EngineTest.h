@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Consulta.h"
 #include "TestDatabases.h"
 #include "base/ModoServidor.h"
 #include "engine/NotifTran.h"
@@ -43,14 +44,6 @@ inline std::int64_t insere(qz::db::Table &t, const Campos &campos) {
     return ai.isEmpty() ? 0 : t.field(ai).asInt64();
 }
 
-// The query with its parameters bound, open on its first row.
-inline qz::db::Query consulta(qz::db::Database &db, const QString &sql, const Parametros &params = {}) {
-    qz::db::Query q(db, sql);
-    for (const auto &[n, v] : params)
-        q.setParam(n, v);
-    q.open();
-    return q;
-}
 // One value of a query's first row, as text ("<null>" for Null, "<none>" without a row).
 inline QString valor(qz::db::Database &db, const QString &sql, const Parametros &params = {}) {
     qz::db::Query q = consulta(db, sql, params);

@@ -35,12 +35,12 @@ TEST_F(Programa, AStoreServerCopiedAloneIntoAFreshFolderKeepsItsReleaseAndTheAdm
     EXPECT_EQ(prog->Dados()->CM().UsuarioAtual().Username(), "admin");
 }
 
-struct Saida {
+struct SaidaPrograma {
     int codigo = -1;
     QString saida, erro;
 };
 
-Saida executa(const QStringList &args, const QString &pasta) {
+SaidaPrograma executa(const QStringList &args, const QString &pasta) {
     QProcess p;
     p.setWorkingDirectory(pasta);
     // No display: the usage needs none.
@@ -49,7 +49,7 @@ Saida executa(const QStringList &args, const QString &pasta) {
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(QZ_QELADMIN), args);
-    Saida s;
+    SaidaPrograma s;
     if (!p.waitForFinished(10000)) {
         p.kill();
         p.waitForFinished();
@@ -80,7 +80,7 @@ TEST(ProgramaAdmin, HelpAndUnknownOptionsPrintTheUsageAndStartNothing) {
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
-        const Saida s = executa(c.args, pasta.path());
+        const SaidaPrograma s = executa(c.args, pasta.path());
         EXPECT_EQ(s.codigo, c.codigo) << s.erro.toStdString();
         const QString &texto = c.naSaidaDeErro ? s.erro : s.saida;
         EXPECT_TRUE(texto.contains(QString::fromUtf8(c.trecho))) << texto.toStdString();

@@ -2,12 +2,11 @@
 
 #include "objects/qzConfig.h"
 #include "objects/qzDebCredValidator.h"
+#include "tests/support/TestHelpers.h"
+
+using qz::test::M;
 
 namespace {
-
-qz::Currency M(const char *v) {
-    return qz::Currency::fromString(QString::fromLatin1(v));
-}
 
 // A configuration of its own for the test, the program's one put back after.
 class ConfigTeste {

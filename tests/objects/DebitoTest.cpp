@@ -3,12 +3,11 @@
 #include "TestUtil.h"
 #include "objects/qzDebito.h"
 #include "platform/db/MemTable.h"
+#include "tests/support/TestHelpers.h"
+
+using qz::test::M;
 
 namespace {
-
-qz::Currency M(const char *v) {
-    return qz::Currency::fromString(QString::fromLatin1(v));
-}
 
 TqzItemDebito *Divida(TqzDebito &d, const char *total, std::uint32_t origem = 0) {
     TqzItemDebito *i = d.Itens().NewItem();

@@ -9,16 +9,15 @@
 #include "objects/qzConfig.h"
 #include "objects/qzMovEst.h"
 #include "tests/support/CasasDecimais.h"
+#include "tests/support/TestHelpers.h"
+
+using qz::test::M;
 
 using qz::Currency;
 
 namespace {
 
 using I128 = __int128;
-
-Currency M(const char *s) {
-    return Currency::fromString(QString::fromLatin1(s));
-}
 
 // n / d rounded half to even, d > 0.
 I128 halfEven(I128 n, I128 d) {

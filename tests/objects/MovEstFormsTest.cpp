@@ -6,14 +6,13 @@
 #include "objects/qzMovEst.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "tests/support/TestHelpers.h"
+
+using qz::test::M;
 
 using qz::Currency;
 
 namespace {
-
-Currency M(const char *s) {
-    return Currency::fromString(QString::fromLatin1(s));
-}
 
 // A sale with a taxed item, a combo parent and its child, a loyalty item and a split over two kinds.
 void Monta(TqzMovEst &me) {

@@ -6,14 +6,13 @@
 #include "objects/FormatSettings.h"
 #include "objects/qzMovEst.h"
 #include "tests/support/CasasDecimais.h"
+#include "tests/support/TestHelpers.h"
+
+using qz::test::M;
 
 using qz::Currency;
 
 namespace {
-
-Currency M(const char *s) {
-    return Currency::fromString(QString::fromLatin1(s));
-}
 
 // Money amounts with 2 currency decimals, whatever the machine's locale.
 class MovEstRateio : public ::testing::Test {

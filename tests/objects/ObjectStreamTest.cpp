@@ -106,7 +106,7 @@ TEST(ObjectStream, ReadsTheShortestStreams) {
 
 namespace {
 
-void Preenche(TTesteTudo &t) {
+void PreencheTudo(TTesteTudo &t) {
     t.FInteiro = -2000000000;
     t.FByte = 200;
     t.FWord = 65000;
@@ -151,7 +151,7 @@ void EsperaIguais(const TTesteTudo &a, const TTesteTudo &b) {
 
 TEST(ObjectStream, RoundTripsEveryKindIntoAFreshObject) {
     TTesteTudo origem;
-    Preenche(origem);
+    PreencheTudo(origem);
     const QByteArray bytes = Grava(origem);
 
     TTesteTudo copia;
@@ -206,7 +206,7 @@ TEST(ObjectStream, ReadsThroughAFileStream) {
     QTemporaryDir dir;
     const QString nome = dir.filePath(QStringLiteral("obj.bin"));
     TTesteTudo a;
-    Preenche(a);
+    PreencheTudo(a);
     {
         qz::FileStream f(nome, qz::FileStream::Mode::Create);
         a.SalvaStream(f, false);

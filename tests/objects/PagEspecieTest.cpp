@@ -4,14 +4,13 @@
 #include "objects/qzEspecie.h"
 #include "objects/qzPagEspecie.h"
 #include "objects/qzSaldoEsp.h"
+#include "tests/support/TestHelpers.h"
+
+using qz::test::M;
 
 using qz::Currency;
 
 namespace {
-
-Currency M(const char *s) {
-    return Currency::fromString(QString::fromLatin1(s));
-}
 
 TqzPagEspecie *Linha(TqzPagEspecies &p, std::uint16_t especie, const char *valor, const char *troco = "0") {
     TqzPagEspecie *l = p.NewItem();

@@ -7,6 +7,9 @@
 #include "objects/qzPagEspecie.h"
 #include "objects/qzRegistroTexto.h"
 #include "objects/qzTaxItens.h"
+#include "tests/support/TestHelpers.h"
+
+using qz::test::M;
 
 namespace {
 
@@ -16,10 +19,6 @@ QString F(int nivel) {
 QString L(int nivel) {
     return QChar(2) + QStringLiteral("qellistdelim") + QChar(nivel);
 }
-qz::Currency M(const char *v) {
-    return qz::Currency::fromString(QString::fromLatin1(v));
-}
-
 const char *GuidA = "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}";
 const char *GuidB = "{FFFFFFFF-0000-1111-2222-333344445555}";
 

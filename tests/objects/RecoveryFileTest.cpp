@@ -7,12 +7,11 @@
 #include "objects/qzItensMovEst.h"
 #include "objects/qzMovEst.h"
 #include "objects/qzRegistrosTransacao.h"
+#include "tests/support/TestHelpers.h"
+
+using qz::test::M;
 
 namespace {
-
-qz::Currency M(const char *v) {
-    return qz::Currency::fromString(QString::fromLatin1(v));
-}
 
 QByteArray LeArquivo(const QString &nome) {
     QFile f(nome);

@@ -4,12 +4,11 @@
 #include "objects/qzLancExtra.h"
 #include "objects/qzSalvaCC.h"
 #include "objects/qzSalvaCredito.h"
+#include "tests/support/TestHelpers.h"
+
+using qz::test::M;
 
 namespace {
-
-qz::Currency M(const char *v) {
-    return qz::Currency::fromString(QString::fromLatin1(v));
-}
 
 // Written, read into a fresh object and written again: the same bytes.
 template <typename T> void IdaEVolta(T &origem, T &destino) {

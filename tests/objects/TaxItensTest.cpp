@@ -7,14 +7,13 @@
 #include "objects/qzMovEst.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "tests/support/TestHelpers.h"
+
+using qz::test::M;
 
 using qz::Currency;
 
 namespace {
-
-Currency M(const char *s) {
-    return Currency::fromString(QString::fromLatin1(s));
-}
 
 TqzTaxItem *Taxa(TqzItemMovEst &it, std::uint32_t id, double perc, bool incluido) {
     TqzTaxItem *t = it.imTaxItens.NewItem();

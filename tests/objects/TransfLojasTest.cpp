@@ -8,12 +8,11 @@
 #include "objects/qzMovEst.h"
 #include "objects/qzTransfLojas.h"
 #include "platform/core/CodePage.h"
+#include "tests/support/TestHelpers.h"
+
+using qz::test::M;
 
 namespace {
-
-qz::Currency M(const char *v) {
-    return qz::Currency::fromString(QString::fromLatin1(v));
-}
 
 QByteArray Golden(const char *nome) {
     QFile f(QStringLiteral(QZ_TEST_DATA_DIR "/") + QString::fromLatin1(nome));

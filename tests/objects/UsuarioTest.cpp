@@ -14,7 +14,7 @@ TqzUsuario *NovoUsuario(TqzListaUsuarios &l, const QString &nome, bool admin, bo
     return static_cast<TqzUsuario *>(l.Add(std::move(u)));
 }
 
-QByteArray GravaLista(TListaClasseCS &l) {
+QByteArray GravaListaUsuarios(TListaClasseCS &l) {
     qz::MemoryStream s;
     l.SalvaStream(s);
     return s.data();
@@ -55,7 +55,7 @@ TEST(Usuario, UserListRoundTripsThroughItsStream) {
     m->SetEmail(QStringLiteral("maria@loja.com.br"));
     m->SetLimiteDesc(12.5);
     m->SetEnviaEmail(true);
-    const QByteArray bytes = GravaLista(origem);
+    const QByteArray bytes = GravaListaUsuarios(origem);
 
     TqzListaUsuarios lida;
     qz::MemoryStream s(bytes);
@@ -74,7 +74,7 @@ TEST(Usuario, UserListRoundTripsThroughItsStream) {
     EXPECT_EQ(l->LimiteDesc(), 12.5);
     EXPECT_TRUE(l->Inativo());
     EXPECT_TRUE(l->EnviaEmail());
-    EXPECT_EQ(GravaLista(lida), bytes);
+    EXPECT_EQ(GravaListaUsuarios(lida), bytes);
 }
 
 TEST(Usuario, DiscountLimits) {

@@ -12,8 +12,8 @@ using qz::Currency;
 
 namespace {
 
-const QLocale Brasil(QLocale::Portuguese, QLocale::Brazil);
-const QLocale EUA(QLocale::English, QLocale::UnitedStates);
+const QLocale BrasilOps(QLocale::Portuguese, QLocale::Brazil);
+const QLocale EUAOps(QLocale::English, QLocale::UnitedStates);
 
 Currency C(const char *texto) {
     return Currency::fromString(QString::fromLatin1(texto));
@@ -81,7 +81,7 @@ TEST_F(ConfigOps, CutAndRoundWorkOnTheDecimalValue) {
 }
 
 TEST_F(ConfigOps, CutFollowsTheCurrencyDecimalsLastApplied) {
-    TqzConfig c(Brasil);
+    TqzConfig c(BrasilOps);
     c.fmt_moeda = true;
     c.fmt_decimais = 3;
     c.ApplyFmtMoeda();
@@ -90,7 +90,7 @@ TEST_F(ConfigOps, CutFollowsTheCurrencyDecimalsLastApplied) {
 }
 
 TEST_F(ConfigOps, AutomaticPriceIsCostPlusMarkupCutToTheCurrencyDecimals) {
-    TqzConfig c(Brasil);
+    TqzConfig c(BrasilOps);
     EXPECT_EQ(c.CalcPreco(qz::Variant::null(), C("10.00")), Currency()) << "no Margem";
     EXPECT_EQ(c.CalcPreco(qz::Variant(0.0), C("10.00")), Currency());
     EXPECT_EQ(c.CalcPreco(qz::Variant(0.009), C("10.00")), Currency());
@@ -101,7 +101,7 @@ TEST_F(ConfigOps, AutomaticPriceIsCostPlusMarkupCutToTheCurrencyDecimals) {
 }
 
 TEST_F(ConfigOps, LoyaltyPointsCountWholeOrPartialMultiples) {
-    TqzConfig c(Brasil);
+    TqzConfig c(BrasilOps);
     c.FidVendaValor = C("10.00");
     c.FidVendaPontos = 1;
     EXPECT_EQ(c.CalcPontos(C("25.00")), 0) << "loyalty off";
@@ -128,7 +128,7 @@ TEST_F(ConfigOps, LoyaltyPointsCountWholeOrPartialMultiples) {
 }
 
 TEST_F(ConfigOps, ScaleBarcodesDecodeWithTheDefaultLayout) {
-    TqzConfig c(Brasil);
+    TqzConfig c(BrasilOps);
     TqzCodBarBalInfo info;
     info.Codigo = QStringLiteral("antes");
     EXPECT_FALSE(c.DecodeCodBarBalanca(QStringLiteral("2123450012509"), info)) << "scale barcodes are off";
@@ -171,7 +171,7 @@ TEST_F(ConfigOps, ScaleBarcodesDecodeWithTheDefaultLayout) {
 }
 
 TEST_F(ConfigOps, WeighedQuantityIsCutOnItsDecimalDigits) {
-    TqzConfig c(Brasil);
+    TqzConfig c(BrasilOps);
     struct Caso {
         double quant;
         int casas;
@@ -209,7 +209,7 @@ TEST_F(ConfigOps, MinimumCustomerDataChecksTheListedFields) {
     m.append();
     m.field(QStringLiteral("Nome")).setString(QStringLiteral("   "));
 
-    TqzConfig c(Brasil);
+    TqzConfig c(BrasilOps);
     c.DadosMinimos = QStringLiteral("0");
     EXPECT_TRUE(c.DadosMinOk(m)) << "the check is off";
     c.ExigeDadosMinimos = true;
@@ -233,7 +233,7 @@ TEST_F(ConfigOps, MinimumCustomerDataChecksTheListedFields) {
 }
 
 TEST_F(ConfigOps, SwitchesReadTheirPositions) {
-    TqzConfig c(Brasil);
+    TqzConfig c(BrasilOps);
     c.SetRecursoOn(5, true);
     EXPECT_EQ(c.Recursos, QStringLiteral("00001"));
     EXPECT_TRUE(c.GetRecursoOn(5));
@@ -259,7 +259,7 @@ TEST_F(ConfigOps, SwitchesReadTheirPositions) {
 }
 
 TEST_F(ConfigOps, CountryAndPrinterQueries) {
-    TqzConfig c(EUA);
+    TqzConfig c(EUAOps);
     c.Pais.clear();
     EXPECT_EQ(c.PaisNorm(), QStringLiteral("US"));
     EXPECT_FALSE(c.PaisBrasil());
@@ -280,7 +280,7 @@ TEST_F(ConfigOps, ApplyingTheFormatTwiceAppliesOnce) {
     CapturaLog log;
     int refrescos = 0;
     qz::ScopedHook aviso(SetAoAplicarFmtMoeda, [&refrescos] { ++refrescos; });
-    TqzConfig c(Brasil);
+    TqzConfig c(BrasilOps);
     c.fmt_moeda = true;
     c.fmt_decimais = 3;
     c.fmt_simbmoeda = QStringLiteral("US$");
@@ -308,7 +308,7 @@ TEST_F(ConfigOps, ApplyingTheFormatTwiceAppliesOnce) {
 
 TEST_F(ConfigOps, WithoutItsOwnFormatTheSystemsApplies) {
     CapturaLog log;
-    TqzConfig c(Brasil);
+    TqzConfig c(BrasilOps);
     c.fmt_decimais = 4;
     c.fmt_simbmoeda = QStringLiteral("US$");
     c.ApplyFmtMoeda();
@@ -328,7 +328,7 @@ TEST_F(ConfigOps, WithoutItsOwnFormatTheSystemsApplies) {
 }
 
 TEST_F(ConfigOps, MasksShowTheConfiguredDecimalsThenOptionalDigits) {
-    TqzConfig c(Brasil);
+    TqzConfig c(BrasilOps);
     EXPECT_EQ(c.cxMaskUnitario(), QStringLiteral("R$ ,0.00########;-R$ ,0.00########"));
     c.fmt_moeda = true;
     c.fmt_simbmoeda = QStringLiteral("$");
@@ -340,8 +340,8 @@ TEST_F(ConfigOps, MasksShowTheConfiguredDecimalsThenOptionalDigits) {
 }
 
 TEST_F(ConfigOps, TwelveHourTimeFollowsTheLocale) {
-    EXPECT_TRUE(TqzConfig(EUA).getFormatHora());
-    EXPECT_FALSE(TqzConfig(Brasil).getFormatHora());
+    EXPECT_TRUE(TqzConfig(EUAOps).getFormatHora());
+    EXPECT_FALSE(TqzConfig(BrasilOps).getFormatHora());
 }
 
 TEST(ConfigParams, TemplateParameterNamesAreTheTwentyOneInOrder) {

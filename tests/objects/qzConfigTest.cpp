@@ -12,7 +12,7 @@ namespace {
 const QLocale Brasil(QLocale::Portuguese, QLocale::Brazil);
 const QLocale EUA(QLocale::English, QLocale::UnitedStates);
 
-std::vector<QStringList> Linhas(const char *arquivo) {
+std::vector<QStringList> LinhasConfig(const char *arquivo) {
     QFile f(QStringLiteral(QZ_TEST_DATA_DIR "/") + QString::fromLatin1(arquivo));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo;
     std::vector<QStringList> out;
@@ -73,7 +73,7 @@ TEST(TqzConfig, IsClassSixWithKeyZero) {
 
 TEST(TqzConfig, PublishesEverySettingInStreamOrderWithItsTypeAndDefault) {
     TqzConfig c(Brasil);
-    const auto linhas = Linhas("config_properties.txt");
+    const auto linhas = LinhasConfig("config_properties.txt");
     ASSERT_EQ(int(linhas.size()), c.Propriedades().Count());
     for (int i = 0; i < c.Propriedades().Count(); ++i) {
         const TPropInfo &p = c.Propriedades()[i];

@@ -18,7 +18,12 @@
 #include "platform/db/SchemaSync.h"
 
 using namespace qz;
-using namespace qz::test;
+using qz::test::DbKind;
+using qz::test::EngineTest;
+using qz::test::insere;
+using qz::test::ModoServidorTeste;
+using qz::test::ScratchDatabase;
+using qz::test::waitUntil;
 
 namespace {
 

@@ -18,9 +18,9 @@ using namespace qz;
 
 namespace {
 
-constexpr int Clients = 4;
+constexpr int PostingClients = 4;
 constexpr int SalesPerClient = 250;
-constexpr double StartStock = 100000;
+constexpr double PostingStartStock = 100000;
 // Every sale takes each product, so that all terminals contend for the same stock rows; kept small so that
 // the run stays short on PostgreSQL.
 constexpr int Products = 2;
@@ -55,7 +55,7 @@ std::unique_ptr<TqzMovEst> sale(const test::StoreSetup &store, int c, int n, Sen
 class PostingLoad : public test::DbTest {};
 
 TEST_P(PostingLoad, FourTerminalsSellingTheSameProductsKeepStockAndCashExact) {
-    const test::StoreSetup store = test::prepareStore(*db, Products, StartStock);
+    const test::StoreSetup store = test::prepareStore(*db, Products, PostingStartStock);
     db.reset();
     test::QelservProcess server;
     ASSERT_TRUE(server.start({"--db", scratch->url()})) << server.output().toStdString();
@@ -65,7 +65,7 @@ TEST_P(PostingLoad, FourTerminalsSellingTheSameProductsKeepStockAndCashExact) {
     QElapsedTimer clock;
     clock.start();
     std::vector<std::thread> terminals;
-    for (int c = 0; c < Clients; ++c)
+    for (int c = 0; c < PostingClients; ++c)
         terminals.emplace_back([&, c] {
             Sent local;
             TqzNXServRemoto proxy;
@@ -89,7 +89,7 @@ TEST_P(PostingLoad, FourTerminalsSellingTheSameProductsKeepStockAndCashExact) {
     for (auto &t : terminals)
         t.join();
     std::printf("[ load ] %s: %d sales from %d terminals in %lld ms\n",
-                test::dbKindName({GetParam(), 0}).c_str(), Clients * SalesPerClient, Clients,
+                test::dbKindName({GetParam(), 0}).c_str(), PostingClients * SalesPerClient, PostingClients,
                 qint64(clock.elapsed()));
 
     EXPECT_TRUE(sent.failures.empty())
@@ -99,10 +99,10 @@ TEST_P(PostingLoad, FourTerminalsSellingTheSameProductsKeepStockAndCashExact) {
     {
         db::Query q(*db, "SELECT COUNT(*) FROM Tran WHERE Tipo = 4");
         q.open();
-        EXPECT_EQ(q.field(0).asInt64(), Clients * SalesPerClient);
+        EXPECT_EQ(q.field(0).asInt64(), PostingClients * SalesPerClient);
     }
     for (std::int64_t p : store.produtos) {
-        EXPECT_DOUBLE_EQ(test::estoqueAtual(*db, p), StartStock - sent.quant[p]) << "product " << p;
+        EXPECT_DOUBLE_EQ(test::estoqueAtual(*db, p), PostingStartStock - sent.quant[p]) << "product " << p;
         const QString cadeia = test::verificaCadeiaEstoque(*db, p);
         EXPECT_TRUE(cadeia.isEmpty()) << cadeia.toStdString();
     }

@@ -17,7 +17,7 @@ namespace qz::test {
 
 namespace {
 
-std::int64_t insere(db::Table &t, const std::vector<std::pair<const char *, Variant>> &campos) {
+std::int64_t insereLinha(db::Table &t, const std::vector<std::pair<const char *, Variant>> &campos) {
     t.append();
     for (const auto &[nome, valor] : campos)
         t.field(QString::fromLatin1(nome)).setVariant(valor);
@@ -37,29 +37,30 @@ StoreSetup prepareStore(db::Database &db, int products, double stock) {
     TDM dm(db);
     dm.Open(false);
     const DateTime compra = DateTime::now().addDays(-1);
-    insere(dm.tEspecie, {{"ID", EspecieCartao},
-                         {"Tipo", 1},
-                         {"DiasRec", 30},
-                         {"TaxaDesc", Currency::fromInt(2)},
-                         {"Nome", "Cartão"}});
+    insereLinha(dm.tEspecie, {{"ID", EspecieCartao},
+                              {"Tipo", 1},
+                              {"DiasRec", 30},
+                              {"TaxaDesc", Currency::fromInt(2)},
+                              {"Nome", "Cartão"}});
     for (int i = 0; i < products; ++i) {
-        const std::int64_t id = insere(dm.tProduto, {{"Descricao", QStringLiteral("Produto %1").arg(i + 1)},
-                                                     {"NaoControlaEstoque", false},
-                                                     {"CustoUnitario", Currency::fromInt(1)}});
+        const std::int64_t id =
+            insereLinha(dm.tProduto, {{"Descricao", QStringLiteral("Produto %1").arg(i + 1)},
+                                      {"NaoControlaEstoque", false},
+                                      {"CustoUnitario", Currency::fromInt(1)}});
         // The starting stock is a purchase row, so that the sales chain on it as on any product.
-        const std::int64_t m = insere(dm.tMovEst, {{"Produto", id},
-                                                   {"NaoControlaEstoque", false},
-                                                   {"TipoTran", 5},
-                                                   {"Quant", stock},
-                                                   {"Entrada", true},
-                                                   {"EstoqueAnt", 0.0},
-                                                   {"CustoU", Currency::fromInt(1)},
-                                                   {"Cancelado", false},
-                                                   {"DataHora", compra}});
+        const std::int64_t m = insereLinha(dm.tMovEst, {{"Produto", id},
+                                                        {"NaoControlaEstoque", false},
+                                                        {"TipoTran", 5},
+                                                        {"Quant", stock},
+                                                        {"Entrada", true},
+                                                        {"EstoqueAnt", 0.0},
+                                                        {"CustoU", Currency::fromInt(1)},
+                                                        {"Cancelado", false},
+                                                        {"DataHora", compra}});
         dm.AjustaSaldoPost(std::int32_t(id), compra, std::int32_t(m), stock, false);
         s.produtos.push_back(id);
     }
-    s.caixa = insere(
+    s.caixa = insereLinha(
         dm.tCaixa,
         {{"Aberto", true}, {"Usuario", "admin"}, {"Abertura", compra}, {"UID", Guid::create().toString()}});
     return s;

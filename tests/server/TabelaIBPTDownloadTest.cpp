@@ -11,7 +11,13 @@
 #include "engine/TabelaIBPT.h"
 
 using namespace qz;
-using namespace qz::test;
+using qz::test::ConfigTeste;
+using qz::test::EngineTest;
+using qz::test::FakeHttpServer;
+using qz::test::FakeReply;
+using qz::test::FakeRequest;
+using qz::test::insere;
+using qz::test::valor;
 
 namespace {
 

@@ -20,13 +20,13 @@ using qz::widgets::BaseDialog;
 using qz::widgets::PeriodCommands;
 
 namespace {
-DateTime at(int y, int m, int d, int h = 0, int n = 0) {
+DateTime atPeriodo(int y, int m, int d, int h = 0, int n = 0) {
     return DateTime::encode(y, m, d, h, n);
 }
 } // namespace
 
 TEST(FramePeriodDialogTest, OkTakesDateAndTimeFromTheEditsCancelKeepsThePeriod) {
-    DateTime start = at(2024, 5, 2), end = at(2024, 5, 2).addDays(PeriodCommands::EndOfDay);
+    DateTime start = atPeriodo(2024, 5, 2), end = atPeriodo(2024, 5, 2).addDays(PeriodCommands::EndOfDay);
     {
         DialogDriver driver([](BaseDialog &d) {
             auto &p = static_cast<ufmFrmPeriodo::TFrmPeriodo &>(d);
@@ -85,7 +85,7 @@ TEST(XmlPeriodDialogTest, RefusedOkKeepsTheDialogOpenAndTheSettingFollowsTheChec
         [&](const QString &name, bool v) { writes.emplace_back(name, v); },
     });
     qz::test::RecordingAnswerer boxes;
-    DateTime start = at(1979, 12, 31), end = at(2024, 5, 2);
+    DateTime start = atPeriodo(1979, 12, 31), end = atPeriodo(2024, 5, 2);
     bool cancelled = true;
     {
         DialogDriver driver([&](BaseDialog &d) {

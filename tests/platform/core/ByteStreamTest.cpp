@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 
 #include "platform/core/ByteStream.h"
+#include "tests/support/TestHelpers.h"
+
+using qz::test::readFile;
+using qz::test::writeFile;
 
 using namespace qz;
 
@@ -16,18 +20,6 @@ namespace {
 
 QByteArray hex(const char *h) {
     return QByteArray::fromHex(h);
-}
-
-QByteArray readFile(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 // The same behaviour is checked on a memory stream and on a file stream.

@@ -9,22 +9,14 @@
 #include <QTemporaryDir>
 
 #include "platform/core/SettingsFile.h"
+#include "tests/support/TestHelpers.h"
+
+using qz::test::readFile;
+using qz::test::writeFile;
 
 using namespace qz;
 
 namespace {
-
-QByteArray readFile(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // Comments, a section, blanks, odd lines and code-page bytes that a save must give back untouched.
 const QByteArray kFile = "; configura\xE7\xE3o local \x80\x81\x9D\xFF\r\n"

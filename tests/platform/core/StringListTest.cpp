@@ -4,28 +4,20 @@
 #include <QTemporaryDir>
 
 #include "platform/core/StringList.h"
+#include "tests/support/TestHelpers.h"
+
+using qz::test::readFile;
+using qz::test::writeFile;
 
 using namespace qz;
 
 namespace {
 
-QByteArray readFile(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 std::string show(const QStringList &l) {
     return ("[" + l.join(u'|') + "]").toStdString();
 }
 
-template <typename F> std::string errorOf(F &&f) {
+template <typename F> std::string errorOfList(F &&f) {
     try {
         f();
     } catch (const StringListError &e) {
@@ -205,7 +197,7 @@ TEST(StringList, SortedAddInsertsInOrderAndAppliesTheDuplicatesRule) {
     EXPECT_EQ(l.count(), 4);
 
     l.setDuplicates(StringList::Duplicates::Error);
-    EXPECT_EQ(errorOf([&] { l.add("M"); }), "Lista de textos não permite duplicados");
+    EXPECT_EQ(errorOfList([&] { l.add("M"); }), "Lista de textos não permite duplicados");
     EXPECT_EQ(l.count(), 4);
 
     l.setDuplicates(StringList::Duplicates::Accept);
@@ -262,9 +254,9 @@ TEST(StringList, OrderChangesAreRefusedOnASortedList) {
     StringList l({"b", "a"});
     l.setSorted(true);
     const char *sortedError = "Operação não permitida em lista ordenada";
-    EXPECT_EQ(errorOf([&] { l.insert(0, "c"); }), sortedError);
-    EXPECT_EQ(errorOf([&] { l.exchange(0, 1); }), sortedError);
-    EXPECT_EQ(errorOf([&] { l.move(0, 1); }), sortedError);
+    EXPECT_EQ(errorOfList([&] { l.insert(0, "c"); }), sortedError);
+    EXPECT_EQ(errorOfList([&] { l.exchange(0, 1); }), sortedError);
+    EXPECT_EQ(errorOfList([&] { l.move(0, 1); }), sortedError);
     EXPECT_EQ(l.lines(), QStringList({"a", "b"}));
 
     l.setSorted(false);
@@ -294,7 +286,7 @@ TEST(StringList, OutOfRangeIndexThrowsNamingTheIndex) {
         {[&] { l.valueFromIndex(9); }, "(9)"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(errorOf(c.call), std::string("Índice da lista fora dos limites ") + c.index);
+        EXPECT_EQ(errorOfList(c.call), std::string("Índice da lista fora dos limites ") + c.index);
     EXPECT_EQ(l.lines(), QStringList({"a", "b"}));
 }
 
@@ -341,7 +333,7 @@ TEST(StringList, LoadFromAMissingFileThrowsNamingIt) {
     QTemporaryDir dir;
     const QString path = dir.filePath("nao-existe.txt");
     StringList l({"fica"});
-    const QString error = QString::fromStdString(errorOf([&] { l.loadFromFile(path); }));
+    const QString error = QString::fromStdString(errorOfList([&] { l.loadFromFile(path); }));
     EXPECT_NE(error.indexOf(path), -1) << error.toStdString();
     EXPECT_EQ(l.lines(), QStringList({"fica"}));
 }

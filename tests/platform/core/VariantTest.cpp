@@ -11,7 +11,7 @@ using qz::VariantError;
 
 namespace {
 
-Variant money(const char *text) {
+Variant moneyVariant(const char *text) {
     return Variant(Currency::fromString(QString::fromLatin1(text)));
 }
 
@@ -37,7 +37,7 @@ TEST(VariantTest, EachConstructorGivesItsKind) {
         {Variant(std::int64_t(5)), Variant::Kind::Int64, true},
         {Variant(qint64(5)), Variant::Kind::Int64, true},
         {Variant(1.5), Variant::Kind::Double, true},
-        {money("1.5"), Variant::Kind::Currency, true},
+        {moneyVariant("1.5"), Variant::Kind::Currency, true},
         {Variant(DateTime(1.5)), Variant::Kind::Date, false},
         {Variant("x"), Variant::Kind::String, false},
         {Variant(QStringLiteral("12")), Variant::Kind::String, false},
@@ -73,23 +73,23 @@ TEST(VariantTest, EqualityFollowsTheSystemRules) {
         {Variant(5), Variant(std::int64_t(5)), true},
         {Variant(5), Variant(5.0), true},
         {Variant(5), Variant(5.5), false},
-        {Variant(5), money("5"), true},
-        {Variant(5), money("5.0001"), false},
-        {money("12.5"), Variant(12.5), true},
-        {money("0.1"), Variant(0.1), true},
-        {money("0.1234"), Variant(0.12345), false},
+        {Variant(5), moneyVariant("5"), true},
+        {Variant(5), moneyVariant("5.0001"), false},
+        {moneyVariant("12.5"), Variant(12.5), true},
+        {moneyVariant("0.1"), Variant(0.1), true},
+        {moneyVariant("0.1234"), Variant(0.12345), false},
         {Variant(std::int64_t(9007199254740993)), Variant(twoTo53), false},
         {Variant(std::int64_t(9007199254740992)), Variant(twoTo53), true},
         {Variant(INT64_MAX), Variant(9223372036854775808.0), false},
         {Variant(DateTime(45351.75)), Variant(45351.75), true},
         {Variant(DateTime(45351.0)), Variant(45351), true},
-        {Variant(DateTime(1.5)), money("1.5"), true},
+        {Variant(DateTime(1.5)), moneyVariant("1.5"), true},
         // Text against a number goes through its numeric value; text that is not a number equals no number.
         {Variant("12"), Variant(12), true},
-        {Variant(" 12,50 "), money("12.5"), true},
+        {Variant(" 12,50 "), moneyVariant("12.5"), true},
         {Variant("12.5"), Variant(12.5), true},
         {Variant("1e3"), Variant(std::int64_t(1000)), true},
-        {Variant("0.1"), money("0.1"), true},
+        {Variant("0.1"), moneyVariant("0.1"), true},
         {Variant("9223372036854775807"), Variant(INT64_MAX), true},
         {Variant("abc"), Variant(0), false},
         {Variant(""), Variant(0), false},
@@ -106,7 +106,7 @@ TEST(VariantTest, EqualityFollowsTheSystemRules) {
         {Variant(true), Variant(1), false},
         {Variant(false), Variant(0), true},
         {Variant(false), Variant(0.0), true},
-        {Variant(true), money("-1"), true},
+        {Variant(true), moneyVariant("-1"), true},
         {Variant(true), Variant("True"), true},
         {Variant(true), Variant("TRUE"), true},
         {Variant(false), Variant("false"), true},
@@ -144,10 +144,22 @@ TEST(VariantTest, ToIntegerRoundsHalfToEvenAndChecksRange) {
         Variant value;
         std::int64_t expected;
     } cases[] = {
-        {Variant(), 0},         {Variant(7), 7},       {Variant("12"), 12}, {Variant(" -7 "), -7},
-        {Variant("12,5"), 12},  {Variant("13.5"), 14}, {Variant(2.5), 2},   {Variant(3.5), 4},
-        {Variant(-2.5), -2},    {money("2.5"), 2},     {money("3.5"), 4},   {money("-3.5"), -4},
-        {money("-2.5001"), -3}, {Variant(true), -1},   {Variant(false), 0}, {Variant(DateTime(1.5)), 2},
+        {Variant(), 0},
+        {Variant(7), 7},
+        {Variant("12"), 12},
+        {Variant(" -7 "), -7},
+        {Variant("12,5"), 12},
+        {Variant("13.5"), 14},
+        {Variant(2.5), 2},
+        {Variant(3.5), 4},
+        {Variant(-2.5), -2},
+        {moneyVariant("2.5"), 2},
+        {moneyVariant("3.5"), 4},
+        {moneyVariant("-3.5"), -4},
+        {moneyVariant("-2.5001"), -3},
+        {Variant(true), -1},
+        {Variant(false), 0},
+        {Variant(DateTime(1.5)), 2},
         {Variant("1e3"), 1000},
     };
     for (const Case &c : cases) {
@@ -167,7 +179,7 @@ TEST(VariantTest, ToIntegerRoundsHalfToEvenAndChecksRange) {
 TEST(VariantTest, ToDoubleAndToCurrencyReadNumbersAndText) {
     EXPECT_EQ(Variant("12,5").toDouble(), 12.5);
     EXPECT_EQ(Variant("-1e-3").toDouble(), -0.001);
-    EXPECT_EQ(money("0.1").toDouble(), 0.1);
+    EXPECT_EQ(moneyVariant("0.1").toDouble(), 0.1);
     EXPECT_EQ(Variant(true).toDouble(), -1.0);
     EXPECT_EQ(Variant(DateTime(45351.75)).toDouble(), 45351.75);
     EXPECT_THROW(Variant("1e400").toDouble(), VariantError);
@@ -179,7 +191,7 @@ TEST(VariantTest, ToDoubleAndToCurrencyReadNumbersAndText) {
     } cases[] = {
         {Variant("12,3456"), 123456}, {Variant("0.00015"), 2}, // decimal text rounds on its digits
         {Variant("1e2"), 1000000},    {Variant(0.1), 1000},    {Variant(7), 70000},
-        {Variant(false), 0},          {Variant(), 0},          {money("-3.21"), -32100},
+        {Variant(false), 0},          {Variant(), 0},          {moneyVariant("-3.21"), -32100},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(describe(c.value));
@@ -212,7 +224,7 @@ TEST(VariantTest, ToStringWritesEachKind) {
         {Variant(0.1), "0.1"},
         {Variant(0.1 + 0.2), "0.3"},
         {Variant(-2.5), "-2.5"},
-        {money("12.50"), "12.5"},
+        {moneyVariant("12.50"), "12.5"},
         {Variant(DateTime::encode(2024, 3, 5)), "05/03/2024"},
         {Variant(DateTime::encode(2024, 3, 5, 7, 8, 9)), "05/03/2024 07:08:09"},
         {Variant("x"), "x"},
@@ -236,7 +248,7 @@ TEST(VariantTest, ToBoolReadsTrueFalseTextOrANumber) {
         {Variant("TRUE"), true}, {Variant(" true "), true},
         {Variant("0"), false},   {Variant("2"), true},
         {Variant("0,0"), false}, {Variant(0), false},
-        {Variant(-1), true},     {money("0.0001"), true},
+        {Variant(-1), true},     {moneyVariant("0.0001"), true},
         {Variant(0.0), false},   {Variant(), false},
         {Variant(true), true},   {Variant(DateTime(0.5)), true},
     };

@@ -134,7 +134,7 @@ void ReportBuilder::runMaster(const ReportPage &page, size_t &i) {
     int column = 0;
     double rowHeight = 0;
     for (data.first(); !data.eof(); data.next()) {
-        Placed placed = render(band, width);
+        Placed placed = render(band);
         if (columns == 1) {
             ensureRoom(placed.height);
             put(placed, m_page->leftMargin, m_y);
@@ -189,12 +189,12 @@ void ReportBuilder::startPage() {
     if (m_page->paperHeight <= 0) {
         m_limit = Endless;
     } else {
-        const double footer = m_footer ? render(*m_footer, contentWidth()).height : 0;
+        const double footer = m_footer ? render(*m_footer).height : 0;
         m_limit = m_page->paperHeight - m_page->bottomMargin - footer;
     }
     for (const Band &b : m_page->bands)
         if (b.kind == BandKind::PageHeader) {
-            Placed placed = render(b, contentWidth());
+            Placed placed = render(b);
             put(placed, m_page->leftMargin, m_y);
             m_y += placed.height;
         }
@@ -203,7 +203,7 @@ void ReportBuilder::startPage() {
 
 void ReportBuilder::finishPage() {
     if (m_footer) {
-        Placed placed = render(*m_footer, contentWidth());
+        Placed placed = render(*m_footer);
         const double y =
             m_page->paperHeight <= 0 ? m_y : m_page->paperHeight - m_page->bottomMargin - placed.height;
         put(placed, m_page->leftMargin, y);
@@ -219,7 +219,7 @@ void ReportBuilder::ensureRoom(double height) {
 }
 
 void ReportBuilder::output(const Band &band) {
-    Placed placed = render(band, contentWidth());
+    Placed placed = render(band);
     ensureRoom(placed.height);
     put(placed, m_page->leftMargin, m_y);
     m_y += placed.height;
@@ -233,8 +233,7 @@ void ReportBuilder::put(Placed &placed, double x, double y) {
     }
 }
 
-ReportBuilder::Placed ReportBuilder::render(const Band &band, double width) const {
-    (void)width;
+ReportBuilder::Placed ReportBuilder::render(const Band &band) const {
     Placed placed;
     // Objects below one that grew move down by its growth.
     struct Growth {
@@ -253,9 +252,7 @@ ReportBuilder::Placed ReportBuilder::render(const Band &band, double width) cons
         ReportObject moved = *o;
         moved.top += shift;
         double objBottom = moved.top + moved.height;
-        const size_t first = placed.items.size();
         renderObject(moved, placed.items, objBottom);
-        (void)first;
         const double delta = objBottom - (moved.top + moved.height);
         if (delta > 1e-6) growths.push_back({o->top + o->height, shift + delta});
         bottom = std::max(bottom, objBottom);

@@ -41,7 +41,7 @@ private:
     void ensureRoom(double height);
     void put(Placed &placed, double x, double y);
     double contentWidth() const;
-    Placed render(const Band &band, double width) const;
+    Placed render(const Band &band) const;
     void renderObject(const ReportObject &source, std::vector<PreparedItem> &items, double &bottom) const;
     QString evaluate(const ReportObject &o, const QString &text) const;
     [[noreturn]] void fail(const ReportObject &o, const QString &text) const;

@@ -153,14 +153,14 @@ private:
             fail(QStringLiteral("banda de detalhe sem MasterField e DetailField"));
         while (m_xml.readNextStartElement()) {
             if (++m_objects > MaxObjects) fail(QStringLiteral("objetos demais"));
-            b.objects.push_back(object(b));
+            b.objects.push_back(readObject());
         }
         checkEnd();
         m_object.clear();
         return b;
     }
 
-    ReportObject object(const Band &band) {
+    ReportObject readObject() {
         ReportObject o;
         const QStringView tag = m_xml.name();
         m_object = has(u"Name") ? attr(u"Name") : tag.toString();
@@ -222,7 +222,6 @@ private:
             fail(QStringLiteral("figura sem DataSet e DataField"));
         if (o.kind != ObjectKind::Line && (o.width <= 0 || o.height <= 0))
             fail(QStringLiteral("largura e altura devem ser maiores que zero"));
-        (void)band;
         try {
             ReportExpression::parse(o.text);
             if (!o.colorField.isEmpty()) ReportExpression::parseField(o.colorField);

@@ -83,9 +83,10 @@ protected:
         t.post();
     }
     // The Doc rows as text, read on the test's own connection.
+    // The Doc rows the test made: the templates a new store gets delivered (SRECVER 1) stay out.
     QString docs() {
-        db::Query q(*db,
-                    QStringLiteral("select UID, Tipo, Bobina, Custom, Nome, Obs from Doc order by Nome"));
+        db::Query q(*db, QStringLiteral("select UID, Tipo, Bobina, Custom, Nome, Obs from Doc "
+                                        "where coalesce(SRECVER, 0) = 0 order by Nome"));
         q.open();
         QStringList linhas;
         for (q.first(); !q.eof(); q.next())
@@ -289,7 +290,7 @@ TEST_P(ConsultasDados, LabelTemplatesMoveIntoDocAsLabelsWithNarrowPaperAsRolls) 
 
     // Run again (every start does): nothing new.
     dados->ImportarModelosEtq();
-    EXPECT_EQ(contaLinhas(*db, QStringLiteral("Doc")), 4);
+    EXPECT_EQ(docs().count(u'\n'), 3);
 }
 
 TEST_P(ConsultasDados, LabelImportThatFailsHalfWayLeavesDocAsItWas) {

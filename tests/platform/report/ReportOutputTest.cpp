@@ -1,7 +1,9 @@
 // The outputs that need widgets: the preview draws every page; a printer the system does not know is refused.
+#include <QFile>
 #include <QLabel>
 #include <gtest/gtest.h>
 
+#include "FilaImpressaoTeste.h"
 #include "ReportFixture.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
@@ -45,4 +47,24 @@ TEST(PrinterOutput, AnUnknownPrinterIsRefusedByName) {
     } catch (const ReportError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Impressora \"Balcao-inexistente\" não encontrada"));
     }
+}
+
+TEST(PrinterOutput, PrintsTheGraphicJobOnTheNamedQueue) {
+    qz::test::FilaImpressaoTeste fila;
+    QZ_FILA_OU_PULA(fila);
+    ReportFixture fx;
+    fx.itens({{"Caneta azul", 12345, ""}});
+    Report r;
+    r.load(ReportFixture::arquivo(QStringLiteral("tres_linhas.xml")));
+    fx.attachAll(r);
+    PrinterOutput::print(r.prepare(), fila.nome());
+    ASSERT_TRUE(fila.esperaTrabalhos(1));
+    const QByteArray pdf = fila.trabalhos().at(0);
+    ASSERT_TRUE(pdf.startsWith("%PDF")) << pdf.left(40).toStdString();
+    const QString arq = fx.pasta.filePath(QStringLiteral("job.pdf"));
+    QFile f(arq);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(pdf);
+    f.close();
+    EXPECT_TRUE(ReportFixture::pdfTexto(arq).contains(QStringLiteral("Caneta azul")));
 }

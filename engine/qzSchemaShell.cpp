@@ -196,7 +196,9 @@ void addScreens(qz::db::Schema &s) {
         .wmemo("Nome")
         .wmemo("Obs")
         .index("IUID", "UID")
-        .index("ITipoBobinaNome", "Tipo;Bobina;Nome");
+        .index("ITipoBobinaNome", "Tipo;Bobina;Nome")
+        // The template sync's watermark is the last row of this index.
+        .index("ISRecVer", "SRECVER");
 
     // The older label templates; the admin program moves them into Doc (ID becomes Doc.UID).
     s.table(QStringLiteral("Label")).guid("ID").wmemo("Nome").blob("Report").wmemo("Obs").index("IID", "ID");

@@ -4,12 +4,14 @@
 #
 #   scripts/fuzz.sh [SECONDS]        run for SECONDS (default 600); new inputs go to the build's work corpus
 #   scripts/fuzz.sh --merge          fold the work corpus, minimised, into the saved one (tests/fuzz/corpus)
+#   QZ_FUZZ_TARGET=report_template   fuzz the report template reader instead of the stream readers
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build_dir=${QZ_FUZZ_BUILD_DIR:-$root/build-fuzz}
-saved="$root/tests/fuzz/corpus/object_stream"
-work="$build_dir/corpus/object_stream"
+target=${QZ_FUZZ_TARGET:-object_stream}
+saved="$root/tests/fuzz/corpus/$target"
+work="$build_dir/corpus/$target"
 
 need=()
 command -v clang++-14 >/dev/null || need+=(clang-14)
@@ -24,8 +26,8 @@ cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DQZ_FUZZ=ON -DQZ_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build_dir" --target qz_fuzz_object_stream
-fuzzer="$build_dir/tests/fuzz/qz_fuzz_object_stream"
+cmake --build "$build_dir" --target "qz_fuzz_$target"
+fuzzer="$build_dir/tests/fuzz/qz_fuzz_$target"
 mkdir -p "$work" "$build_dir/crashes"
 
 if [[ "${1:-}" == "--merge" ]]; then

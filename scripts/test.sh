@@ -12,14 +12,24 @@ export QT_QPA_PLATFORM=offscreen
 
 pg_dir=$(mktemp -d /tmp/qz-test-pg.XXXXXX)
 chmod 755 "$pg_dir"
+cups_dir=$(mktemp -d /tmp/qz-test-cups.XXXXXX)
 cleanup() {
     "$root/scripts/pg-test-server.sh" stop "$pg_dir" || true
-    rm -rf "$pg_dir"
+    "$root/scripts/cups-test-server.sh" stop "$cups_dir" || true
+    rm -rf "$pg_dir" "$cups_dir"
 }
 trap cleanup EXIT
 QZ_TEST_PG=$("$root/scripts/pg-test-server.sh" start "$pg_dir")
 export QZ_TEST_PG
 echo "test: PostgreSQL at $QZ_TEST_PG"
+# The printing tests skip, saying why, when no private print server can start here.
+if QZ_TEST_CUPS=$("$root/scripts/cups-test-server.sh" start "$cups_dir"); then
+    export QZ_TEST_CUPS
+    echo "test: print server at $QZ_TEST_CUPS"
+else
+    unset QZ_TEST_CUPS
+    echo "test: no private print server; the printing tests skip" >&2
+fi
 
 cd "$build_dir"
 ctest --output-on-failure -j"$(nproc)" --timeout 600 "$@"

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "engine/ModelosEntregues.h"
 #include "engine/StoreIdentity.h"
 #include "engine/TransferOutbox.h"
 #include "engine/qzDMServ.h"
@@ -72,6 +73,17 @@ void prepareStoreDatabase(db::Database &db, ServerLog &log, const QString &dataF
     if (const QString i = onOlderTables(report.indexes); !i.isEmpty())
         log.write(QStringLiteral("Banco de dados: índices criados: %1").arg(i));
     seedStore(db, report.tables, log);
+    if (!dataFolder.isEmpty() && report.tables.contains(QStringLiteral("Doc"), Qt::CaseInsensitive)) {
+        // The merge step below takes the delivered templates into the new store's Doc.
+        try {
+            QDir().mkpath(dataFolder);
+            if (GravaModelosEntregues(QDir(dataFolder).filePath(QStringLiteral("newDoc.db"))))
+                log.write(QStringLiteral("Loja nova: modelos de impressão entregues"));
+        } catch (const std::exception &e) {
+            log.write(QStringLiteral("Loja nova: modelos de impressão não entregues: ") +
+                      QString::fromUtf8(e.what()));
+        }
+    }
     {
         TDM dm(db);
         dm.FPastaDados = dataFolder;

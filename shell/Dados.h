@@ -28,6 +28,9 @@
 #include "platform/core/Variant.h"
 #include "shell/IFrameHost.h"
 
+namespace qz::report {
+class Report;
+}
 namespace qz::db {
 class Database;
 class Dataset;
@@ -254,9 +257,10 @@ public:
     // The id of the first user template of the kind whose text is exactly aReport; empty when none.
     QString FindDocByReport(std::uint8_t aTipo, const QString &aReport);
     int QtdDocCustom(std::uint8_t aTipo);
-    // Hands the template's bytes to the report component; an empty id takes tbDoc's current row. Raises
-    // "Modelo/layout <id> não existe!" for an unknown id.
-    void LoadReportFromDoc(QObject &aRelatorio, const QString &aDoc);
+    // Loads the template's bytes into the report; an empty id takes tbDoc's current row. Raises
+    // "Modelo/layout <id> não existe!" for an unknown id, and the report's error for a template it cannot
+    // read.
+    void LoadReportFromDoc(qz::report::Report &aRelatorio, const QString &aDoc);
     // The current template is a dot-matrix one.
     bool IsDotMatrixRep();
     // The number after the first PaperWidth=" up to the next quote; 0 when absent or not a number.

@@ -8,6 +8,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/TableGuards.h"
 #include "platform/db/Transaction.h"
+#include "platform/report/Report.h"
 #include "shell/Dados.h"
 #include "shell/GanchosDados.h"
 #include "shell/TabelasDados.h"
@@ -61,15 +62,13 @@ int TDados::QtdDocCustom(std::uint8_t aTipo) {
     return n;
 }
 
-void TDados::LoadReportFromDoc(QObject &aRelatorio, const QString &aDoc) {
+void TDados::LoadReportFromDoc(qz::report::Report &aRelatorio, const QString &aDoc) {
     qz::db::Table &t = Tab().tbDoc;
     if (!aDoc.trimmed().isEmpty() && !FindDoc(aDoc))
         throw std::runtime_error(QStringLiteral("Modelo/layout %1 não existe!").arg(aDoc).toStdString());
     if (t.isEmpty()) return;
     // Straight from memory: no file in the program's folder, which two programs could share.
-    const QByteArray modelo = t.field(QStringLiteral("Doc")).asBytes();
-    ExigeGancho(bool(GanchosDados().CarregaRelatorio), QStringLiteral("O motor de relatórios"));
-    GanchosDados().CarregaRelatorio(aRelatorio, modelo);
+    aRelatorio.load(t.field(QStringLiteral("Doc")).asBytes(), t.field(QStringLiteral("Nome")).asString());
 }
 
 bool TDados::IsDotMatrixRep() {

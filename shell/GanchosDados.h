@@ -14,8 +14,6 @@ class QObject;
 class TFrmBase;
 
 struct TGanchosDados {
-    // The report component loads the template text.
-    std::function<void(QObject &aRelatorio, const QByteArray &aModelo)> CarregaRelatorio;
     // The receipt options of the labels (print kind 2): printer and template.
     std::function<void(const QString &aImpressora, const QString &aModelo)> OpcoesEtiqueta;
     // The template manager: roll, document kind, the chosen template (in-out), document-manager mode; true

@@ -1,5 +1,7 @@
 #include "platform/widgets/DisplayFormat.h"
 
+#include "platform/core/DecimalText.h"
+
 #include <cmath>
 
 #include "platform/core/Currency.h"
@@ -39,29 +41,6 @@ NumberPattern parsePattern(const QString &pattern) {
     return p;
 }
 
-QString groupDigits(const QString &digits) {
-    QString out;
-    const int n = int(digits.size());
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out += u'.';
-        out += digits[i];
-    }
-    return out;
-}
-
-QString layOut(const QString &decimalText, bool grouping) {
-    QString t = decimalText;
-    const bool negative = t.startsWith(u'-');
-    if (negative) t.remove(0, 1);
-    const int dot = t.indexOf(u'.');
-    QString whole = dot < 0 ? t : t.left(dot);
-    const QString frac = dot < 0 ? QString() : t.mid(dot + 1);
-    if (grouping) whole = groupDigits(whole);
-    QString out = negative ? QStringLiteral("-") + whole : whole;
-    if (!frac.isEmpty()) out += u',' + frac;
-    return out;
-}
-
 QString doubleText(double v, int decimals) {
     if (decimals >= 0) return QString::number(v, 'f', decimals);
     QString t = QString::number(v, 'g', 15);
@@ -77,7 +56,7 @@ int DisplayFormat::patternDecimals(const QString &pattern) {
 
 QString DisplayFormat::number(const QString &decimalText, const QString &pattern) {
     const NumberPattern p = parsePattern(pattern);
-    return p.prefix + layOut(decimalText, p.grouping) + p.suffix;
+    return p.prefix + qz::layOutDecimal(decimalText, u',', p.grouping) + p.suffix;
 }
 
 QString DisplayFormat::defaultPattern(FieldType type) {
@@ -103,12 +82,13 @@ QString DisplayFormat::text(const QVariant &v, FieldType type, const QString &gi
         const Currency c = Currency::fromRaw(v.toLongLong());
         const NumberPattern p = parsePattern(pattern);
         const QString t = p.decimals < 0 ? c.toString() : c.toString(std::min(p.decimals, 4));
-        return p.prefix + layOut(t, p.grouping) + p.suffix;
+        return p.prefix + qz::layOutDecimal(t, u',', p.grouping) + p.suffix;
     }
     case FieldType::Double:
     case FieldType::Number: {
         const NumberPattern p = parsePattern(pattern);
-        return p.prefix + layOut(doubleText(v.toDouble(), p.decimals), p.grouping) + p.suffix;
+        return p.prefix + qz::layOutDecimal(doubleText(v.toDouble(), p.decimals), u',', p.grouping) +
+               p.suffix;
     }
     case FieldType::Date:
     case FieldType::DateTime:
@@ -125,7 +105,7 @@ QString DisplayFormat::text(const QVariant &v, FieldType type, const QString &gi
             const NumberPattern p = parsePattern(pattern);
             QString t = QString::number(v.toLongLong());
             if (p.decimals > 0) t += u'.' + QString(p.decimals, u'0');
-            return p.prefix + layOut(t, p.grouping) + p.suffix;
+            return p.prefix + qz::layOutDecimal(t, u',', p.grouping) + p.suffix;
         }
         return v.toString();
     }

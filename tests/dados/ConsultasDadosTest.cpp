@@ -15,9 +15,12 @@
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportError.h"
 #include "shell/GanchosDados.h"
 #include "shell/TabelasDados.h"
 #include "shell/qzDocEditHelper.h"
+#include "shell/qzaDocEdit.h"
 
 namespace qz::test {
 namespace {
@@ -80,9 +83,10 @@ protected:
         t.post();
     }
     // The Doc rows as text, read on the test's own connection.
+    // The Doc rows the test made: the templates a new store gets delivered (SRECVER 1) stay out.
     QString docs() {
-        db::Query q(*db,
-                    QStringLiteral("select UID, Tipo, Bobina, Custom, Nome, Obs from Doc order by Nome"));
+        db::Query q(*db, QStringLiteral("select UID, Tipo, Bobina, Custom, Nome, Obs from Doc "
+                                        "where coalesce(SRECVER, 0) = 0 order by Nome"));
         q.open();
         QStringList linhas;
         for (q.first(); !q.eof(); q.next())
@@ -162,17 +166,27 @@ TEST_P(ConsultasDados, TemplatesAreFoundByIdAndTextAndTheReportTakesTheirBytes) 
     // The shared cursor stays where FindDoc put it.
     EXPECT_TRUE(dados->IsDotMatrixRep());
 
-    QObject relatorio;
-    QByteArray recebido;
-    GanchosDados().CarregaRelatorio = [&](QObject &r, const QByteArray &m) {
-        EXPECT_EQ(&r, &relatorio);
-        recebido = m;
-    };
-    dados->LoadReportFromDoc(relatorio, c.toString());
-    EXPECT_EQ(recebido, QByteArrayLiteral("<TfrxReport/>"));
+    // The report reads the row's bytes, named by the row's name in its errors.
+    const Guid d = Guid::create(), cortado = Guid::create();
+    insereDoc(d, 0, true, QStringLiteral("Recibo da loja"),
+              QByteArrayLiteral(
+                  "<Report Name=\"recibo_loja\"><Page PaperWidth=\"74\" PaperHeight=\"0\"/></Report>"));
+    insereDoc(cortado, 4, true, QStringLiteral("Cupom cortado"),
+              QByteArrayLiteral("<Report><Page PaperWidth=\"80\">"));
+    dados->Tab().tbDoc.refresh();
+    qz::report::Report relatorio;
+    dados->LoadReportFromDoc(relatorio, d.toString());
+    EXPECT_EQ(relatorio.reportTemplate().name, QStringLiteral("recibo_loja"));
     EXPECT_FALSE(dados->IsDotMatrixRep());
+    try {
+        dados->LoadReportFromDoc(relatorio, cortado.toString());
+        ADD_FAILURE() << "a cut template loaded";
+    } catch (const qz::report::ReportError &erro) {
+        EXPECT_TRUE(erro.message().startsWith(QStringLiteral("Modelo \"Cupom cortado\"")))
+            << erro.message().toStdString();
+    }
+    EXPECT_EQ(relatorio.reportTemplate().name, QStringLiteral("recibo_loja")) << "the loaded template stays";
     const Guid nenhum = Guid::create();
-    recebido.clear();
     try {
         dados->LoadReportFromDoc(relatorio, nenhum.toString());
         ADD_FAILURE() << "no error";
@@ -180,11 +194,53 @@ TEST_P(ConsultasDados, TemplatesAreFoundByIdAndTextAndTheReportTakesTheirBytes) 
         EXPECT_EQ(QString::fromUtf8(e.what()),
                   QStringLiteral("Modelo/layout %1 não existe!").arg(nenhum.toString()));
     }
-    EXPECT_TRUE(recebido.isEmpty());
-    // Without a report engine the call says so and hands nothing over.
-    GanchosDados().CarregaRelatorio = nullptr;
-    EXPECT_THROW(dados->LoadReportFromDoc(relatorio, a.toString()), std::runtime_error);
     EXPECT_FALSE(QFile::exists(CaminhoPrograma(QStringLiteral("temp.frx3"))));
+}
+
+TEST_P(ConsultasDados, DocEditShowsTheNameOfAKnownTemplateAndSignalsOnlyAChangedPick) {
+    const Guid a = Guid::create(), b = Guid::create();
+    insereDoc(a, 0, true, QStringLiteral("Recibo 74mm"), QByteArrayLiteral("<Report/>"));
+    insereDoc(b, 0, false, QStringLiteral("Recibo texto"), QByteArrayLiteral("<Report/>"));
+    TqzDocEdit edit;
+    edit.SetTipo(6);
+    int alterou = 0;
+    edit.OnAlterou = [&](TqzDocEdit *quem) {
+        EXPECT_EQ(quem, &edit);
+        ++alterou;
+    };
+    edit.SetIDDoc(a.toString());
+    EXPECT_EQ(edit.text(), QStringLiteral("Recibo 74mm"));
+    EXPECT_EQ(edit.IDDoc(), a.toString());
+    EXPECT_EQ(alterou, 0) << "the page's own load is no change";
+
+    // The manager answers in turn: the same template, cancelled, another template.
+    struct Resposta {
+        bool escolheu;
+        QString doc;
+    };
+    std::vector<Resposta> respostas = {{true, a.toString()}, {false, b.toString()}, {true, b.toString()}};
+    size_t vez = 0;
+    GanchosDados().RunDocMgr = [&](bool bobina, std::uint8_t tipo, QString &doc, bool) {
+        EXPECT_FALSE(bobina);
+        EXPECT_EQ(tipo, 6);
+        const Resposta r = respostas.at(vez++);
+        if (r.escolheu) doc = r.doc;
+        return r.escolheu;
+    };
+    edit.ClicaBotao();
+    EXPECT_EQ(alterou, 0);
+    edit.ClicaBotao();
+    EXPECT_EQ(alterou, 0);
+    EXPECT_EQ(edit.IDDoc(), a.toString()) << "cancelling leaves the edit as it was";
+    edit.ClicaBotao();
+    EXPECT_EQ(alterou, 1);
+    EXPECT_EQ(edit.text(), QStringLiteral("Recibo texto"));
+
+    edit.SetIDDoc(Guid::create().toString());
+    EXPECT_EQ(edit.text(), QString());
+    EXPECT_EQ(edit.IDDoc(), QString()) << "an id no row has empties the edit";
+    edit.SetIDDoc(QString());
+    EXPECT_EQ(edit.text(), QString());
 }
 
 TEST(LarguraPapel, IsTheNumberInTheFirstPaperWidthAttribute) {
@@ -234,7 +290,7 @@ TEST_P(ConsultasDados, LabelTemplatesMoveIntoDocAsLabelsWithNarrowPaperAsRolls) 
 
     // Run again (every start does): nothing new.
     dados->ImportarModelosEtq();
-    EXPECT_EQ(contaLinhas(*db, QStringLiteral("Doc")), 4);
+    EXPECT_EQ(docs().count(u'\n'), 3);
 }
 
 TEST_P(ConsultasDados, LabelImportThatFailsHalfWayLeavesDocAsItWas) {

@@ -12,6 +12,7 @@
 #include "ServerTestSupport.h"
 #include "TestDatabases.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/net/DiscoveryClient.h"
 #include "platform/net/Frame.h"
 #include "server/RequestIds.h"
@@ -32,6 +33,27 @@ QByteArray rawHeader(std::uint32_t length, std::uint8_t kind) {
     return b;
 }
 
+// The delivered print templates a new store holds: "Tipo Nome Custom SRECVER layout", in ID order.
+QStringList modelosEntregues(db::Database &db) {
+    db::Query q(db, QStringLiteral("SELECT Tipo, Nome, Custom, SRECVER, Doc FROM Doc ORDER BY ID"));
+    q.open();
+    QStringList out;
+    for (; !q.eof(); q.next()) {
+        const QByteArray doc = q.field(4).asBytes();
+        const qsizetype i = doc.indexOf("<Report Name=\"") + 14;
+        out << QStringLiteral("%1 %2 %3 %4 %5")
+                   .arg(q.field(0).asString(), q.field(1).asString(), q.field(2).asBool() ? "1" : "0",
+                        q.field(3).asString(), QString::fromUtf8(doc.mid(i, doc.indexOf('"', i) - i)));
+    }
+    return out;
+}
+
+const QStringList Entregues = {QStringLiteral("0 Recibo de venda - bobina 0 1 repWinB"),
+                               QStringLiteral("0 Recibo de venda - texto 0 1 repSerial"),
+                               QStringLiteral("6 Pedido - bobina 0 1 repWinB"),
+                               QStringLiteral("6 Pedido - texto 0 1 repSerial"),
+                               QStringLiteral("3 Pagamento de débito - bobina 0 1 repDebWinB")};
+
 } // namespace
 
 class QelservProgram : public ::testing::Test {
@@ -51,6 +73,8 @@ TEST_F(QelservProgram, NewHomeGetsItsLogAndAStoreDatabaseWithTheSchema) {
     auto db = db::Database::open("sqlite:" + path);
     for (const char *table : {"Usuario", "Config", "Tran", "Especie"})
         EXPECT_TRUE(db->tableExists(table)) << table;
+    EXPECT_EQ(modelosEntregues(*db), Entregues);
+    EXPECT_FALSE(QFileInfo::exists(server->home() + "/data/newDoc.db")) << "merged, then deleted";
 }
 
 TEST(QelservDatabase, PostgreSqlStoreGetsTheSchemaToo) {
@@ -66,6 +90,7 @@ TEST(QelservDatabase, PostgreSqlStoreGetsTheSchemaToo) {
     auto db = scratch->open();
     for (const char *table : {"Usuario", "Config", "Tran"})
         EXPECT_TRUE(db->tableExists(table)) << table;
+    EXPECT_EQ(modelosEntregues(*db), Entregues);
     p.signal(SIGTERM);
     EXPECT_EQ(p.waitExit(), std::optional<int>(0));
 }

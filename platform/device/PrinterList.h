@@ -1,0 +1,14 @@
+#pragma once
+// The printers of this computer's print system (CUPS: the queues the server that CUPS_SERVER or the client
+// configuration names offers). Read anew on every call: a printer added or removed shows at once.
+#include <QString>
+#include <QStringList>
+
+namespace qz::device {
+
+// The queue names; empty when the print system cannot be asked.
+QStringList printerNames();
+// The queue name as the system spells it, for a name compared without case; empty when there is none.
+QString findPrinter(const QString &name);
+
+} // namespace qz::device

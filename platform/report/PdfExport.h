@@ -1,0 +1,15 @@
+#pragma once
+// Writes prepared pages to a PDF file with the fonts embedded, through the same painter as the printer.
+#include <QString>
+
+#include "platform/report/PreparedReport.h"
+
+namespace qz::report {
+
+class PdfExport {
+public:
+    // Throws ReportError when the file cannot be written.
+    static void write(const PreparedReport &report, const QString &path);
+};
+
+} // namespace qz::report

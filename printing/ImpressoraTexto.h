@@ -1,0 +1,33 @@
+#pragma once
+// The receipt module's output to text printers: raw jobs through the print system (the text of a dot-matrix
+// template, a text file, the drawer pulse) and receipts written straight to a serial port wrapped in the
+// printer profile's codes. Every failure throws qz::device::DeviceError with a message for the user.
+#include <functional>
+
+#include <QByteArray>
+#include <QString>
+
+class TqzConfigRecibo;
+
+// The bytes as one raw job named "QEL" on the printer (an empty name: the default printer; one that is not
+// installed: an error naming it). The data type ("TEXT" or "RAW") goes to the debug log: the print system
+// passes both through unchanged.
+void ImprimeRaw(const QString &aImpressora, const QByteArray &aDados, const QString &aDataType);
+
+// The file as one raw job named after it, handed over in blocks of 32768 bytes.
+void PrintFile(const QString &aImpressora, const QString &aArquivo, const QString &aDataType);
+
+// Opens the cash drawer: the bytes of the terminal's drawer command, raw on the printer of imp_gaveta. A
+// command without bytes sends nothing.
+void AbreGaveta(TqzConfigRecibo &aRecibo);
+
+// The device of serial port aPorta (1 = COM1), from the local setting "COM1" … "COM8" (a path under /dev).
+// A port outside 1 to 8, or without a setting, throws.
+QString DispositivoPortaSerial(int aPorta);
+
+// Prints a receipt on the serial text printer: nothing at all when PortaSerial is 0; otherwise loads the
+// profile of aImpressora, asks aExporta for the receipt's text file, opens the port and sends the code page
+// codes and code 8, every line (form feeds removed) with CR LF, SaltoFimRecibo empty lines, and the paper
+// cut when CortarPapel is on. The port is closed on every path.
+void ImprimeSerial(const TqzConfigRecibo &aRecibo, const QString &aImpressora,
+                   const std::function<QString()> &aExporta);

@@ -1,5 +1,7 @@
 #include "platform/db/TableSql.h"
 
+#include <algorithm>
+
 #include "platform/db/FieldValue.h"
 
 namespace qz::db {
@@ -34,9 +36,19 @@ void TableSql::setFields(const std::vector<ColumnDef> &stored) {
 
 void TableSql::setOrder(std::vector<KeyColumn> indexColumns) {
     m_order = std::move(indexColumns);
+    const bool indexHasRowKey =
+        std::any_of(m_order.begin(), m_order.end(), [&](const KeyColumn &k) { return k.quoted == m_rowKey; });
     m_order.push_back(KeyColumn{m_rowKey, FieldType::Int64, false});
     QStringList fwd, rev;
-    for (const KeyColumn &k : m_order) {
+    for (size_t i = 0; i < m_order.size(); ++i) {
+        const KeyColumn &k = m_order[i];
+        // The row key that PostgreSQL's index carries after its own columns is plainly ascending (the key
+        // is never Null); the order says so too, or the server sorts every row of a run of equal keys.
+        if (i + 1 == m_order.size() && i > 0 && !indexHasRowKey && m_dialect->isPostgres()) {
+            fwd << k.quoted + QLatin1String(" ASC");
+            rev << k.quoted + QLatin1String(" DESC");
+            continue;
+        }
         fwd << m_dialect->orderTerm(k.quoted, k.descending, false);
         rev << m_dialect->orderTerm(k.quoted, k.descending, true);
     }

@@ -32,4 +32,8 @@ fi
 if [ -n "${QZ_WERROR:-}" ]; then
     cmake "$build_dir" -DQZ_WERROR="$QZ_WERROR" >/dev/null
 fi
+# QZ_DEBUG_INFO=OFF builds without debug information (the CI script sets it).
+if [ -n "${QZ_DEBUG_INFO:-}" ]; then
+    cmake "$build_dir" -DQZ_DEBUG_INFO="$QZ_DEBUG_INFO" >/dev/null
+fi
 cmake --build "$build_dir" -j"$(nproc)"

@@ -80,9 +80,11 @@ bool QelservProcess::start(const QStringList &extraArgs) {
         args += extraArgs;
         m_process.start(m_program, args);
         if (!m_process.waitForStarted(5000)) return false;
+        // A new store is created before the server listens; under the sanitizers on a busy machine that alone
+        // can take longer than 15 s. The loop ends as soon as the server answers.
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 15000) {
+        while (t.elapsed() < 60000) {
             if (m_process.waitForFinished(0) || m_process.state() == QProcess::NotRunning) break;
             net::Channel probe;
             if (listening() && probe.open(net::Endpoint::tcp(QStringLiteral("127.0.0.1"), m_port), 500) &&

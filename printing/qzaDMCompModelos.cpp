@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "objects/PastaPrograma.h"
+#include "objects/qzConfig.h"
 #include "platform/core/CodePage.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
@@ -18,20 +19,9 @@ void adiciona(QStringList &lista, const QString &nome) {
 
 } // namespace
 
+// The store's template parameters are the configuration's own list, kept in one place.
 const QStringList &ParametrosModelo() {
-    static const QStringList nomes = {
-        QStringLiteral("RecNomeLoja"),        QStringLiteral("RecRodape"),
-        QStringLiteral("DocParam_Email"),     QStringLiteral("DocParam_Tel"),
-        QStringLiteral("DocParam_Tel2"),      QStringLiteral("DocParam_Cidade"),
-        QStringLiteral("DocParam_End"),       QStringLiteral("DocParam_CEP"),
-        QStringLiteral("DocParam_CNPJ"),      QStringLiteral("DocParam_IE"),
-        QStringLiteral("DocParam_Site"),      QStringLiteral("DocParam_Facebook"),
-        QStringLiteral("DocParam_Instagram"), QStringLiteral("DocParam_Whats"),
-        QStringLiteral("DocParam_Whats2"),    QStringLiteral("DocParam_InfoExtra"),
-        QStringLiteral("DocParam_Logo"),      QStringLiteral("DocParam_Logo2"),
-        QStringLiteral("DocParam_Top1"),      QStringLiteral("DocParam_Top2"),
-        QStringLiteral("DocParam_Top3")};
-    return nomes;
+    return NomesParamsTemplate();
 }
 
 QStringList ObtemParamsUsados(const qz::report::Report &aReport, bool aAddObsItem) {

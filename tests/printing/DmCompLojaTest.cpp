@@ -11,8 +11,11 @@
 #include "LojaAberta.h"
 #include "PseudoTerminalTeste.h"
 #include "objects/FormatSettings.h"
+#include "objects/qzBaseNumeros.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
+#include "objects/qzDebito.h"
+#include "objects/qzItemDebito.h"
 #include "objects/qzItemMovEst.h"
 #include "objects/qzItensMovEst.h"
 #include "objects/qzLocalIni.h"
@@ -109,9 +112,10 @@ protected:
         LojaAberta::TearDown();
     }
 
-    // 3 × 2.35 of Caneta azul and 1 × 12.37 of Caderno (19.42), 20.00 cash with 0.58 change, through the
-    // store server; its UID.
-    QString vende(std::int32_t cliente = 0) {
+    // 3 × 2.35 of Caneta azul and 1 × 12.37 of Caderno (19.42), by default 20.00 cash with 0.58 change,
+    // through the store server; its UID.
+    QString vende(std::int32_t cliente = 0, const char *pago = "20.00", const char *troco = "0.58",
+                  const char *debito = nullptr) {
         TqzMovEst me;
         me.SetOperacao(opTranNova);
         me.SetTipo(4);
@@ -132,10 +136,11 @@ protected:
         TqzPagEspecie &pe = *me.PagEsp().NewItem();
         pe.peEspecie = 1;
         pe.peTipo = 0;
-        pe.peValor = cents("20.00");
-        pe.peTroco = cents("0.58");
+        pe.peValor = cents(pago);
+        pe.peTroco = cents(troco);
+        if (debito) me.PagEsp().SetDebito(cents(debito));
         me.SetTotalBruto(cents("19.42"));
-        me.SetPago(cents("20.00"));
+        me.SetPago(cents(pago));
         dados->CM().SalvaMovEst(me);
         return me.UID();
     }
@@ -332,6 +337,85 @@ TEST_P(ReciboLoja, DataSetsOfASaleWithTaxesDeliveryAndADeletedProductReadBack) {
     EXPECT_EQ(it.field(QStringLiteral("DescrItem")).asString(),
               QStringLiteral("## Erro: produto não existe"));
     EXPECT_EQ(it.field(QStringLiteral("TotalStr")).asString(), QStringLiteral("12,37"));
+}
+
+TEST_P(ReciboLoja, DebtPaymentItemsShowWhatWasPaidBeforeAndTheirPurchaseDate) {
+    executa(QStringLiteral("insert into Cliente (Nome, LimiteDebito) values ('Ana Souza', :l)"),
+            {{"l", Variant(cents("500"))}});
+    const auto cliente = std::int32_t(conta(QStringLiteral("select max(ID) from Cliente")));
+    // 19.42 bought, 9.42 paid in cash, 10.00 left on the account.
+    const QString venda = vende(cliente, "9.42", "0", "10.00");
+    const std::int64_t tran = tranID(venda);
+    ASSERT_GT(tran, 0);
+    const auto movEst = [&](std::int64_t prod) {
+        return conta(QStringLiteral("select ID from MovEst where Tran = :t and Produto = :p"),
+                     {{"t", Variant(tran)}, {"p", Variant(prod)}});
+    };
+    const auto debitoDe = [&](std::int64_t m) {
+        return moeda(QStringLiteral("select Valor from Debito where Tipo = 1 and ID = :id"),
+                     {{"id", Variant(m)}});
+    };
+    const std::int64_t mCaneta = movEst(caneta), mCaderno = movEst(caderno);
+    const Currency devCaneta = debitoDe(mCaneta), devCaderno = debitoDe(mCaderno);
+    ASSERT_EQ(devCaneta + devCaderno, cents("10.00"));
+
+    TqzDebito d;
+    for (const auto &[m, v] : {std::pair{mCaneta, devCaneta}, std::pair{mCaderno, devCaderno}}) {
+        if (v == Currency()) continue;
+        TqzItemDebito &l = *d.Itens().NewItem();
+        l.idTipoItem = 1;
+        l.idItemID = std::uint32_t(m);
+        l.idTotal = v;
+    }
+    d.Cliente = cliente;
+    d.Pago = cents("10.00");
+    d.Total = cents("10.00");
+    d.CreateGuid();
+    TqzPagEspecie &pe = *d.PagEsp().NewItem();
+    pe.peEspecie = 1;
+    pe.peValor = cents("10.00");
+    dados->CM().SalvaDebito(d);
+
+    TdmComp &m = *dmComp();
+    ASSERT_TRUE(m.Localiza(d.UID()));
+    m.PreparaDados();
+    EXPECT_EQ(m.TipoDocTran(), 3);
+    const QString data =
+        consulta(*db, QStringLiteral("select DataHora from Tran where ID = :t"), {{"t", Variant(tran)}})
+            .field(0)
+            .asDateTime()
+            .toDateText();
+    // Per item: its value at purchase and, when part of it was paid before this payment, that amount.
+    const std::pair<std::int64_t, const char *> itens[] = {{mCaneta, "Caneta azul"},
+                                                           {mCaderno, "Caderno 96 folhas"}};
+    int vistos = 0, comAnterior = 0;
+    for (m.mtITran.first(); !m.mtITran.eof(); m.mtITran.next()) {
+        const std::int64_t item = m.mtITran.field(QStringLiteral("ItemID")).asInt64();
+        for (const auto &[me, nome] : itens) {
+            if (me != item) continue;
+            ++vistos;
+            const Currency total =
+                moeda(QStringLiteral("select Total from MovEst where ID = :id"), {{"id", Variant(me)}});
+            const Currency antes = total - (me == mCaneta ? devCaneta : devCaderno);
+            EXPECT_EQ(m.mtITran.field(QStringLiteral("ValorOriginal")).asCurrency(), total) << nome;
+            EXPECT_EQ(m.mtITran.field(QStringLiteral("PgAnt")).asCurrency(), antes) << nome;
+            const QString descr = QString::fromUtf8(nome);
+            if (antes > Currency()) {
+                ++comAnterior;
+                EXPECT_EQ(m.mtITran.field(QStringLiteral("DescrPg")).asString(),
+                          MoedaStr(antes) + QStringLiteral(" Pg/Desc Ant"));
+                EXPECT_EQ(m.mtITran.field(QStringLiteral("DescrItem")).asString(),
+                          descr + QStringLiteral(" - ") + data);
+            } else {
+                EXPECT_EQ(m.mtITran.field(QStringLiteral("DescrPg")).asString(), data);
+                EXPECT_EQ(m.mtITran.field(QStringLiteral("DescrItem")).asString(), descr);
+            }
+        }
+    }
+    EXPECT_EQ(vistos, (devCaneta > Currency()) + (devCaderno > Currency()));
+    // 9.42 was paid at the sale: some item shows a part paid before.
+    EXPECT_GE(comAnterior, 1) << devCaneta.toString().toStdString() << " "
+                              << devCaderno.toString().toStdString();
 }
 
 TEST_P(ReciboLoja, PreviewReportAndTemplateImportCases) {

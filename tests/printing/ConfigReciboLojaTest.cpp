@@ -7,7 +7,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "LojaAberta.h"
+#include "OpcoesTerminalLoja.h"
 #include "base/TermID.h"
 #include "objects/PastaPrograma.h"
 #include "objects/qzConfig.h"
@@ -18,17 +18,7 @@
 namespace qz::test {
 namespace {
 
-class ConfigReciboLoja : public LojaAberta {
-protected:
-    QString opcoesGravadas() {
-        const Variant v = valor(QStringLiteral("select Opcoes from Terminal where TermID = :t"),
-                                {{"t", Variant(TermIDAtual())}});
-        return v.isNull() ? QString() : v.toString();
-    }
-    QStringList linhasGravadas() {
-        return opcoesGravadas().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    }
-};
+using ConfigReciboLoja = OpcoesTerminalLoja;
 
 TEST_P(ConfigReciboLoja, FirstStartConvertsTheStoreSettingsAndALaterStartReadsThemUnchanged) {
     ASSERT_TRUE(opcoesGravadas().isEmpty());

@@ -76,10 +76,26 @@ void addFiscalRef(qz::db::Schema &s) {
 void addCadastros(qz::db::Schema &s) {
     s.table(QStringLiteral("Marca")).guid("UID").wstr("Nome", 50).index("IUID", "UID");
 
+    // A customer's addresses; the receipt prints the delivery one.
     s.table(QStringLiteral("endereco"))
         .guid("endereco_id")
         .u32("cliente_id")
         .u16("pos")
+        .u32("numseq")
+        .wstr("end_dest", 50)
+        .wstr("endereco", 60)
+        .wstr("endereco2", 60)
+        .wstr("end_numero", 10)
+        .wstr("cidade", 40)
+        .str("cep", 10)
+        .wstr("bairro", 30)
+        .str("end_codmun", 7)
+        .wstr("uf", 30)
+        .wstr("end_obs", 40)
+        .boolean("def_cad")
+        .boolean("def_ent")
+        .boolean("def_cob")
+        .str("pais", 2)
         .index("I_cliente_pos", "cliente_id;pos");
 
     s.table(QStringLiteral("CategoriaCP"))

@@ -72,7 +72,12 @@ TDados *TDados::Dados() {
     return dadosAtual;
 }
 
-TDados::TDados(QObject *parent) : QObject(parent) {
+TDados::TGanchos &TDados::GanchosPadrao() {
+    static TGanchos ganchos;
+    return ganchos;
+}
+
+TDados::TDados(QObject *parent) : QObject(parent), Ganchos(GanchosPadrao()) {
     // 1. Both timers stay off while the module is made; the keep-alive runs at the end.
     FEvento.setInterval(1000);
     FEvento.stop();

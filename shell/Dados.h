@@ -106,6 +106,8 @@ public:
 
     // The program's module, or nullptr.
     static TDados *Dados();
+    // The steps every new module starts with; the feature folders fill them at start-up.
+    static TGanchos &GanchosPadrao();
 
     // --- the link ---
     TqzNXServRemoto &ServRem() { return *FServRem; }

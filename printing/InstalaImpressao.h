@@ -1,0 +1,5 @@
+#pragma once
+// Fills the slots through which the main data module and the main window reach the receipt printing: the
+// receipt module's creation and end with the database, the print options and template import of the
+// start-up message, and the drawer command.
+void InstalaImpressao();

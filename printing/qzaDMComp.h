@@ -1,0 +1,111 @@
+#pragma once
+// The receipt module: it gathers a transaction, its items, customer, payments, taxes and delivery address
+// into the data sets the templates read by name, and prints the receipt with the terminal's template for
+// the transaction's document type, on a graphic printer, raw on a text printer or on the serial printer.
+// It also gives the template manager its preview report and the file import. One instance for the program
+// (dmComp()), on the main data module's database; user-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "objects/qzTaxDescr.h"
+#include "platform/db/MemTable.h"
+#include "platform/db/Table.h"
+
+namespace qz::report {
+class Report;
+}
+class TDados;
+
+class TdmComp : public QObject {
+    Q_OBJECT
+public:
+    // The card voucher of a transaction (its UID text and the copy kind) printed right after a receipt on a
+    // graphic printer; empty until the card module fills it (a debug line then).
+    static std::function<void(const QString &aTran, int aTipo)> &ImprimeTEF();
+
+    explicit TdmComp(TDados &aDados, QObject *parent = nullptr);
+    ~TdmComp() override;
+
+    // The receipt of the transaction aID (a GUID text) with the template chosen for its document type,
+    // printed directly (aVisualiza changes nothing). A transaction not found, or a type without a usable
+    // template, prints nothing and says nothing; printer and template errors reach the caller.
+    void Imprime(const QString &aID, bool aVisualiza);
+    // The Japanese-style receipt of the transaction with the built-in layout recibo.
+    void ImprimeRyoshusho(const QString &aID, bool aVisualiza);
+    // Prints a report on the printer of the current transaction's document type: a dot-matrix template as
+    // text, raw, with the terminal's data type; any other through the report engine. Then the card voucher.
+    void ImprimeWindows(qz::report::Report &aRep);
+    // The receipt data sets attached (each once) and the report prepared, for the printer of the type.
+    void LoadCustomPrepare(qz::report::Report &aRep);
+    // Prints the prepared text of the report on the serial text printer.
+    void ImprimeSerial(qz::report::Report &aRep);
+    // Fills the data sets for the transaction tTran stands on.
+    void PreparaDados();
+    // The print document type of the current transaction: 3 debt payment, 6 pending order, else 0.
+    std::uint8_t TipoDocTran();
+    // Puts tTran on the transaction (its only row); false when there is none.
+    bool Localiza(const QString &aID);
+
+    // A preview report of a template file of type 0, 3 or 6: the data sets of the current transaction
+    // attached, loaded and prepared. Any error (another type, a file that does not load) passes on.
+    std::unique_ptr<qz::report::Report> CreateReport(const QString &aArq, std::uint8_t aTipo);
+    // Imports a template file into Doc and returns its UID: empty for a missing file; the UID of the user
+    // template of that type with the very same text (aNovo false); otherwise a new row (aNovo true). A file
+    // that is no template raises and stores nothing.
+    QString ImportRep(const QString &aArq, std::uint8_t aTipo, const QString &aNome, bool &aNovo);
+
+    // The money rule of every report the module prints: memos named money... in the store's format.
+    static void RegraMoeda(qz::report::Report &aRep);
+
+    // --- cursors and data sets ---
+    qz::db::Table tTran;
+    qz::db::Table tITran;
+    qz::db::Table tMovEst;
+    qz::db::Table tMETax;
+    qz::db::Table tPro;
+    qz::db::Table tCliente;
+    qz::db::Table tPagEsp;
+    qz::db::MemTable mtITran{QStringLiteral("dbITran")};
+    qz::db::MemTable mtPag{QStringLiteral("dbTotPag")};
+    qz::db::MemTable mtTax{QStringLiteral("dbTax")};
+    qz::db::MemTable mtEntrega{QStringLiteral("dbEntrega")};
+
+    // dbProduto follows the current dbITran row (not while mtITran is being filled).
+    void PosicionaProduto();
+
+private:
+    void criaTabelasMemoria();
+    void tTranCalcFields(qz::db::Table &T);
+    void tProCalcFields(qz::db::Table &T);
+    void tClienteCalcFields(qz::db::Table &T);
+    void preparaTaxas();
+    void preparaItens();
+    void calculaItem();
+    void preparaTotPag();
+    void preparaEntrega();
+    // The text of the prepared report as the text printers take it, in a file of this run.
+    QString exportaTexto(qz::report::Report &aRep);
+
+    TDados &FDados;
+    qz::db::Table tAuxTran;
+    qz::db::Table tAuxCli;
+    qz::db::Table tAuxPro;
+    qz::db::Table tEspecie;
+    qz::db::Table tTax;
+    qz::db::Table tMarca;
+    TqzTaxDescr FTaxDescr;
+    bool FLoadingITran = false;
+    QTemporaryDir FPasta;
+};
+
+// The program's receipt module, or nullptr.
+TdmComp *dmComp();
+// Creates it on the main data module's open database when there is none.
+void CriaDmComp();
+// Frees it (the database is closing).
+void LiberaDmComp();

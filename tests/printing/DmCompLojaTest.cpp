@@ -1,0 +1,541 @@
+// The receipt module on a real store: a sale posted through the store server printed on a graphic queue
+// (read back from its PDF), raw on a text queue and on a serial printer; the data sets of a sale with taxes,
+// a delivery address and a deleted product read back; the preview report and the template import; the
+// slots that create the module and load the print options.
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "FilaImpressaoTeste.h"
+#include "LojaAberta.h"
+#include "PseudoTerminalTeste.h"
+#include "objects/FormatSettings.h"
+#include "objects/qzBaseNumeros.h"
+#include "objects/qzCompCliente.h"
+#include "objects/qzConfig.h"
+#include "objects/qzDebito.h"
+#include "objects/qzItemDebito.h"
+#include "objects/qzItemMovEst.h"
+#include "objects/qzItensMovEst.h"
+#include "objects/qzLocalIni.h"
+#include "objects/qzMovEst.h"
+#include "objects/qzPagEspecie.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Guid.h"
+#include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportError.h"
+#include "printing/InstalaImpressao.h"
+#include "printing/qzaConfigRecibo.h"
+#include "printing/qzaDMComp.h"
+#include "shell/GanchosPri.h"
+#include "shell/TabelasDados.h"
+
+namespace qz::test {
+namespace {
+
+Currency cents(const char *v) {
+    return Currency::fromString(QString::fromLatin1(v));
+}
+
+// The delivered templates of a new store: type 0 on a roll, and as text.
+const QString ModeloBobina = QStringLiteral("{5D0C3A41-7E2B-4C19-9A63-2F1B8E0C4A01}");
+const QString ModeloTexto = QStringLiteral("{5D0C3A41-7E2B-4C19-9A63-2F1B8E0C4A02}");
+
+QString layout(const char *nome) {
+    return QStringLiteral(QZ_SOURCE_DIR "/data/templates/") + QString::fromLatin1(nome) +
+           QStringLiteral(".xml");
+}
+
+QString textoPdf(const QByteArray &pdf) {
+    QTemporaryDir pasta;
+    const QString arq = pasta.filePath(QStringLiteral("job.pdf"));
+    QFile f(arq);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write(pdf);
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arq, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(60000)) << "pdftotext (poppler-utils) missing or stuck";
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A 40-column text line: the left text, blanks, the right text ending at the last column.
+QByteArray linha40(const char *esquerda, const char *direita) {
+    const QString e = QString::fromUtf8(esquerda), d = QString::fromUtf8(direita);
+    return Win1252::encode(e.leftJustified(40 - d.size(), u' ') + d);
+}
+
+class ReciboLoja : public LojaAberta {
+protected:
+    void SetUp() override {
+        LojaAberta::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        opcoesAntes = gRecibo().text();
+        cfgAntes = std::tuple(ConfigGlobal().RecImprimeMeioPagto, ConfigGlobal().RecPrefixoMeioPagto,
+                              ConfigGlobal().RecAddObsItem);
+        ConfigGlobal().RecImprimeMeioPagto = true;
+        ConfigGlobal().RecPrefixoMeioPagto.clear();
+        ConfigGlobal().RecAddObsItem = true;
+        // A Brazilian store: two decimals and a comma, for the item texts and the money memos.
+        formatoAntes = programFormat();
+        FormatSettings br = formatoAntes;
+        br.currencyDecimals = 2;
+        br.decimalSeparator = u',';
+        br.thousandSeparator = u'.';
+        setProgramFormat(br);
+        moedaAntes =
+            std::tuple(ConfigGlobal().fmt_moeda, ConfigGlobal().fmt_decimais, ConfigGlobal().fmt_sep_decimal);
+        ConfigGlobal().fmt_moeda = true;
+        ConfigGlobal().fmt_decimais = 2;
+        ConfigGlobal().fmt_sep_decimal = QStringLiteral(",");
+        caneta = produto(QStringLiteral("Caneta azul"));
+        caderno = produto(QStringLiteral("Caderno 96 folhas"));
+        executa(QStringLiteral("update Produto set Unid = 'un' where ID = :id"), {{"id", Variant(caneta)}});
+        executa(QStringLiteral("update Config set RecNomeLoja = 'Papelaria Boa Vista'"));
+        dados->Tab().tbConfig.refresh();
+        abreCaixa();
+        CriaDmComp();
+        ASSERT_NE(dmComp(), nullptr);
+    }
+    void TearDown() override {
+        LiberaDmComp();
+        if (moedaAntes) {
+            gRecibo().setText(opcoesAntes);
+            std::tie(ConfigGlobal().RecImprimeMeioPagto, ConfigGlobal().RecPrefixoMeioPagto,
+                     ConfigGlobal().RecAddObsItem) = cfgAntes;
+            setProgramFormat(formatoAntes);
+            std::tie(ConfigGlobal().fmt_moeda, ConfigGlobal().fmt_decimais, ConfigGlobal().fmt_sep_decimal) =
+                *moedaAntes;
+        }
+        LojaAberta::TearDown();
+    }
+
+    // 3 × 2.35 of Caneta azul and 1 × 12.37 of Caderno (19.42), by default 20.00 cash with 0.58 change,
+    // through the store server; its UID.
+    QString vende(std::int32_t cliente = 0, const char *pago = "20.00", const char *troco = "0.58",
+                  const char *debito = nullptr) {
+        TqzMovEst me;
+        me.SetOperacao(opTranNova);
+        me.SetTipo(4);
+        me.SetFunc(QStringLiteral("admin"));
+        me.SetCliente(cliente);
+        me.CriaUID();
+        const std::pair<std::int64_t, std::pair<double, const char *>> itens[] = {{caneta, {3, "2.35"}},
+                                                                                  {caderno, {1, "12.37"}}};
+        for (const auto &[prod, qu] : itens) {
+            TqzItemMovEst &im = *me.NewIME();
+            im.imProduto = std::uint32_t(prod);
+            im.imQuant = qu.first;
+            im.imUnitario = cents(qu.second);
+            im.imTotalSemDesc = cents(qu.second) * qu.first;
+            im.imItem = std::uint16_t(me.Itens().Count());
+            im._Operacao = opItemNovo;
+        }
+        TqzPagEspecie &pe = *me.PagEsp().NewItem();
+        pe.peEspecie = 1;
+        pe.peTipo = 0;
+        pe.peValor = cents(pago);
+        pe.peTroco = cents(troco);
+        if (debito) me.PagEsp().SetDebito(cents(debito));
+        me.SetTotalBruto(cents("19.42"));
+        me.SetPago(cents(pago));
+        dados->CM().SalvaMovEst(me);
+        return me.UID();
+    }
+
+    std::int64_t tranID(const QString &uid) {
+        return conta(QStringLiteral("select ID from Tran where UID = :u"), {{"u", Variant(uid)}});
+    }
+
+    QString opcoesAntes;
+    FormatSettings formatoAntes;
+    std::optional<std::tuple<bool, std::uint8_t, QString>> moedaAntes;
+    std::tuple<bool, QString, bool> cfgAntes;
+    std::int64_t caneta = 0, caderno = 0;
+};
+
+TEST_P(ReciboLoja, SaleThroughTheServerPrintsOnTheGraphicQueueWithItsItemsTotalsAndChange) {
+    FilaImpressaoTeste fila;
+    QZ_FILA_OU_PULA(fila);
+    const QString uid = vende();
+    ASSERT_GT(tranID(uid), 0);
+    gRecibo().SetModelo(0, ModeloBobina);
+    gRecibo().SetImpressora(0, fila.nome());
+    dmComp()->Imprime(uid, true);
+    ASSERT_TRUE(fila.esperaTrabalhos(1));
+    const QByteArray pdf = fila.trabalhos().at(0);
+    ASSERT_TRUE(pdf.startsWith("%PDF")) << pdf.left(40).toStdString();
+    const QString texto = textoPdf(pdf);
+    for (const char *t : {"Papelaria Boa Vista", "Caneta azul", "3 X 2,35", "7,05", "Caderno 96 folhas",
+                          "12,37", "Total a Pagar", "19,42", "Dinheiro", "20,00", "Troco", "0,58"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << " in:\n" << texto.toStdString();
+    EXPECT_LT(texto.indexOf(QStringLiteral("Total a Pagar")), texto.indexOf(QStringLiteral("Troco")));
+
+    // The Japanese-style receipt goes the same way, with its own layout.
+    dmComp()->ImprimeRyoshusho(uid, false);
+    ASSERT_TRUE(fila.esperaTrabalhos(2));
+    const QString recibo = textoPdf(fila.trabalhos().at(1));
+    EXPECT_TRUE(recibo.contains(QStringLiteral("19,42"))) << recibo.toStdString();
+    EXPECT_TRUE(recibo.contains(QStringLiteral("Nº %1").arg(tranID(uid)))) << recibo.toStdString();
+
+    // No template chosen for the type, or a transaction that is not there: nothing printed.
+    gRecibo().SetModelo(0, QString());
+    dmComp()->Imprime(uid, false);
+    gRecibo().SetModelo(0, ModeloBobina);
+    dmComp()->Imprime(Guid::create().toString(), false);
+    EXPECT_FALSE(fila.esperaTrabalhos(3, 1500));
+}
+
+TEST_P(ReciboLoja, TextTemplatePrintsItsLinesRawOnTheQueueAndOnTheSerialPrinter) {
+    FilaImpressaoTeste fila;
+    QZ_FILA_OU_PULA(fila);
+    const QString uid = vende();
+    gRecibo().SetModelo(0, ModeloTexto);
+    gRecibo().SetImpressora(0, fila.nome());
+    gRecibo().SetDirectPrintFormat(QStringLiteral("RAW"));
+    dmComp()->Imprime(uid, false);
+    ASSERT_TRUE(fila.esperaTrabalhos(1));
+    const QByteArray raw = fila.trabalhos().at(0);
+    const QList<QByteArray> linhas = raw.split('\n');
+    const auto tem = [&](const QByteArray &l) { return linhas.contains(l + '\r'); };
+    for (const QByteArray &l :
+         {QByteArray("Caneta azul"), linha40("3 X 2,35", "7,05"), QByteArray("Caderno 96 folhas"),
+          linha40("1 X 12,37", "12,37"), linha40("Total a Pagar", "19,42"), linha40("Dinheiro", "20,00"),
+          linha40("Troco", "0,58"), linha40("Qtd X Unitário", "Total")})
+        EXPECT_TRUE(tem(l)) << l.toStdString() << " in:\n" << raw.toStdString();
+    // The text goes in the code page, one byte per letter.
+    EXPECT_TRUE(raw.contains("Unit\xe1rio"));
+
+    // The same receipt on the serial printer of port 1, wrapped in the profile's codes.
+    PseudoTerminalTeste pty;
+    ASSERT_TRUE(pty.pronto());
+    IniLocal().setValue(QStringLiteral("COM1"), pty.dispositivo());
+    gRecibo().SetImpressora(0, ImpressoraSerialNome());
+    gRecibo().SetPortaSerial(1);
+    gRecibo().SetSaltoFimRecibo(2);
+    gRecibo().SetCortarPapel(true);
+    dmComp()->Imprime(uid, false);
+    const QByteArray serial = pty.le(int(raw.size()) + 8);
+    IniLocal().setValue(QStringLiteral("COM1"), QString());
+    EXPECT_TRUE(serial.startsWith("\x1b\x74\x08")) << serial.left(8).toHex(' ').toStdString();
+    EXPECT_TRUE(serial.contains("\r\n" + linha40("3 X 2,35", "7,05") + "\r\n"));
+    EXPECT_TRUE(serial.contains("\r\n" + linha40("Troco", "0,58") + "\r\n"));
+    EXPECT_TRUE(serial.endsWith("\r\n\r\n\r\n\x1b\x77")) << serial.right(12).toHex(' ').toStdString();
+    EXPECT_FALSE(serial.contains('\f'));
+    EXPECT_FALSE(fila.esperaTrabalhos(2, 1000));
+}
+
+TEST_P(ReciboLoja, DataSetsOfASaleWithTaxesDeliveryAndADeletedProductReadBack) {
+    executa(QStringLiteral("insert into Cliente (Nome) values ('Ana Souza')"));
+    const auto cliente = std::int32_t(conta(QStringLiteral("select max(ID) from Cliente")));
+    const QString uid = vende(cliente);
+    const std::int64_t tran = tranID(uid);
+    const auto movEst = [&](std::int64_t prod) {
+        return conta(QStringLiteral("select ID from MovEst where Tran = :t and Produto = :p"),
+                     {{"t", Variant(tran)}, {"p", Variant(prod)}});
+    };
+    // Two taxes on the pens (5 % and 7.25 %), one on the notebook, all in the prices.
+    const std::tuple<std::int64_t, int, const char *, double, const char *> taxas[] = {
+        {movEst(caneta), 1, "ICMS", 5, "0.35"},
+        {movEst(caneta), 2, "ISS", 7.25, "0.51"},
+        {movEst(caderno), 1, "ICMS", 5, "0.62"}};
+    for (const auto &[me, id, nome, perc, valor] : taxas)
+        executa(QStringLiteral("insert into movest_tax (movest, tax_id, nome, incluido, perc, valor) "
+                               "values (:m, :t, :n, :i, :p, :v)"),
+                {{"m", Variant(me)},
+                 {"t", Variant(id)},
+                 {"n", Variant(nome)},
+                 {"i", Variant(true)},
+                 {"p", Variant(perc)},
+                 {"v", Variant(cents(valor))}});
+    // Delivered to an address of the customer's.
+    const QString endereco = Guid::create().toString();
+    executa(
+        QStringLiteral("insert into endereco (endereco_id, cliente_id, pos, end_dest, endereco, end_numero, "
+                       "endereco2, bairro, cidade, uf, cep, end_obs) values (:e, :c, 1, 'Ana', "
+                       "'Rua das Flores', ' 12 ', 'ap 3', 'Centro', 'Campinas', 'SP', '13010-000', "
+                       ":o)"),
+        {{"e", Variant(endereco)}, {"c", Variant(cliente)}, {"o", Variant(QStringLiteral("Portão azul"))}});
+    executa(QStringLiteral("update Tran set Entregar = :s, endereco_entrega = :e where ID = :t"),
+            {{"s", Variant(true)}, {"e", Variant(endereco)}, {"t", Variant(tran)}});
+
+    TdmComp &m = *dmComp();
+    ASSERT_TRUE(m.Localiza(uid));
+    m.PreparaDados();
+    EXPECT_EQ(m.TipoDocTran(), 0);
+    EXPECT_EQ(m.tTran.field(QStringLiteral("NomeTipo")).asString(), QStringLiteral("Venda"));
+    EXPECT_EQ(m.tCliente.field(QStringLiteral("Nome")).asString(), QStringLiteral("Ana Souza"));
+
+    struct Item {
+        const char *descr, *quant, *quantUnid, *unitStr, *totalStr, *taxPerc, *taxValor;
+        int qtdVendida;
+    };
+    const Item itens[] = {{"Caneta azul", "3", "3 (un)", "2,35", "7,05", "12.25%", "0.86", 3},
+                          {"Caderno 96 folhas", "1", "1", "12,37", "12,37", "5%", "0.62", 1}};
+    db::MemTable &it = m.mtITran;
+    ASSERT_EQ(it.recordCount(), 2);
+    it.first();
+    for (const Item &e : itens) {
+        EXPECT_EQ(it.field(QStringLiteral("DescrItem")).asString(), QString::fromUtf8(e.descr));
+        EXPECT_EQ(it.field(QStringLiteral("NomeTipoItem")).asString(), QStringLiteral("PRODUTO"));
+        EXPECT_EQ(it.field(QStringLiteral("Quant")).asString(), QString::fromLatin1(e.quant));
+        EXPECT_EQ(it.field(QStringLiteral("QuantUnid")).asString(), QString::fromLatin1(e.quantUnid));
+        EXPECT_EQ(it.field(QStringLiteral("UnitarioStr")).asString(), QString::fromLatin1(e.unitStr));
+        EXPECT_EQ(it.field(QStringLiteral("TotalStr")).asString(), QString::fromLatin1(e.totalStr));
+        EXPECT_EQ(it.field(QStringLiteral("tax_perc")).asString(), QString::fromLatin1(e.taxPerc));
+        EXPECT_EQ(it.field(QStringLiteral("TaxValor")).asCurrency(), cents(e.taxValor));
+        EXPECT_EQ(it.field(QStringLiteral("qtdVendida")).asInt(), e.qtdVendida);
+        // dbProduto follows the item.
+        m.PosicionaProduto();
+        EXPECT_EQ(m.tPro.field(QStringLiteral("Descricao")).asString(), QString::fromUtf8(e.descr));
+        it.next();
+    }
+
+    // The tax summary in the order the taxes were met, and the totals starting with the taxes.
+    struct Tax {
+        const char *nome, *valor, *com, *sem;
+    };
+    const Tax taxEsperadas[] = {{"ICMS", "0.97", "19.42", "18.45"}, {"ISS", "0.51", "7.05", "6.54"}};
+    ASSERT_EQ(m.mtTax.recordCount(), 2);
+    m.mtTax.first();
+    for (const Tax &t : taxEsperadas) {
+        EXPECT_EQ(m.mtTax.field(QStringLiteral("nome")).asString(), QString::fromLatin1(t.nome));
+        EXPECT_TRUE(m.mtTax.field(QStringLiteral("incluido")).asBool());
+        EXPECT_EQ(m.mtTax.field(QStringLiteral("valor_tax")).asCurrency(), cents(t.valor));
+        EXPECT_EQ(m.mtTax.field(QStringLiteral("valor_prod_com_tax")).asCurrency(), cents(t.com));
+        EXPECT_EQ(m.mtTax.field(QStringLiteral("valor_prod_sem_tax")).asCurrency(), cents(t.sem));
+        m.mtTax.next();
+    }
+    const std::pair<const char *, const char *> totPag[] = {{"ICMS", "0.97"},
+                                                            {"ISS", "0.51"},
+                                                            {"Total a Pagar", "19.42"},
+                                                            {"Dinheiro", "20.00"},
+                                                            {"Troco", "0.58"}};
+    QStringList lidas;
+    for (m.mtPag.first(); !m.mtPag.eof(); m.mtPag.next())
+        lidas << m.mtPag.field(QStringLiteral("Descr")).asString() + u'=' +
+                     m.mtPag.field(QStringLiteral("Valor")).asCurrency().toString();
+    QStringList esperadas;
+    for (const auto &[d, v] : totPag)
+        esperadas << QString::fromUtf8(d) + u'=' + cents(v).toString();
+    EXPECT_EQ(lidas, esperadas);
+
+    ASSERT_EQ(m.mtEntrega.recordCount(), 1);
+    EXPECT_EQ(m.mtEntrega.field(QStringLiteral("endereco_completo")).asString(),
+              QStringLiteral("Ana\r\nRua das Flores 12 ap 3\r\nCentro\r\nCampinas-SP\r\nPortão azul"));
+    EXPECT_EQ(m.mtEntrega.field(QStringLiteral("cep")).asString(), QStringLiteral("13010-000"));
+
+    // A product deleted after the sale prints as an error line; the other item is unchanged.
+    executa(QStringLiteral("delete from Produto where ID = :id"), {{"id", Variant(caderno)}});
+    ASSERT_TRUE(m.Localiza(uid));
+    m.PreparaDados();
+    it.first();
+    EXPECT_EQ(it.field(QStringLiteral("DescrItem")).asString(), QStringLiteral("Caneta azul"));
+    it.next();
+    EXPECT_EQ(it.field(QStringLiteral("DescrItem")).asString(),
+              QStringLiteral("## Erro: produto não existe"));
+    EXPECT_EQ(it.field(QStringLiteral("TotalStr")).asString(), QStringLiteral("12,37"));
+}
+
+TEST_P(ReciboLoja, DebtPaymentItemsShowWhatWasPaidBeforeAndTheirPurchaseDate) {
+    executa(QStringLiteral("insert into Cliente (Nome, LimiteDebito) values ('Ana Souza', :l)"),
+            {{"l", Variant(cents("500"))}});
+    const auto cliente = std::int32_t(conta(QStringLiteral("select max(ID) from Cliente")));
+    // 19.42 bought, 9.42 paid in cash, 10.00 left on the account.
+    const QString venda = vende(cliente, "9.42", "0", "10.00");
+    const std::int64_t tran = tranID(venda);
+    ASSERT_GT(tran, 0);
+    const auto movEst = [&](std::int64_t prod) {
+        return conta(QStringLiteral("select ID from MovEst where Tran = :t and Produto = :p"),
+                     {{"t", Variant(tran)}, {"p", Variant(prod)}});
+    };
+    const auto debitoDe = [&](std::int64_t m) {
+        return moeda(QStringLiteral("select Valor from Debito where Tipo = 1 and ID = :id"),
+                     {{"id", Variant(m)}});
+    };
+    const std::int64_t mCaneta = movEst(caneta), mCaderno = movEst(caderno);
+    const Currency devCaneta = debitoDe(mCaneta), devCaderno = debitoDe(mCaderno);
+    ASSERT_EQ(devCaneta + devCaderno, cents("10.00"));
+
+    TqzDebito d;
+    for (const auto &[m, v] : {std::pair{mCaneta, devCaneta}, std::pair{mCaderno, devCaderno}}) {
+        if (v == Currency()) continue;
+        TqzItemDebito &l = *d.Itens().NewItem();
+        l.idTipoItem = 1;
+        l.idItemID = std::uint32_t(m);
+        l.idTotal = v;
+    }
+    d.Cliente = cliente;
+    d.Pago = cents("10.00");
+    d.Total = cents("10.00");
+    d.CreateGuid();
+    TqzPagEspecie &pe = *d.PagEsp().NewItem();
+    pe.peEspecie = 1;
+    pe.peValor = cents("10.00");
+    dados->CM().SalvaDebito(d);
+
+    TdmComp &m = *dmComp();
+    ASSERT_TRUE(m.Localiza(d.UID()));
+    m.PreparaDados();
+    EXPECT_EQ(m.TipoDocTran(), 3);
+    const QString data =
+        consulta(*db, QStringLiteral("select DataHora from Tran where ID = :t"), {{"t", Variant(tran)}})
+            .field(0)
+            .asDateTime()
+            .toDateText();
+    // Per item: its value at purchase and, when part of it was paid before this payment, that amount.
+    const std::pair<std::int64_t, const char *> itens[] = {{mCaneta, "Caneta azul"},
+                                                           {mCaderno, "Caderno 96 folhas"}};
+    int vistos = 0, comAnterior = 0;
+    for (m.mtITran.first(); !m.mtITran.eof(); m.mtITran.next()) {
+        const std::int64_t item = m.mtITran.field(QStringLiteral("ItemID")).asInt64();
+        for (const auto &[me, nome] : itens) {
+            if (me != item) continue;
+            ++vistos;
+            const Currency total =
+                moeda(QStringLiteral("select Total from MovEst where ID = :id"), {{"id", Variant(me)}});
+            const Currency antes = total - (me == mCaneta ? devCaneta : devCaderno);
+            EXPECT_EQ(m.mtITran.field(QStringLiteral("ValorOriginal")).asCurrency(), total) << nome;
+            EXPECT_EQ(m.mtITran.field(QStringLiteral("PgAnt")).asCurrency(), antes) << nome;
+            const QString descr = QString::fromUtf8(nome);
+            if (antes > Currency()) {
+                ++comAnterior;
+                EXPECT_EQ(m.mtITran.field(QStringLiteral("DescrPg")).asString(),
+                          MoedaStr(antes) + QStringLiteral(" Pg/Desc Ant"));
+                EXPECT_EQ(m.mtITran.field(QStringLiteral("DescrItem")).asString(),
+                          descr + QStringLiteral(" - ") + data);
+            } else {
+                EXPECT_EQ(m.mtITran.field(QStringLiteral("DescrPg")).asString(), data);
+                EXPECT_EQ(m.mtITran.field(QStringLiteral("DescrItem")).asString(), descr);
+            }
+        }
+    }
+    EXPECT_EQ(vistos, (devCaneta > Currency()) + (devCaderno > Currency()));
+    // 9.42 was paid at the sale: some item shows a part paid before.
+    EXPECT_GE(comAnterior, 1) << devCaneta.toString().toStdString() << " "
+                              << devCaderno.toString().toStdString();
+}
+
+TEST_P(ReciboLoja, PreviewReportAndTemplateImportCases) {
+    QTemporaryDir pasta;
+    const QString quebrado = pasta.filePath(QStringLiteral("quebrado.xml"));
+    {
+        QFile f(quebrado);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<Report Name=\"x\"><Page PaperWidth=\"74\">");
+    }
+    const QString sumido = pasta.filePath(QStringLiteral("nao-existe.xml"));
+    ASSERT_TRUE(dmComp()->Localiza(vende()));
+
+    // The preview: types 0, 3 and 6 only; any error frees the report and reaches the caller.
+    const std::tuple<QString, int, const char *> previas[] = {
+        {layout("repSerial"), 0, nullptr},
+        {layout("repDebWinB"), 3, nullptr},
+        {layout("repWinB"), 6, nullptr},
+        {layout("repWinB"), 4, "O módulo de recibos não imprime modelos do tipo \"NFC-e\""},
+        {layout("repWinB"), 1, "O módulo de recibos não imprime modelos do tipo \"Orçamento\""},
+        {quebrado, 0, "quebrado.xml"},
+        {sumido, 0, "nao-existe.xml"}};
+    for (const auto &[arq, tipo, erro] : previas) {
+        SCOPED_TRACE(arq.toStdString() + " " + std::to_string(tipo));
+        if (!erro) {
+            const auto rep = dmComp()->CreateReport(arq, std::uint8_t(tipo));
+            ASSERT_FALSE(rep->prepared().pages.empty());
+            EXPECT_EQ(rep->fileName, arq);
+        } else {
+            try {
+                dmComp()->CreateReport(arq, std::uint8_t(tipo));
+                ADD_FAILURE() << "no error";
+            } catch (const std::exception &e) {
+                EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(erro))) << e.what();
+            }
+        }
+    }
+
+    // The import: a new row each time the text is new for the type, the stored one's UID otherwise.
+    const auto docs = [&] { return conta(QStringLiteral("select count(*) from Doc")); };
+    const std::int64_t antes = docs();
+    const std::int64_t maiorID = conta(QStringLiteral("select max(ID) from Doc"));
+    enum Resultado { Vazio, Novo, ComoOPrimeiro, Erro };
+    struct Caso {
+        QString arq;
+        int tipo;
+        Resultado res;
+        int bobina;
+    };
+    const Caso casos[] = {{sumido, 0, Vazio, 0},
+                          {layout("repWinB"), 0, Novo, 1},
+                          {layout("repWinB"), 0, ComoOPrimeiro, 1},
+                          {layout("repWinB"), 6, Novo, 1},
+                          {layout("repWin"), 3, Novo, 0},
+                          {quebrado, 0, Erro, 0}};
+    QString primeiro;
+    std::int64_t novos = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.arq.toStdString() + " " + std::to_string(c.tipo));
+        bool novo = true;
+        if (c.res == Erro) {
+            EXPECT_THROW(dmComp()->ImportRep(c.arq, std::uint8_t(c.tipo), QStringLiteral("X"), novo),
+                         qz::report::ReportError);
+            EXPECT_EQ(docs(), antes + novos);
+            continue;
+        }
+        const QString nome = QStringLiteral("Importado %1").arg(novos + 1);
+        const QString uid = dmComp()->ImportRep(c.arq, std::uint8_t(c.tipo), nome, novo);
+        EXPECT_EQ(novo, c.res == Novo);
+        if (c.res == Vazio) {
+            EXPECT_TRUE(uid.isEmpty());
+        } else if (c.res == ComoOPrimeiro) {
+            EXPECT_EQ(uid, primeiro);
+        } else {
+            ++novos;
+            if (primeiro.isEmpty()) primeiro = uid;
+            QFile f(c.arq);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const Params porUid{{"u", Variant(uid)}};
+            EXPECT_EQ(conta(QStringLiteral("select ID from Doc where UID = :u"), porUid), maiorID + novos);
+            EXPECT_EQ(conta(QStringLiteral("select Tipo from Doc where UID = :u"), porUid), c.tipo);
+            EXPECT_EQ(conta(QStringLiteral("select Bobina from Doc where UID = :u"), porUid), c.bobina);
+            EXPECT_TRUE(valor(QStringLiteral("select Custom from Doc where UID = :u"), porUid).toBool());
+            EXPECT_EQ(valor(QStringLiteral("select Nome from Doc where UID = :u"), porUid).toString(), nome);
+            EXPECT_EQ(consulta(*db, QStringLiteral("select Doc from Doc where UID = :u"), porUid)
+                          .field(0)
+                          .asBytes(),
+                      f.readAll());
+        }
+        EXPECT_EQ(docs(), antes + novos);
+    }
+}
+
+TEST_P(ReciboLoja, SlotsCreateTheModuleWithTheDatabaseLoadTheOptionsAndOpenTheDrawer) {
+    FilaImpressaoTeste fila;
+    QZ_FILA_OU_PULA(fila);
+    LiberaDmComp();
+    InstalaImpressao();
+    entraNaLojaComo(dados, QStringLiteral("admin"));
+    EXPECT_NE(dmComp(), nullptr);
+    dados->FecharDB();
+    EXPECT_EQ(dmComp(), nullptr);
+    entraNaLojaComo(dados, QStringLiteral("admin"));
+    ASSERT_NE(dmComp(), nullptr);
+
+    GanchosPri().CarregaConfigRecibo();
+    EXPECT_TRUE(valor(QStringLiteral("select Opcoes from Terminal where Opcoes is not null"))
+                    .toString()
+                    .contains(QStringLiteral("importoumodelos=1")));
+    gRecibo().setValue(QStringLiteral("imp_gaveta"), fila.nome());
+    GanchosPri().AbreGaveta();
+    ASSERT_TRUE(fila.esperaTrabalhos(1));
+    EXPECT_EQ(fila.trabalhos().at(0).toHex(' '), QByteArray("1b 76 8c"));
+    TDados::GanchosPadrao() = {};
+    GanchosPri().CarregaConfigRecibo = nullptr;
+    GanchosPri().AbreGaveta = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReciboLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
+
+} // namespace
+} // namespace qz::test

@@ -129,7 +129,8 @@ QByteArray leLogo(const QString &arquivo) {
 
 } // namespace
 
-TFrmGMParam::TFrmGMParam(QWidget *AOwner) : TfrmBaseNew(AOwner), FMT(std::make_unique<qz::db::MemTable>(QStringLiteral("MT"))) {
+TFrmGMParam::TFrmGMParam(QWidget *AOwner)
+    : TfrmBaseNew(AOwner), FMT(std::make_unique<qz::db::MemTable>(QStringLiteral("MT"))) {
     setObjectName(QStringLiteral("FrmGMParam"));
     setWindowTitle(QStringLiteral("Parâmetros para o documento"));
     auto *layout = new QVBoxLayout(this);
@@ -215,10 +216,12 @@ void TFrmGMParam::CriaBotoesLogo() {
             b->hide();
         }
         const int logo = i + 1;
-        connect(btnSelLogo[i], &QPushButton::clicked, this, [this, logo] { protegido([&] { SelecionaLogo(logo); }); });
+        connect(btnSelLogo[i], &QPushButton::clicked, this,
+                [this, logo] { protegido([&] { SelecionaLogo(logo); }); });
         connect(btnAlteraLogo[i], &QPushButton::clicked, this,
                 [this, logo] { protegido([&] { SelecionaLogo(logo); }); });
-        connect(btnApagaLogo[i], &QPushButton::clicked, this, [this, logo] { protegido([&] { ApagaLogo(logo); }); });
+        connect(btnApagaLogo[i], &QPushButton::clicked, this,
+                [this, logo] { protegido([&] { ApagaLogo(logo); }); });
     }
 }
 

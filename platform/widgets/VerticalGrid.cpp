@@ -139,7 +139,8 @@ public:
     explicit VerticalGridDelegate(VerticalGridModel &model, QObject *parent)
         : QStyledItemDelegate(parent), m_model(model) {}
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &i) const override {
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &i) const override {
         const VerticalGridRow &r = m_model.rows()[size_t(i.row())];
         auto *self = const_cast<VerticalGridDelegate *>(this);
         if (r.kind == Kind::Memo) {

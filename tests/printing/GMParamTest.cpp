@@ -108,17 +108,18 @@ protected:
         });
     }
 
-    // Every column of the configuration row as text, blobs in hex.
+    // Every column of the configuration row as text (names in lower case, as either database gives them),
+    // blobs in hex.
     QStringList linhaConfig() {
         db::Query q = consulta(*db, QStringLiteral("SELECT * FROM Config"));
         QStringList out;
         for (int i = 0; i < q.fieldCount(); ++i) {
             const db::Field f = q.field(i);
             const QVariant v = f.value();
-            out << f.name() + u'=' +
-                       (f.isNull() ? QStringLiteral("<null>")
-                                   : v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
-                                                                         : v.toString());
+            out << f.name().toLower() + u'=' +
+                       (f.isNull()                            ? QStringLiteral("<null>")
+                        : v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
+                                                              : v.toString());
         }
         return out;
     }
@@ -148,8 +149,9 @@ protected:
 };
 
 TEST_P(GMParam, ShowsOnlyTheListedRowsWithTheStoredValuesAndPlacesTheLogoButtonsOnTheirRow) {
-    executa(QStringLiteral("UPDATE Config SET DocParam_Tel = :t, RecNomeLoja = :n"),
-            {{"t", Variant(QStringLiteral("(31) 3551-0001"))}, {"n", Variant(QStringLiteral("Padaria Sol"))}});
+    executa(
+        QStringLiteral("UPDATE Config SET DocParam_Tel = :t, RecNomeLoja = :n"),
+        {{"t", Variant(QStringLiteral("(31) 3551-0001"))}, {"n", Variant(QStringLiteral("Padaria Sol"))}});
     TFrmGMParam f;
     EXPECT_EQ(f.windowTitle(), "Parâmetros para o documento");
     EXPECT_EQ(f.btnSalvar->text(), "Salvar - F2");
@@ -160,15 +162,16 @@ TEST_P(GMParam, ShowsOnlyTheListedRowsWithTheStoredValuesAndPlacesTheLogoButtons
     EXPECT_EQ(f.MT().field(QStringLiteral("RecNomeLoja")).asString(), "Padaria Sol");
     EXPECT_FALSE(f.Alterou());
 
-    f.VisCampos({QStringLiteral("docparam_tel"), QStringLiteral("DocParam_Logo2"), QStringLiteral("RecNomeLoja"),
-                 QStringLiteral("RecPrefixoMeioPagto")});
+    f.VisCampos({QStringLiteral("docparam_tel"), QStringLiteral("DocParam_Logo2"),
+                 QStringLiteral("RecNomeLoja"), QStringLiteral("RecPrefixoMeioPagto")});
     f.resize(560, 480);
     f.show();
     QApplication::processEvents();
     QStringList visiveis;
     for (const auto &l : f.Grid->rows())
         if (f.Grid->rowVisible(l.field)) visiveis << l.field;
-    EXPECT_EQ(visiveis, (QStringList{"RecNomeLoja", "DocParam_Tel", "DocParam_Logo2", "RecPrefixoMeioPagto"}));
+    EXPECT_EQ(visiveis,
+              (QStringList{"RecNomeLoja", "DocParam_Tel", "DocParam_Logo2", "RecPrefixoMeioPagto"}));
     const auto caption = [&](const char *campo) {
         return f.Grid->model()->headerData(f.Grid->rowOf(QLatin1String(campo)), Qt::Vertical).toString();
     };
@@ -176,8 +179,8 @@ TEST_P(GMParam, ShowsOnlyTheListedRowsWithTheStoredValuesAndPlacesTheLogoButtons
     EXPECT_EQ(caption("RecPrefixoMeioPagto"), "Texto que antecede o \nmeio de pagamento");
 
     // Logo 1's row is hidden: none of its buttons shows. Logo 2 is empty: only its select button.
-    for (QPushButton *b : {f.btnSelLogo[0], f.btnApagaLogo[0], f.btnAlteraLogo[0], f.btnApagaLogo[1],
-                           f.btnAlteraLogo[1]})
+    for (QPushButton *b :
+         {f.btnSelLogo[0], f.btnApagaLogo[0], f.btnAlteraLogo[0], f.btnApagaLogo[1], f.btnAlteraLogo[1]})
         EXPECT_FALSE(b->isVisible()) << b->objectName().toStdString();
     ASSERT_TRUE(f.btnSelLogo[1]->isVisible());
     EXPECT_EQ(f.btnSelLogo[1]->text(), "Selecionar uma imagem");
@@ -185,7 +188,8 @@ TEST_P(GMParam, ShowsOnlyTheListedRowsWithTheStoredValuesAndPlacesTheLogoButtons
     const QPoint cantoLinha = f.Grid->viewport()->mapTo(&f, linha.topLeft());
     const QPoint cantoSel = f.btnSelLogo[1]->mapTo(&f, QPoint(0, 0));
     EXPECT_EQ(cantoSel.y(), cantoLinha.y() + 3);
-    EXPECT_EQ(cantoSel.x(), f.Grid->verticalHeader()->mapTo(&f, QPoint(f.Grid->verticalHeader()->width(), 0)).x() + 6);
+    EXPECT_EQ(cantoSel.x(),
+              f.Grid->verticalHeader()->mapTo(&f, QPoint(f.Grid->verticalHeader()->width(), 0)).x() + 6);
 
     escolhe(arquivo(QStringLiteral("logo.png"), pngLogo(QStringLiteral("SOL"))));
     f.btnSelLogo[1]->click();
@@ -262,14 +266,22 @@ TEST_P(GMParam, UnchangedSaveSendsAndWritesNothingWhileChangesReachTheStoreAndTh
     EventClient b;
     ASSERT_TRUE(b.openTcp(loja->servidor().port()));
     ASSERT_NE(LoginAdmin(b), 0);
+    // Longer than the 40 characters its editor takes.
+    const QString nomeLongo = QStringLiteral("Padaria e Confeitaria Sol Nascente do Alto");
+    executa(QStringLiteral("UPDATE Config SET RecNomeLoja = :n"), {{"n", Variant(nomeLongo)}});
     const QStringList antes = linhaConfig();
-    ASSERT_TRUE(antes.contains(QStringLiteral("DocParam_Logo=<null>"))) << antes.join(u'|').toStdString();
+    ASSERT_TRUE(antes.contains(QStringLiteral("docparam_logo=<null>"))) << antes.join(u'|').toStdString();
 
     TFrmGMParam f;
     f.show();
     EXPECT_FALSE(f.Save());
-    // Opening a cell and leaving it as it was is no change either.
-    digita(f, QStringLiteral("DocParam_Cidade"), ConfigGlobal().DocParam_Cidade);
+    // Opening a cell and leaving it is no change either, even when its text is longer than the editor takes.
+    const auto celula = [&](const char *campo) {
+        return f.Grid->model()->index(f.Grid->rowOf(QLatin1String(campo)), 0);
+    };
+    f.Grid->setCurrentIndex(celula("RecNomeLoja"));
+    f.Grid->setCurrentIndex(celula("DocParam_Cidade"));
+    EXPECT_EQ(f.MT().field(QStringLiteral("RecNomeLoja")).asString(), nomeLongo);
     EXPECT_FALSE(f.Save());
     EXPECT_FALSE(b.waitForEvents(1, 1500)) << "nothing reached the store server";
     EXPECT_EQ(linhaConfig(), antes);
@@ -278,7 +290,7 @@ TEST_P(GMParam, UnchangedSaveSendsAndWritesNothingWhileChangesReachTheStoreAndTh
     digita(f, QStringLiteral("DocParam_Tel"), QStringLiteral("(31) 3551-7788-9999-0000"));
     digita(f, QStringLiteral("DocParam_Top2"), QStringLiteral("Aberto aos domingos"));
     const bool obsAntes = ConfigGlobal().RecAddObsItem;
-    f.Grid->setCurrentIndex(f.Grid->model()->index(f.Grid->rowOf(QStringLiteral("RecAddObsItem")), 0));
+    f.Grid->setCurrentIndex(celula("RecAddObsItem"));
     QTest::keyClick(f.Grid, Qt::Key_Space);
     escolhe(arquivo(QStringLiteral("logo.png"), logo));
     f.btnSelLogo[0]->click();
@@ -342,9 +354,9 @@ TEST_P(GMParam, ASaveTheServerRefusesPassesOnAndChangesNothing) {
 }
 
 TEST_P(GMParam, AloneItSavesOnF2AndCancelClosesWithoutSaving) {
-    const QStringList campos{QStringLiteral("RecNomeLoja"),         QStringLiteral("DocParam_Cidade"),
-                             QStringLiteral("DocParam_Logo"),       QStringLiteral("DocParam_Logo2"),
-                             QStringLiteral("DocParam_Top1"),       QStringLiteral("RecImprimeMeioPagto"),
+    const QStringList campos{QStringLiteral("RecNomeLoja"),        QStringLiteral("DocParam_Cidade"),
+                             QStringLiteral("DocParam_Logo"),      QStringLiteral("DocParam_Logo2"),
+                             QStringLiteral("DocParam_Top1"),      QStringLiteral("RecImprimeMeioPagto"),
                              QStringLiteral("RecPrefixoMeioPagto")};
     const QString pasta = qEnvironmentVariable("QZ_TELAS");
     qz::widgets::BaseDialog::setDriver([&](qz::widgets::BaseDialog &d) {

@@ -138,6 +138,15 @@ protected:
         f.Grid->setCurrentIndex(i);
         // The editor of the cell left before is only deleted later.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (auto *memo = f.Grid->viewport()->findChild<QPlainTextEdit *>()) {
+            memo->selectAll();
+            const QStringList linhas = texto.split(u'\n');
+            for (qsizetype n = 0; n < linhas.size(); ++n) {
+                if (n > 0) QTest::keyClick(memo, Qt::Key_Return);
+                QTest::keyClicks(memo, linhas[n]);
+            }
+            return;
+        }
         auto *linha = f.Grid->viewport()->findChild<QLineEdit *>();
         ASSERT_NE(linha, nullptr) << campo.toStdString();
         linha->selectAll();
@@ -289,6 +298,7 @@ TEST_P(GMParam, UnchangedSaveSendsAndWritesNothingWhileChangesReachTheStoreAndTh
     const QByteArray logo = pngLogo(QStringLiteral("QEL"));
     digita(f, QStringLiteral("DocParam_Tel"), QStringLiteral("(31) 3551-7788-9999-0000"));
     digita(f, QStringLiteral("DocParam_Top2"), QStringLiteral("Aberto aos domingos"));
+    digita(f, QStringLiteral("RecRodape"), QStringLiteral("Obrigado!\nVolte sempre"));
     const bool obsAntes = ConfigGlobal().RecAddObsItem;
     f.Grid->setCurrentIndex(celula("RecAddObsItem"));
     QTest::keyClick(f.Grid, Qt::Key_Space);
@@ -306,6 +316,7 @@ TEST_P(GMParam, UnchangedSaveSendsAndWritesNothingWhileChangesReachTheStoreAndTh
     EXPECT_EQ(ConfigGlobal().DocParam_Tel, tel);
     EXPECT_EQ(valor(QStringLiteral("SELECT DocParam_Tel FROM Config")).toString(), tel);
     EXPECT_EQ(valor(QStringLiteral("SELECT DocParam_Top2 FROM Config")).toString(), "Aberto aos domingos");
+    EXPECT_EQ(valor(QStringLiteral("SELECT RecRodape FROM Config")).toString(), "Obrigado!\nVolte sempre");
     EXPECT_EQ(valor(QStringLiteral("SELECT RecAddObsItem FROM Config")).toBool(), !obsAntes);
     EXPECT_EQ(logoGravado("DocParam_Logo"), logo);
     EXPECT_TRUE(logoGravado("DocParam_Logo2").isEmpty());

@@ -139,7 +139,13 @@ void addConfig(qz::db::Schema &s) {
         .boolean("OcultarAvisoTiluza")
         .wmemo("StoreData")
         .wmemo("HomePage_AddConta")
-        .boolean("ExtratoCaixaOk");
+        .boolean("ExtratoCaixaOk")
+        // Store data only print templates show: the logos and three free texts.
+        .blob("DocParam_Logo")
+        .blob("DocParam_Logo2")
+        .wmemo("DocParam_Top1")
+        .wmemo("DocParam_Top2")
+        .wmemo("DocParam_Top3");
 }
 
 void addUsers(qz::db::Schema &s) {

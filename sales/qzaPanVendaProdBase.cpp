@@ -23,8 +23,8 @@ void TFrmPanVendaProdBase::DoAddProd(std::uint32_t aProdID, std::uint32_t aTaxId
                                      bool aComboPai, bool aComboFilho, bool aPromo, bool aNaoTaxaProduto) {
     if (!OnAddProd) return;
     OnAddProd(this, aProdID, aTaxId, aValorUnit, aTotal, aDescItem, aDescPerc, aDescPorPerc, aQuant, aDescr,
-              aPermSemEstoque, aFidPontos, aObs, aDadosFiscais, xPed, iItemPed, aComboPai, aComboFilho, aPromo,
-              aNaoTaxaProduto);
+              aPermSemEstoque, aFidPontos, aObs, aDadosFiscais, xPed, iItemPed, aComboPai, aComboFilho,
+              aPromo, aNaoTaxaProduto);
 }
 
 void TFrmPanVendaProdBase::DoAddProd2(const TParamProdAdd &aParam) {

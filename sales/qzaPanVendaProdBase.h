@@ -2,7 +2,8 @@
 // What the transaction editor may rely on from any item-entry panel: the panel it moves into its own layout,
 // the two launch events, the transaction and fiscal-document type, the redemption flag and the operations to
 // clear the entry, close popups, focus the product field and ask whether the editor may close. The table
-// number ("mesa") operations have no user in the editor; a panel that offers table numbers gives them meaning.
+// number ("mesa") operations have no user in the editor; a panel that offers table numbers gives them
+// meaning.
 #include <cstdint>
 #include <functional>
 
@@ -50,7 +51,8 @@ using TOnAddProd = std::function<void(
     bool aPromo, bool aNaoTaxaProduto)>;
 using TOnAddProd2 = std::function<void(const TParamProdAdd &aParam)>;
 // Whether aQuant of the product may be sold with aEstoque in stock.
-using TOnQuantOk = std::function<bool(QObject *Sender, std::uint32_t aProdID, double aQuant, double aEstoque)>;
+using TOnQuantOk =
+    std::function<bool(QObject *Sender, std::uint32_t aProdID, double aQuant, double aEstoque)>;
 
 class TFrmPanVendaProdBase : public QWidget {
     Q_OBJECT

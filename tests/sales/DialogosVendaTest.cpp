@@ -95,7 +95,8 @@ TEST_P(DialogosVenda, StockCheckAsksOnlyForExitsBeyondStockAndLetsOnlyRight58All
             f->btnOk->click();
         });
         bool perm = true;
-        EXPECT_EQ(TFrmSemEstoque::QuantOk(me, perm, 7, 1, c.estoque, QStringLiteral("Farinha 1kg")), c.resultado);
+        EXPECT_EQ(TFrmSemEstoque::QuantOk(me, perm, 7, 1, c.estoque, QStringLiteral("Farinha 1kg")),
+                  c.resultado);
         EXPECT_EQ(perm, c.perm);
         EXPECT_EQ(vistos, c.dialogo ? 1 : 0);
         if (c.dialogo) {
@@ -192,7 +193,8 @@ TEST_P(DialogosVenda, ObservationKeepsAnNFFlagAlreadySetAndSavesTheQuoteDefaultT
     EXPECT_EQ(obs, QStringLiteral(" a "));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, DialogosVenda, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Backends, DialogosVenda, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

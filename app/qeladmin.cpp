@@ -1,4 +1,5 @@
 // The admin program.
+#include "sales/RegistraVendas.h"
 #include "shell/AplicacaoAdmin.h"
 #include "shell/Inicializacao.h"
 #include "shell/UsoAdmin.h"
@@ -8,5 +9,6 @@ int main(int argc, char **argv) {
     if (const auto rc = TrataUsoAdmin(argc, argv)) return *rc;
     TAplicacaoAdmin app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qeladmin"));
+    RegistraVendas();
     return ExecutaAdmin();
 }

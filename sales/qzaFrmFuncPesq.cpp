@@ -51,7 +51,8 @@ TFrmFuncPesq::TFrmFuncPesq(QWidget *parent) : BaseDialog(parent) {
     edBusca->installEventFilter(this);
     grid = new QTableWidget(0, 2, this);
     grid->setObjectName(QStringLiteral("grid"));
-    grid->setHorizontalHeaderLabels({QStringLiteral("Username"), TqzLang::Get().Texto(QStringLiteral("Nome"), QStringLiteral("Nome"))});
+    grid->setHorizontalHeaderLabels(
+        {QStringLiteral("Username"), TqzLang::Get().Texto(QStringLiteral("Nome"), QStringLiteral("Nome"))});
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->verticalHeader()->hide();
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -98,8 +99,8 @@ void TFrmFuncPesq::CarregaUsuarios() {
     tab.setFiltered(true);
     tab.open();
     for (tab.first(); !tab.eof(); tab.next())
-        FTodas.push_back({tab.field(QStringLiteral("Username")).asString(),
-                          tab.field(QStringLiteral("Nome")).asString()});
+        FTodas.push_back(
+            {tab.field(QStringLiteral("Username")).asString(), tab.field(QStringLiteral("Nome")).asString()});
 }
 
 const QString &TFrmFuncPesq::Campo(const TLinha &aLinha) const {

@@ -21,7 +21,8 @@ public:
     explicit TFrmFuncPesq(QWidget *parent = nullptr);
     ~TFrmFuncPesq() override;
 
-    // True when closed with OK: aUsername and aNome take the chosen user, or both empty when the box was empty.
+    // True when closed with OK: aUsername and aNome take the chosen user, or both empty when the box was
+    // empty.
     bool Pesquisar(QString &aUsername, QString &aNome, bool aMostraMsg);
 
     // 0 by name (index INome), 1 by user name (IUsername).

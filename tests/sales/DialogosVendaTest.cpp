@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "ImprimeTexto.h"
 #include "LojaAberta.h"
 #include "TestDatabases.h"
 #include "objects/TipoTran.h"

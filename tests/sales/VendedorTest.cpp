@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "ImprimeTexto.h"
 #include "LojaAberta.h"
 #include "TestDatabases.h"
 #include "objects/qzCompCliente.h"
@@ -132,7 +133,8 @@ TEST_P(Vendedor, WithoutTheRightASetSalespersonStaysAndPickersShareOneDialog) {
         primeiro.Pesquisa(true);
         ADD_FAILURE() << "no refusal";
     } catch (const std::exception &e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Você não tem permissão para alterar essa informação"));
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Você não tem permissão para alterar essa informação"));
     }
     EXPECT_EQ(primeiro.Username(), QStringLiteral("beto"));
     TFrmEditFunc segundo;

@@ -1,0 +1,241 @@
+// The transaction editor opened by the main data module's entry points against the real store server: each
+// type in its own mode, and the recovery of a sale interrupted by a close.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "ImprimeTexto.h"
+#include "LojaAberta.h"
+#include "TestDatabases.h"
+#include "TestHelpers.h"
+#include "base/qzDebugLog.h"
+#include "objects/TipoTran.h"
+#include "objects/qzItemMovEst.h"
+#include "objects/qzMovEst.h"
+#include "objects/qzRegistrosTransacao.h"
+#include "platform/widgets/BaseDialog.h"
+#include "sales/RegistraVendas.h"
+#include "sales/panAlertaRecuperarVenda.h"
+#include "sales/qzaFrmEditFunc.h"
+#include "sales/qzaFrmME2.h"
+
+namespace qz::test {
+namespace {
+
+using widgets::BaseDialog;
+
+// What the editor showed.
+struct Visto {
+    QString caption, titulo, preco;
+    bool barraTitulo = false;
+    int contato = -1;
+    QStringList comandos;
+    int itens = -1;
+    bool aviso = false;
+    QString avisoTexto;
+    QString vendedor;
+    bool gravar = false;
+};
+
+class EditorModos : public LojaAberta {
+protected:
+    void SetUp() override {
+        LojaAberta::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        RegistraVendas();
+        ApagaArqTempItens();
+    }
+    void TearDown() override {
+        BaseDialog::setDriver({});
+        ApagaArqTempItens();
+        LojaAberta::TearDown();
+    }
+    // Opens through aAbre, reads the editor once shown and closes it; the number of editors seen.
+    int abre(const std::function<void()> &aAbre, Visto &v, const std::function<void(TFrmME2 &)> &aExtra = {}) {
+        int vistos = 0;
+        BaseDialog::setDriver([&](BaseDialog &d) {
+            auto *f = qobject_cast<TFrmME2 *>(&d);
+            if (!f) return;
+            ++vistos;
+            struct Fecha {
+                TFrmME2 *f;
+                ~Fecha() { f->Fechar(); }
+            } fecha{f};
+            v.caption = f->windowTitle();
+            v.barraTitulo = f->panTopTitle->isVisible();
+            v.titulo = f->lbMasterTitle->text();
+            v.preco = f->LabelPreco();
+            v.contato = f->TipoContato();
+            for (QAction *a : {f->cmCli, f->cmObsItem, f->cmConcluirDepois, f->cmDesc, f->cmEntrega, f->cmOutDesp,
+                               f->cmCupom, f->cmNFe})
+                if (a->isVisible()) v.comandos << a->objectName();
+            if (!f->cmMenu3->isHidden()) v.comandos << QStringLiteral("cmMenu3");
+            if (f->cmEsconder->isVisible()) v.comandos << QStringLiteral("cmEsconder");
+            v.itens = f->ME()->Itens().Count();
+            v.aviso = f->AlertaRecuperar() != nullptr;
+            if (v.aviso)
+                v.avisoTexto = f->AlertaRecuperar()->lbMensagem->text();
+            v.vendedor = f->Func()->Username();
+            v.gravar = f->cmGravar->isEnabled();
+            if (aExtra) aExtra(*f);
+        });
+        aAbre();
+        BaseDialog::setDriver({});
+        return vistos;
+    }
+};
+
+TEST_P(EditorModos, EachTypeOpensFromTheDataModuleInItsMode) {
+    abreCaixa();
+    struct Caso {
+        const char *nome;
+        std::function<void(TDados &)> abre;
+        const char *caption;
+        bool barraTitulo;
+        const char *titulo;
+        const char *preco;
+        int contato;
+        QStringList comandos;
+    };
+    const auto novo = [](int tipo) { return [tipo](TDados &d) { d.NovoMovEst(tipo, 0, false, false, 0, false); }; };
+    const Caso casos[] = {
+        {"counter sale",
+         [](TDados &d) {
+             Guid g;
+             d.NovaVenda(g, 0, false, false, 0);
+         },
+         "Venda", false, "Venda", "Preço:", 0,
+         {"cmCli", "cmObsItem", "cmConcluirDepois", "cmDesc", "cmEntrega", "cmMenu3", "cmEsconder"}},
+        {"order",
+         [](TDados &d) {
+             Guid g;
+             d.NovaVenda(g, 0, true, false, 0);
+         },
+         "Venda", false, "Venda", "Preço:", 0, {"cmCli", "cmObsItem", "cmDesc", "cmEntrega"}},
+        {"purchase, opened on a built transaction",
+         [](TDados &) {
+             TqzMovEst me;
+             me.SetTipo(ttCompra);
+             me.CriaUID();
+             TFrmME2::EditarTran(true, me, true);
+         },
+         "Compra", true, "Compra", "Custo:", 1, {"cmDesc"}},
+        {"stock correction in", novo(ttAjusteMais), "Correção de Estoque - ENTRADA", true,
+         "Ajuste de Estoque (Entrada)", "Preço:", 1, {"cmDesc"}},
+        {"stock correction out", novo(ttAjusteMenos), "Correção de Estoque - SAÍDA", true,
+         "Ajuste de Estoque (Saída)", "Preço:", 1, {"cmDesc"}},
+        {"transfer out", novo(ttTransfSaida), "Transferência entre Lojas (Saída)", true,
+         "Transferência entre Lojas (Saída)", "Custo:", 2, {}},
+        {"other exits", novo(ttOutrasSaidas), "Outras Saídas", true, "Outras Saídas", "Preço:", 1,
+         {"cmDesc", "cmEntrega", "cmOutDesp"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Visto v;
+        EXPECT_EQ(abre([&] { c.abre(*dados); }, v), 1);
+        EXPECT_EQ(v.caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(v.barraTitulo, c.barraTitulo);
+        if (c.barraTitulo) {
+            EXPECT_EQ(v.titulo, QString::fromUtf8(c.titulo));
+        }
+        EXPECT_EQ(v.preco, QString::fromUtf8(c.preco));
+        EXPECT_EQ(v.contato, c.contato);
+        EXPECT_EQ(v.comandos.join(u' '), c.comandos.join(u' '));
+        EXPECT_EQ(v.vendedor, QStringLiteral("admin"));
+        EXPECT_TRUE(v.gravar);
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE Tipo IN (4, 5, 6, 7, 20, 30)")), 0)
+        << "closing sends nothing";
+}
+
+TEST_P(EditorModos, ANewSaleRecoversTheGoodLinesOfTheTempFileWhichGoesOnClose) {
+    abreCaixa();
+    const std::int64_t arroz = produto(QStringLiteral("Arroz 5kg"));
+    const std::int64_t feijao = produto(QStringLiteral("Feijão 1kg"));
+    executa(QStringLiteral("DELETE FROM Produto WHERE ID = :id"), {{"id", Variant(feijao)}});
+    const QByteArray a = QByteArray::number(arroz);
+    const QByteArray f = QByteArray::number(feijao);
+    struct Caso {
+        const char *nome;
+        QByteArray texto;
+        int itens;
+        bool aviso;
+    };
+    const Caso casos[] = {
+        {"one good line, one deleted product", a + ";2;10.99;21.98;0;0;0;0\r\n" + f + ";1;5.00;5.00;0;0;0;1\r\n", 1,
+         true},
+        {"damaged lines skipped",
+         "abc;1;1;1;0;0;0;0\r\n" + a + ";1;2\r\n" + a + ";x;1;1;0;0;0;0\r\n" + a + ";2;10.99;21.98;0;0;0;0\r\n" + a +
+             ";1;1;1;0;0;2;0\r\n",
+         1, true},
+        {"huge file not read", QByteArray(2 * 1024 * 1024, 'x'), 0, true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        writeFile(ArqTempItens(), c.texto);
+        Visto v;
+        QString item;
+        SetDebugLigado(true);
+        EXPECT_EQ(abre(
+                      [&] {
+                          Guid g;
+                          dados->NovaVenda(g, 0, false, false, 0);
+                      },
+                      v,
+                      [&](TFrmME2 &e) {
+                          if (e.ME()->Itens().Count() != 1) return;
+                          const TqzItemMovEst *it = e.ME()->Itens().GetItem(0);
+                          item = QStringLiteral("%1 %2 x%3 %4 %5")
+                                     .arg(it->imProduto)
+                                     .arg(it->imProdutoDescr)
+                                     .arg(it->imQuant)
+                                     .arg(it->imUnitario.toString(2), it->imTotalSemDesc.toString(2));
+                          EXPECT_EQ(e.ME()->TotalBruto(), M("21.98"));
+                      }),
+                  1);
+        SetDebugLigado(false);
+        EXPECT_EQ(v.itens, c.itens);
+        EXPECT_EQ(v.aviso, c.aviso);
+        EXPECT_EQ(v.avisoTexto,
+                  QStringLiteral("O sistema recuperou uma venda que estava em andamento ao ser fechado."));
+        if (c.itens == 1) {
+            EXPECT_EQ(item, QStringLiteral("%1 Arroz 5kg x2 10.99 21.98").arg(arroz));
+        }
+        EXPECT_FALSE(QFile::exists(ArqTempItens())) << "the file goes when the editor closes";
+    }
+    QString log;
+    for (const QFileInfo &fi : QDir(DebugLogFolder()).entryInfoList(QDir::Files))
+        log += QString::fromUtf8(readFile(fi.filePath()));
+    EXPECT_TRUE(log.contains(QStringLiteral("ItensME.temp ignorado: linha 1: produto inválido")));
+    EXPECT_TRUE(log.contains(QStringLiteral("ItensME.temp ignorado: linha 2: 3 campos em vez de 8")));
+    EXPECT_TRUE(log.contains(QStringLiteral("ItensME.temp ignorado: arquivo com 2097152 bytes não lido")));
+
+    // A redemption ignores the file; so does any type but a sale.
+    for (const bool resgate : {true, false}) {
+        SCOPED_TRACE(resgate ? "redemption" : "stock correction");
+        writeFile(ArqTempItens(), a + ";2;10.99;21.98;0;0;0;0\r\n");
+        Visto v;
+        abre(
+            [&] {
+                Guid g;
+                if (resgate)
+                    dados->NovaVenda(g, 0, false, true, 0);
+                else
+                    dados->NovoMovEst(ttAjusteMenos, 0, false, false, 0, false);
+            },
+            v);
+        EXPECT_EQ(v.itens, 0);
+        EXPECT_FALSE(v.aviso);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, EditorModos, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+
+} // namespace
+} // namespace qz::test

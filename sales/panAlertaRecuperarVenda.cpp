@@ -1,8 +1,8 @@
 #include "sales/panAlertaRecuperarVenda.h"
 
+#include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
-#include <QBoxLayout>
 #include <QPushButton>
 
 TpanAlertaRecuperarVenda::TpanAlertaRecuperarVenda(QWidget *parent) : TpanAlertaTopo(parent) {
@@ -13,6 +13,7 @@ TpanAlertaRecuperarVenda::TpanAlertaRecuperarVenda(QWidget *parent) : TpanAlerta
     btnFechar = new QPushButton(QStringLiteral("Fechar este aviso"), panPri);
     btnFechar->setObjectName(QStringLiteral("btnFechar"));
     btnFechar->setCursor(Qt::PointingHandCursor);
-    if (auto *row = qobject_cast<QBoxLayout *>(panPri->layout()->itemAt(0)->layout())) row->addWidget(btnFechar);
+    if (auto *row = qobject_cast<QBoxLayout *>(panPri->layout()->itemAt(0)->layout()))
+        row->addWidget(btnFechar);
     connect(btnFechar, &QPushButton::clicked, this, [this] { Fechar(); });
 }

@@ -239,9 +239,12 @@ TFrmIME_Base_Item::TFrmIME_Base_Item(TFrmIME_Base *aParentIME) : TFrmIME_Base(aP
 
 TFrmIME_Base_Item::~TFrmIME_Base_Item() {
     FTimerSel->stop();
-    // The panel goes after this part of the frame: its last focus change must not reach it.
-    panItem->disconnect(this);
-    panItem->OnKeyDown = nullptr;
+    // The panel goes after this part of the frame: its last focus change must not reach it. When the window
+    // went first, the panels went with it.
+    if (panPri) {
+        panItem->disconnect(this);
+        panItem->OnKeyDown = nullptr;
+    }
     if (TFrmIME_Root *r = Root(); r && r != static_cast<TFrmIME_Base *>(this)) r->Esquece(this);
 }
 
@@ -254,7 +257,7 @@ void TFrmIME_Base_Item::FocusThis() {
 }
 
 bool TFrmIME_Base_Item::GetHasFocus() {
-    return panItem->hasFocus();
+    return panPri && panItem->hasFocus();
 }
 
 bool TFrmIME_Base_Item::IsItem() {
@@ -284,9 +287,9 @@ void TFrmIME_Base_Item::PaintSel() {
     const QColor cor = panItem->currentColor();
     QFrame *borda = PainelBorda();
     const bool selSemFoco = IsSelected() && !panItem->hasFocus();
-    borda->setStyleSheet(QStringLiteral("QFrame#%1 { background:%2; border:1px solid %3 }")
-                             .arg(borda->objectName(), cor.name(),
-                                  selSemFoco ? CorSistema(CorBordaSel).name() : cor.name()));
+    borda->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background:%2; border:1px solid %3 }")
+            .arg(borda->objectName(), cor.name(), selSemFoco ? CorSistema(CorBordaSel).name() : cor.name()));
     panBottom->setVisible(!selSemFoco);
 }
 

@@ -46,6 +46,8 @@ public:
     TFrmIME_Root *Root();
     bool IsRoot() const { return FParentIME == nullptr; }
     TFrmIME_Base *ParentIME() const { return FParentIME; }
+    // Out of the tree: a line that waits to be freed must not reach a parent that may go first.
+    void Desliga() { FParentIME = nullptr; }
     TFrmIME_Base *FindNext();
     TFrmIME_Base *FindNextSibling();
     TFrmIME_Base *FindPrior();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -83,8 +84,8 @@ TFrmIME_Prod::TFrmIME_Prod(TFrmIME_Base *aParentIME) : TFrmIME_Base_Item2(aParen
         }
     });
     connect(btnApagar, &QToolButton::clicked, this, [this] { Remover(); });
-    for (QWidget *w : std::initializer_list<QWidget *>{panItem, panTopo, lbItemPos, panCenter, lbProd, lbTextoL,
-                                                       lbObs, lbDescItem})
+    for (QWidget *w : std::initializer_list<QWidget *>{panItem, panTopo, lbItemPos, panCenter, lbProd,
+                                                       lbTextoL, lbObs, lbDescItem})
         w->installEventFilter(this);
 }
 
@@ -135,7 +136,8 @@ void TFrmIME_Prod::Update() {
     }
     SetTexto(lbProd, FIME->imProdutoDescr);
     SetTexto(lbTextoR, FIME->TotalStr());
-    SetTexto(lbTextoL, QuantStr(FIME->imQuant, FIME->imFracao) + QStringLiteral("  x  ") + FIME->UnitarioStr());
+    SetTexto(lbTextoL,
+             QuantStr(FIME->imQuant, FIME->imFracao) + QStringLiteral("  x  ") + FIME->UnitarioStr());
     SetTexto(lbItemPos, QString::number(ItemIndex() + 1) + QLatin1Char('.'));
     panItem->setFixedHeight(altura);
     panPri->setFixedHeight(altura + 3);
@@ -221,14 +223,18 @@ void TFrmIME_Prod::Remover() {
     if (!FIME || !me || !r) return;
     if (IsSelected()) r->SetSelected(nullptr);
     me->SetDescItens(me->DescItens() - FIME->imDescItem);
-    TFrmIME_Base *alvo = FindNextItemVisible();
-    if (!alvo) alvo = FindPriorItemVisible();
+    // The lines next to this one; the focus goes to one of them once the totals show what is left.
+    QPointer<TFrmIME_Base> prox = FindNextItemVisible();
+    QPointer<TFrmIME_Base> ant = FindPriorItemVisible();
     TqzItensMovEst &itens = me->Itens();
     std::unique_ptr<TqzItemMovEst> item = itens.Remove(FIME);
     // Lines of removed items go on the event loop: this one may be running its own key handler.
-    const auto solta = [](TqzItemMovEst &it) {
+    const auto solta = [this](TqzItemMovEst &it) {
         if (QObject *l = it._Ref.release()) {
-            if (auto *f = qobject_cast<TFrmIME_Base *>(l); f && f->panPri) f->panPri->hide();
+            if (auto *f = qobject_cast<TFrmIME_Base *>(l)) {
+                if (f->panPri) f->panPri->hide();
+                if (f != this) f->Desliga();
+            }
             l->deleteLater();
         }
     };
@@ -237,7 +243,7 @@ void TFrmIME_Prod::Remover() {
             TqzItemMovEst *filho = itens.GetItem(i);
             if (!filho->Filho(*item)) continue;
             std::unique_ptr<TqzItemMovEst> f = itens.Delete(i);
-            if (alvo == f->_Ref.get()) alvo = nullptr;
+            if (prox == f->_Ref.get()) prox = nullptr;
             solta(*f);
             r->ItemRemovido(*f);
         }
@@ -245,6 +251,10 @@ void TFrmIME_Prod::Remover() {
     solta(*item);
     FIME = nullptr;
     if (auto *prod = qobject_cast<TFrmIME_Produtos *>(FParentIME)) prod->Update();
-    if (alvo) alvo->FocusThis();
     r->ItemRemovido(*item);
+    if (prox && prox->Visible())
+        prox->FocusThis();
+    else if (ant && ant->Visible())
+        ant->FocusThis();
+    Desliga();
 }

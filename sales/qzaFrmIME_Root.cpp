@@ -82,8 +82,8 @@ TFrmIME_Root::TFrmIME_Root() : TFrmIME_Base(nullptr) {
     panObs = host(conteudo, "panObs");
     panTotalFinal = host(conteudo, "panTotalFinal");
     // Stacked from the top; the other expenses keep their place between freight and total.
-    for (QWidget *w : {panEntrega, panProd, panTotalProd, panDesc, panSubTotal, panFrete, panOutDesp, panTotal,
-                       panTax, panTotalFinal, panPagtos, panObs})
+    for (QWidget *w : {panEntrega, panProd, panTotalProd, panDesc, panSubTotal, panFrete, panOutDesp,
+                       panTotal, panTax, panTotalFinal, panPagtos, panObs})
         FLayScroll->addWidget(w);
     FLayScroll->addStretch(1);
     sb->setWidget(conteudo);
@@ -108,7 +108,8 @@ TFrmIME_Root::TFrmIME_Root() : TFrmIME_Base(nullptr) {
     layCli->addWidget(FCli->panPri);
     panEntrega->layout()->addWidget(FEntrega->panPri);
     panProd->layout()->addWidget(FProd->panPri);
-    TFrmIME_Valor **linhas[] = {&FTotalProd, &FDesconto, &FSubTotal, &FFrete, &FOutDesp, &FTotal, &FTotalFinal};
+    TFrmIME_Valor **linhas[] = {&FTotalProd, &FDesconto, &FSubTotal,  &FFrete,
+                                &FOutDesp,   &FTotal,    &FTotalFinal};
     QWidget *hosts[] = {panTotalProd, panDesc, panSubTotal, panFrete, panOutDesp, panTotal, panTotalFinal};
     for (std::uint8_t k = tvTotalProd; k <= tvTotalFinal; ++k) {
         auto *v = new TFrmIME_Valor(this);

@@ -59,12 +59,13 @@ QString TFrmIME_Valor::Nome() {
         int n = 0;
         for (int i = 0; i < me->Itens().Count(); ++i)
             if (!me->Itens().GetItem(i)->imComboFilho) ++n;
-        return QString::number(n) + QLatin1Char(' ') + (n < 2 ? QStringLiteral("Item") : QStringLiteral("Itens")) +
-               QStringLiteral(" (") + QStringLiteral("Qtd") + QStringLiteral(": ") + NumeroAtivo(me->QuantTot()) +
-               QLatin1Char(')');
+        return QString::number(n) + QLatin1Char(' ') +
+               (n < 2 ? QStringLiteral("Item") : QStringLiteral("Itens")) + QStringLiteral(" (") +
+               QStringLiteral("Qtd") + QStringLiteral(": ") + NumeroAtivo(me->QuantTot()) + QLatin1Char(')');
     }
     case tvDesconto:
-        return QStringLiteral("Desconto") + QStringLiteral(" (") + PercStr(me->calcPercDescRat()) + QLatin1Char(')');
+        return QStringLiteral("Desconto") + QStringLiteral(" (") + PercStr(me->calcPercDescRat()) +
+               QLatin1Char(')');
     case tvSubTotal:
         return QStringLiteral("SubTotal");
     case tvFrete:
@@ -184,7 +185,8 @@ void TFrmIME_Valor::Apagar() {
         r->UpdateTotais();
         if (FOnAlterou) FOnAlterou();
         for (int i = me->Itens().Count() - 1; i >= 0; --i)
-            if (auto *l = qobject_cast<TFrmIME_Prod *>(me->Itens().GetItem(i)->_Ref.get()); l && l->Visible()) {
+            if (auto *l = qobject_cast<TFrmIME_Prod *>(me->Itens().GetItem(i)->_Ref.get());
+                l && l->Visible()) {
                 l->FocusThis();
                 break;
             }

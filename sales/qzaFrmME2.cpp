@@ -152,15 +152,14 @@ TFrmME2::TFrmME2(QWidget *parent) : BaseDialog(parent) {
     if (GanchosVendas().CriaPanVendaProd) {
         FPanAddProd = GanchosVendas().CriaPanVendaProd(this);
         FPanAddProd->OnAddProd2 = [this](const TParamProdAdd &p) { LancaItem(p); };
-        FPanAddProd->OnAddProd = [this](TFrmPanVendaProdBase *s, std::uint32_t prod, std::uint32_t tax,
-                                        qz::Currency unit, qz::Currency total, qz::Currency desc, double perc,
-                                        bool porPerc, long double quant, const QString &descr, bool perm,
-                                        double pontos, const QString &obs, const QString &fiscais,
-                                        const QString &xPed, int iItem, bool pai, bool filho, bool promo,
-                                        bool naoTaxa) {
-            LancaItem({s, prod, tax, unit, total, desc, perc, pontos, quant, descr, obs, fiscais, xPed, iItem, perm,
-                       porPerc, pai, filho, promo, naoTaxa});
-        };
+        FPanAddProd->OnAddProd =
+            [this](TFrmPanVendaProdBase *s, std::uint32_t prod, std::uint32_t tax, qz::Currency unit,
+                   qz::Currency total, qz::Currency desc, double perc, bool porPerc, long double quant,
+                   const QString &descr, bool perm, double pontos, const QString &obs, const QString &fiscais,
+                   const QString &xPed, int iItem, bool pai, bool filho, bool promo, bool naoTaxa) {
+                LancaItem({s,   prod,    tax,  unit,  total, desc,    perc, pontos, quant, descr,
+                           obs, fiscais, xPed, iItem, perm,  porPerc, pai,  filho,  promo, naoTaxa});
+            };
         panBuscaProd->layout()->addWidget(FPanAddProd->panVendaProd);
     } else {
         log(QStringLiteral("FormCreate: sem painel de entrada de itens"));
@@ -196,7 +195,8 @@ void TFrmME2::CriaLayout() {
     panTopTitle = new QFrame(this);
     panTopTitle->setObjectName(QStringLiteral("panTopTitle"));
     panTopTitle->setFixedHeight(AlturaTitulo);
-    panTopTitle->setStyleSheet(QStringLiteral("QFrame#panTopTitle { background:#2B579A } QLabel { color:white }"));
+    panTopTitle->setStyleSheet(
+        QStringLiteral("QFrame#panTopTitle { background:#2B579A } QLabel { color:white }"));
     auto *titulo = new QHBoxLayout(panTopTitle);
     titulo->setContentsMargins(2, 0, 2, 0);
     cmMenu3 = new QToolButton(panTopTitle);
@@ -328,7 +328,8 @@ void TFrmME2::CriaComandos() {
     connect(cmClose2, &QAction::triggered, this, [this] { Fechar(); });
     connect(cmCasasDecimais, &QAction::triggered, this, [this] { TfrmCasasDecimais::Mostrar(this); });
     connect(cmEsconder, &QAction::toggled, this, [this](bool on) {
-        if (TDados *d = TDados::Dados()) d->GravaCfgForm(NomeForm, QStringLiteral("esconder_menu"), on ? "1" : "0");
+        if (TDados *d = TDados::Dados())
+            d->GravaCfgForm(NomeForm, QStringLiteral("esconder_menu"), on ? "1" : "0");
         AtualizaBotoes();
     });
     connect(cmMostrarCod, &QAction::toggled, this, [this](bool on) {
@@ -452,8 +453,8 @@ std::uint8_t TFrmME2::Editar(bool aNovo, TqzMovEst &aME, bool aPodeSalvar) {
     } else {
         const std::uint8_t doc = aME.PagPend() ? DocPedido : DocVenda;
         TqzConfigRecibo &rec = gRecibo();
-        const bool mostra = aME.PagPend() ? rec.Imprimir(DocPedido)
-                                          : (!ligado(&TDados::NFCeAtivo) && rec.Imprimir(DocVenda));
+        const bool mostra =
+            aME.PagPend() ? rec.Imprimir(DocPedido) : (!ligado(&TDados::NFCeAtivo) && rec.Imprimir(DocVenda));
         acRecibo->setVisible(mostra);
         cbRecibo->setChecked(rec.Imprimir(DocVenda) && rec.ImpAuto(doc));
     }
@@ -507,7 +508,8 @@ void TFrmME2::SetOldCli() {
             debito = cli.field(QStringLiteral("Debito")).asCurrency();
         }
     }
-    FDCValidator->SetOldCli(FME->Cliente(), FME->PagEsp().Credito(), FME->PagEsp().CreditoUsado(), credito, debito);
+    FDCValidator->SetOldCli(FME->Cliente(), FME->PagEsp().Credito(), FME->PagEsp().CreditoUsado(), credito,
+                            debito);
 }
 
 void TFrmME2::AtualizaTitulo() {
@@ -545,7 +547,8 @@ void TFrmME2::FormShow() {
     if (!FME) return;
     // 1.
     if (FME->Tipo() == ttVenda)
-        log(FME->PagPend() ? QStringLiteral("métrica fePedido_tela") : QStringLiteral("métrica feVenda_tela"));
+        log(FME->PagPend() ? QStringLiteral("métrica fePedido_tela")
+                           : QStringLiteral("métrica feVenda_tela"));
     // 2.
     FRoot->FCli->Update();
     AtualizaBotoes();
@@ -632,7 +635,8 @@ void TFrmME2::CarregaItens() {
         SomaItem(*FME->Itens().GetItem(i));
     FRoot->Init(FME);
     if (FME->Itens().Count() > 0)
-        if (auto *l = qobject_cast<TFrmIME_Base_Item *>(FME->Itens().GetItem(FME->Itens().Count() - 1)->_Ref.get()))
+        if (auto *l =
+                qobject_cast<TFrmIME_Base_Item *>(FME->Itens().GetItem(FME->Itens().Count() - 1)->_Ref.get()))
             l->SelectThis();
     log(QStringLiteral("LoadItens 2"));
 }
@@ -715,7 +719,8 @@ void TFrmME2::TrataItemRemovido(TqzItemMovEst &) {
             ApagaArqTempItens();
     }
     AtualizaBotoes();
-    if (FME->Itens().Count() == 0 && FPanAddProd) FPanAddProd->FocusProd(QStringLiteral("onclicouremoveritem"));
+    if (FME->Itens().Count() == 0 && FPanAddProd)
+        FPanAddProd->FocusProd(QStringLiteral("onclicouremoveritem"));
 }
 
 void TFrmME2::RecuperaVenda() {

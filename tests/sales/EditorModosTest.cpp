@@ -57,7 +57,8 @@ protected:
         LojaAberta::TearDown();
     }
     // Opens through aAbre, reads the editor once shown and closes it; the number of editors seen.
-    int abre(const std::function<void()> &aAbre, Visto &v, const std::function<void(TFrmME2 &)> &aExtra = {}) {
+    int abre(const std::function<void()> &aAbre, Visto &v,
+             const std::function<void(TFrmME2 &)> &aExtra = {}) {
         int vistos = 0;
         BaseDialog::setDriver([&](BaseDialog &d) {
             auto *f = qobject_cast<TFrmME2 *>(&d);
@@ -72,15 +73,14 @@ protected:
             v.titulo = f->lbMasterTitle->text();
             v.preco = f->LabelPreco();
             v.contato = f->TipoContato();
-            for (QAction *a : {f->cmCli, f->cmObsItem, f->cmConcluirDepois, f->cmDesc, f->cmEntrega, f->cmOutDesp,
-                               f->cmCupom, f->cmNFe})
+            for (QAction *a : {f->cmCli, f->cmObsItem, f->cmConcluirDepois, f->cmDesc, f->cmEntrega,
+                               f->cmOutDesp, f->cmCupom, f->cmNFe})
                 if (a->isVisible()) v.comandos << a->objectName();
             if (!f->cmMenu3->isHidden()) v.comandos << QStringLiteral("cmMenu3");
             if (f->cmEsconder->isVisible()) v.comandos << QStringLiteral("cmEsconder");
             v.itens = f->ME()->Itens().Count();
             v.aviso = f->AlertaRecuperar() != nullptr;
-            if (v.aviso)
-                v.avisoTexto = f->AlertaRecuperar()->lbMensagem->text();
+            if (v.aviso) v.avisoTexto = f->AlertaRecuperar()->lbMensagem->text();
             v.vendedor = f->Func()->Username();
             v.gravar = f->cmGravar->isEnabled();
             if (aExtra) aExtra(*f);
@@ -103,21 +103,32 @@ TEST_P(EditorModos, EachTypeOpensFromTheDataModuleInItsMode) {
         int contato;
         QStringList comandos;
     };
-    const auto novo = [](int tipo) { return [tipo](TDados &d) { d.NovoMovEst(tipo, 0, false, false, 0, false); }; };
+    const auto novo = [](int tipo) {
+        return [tipo](TDados &d) { d.NovoMovEst(tipo, 0, false, false, 0, false); };
+    };
     const Caso casos[] = {
         {"counter sale",
          [](TDados &d) {
              Guid g;
              d.NovaVenda(g, 0, false, false, 0);
          },
-         "Venda", false, "Venda", "Preço:", 0,
+         "Venda",
+         false,
+         "Venda",
+         "Preço:",
+         0,
          {"cmCli", "cmObsItem", "cmConcluirDepois", "cmDesc", "cmEntrega", "cmMenu3", "cmEsconder"}},
         {"order",
          [](TDados &d) {
              Guid g;
              d.NovaVenda(g, 0, true, false, 0);
          },
-         "Venda", false, "Venda", "Preço:", 0, {"cmCli", "cmObsItem", "cmDesc", "cmEntrega"}},
+         "Venda",
+         false,
+         "Venda",
+         "Preço:",
+         0,
+         {"cmCli", "cmObsItem", "cmDesc", "cmEntrega"}},
         {"purchase, opened on a built transaction",
          [](TDados &) {
              TqzMovEst me;
@@ -125,14 +136,43 @@ TEST_P(EditorModos, EachTypeOpensFromTheDataModuleInItsMode) {
              me.CriaUID();
              TFrmME2::EditarTran(true, me, true);
          },
-         "Compra", true, "Compra", "Custo:", 1, {"cmDesc"}},
-        {"stock correction in", novo(ttAjusteMais), "Correção de Estoque - ENTRADA", true,
-         "Ajuste de Estoque (Entrada)", "Preço:", 1, {"cmDesc"}},
-        {"stock correction out", novo(ttAjusteMenos), "Correção de Estoque - SAÍDA", true,
-         "Ajuste de Estoque (Saída)", "Preço:", 1, {"cmDesc"}},
-        {"transfer out", novo(ttTransfSaida), "Transferência entre Lojas (Saída)", true,
-         "Transferência entre Lojas (Saída)", "Custo:", 2, {}},
-        {"other exits", novo(ttOutrasSaidas), "Outras Saídas", true, "Outras Saídas", "Preço:", 1,
+         "Compra",
+         true,
+         "Compra",
+         "Custo:",
+         1,
+         {"cmDesc"}},
+        {"stock correction in",
+         novo(ttAjusteMais),
+         "Correção de Estoque - ENTRADA",
+         true,
+         "Ajuste de Estoque (Entrada)",
+         "Preço:",
+         1,
+         {"cmDesc"}},
+        {"stock correction out",
+         novo(ttAjusteMenos),
+         "Correção de Estoque - SAÍDA",
+         true,
+         "Ajuste de Estoque (Saída)",
+         "Preço:",
+         1,
+         {"cmDesc"}},
+        {"transfer out",
+         novo(ttTransfSaida),
+         "Transferência entre Lojas (Saída)",
+         true,
+         "Transferência entre Lojas (Saída)",
+         "Custo:",
+         2,
+         {}},
+        {"other exits",
+         novo(ttOutrasSaidas),
+         "Outras Saídas",
+         true,
+         "Outras Saídas",
+         "Preço:",
+         1,
          {"cmDesc", "cmEntrega", "cmOutDesp"}},
     };
     for (const Caso &c : casos) {
@@ -168,11 +208,11 @@ TEST_P(EditorModos, ANewSaleRecoversTheGoodLinesOfTheTempFileWhichGoesOnClose) {
         bool aviso;
     };
     const Caso casos[] = {
-        {"one good line, one deleted product", a + ";2;10.99;21.98;0;0;0;0\r\n" + f + ";1;5.00;5.00;0;0;0;1\r\n", 1,
-         true},
+        {"one good line, one deleted product",
+         a + ";2;10.99;21.98;0;0;0;0\r\n" + f + ";1;5.00;5.00;0;0;0;1\r\n", 1, true},
         {"damaged lines skipped",
-         "abc;1;1;1;0;0;0;0\r\n" + a + ";1;2\r\n" + a + ";x;1;1;0;0;0;0\r\n" + a + ";2;10.99;21.98;0;0;0;0\r\n" + a +
-             ";1;1;1;0;0;2;0\r\n",
+         "abc;1;1;1;0;0;0;0\r\n" + a + ";1;2\r\n" + a + ";x;1;1;0;0;0;0\r\n" + a +
+             ";2;10.99;21.98;0;0;0;0\r\n" + a + ";1;1;1;0;0;2;0\r\n",
          1, true},
         {"huge file not read", QByteArray(2 * 1024 * 1024, 'x'), 0, true},
     };
@@ -235,7 +275,8 @@ TEST_P(EditorModos, ANewSaleRecoversTheGoodLinesOfTheTempFileWhichGoesOnClose) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, EditorModos, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Backends, EditorModos, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

@@ -28,6 +28,28 @@ QFrame *painel(QWidget *pai, const char *nome) {
     return f;
 }
 
+QLabel *valor(QWidget *pai, const char *nome) {
+    auto *l = new QLabel(pai);
+    l->setObjectName(QLatin1String(nome));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QToolButton *botaoApagar(QWidget *pai) {
+    auto *b = new QToolButton(pai);
+    b->setObjectName(QStringLiteral("btnApagar"));
+    b->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
+    b->setText(QStringLiteral("X"));
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setVisible(false);
+    // The columns stay where they are whether or not the line shows its delete image.
+    QSizePolicy fixo = b->sizePolicy();
+    fixo.setRetainSizeWhenHidden(true);
+    b->setSizePolicy(fixo);
+    return b;
+}
+
 } // namespace
 
 QColor CorSistema(int aCor) {
@@ -316,19 +338,9 @@ TFrmIME_Base_Item2::TFrmIME_Base_Item2(TFrmIME_Base *aParentIME) : TFrmIME_Base_
     panRight = painel(panTopo, "panRight");
     panRLeft = painel(panRight, "panRLeft");
     panRRight = painel(panRight, "panRRight");
-    lbTextoL = new QLabel(panRLeft);
-    lbTextoL->setObjectName(QStringLiteral("lbTextoL"));
-    lbTextoL->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lbTextoR = new QLabel(panRRight);
-    lbTextoR->setObjectName(QStringLiteral("lbTextoR"));
-    lbTextoR->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    btnApagar = new QToolButton(panTopo);
-    btnApagar->setObjectName(QStringLiteral("btnApagar"));
-    btnApagar->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
-    btnApagar->setText(QStringLiteral("X"));
-    btnApagar->setAutoRaise(true);
-    btnApagar->setFocusPolicy(Qt::NoFocus);
-    btnApagar->setVisible(false);
+    lbTextoL = valor(panRLeft, "lbTextoL");
+    lbTextoR = valor(panRRight, "lbTextoR");
+    btnApagar = botaoApagar(panTopo);
     for (QFrame *p : {panLeft, panCenter, panRLeft, panRRight}) {
         auto *l = new QHBoxLayout(p);
         semMargem(l);
@@ -337,8 +349,8 @@ TFrmIME_Base_Item2::TFrmIME_Base_Item2(TFrmIME_Base *aParentIME) : TFrmIME_Base_
     panRRight->layout()->addWidget(lbTextoR);
     auto *direita = new QHBoxLayout(panRight);
     semMargem(direita);
-    direita->addWidget(panRLeft, 1);
-    direita->addWidget(panRRight);
+    direita->addWidget(panRLeft);
+    direita->addWidget(panRRight, 1);
     topo->addWidget(panLeft);
     topo->addWidget(panCenter, 1);
     topo->addWidget(panRight);
@@ -357,19 +369,9 @@ TFrmIME_Base_Item3::TFrmIME_Base_Item3(TFrmIME_Base *aParentIME) : TFrmIME_Base_
     panLeft = painel(panLinha, "panLeft");
     panRight = painel(panLinha, "panRight");
     panRLeft = painel(panRight, "panRLeft");
-    lbTextoL = new QLabel(panRLeft);
-    lbTextoL->setObjectName(QStringLiteral("lbTextoL"));
-    lbTextoL->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lbTextoR = new QLabel(panRight);
-    lbTextoR->setObjectName(QStringLiteral("lbTextoR"));
-    lbTextoR->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    btnApagar = new QToolButton(panLinha);
-    btnApagar->setObjectName(QStringLiteral("btnApagar"));
-    btnApagar->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
-    btnApagar->setText(QStringLiteral("X"));
-    btnApagar->setAutoRaise(true);
-    btnApagar->setFocusPolicy(Qt::NoFocus);
-    btnApagar->setVisible(false);
+    lbTextoL = valor(panRLeft, "lbTextoL");
+    lbTextoR = valor(panRight, "lbTextoR");
+    btnApagar = botaoApagar(panLinha);
     auto *rl = new QHBoxLayout(panRLeft);
     semMargem(rl);
     rl->addWidget(lbTextoL);

@@ -133,6 +133,8 @@ void TFrmIME_Prod::Update() {
         lbTextoR->setFont(r->lbFontB->font());
         lbItemPos->setFont(r->lbFontN->font());
         panRight->setFixedWidth(r->WidthPanelRight());
+        // Quantity × price keeps its column with the gap; the total takes the rest.
+        panRLeft->setFixedWidth(r->DefaultGapSpace() + r->LargTextoL());
     }
     SetTexto(lbProd, FIME->imProdutoDescr);
     SetTexto(lbTextoR, FIME->TotalStr());

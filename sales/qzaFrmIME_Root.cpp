@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
+#include <QPalette>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -66,6 +67,9 @@ TFrmIME_Root::TFrmIME_Root() : TFrmIME_Base(nullptr) {
     auto *conteudo = new QWidget;
     conteudo->setObjectName(QStringLiteral("sbConteudo"));
     conteudo->setAutoFillBackground(true);
+    QPalette branco = conteudo->palette();
+    branco.setColor(QPalette::Window, Qt::white);
+    conteudo->setPalette(branco);
     FLayScroll = new QVBoxLayout(conteudo);
     FLayScroll->setContentsMargins(0, 0, 0, 0);
     FLayScroll->setSpacing(0);

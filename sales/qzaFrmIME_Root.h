@@ -26,6 +26,8 @@ class TFrmIME_Root : public TFrmIME_Base {
 public:
     static constexpr int ZoomMinimo = -7;
     static constexpr int FonteBase = 12;
+    // Room beside the widest value of the lines.
+    static constexpr int MargemValor = 31;
 
     TFrmIME_Root();
     ~TFrmIME_Root() override;
@@ -51,6 +53,8 @@ public:
     int DefaultGapSpace() const;
     int DefaultPanelHeight() const;
     int WidthPanelRight() const;
+    int LargTextoL() const { return FLargTextoL; }
+    int LargTextoR() const { return FLargTextoR; }
     void UpdatePos();
     // " " + the text in the sample's font.
     int LarguraTexto(const QString &aTexto, const QLabel *aAmostra) const;

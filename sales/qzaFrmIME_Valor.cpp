@@ -129,6 +129,7 @@ void TFrmIME_Valor::Refresca() {
     lbTextoL->setFont(f);
     lbTextoR->setFont(f);
     panRight->setFixedWidth(r->WidthPanelRight() + r->DefaultGapSpace());
+    lbTextoR->setFixedWidth(r->LargTextoR() + TFrmIME_Root::MargemValor);
     panPri->setFixedHeight(r->DefaultPanelHeight() + 3);
     UpdateItemLarg();
     lbTextoL->setText(Nome());

@@ -2,27 +2,38 @@
 // type in its own mode, and the recovery of a sale interrupted by a close.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
+#include "FormatoLoja.h"
 #include "ImprimeTexto.h"
 #include "LojaAberta.h"
 #include "TestDatabases.h"
 #include "TestHelpers.h"
 #include "base/qzDebugLog.h"
+#include "objects/FormatSettings.h"
 #include "objects/TipoTran.h"
+#include "objects/qzCompCliente.h"
 #include "objects/qzItemMovEst.h"
+#include "objects/qzLocalIni.h"
 #include "objects/qzMovEst.h"
 #include "objects/qzRegistrosTransacao.h"
+#include "objects/qzUsuario.h"
 #include "platform/widgets/BaseDialog.h"
 #include "sales/RegistraVendas.h"
 #include "sales/panAlertaRecuperarVenda.h"
 #include "sales/qzaFrmEditFunc.h"
+#include "sales/qzaFrmIME_Prod.h"
+#include "sales/qzaFrmIME_Root.h"
+#include "sales/qzaFrmIME_Valor.h"
 #include "sales/qzaFrmME2.h"
 
 namespace qz::test {
@@ -273,6 +284,76 @@ TEST_P(EditorModos, ANewSaleRecoversTheGoodLinesOfTheTempFileWhichGoesOnClose) {
         EXPECT_EQ(v.itens, 0);
         EXPECT_FALSE(v.aviso);
     }
+}
+
+TEST_P(EditorModos, LaunchedItemsShowInTheirLinesAndTheSalespersonFollowsRight74) {
+    abreCaixa();
+    IniLocal().setValue(QStringLiteral("tutomode"), QStringLiteral("1"));
+    std::optional<FormatoBrasil> formato(std::in_place);
+    const std::int64_t cafe = produto(QStringLiteral("Café torrado 500g"));
+    const std::int64_t leite = produto(QStringLiteral("Leite integral 1L"));
+    const std::int64_t queijo = produto(QStringLiteral("Queijo minas frescal kg"));
+    executa(QStringLiteral("UPDATE Produto SET PermiteVendaFracionada = :s WHERE ID = :id"),
+            {{"s", Variant(true)}, {"id", Variant(queijo)}});
+    Visto v;
+    QStringList linhas;
+    QString total;
+    abre(
+        [&] {
+            Guid g;
+            dados->NovaVenda(g, 0, false, false, 0);
+        },
+        v,
+        [&](TFrmME2 &e) {
+            const auto lanca = [&](std::int64_t prod, double quant, const char *unit, const char *tot) {
+                TParamProdAdd p;
+                p.aProdID = std::uint32_t(prod);
+                p.aQuant = quant;
+                p.aValorUnit = M(unit);
+                p.aTotal = M(tot);
+                e.LancaItem(p);
+            };
+            lanca(cafe, 2, "18.90", "37.80");
+            lanca(leite, 6, "4.79", "28.74");
+            lanca(queijo, 0.734, "42.50", "31.19");
+            QTest::qWait(150);
+            for (int i = 0; i < e.ME()->Itens().Count(); ++i) {
+                auto *l = qobject_cast<TFrmIME_Prod *>(e.ME()->Itens().GetItem(i)->_Ref.get());
+                linhas << l->lbProd->text() + QStringLiteral(" | ") + l->lbTextoL->text().section(u' ', 0, 0);
+            }
+            total = e.Root()->FTotalProd->lbTextoL->text();
+            // Each launch rewrote the recovery file, kit children aside.
+            EXPECT_EQ(QString::fromLatin1(readFile(ArqTempItens())).count(QStringLiteral("\r\n")), 3);
+            if (const QByteArray destino = qgetenv("QZ_SCREENSHOT"); !destino.isEmpty()) {
+                EXPECT_TRUE(e.grab().toImage().save(QString::fromLocal8Bit(destino)));
+            }
+        });
+    IniLocal().setValue(QStringLiteral("tutomode"), QString());
+    formato.reset();
+    EXPECT_EQ(linhas,
+              (QStringList{QStringLiteral("Café torrado 500g | 2"), QStringLiteral("Leite integral 1L | 6"),
+                           QStringLiteral("Queijo minas frescal kg | 0,734")}));
+    EXPECT_EQ(total, QStringLiteral("3 Itens (Qtd: 9)"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE Tipo = 4")), 0);
+
+    // Without right 74 (granted unless denied) the salesperson already set stays.
+    TqzUsuario ana;
+    ana.SetUsername(QStringLiteral("ana"));
+    ana.SetNome(QStringLiteral("Ana Lima"));
+    ana.SetDireitos(QStringLiteral("74=N\r\n"));
+    dados->CM().SalvaAlteracoesObj(ana, true);
+    entraNaLojaComo(dados, QStringLiteral("ana"));
+    QString recusa;
+    abre([&] { dados->NovoMovEst(ttAjusteMais, 0, false, false, 0, false); }, v,
+         [&](TFrmME2 &e) {
+             EXPECT_EQ(e.Func()->lbNome->text(), QStringLiteral("Ana Lima (F6)"));
+             try {
+                 e.Func()->Pesquisa(false);
+             } catch (const std::exception &ex) {
+                 recusa = QString::fromUtf8(ex.what());
+             }
+         });
+    EXPECT_EQ(recusa, QStringLiteral("Você não tem permissão para alterar essa informação"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EditorModos, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

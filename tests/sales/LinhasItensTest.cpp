@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "FormatoLoja.h"
 #include "ImprimeTexto.h"
 #include "LojaAberta.h"
 #include "TestDatabases.h"
@@ -36,19 +37,11 @@ protected:
     void SetUp() override {
         LojaAberta::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        formato = programFormat();
-        FormatSettings br = formato;
-        br.currencySymbol = QStringLiteral("R$");
-        br.currencyDecimals = 2;
-        br.decimalSeparator = u',';
-        br.thousandSeparator = u'.';
-        br.currencyFormat = 2;
-        br.negCurrencyFormat = 9;
-        setProgramFormat(br);
+        formato = std::make_unique<FormatoBrasil>();
         me.SetTipo(ttVenda);
     }
     void TearDown() override {
-        setProgramFormat(formato);
+        formato.reset();
         root.reset();
         janela.reset();
         LojaAberta::TearDown();
@@ -89,12 +82,13 @@ protected:
     }
     static QStringList visiveis(TFrmIME_Root &r) {
         QStringList l;
-        for (TFrmIME_Valor *v : {r.FTotalProd, r.FDesconto, r.FSubTotal, r.FFrete, r.FOutDesp, r.FTotal, r.FTotalFinal})
+        for (TFrmIME_Valor *v :
+             {r.FTotalProd, r.FDesconto, r.FSubTotal, r.FFrete, r.FOutDesp, r.FTotal, r.FTotalFinal})
             if (v->Visible()) l << v->lbTextoL->text() + QStringLiteral(" = ") + v->lbTextoR->text();
         return l;
     }
 
-    FormatSettings formato;
+    std::unique_ptr<FormatoBrasil> formato;
     TqzMovEst me;
     std::unique_ptr<TFrmIME_Root> root;
     std::unique_ptr<QWidget> janela;
@@ -223,7 +217,7 @@ TEST_P(LinhasItens, DownFromTheContactPassesTheVisibleLinesOnlyAndUpComesBack) {
     EXPECT_EQ(root->FCli->lbNomeCli->text(), QStringLiteral("Maria das Dores"));
     root->FCli->FocusThis();
     ASSERT_TRUE(root->FCli->GetHasFocus());
-    const std::vector<TFrmIME_Base *> esperado = {linha(a),          linha(kit),         linha(b),
+    const std::vector<TFrmIME_Base *> esperado = {linha(a),         linha(kit),      linha(b),
                                                   root->FTotalProd, root->FDesconto, root->FTotal};
     std::vector<TFrmIME_Base *> descendo;
     for (std::size_t i = 0; i < esperado.size() + 1; ++i) {
@@ -268,7 +262,8 @@ TEST_P(LinhasItens, TheZoomIsKeptInTheSettingsFileFromMinus7Up) {
     EXPECT_EQ(root->GetZoom(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, LinhasItens, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Backends, LinhasItens, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

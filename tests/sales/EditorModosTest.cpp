@@ -16,6 +16,7 @@
 #include "FormatoLoja.h"
 #include "ImprimeTexto.h"
 #include "LojaAberta.h"
+#include "PostingStore.h"
 #include "TestDatabases.h"
 #include "TestHelpers.h"
 #include "base/qzDebugLog.h"
@@ -28,6 +29,7 @@
 #include "objects/qzRegistrosTransacao.h"
 #include "objects/qzUsuario.h"
 #include "platform/widgets/BaseDialog.h"
+#include "sales/GanchosVendas.h"
 #include "sales/RegistraVendas.h"
 #include "sales/panAlertaRecuperarVenda.h"
 #include "sales/qzaFrmEditFunc.h"
@@ -35,6 +37,7 @@
 #include "sales/qzaFrmIME_Root.h"
 #include "sales/qzaFrmIME_Valor.h"
 #include "sales/qzaFrmME2.h"
+#include "shell/DialogosDados.h"
 
 namespace qz::test {
 namespace {
@@ -354,6 +357,75 @@ TEST_P(EditorModos, LaunchedItemsShowInTheirLinesAndTheSalespersonFollowsRight74
              }
          });
     EXPECT_EQ(recusa, QStringLiteral("Você não tem permissão para alterar essa informação"));
+}
+
+TEST_P(EditorModos, AStoredSaleOpensWithItsItemsAndIsReadOnlyOutsideItsRegister) {
+    FormatoBrasil formato;
+    abreCaixa();
+    const std::int64_t a = produto(QStringLiteral("Caneta azul"));
+    const std::int64_t b = produto(QStringLiteral("Caderno 96 folhas"));
+    auto venda = makeSale({{a, 2, M("3.15")}, {b, 1, M("10.05")}}, {{EspecieDinheiro, M("16.35")}});
+    dados->CM().SalvaMovEst(*venda);
+    const std::int32_t id =
+        valor(QStringLiteral("SELECT ID FROM Tran WHERE UID = :u"), {{"u", Variant(venda->UID())}}).toInt();
+    const QString antes = dumpTables(*db, {QStringLiteral("Tran"), QStringLiteral("MovEst")});
+    for (const bool outroCaixa : {false, true}) {
+        SCOPED_TRACE(outroCaixa ? "another register" : "this register");
+        const std::int32_t caixa = dados->Estado.CaixaAberto;
+        if (outroCaixa) dados->Estado.CaixaAberto = caixa + 100;
+        Visto v;
+        QStringList linhas;
+        QString total;
+        abre([&] { dados->EditarTran(id, true); }, v,
+             [&](TFrmME2 &e) {
+                 EXPECT_FALSE(e.Novo());
+                 for (int i = 0; i < e.ME()->Itens().Count(); ++i) {
+                     auto *l = qobject_cast<TFrmIME_Prod *>(e.ME()->Itens().GetItem(i)->_Ref.get());
+                     linhas << l->lbProd->text() + QStringLiteral(" | ") + l->lbTextoL->text() +
+                                   QStringLiteral(" | ") + l->lbTextoR->text();
+                 }
+                 total = e.Root()->FTotalProd->lbTextoR->text();
+             });
+        dados->Estado.CaixaAberto = caixa;
+        EXPECT_EQ(linhas, (QStringList{QStringLiteral("Caneta azul | 2  x  R$ 3,15 | R$ 6,30"),
+                                       QStringLiteral("Caderno 96 folhas | 1  x  R$ 10,05 | R$ 10,05")}));
+        EXPECT_EQ(total, QStringLiteral("R$ 16,35"));
+        EXPECT_EQ(v.gravar, !outroCaixa);
+        EXPECT_EQ(v.caption, QStringLiteral("Venda"));
+        EXPECT_EQ(dumpTables(*db, {QStringLiteral("Tran"), QStringLiteral("MovEst")}), antes)
+            << "closing without concluding stores nothing";
+    }
+}
+
+TEST_P(EditorModos, ATransferFromAnXMLOpensItsWizardOnceShown) {
+    DialogosDados().TFrmModoCompra_ObtemOpcao = [](std::uint8_t &modo, const QString &, bool, bool) {
+        modo = 1;
+        return true;
+    };
+    for (const bool comAssistente : {false, true}) {
+        SCOPED_TRACE(comAssistente ? "wizard built" : "no wizard yet");
+        programa.mensagens.clear();
+        TFrmME2 *chamado = nullptr;
+        GanchosVendas().AbreXMLCompra =
+            comAssistente ? [&](TFrmME2 &e) { chamado = &e; } : std::function<void(TFrmME2 &)>();
+        Visto v;
+        TFrmME2 *aberto = nullptr;
+        abre([&] { dados->NovoMovEst(ttTransfEntrada, 0, false, false, 0, false); }, v,
+             [&](TFrmME2 &e) {
+                 aberto = &e;
+                 EXPECT_TRUE(e.ME()->ViaXML());
+                 EXPECT_TRUE(espera([&] { return chamado || !programa.mensagens.isEmpty(); }, 3000));
+             });
+        if (comAssistente) {
+            EXPECT_EQ(chamado, aberto);
+            EXPECT_TRUE(programa.mensagens.isEmpty());
+        } else {
+            EXPECT_EQ(
+                programa.mensagens,
+                QStringList{QStringLiteral("O diálogo TFrmLeXML ainda não está disponível neste programa.")});
+        }
+    }
+    GanchosVendas().AbreXMLCompra = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EditorModos, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

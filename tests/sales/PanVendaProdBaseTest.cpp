@@ -26,8 +26,8 @@ TEST(PanVendaProdBase, LaunchesReachOnlyAnAssignedHandlerAndTheTableNumberIsNone
     r.aDescr = QStringLiteral("Farinha");
     // No handler: nothing happens and nothing throws.
     p.DoAddProd2(r);
-    p.DoAddProd(7, 0, M("3.99"), M("9.97"), {}, 0, false, 2.5L, QStringLiteral("Farinha"), false, 0, {}, {}, {},
-                0, false, false, false, false);
+    p.DoAddProd(7, 0, M("3.99"), M("9.97"), {}, 0, false, 2.5L, QStringLiteral("Farinha"), false, 0, {}, {},
+                {}, 0, false, false, false, false);
     std::vector<TParamProdAdd> recebidos;
     p.OnAddProd2 = [&](const TParamProdAdd &x) {
         recebidos.push_back(x);
@@ -40,16 +40,16 @@ TEST(PanVendaProdBase, LaunchesReachOnlyAnAssignedHandlerAndTheTableNumberIsNone
     EXPECT_EQ(recebidos[0].aValorUnit, M("3.99"));
     QString descr;
     long double quant = 0;
-    p.OnAddProd = [&](TFrmPanVendaProdBase *s, std::uint32_t, std::uint32_t, Currency, Currency total, Currency,
-                      double, bool, long double q, const QString &d, bool, double, const QString &, const QString &,
-                      const QString &, int, bool, bool, bool, bool) {
+    p.OnAddProd = [&](TFrmPanVendaProdBase *s, std::uint32_t, std::uint32_t, Currency, Currency total,
+                      Currency, double, bool, long double q, const QString &d, bool, double, const QString &,
+                      const QString &, const QString &, int, bool, bool, bool, bool) {
         EXPECT_EQ(s, &p);
         EXPECT_EQ(total, M("9.97"));
         quant = q;
         descr = d;
     };
-    p.DoAddProd(7, 0, M("3.99"), M("9.97"), {}, 0, false, 2.5L, QStringLiteral("Farinha"), false, 0, {}, {}, {},
-                0, false, false, false, false);
+    p.DoAddProd(7, 0, M("3.99"), M("9.97"), {}, 0, false, 2.5L, QStringLiteral("Farinha"), false, 0, {}, {},
+                {}, 0, false, false, false, false);
     EXPECT_EQ(descr, QStringLiteral("Farinha"));
     EXPECT_EQ(quant, 2.5L);
     EXPECT_EQ(p.GetMesa(), 0);

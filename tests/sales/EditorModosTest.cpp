@@ -55,6 +55,7 @@ struct Visto {
     QString avisoTexto;
     QString vendedor;
     bool gravar = false;
+    bool escFecha = false;
 };
 
 class EditorModos : public LojaAberta {
@@ -98,6 +99,10 @@ protected:
             v.vendedor = f->Func()->Username();
             v.gravar = f->cmGravar->isEnabled();
             if (aExtra) aExtra(*f);
+            if (f->ME()->Itens().Count() == 0) {
+                QTest::keyClick(f, Qt::Key_Escape);
+                v.escFecha = !f->isVisible();
+            }
         });
         aAbre();
         BaseDialog::setDriver({});
@@ -203,6 +208,7 @@ TEST_P(EditorModos, EachTypeOpensFromTheDataModuleInItsMode) {
         EXPECT_EQ(v.comandos.join(u' '), c.comandos.join(u' '));
         EXPECT_EQ(v.vendedor, QStringLiteral("admin"));
         EXPECT_TRUE(v.gravar);
+        EXPECT_TRUE(v.escFecha) << "an editor without items closes on Esc";
     }
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE Tipo IN (4, 5, 6, 7, 20, 30)")), 0)
         << "closing sends nothing";
@@ -325,6 +331,9 @@ TEST_P(EditorModos, LaunchedItemsShowInTheirLinesAndTheSalespersonFollowsRight74
                 linhas << l->lbProd->text() + QStringLiteral(" | ") + l->lbTextoL->text().section(u' ', 0, 0);
             }
             total = e.Root()->FTotalProd->lbTextoL->text();
+            // Esc does not throw away a new sale with items.
+            QTest::keyClick(&e, Qt::Key_Escape);
+            EXPECT_TRUE(e.isVisible());
             // Each launch rewrote the recovery file, kit children aside.
             EXPECT_EQ(QString::fromLatin1(readFile(ArqTempItens())).count(QStringLiteral("\r\n")), 3);
             if (const QByteArray destino = qgetenv("QZ_SCREENSHOT"); !destino.isEmpty()) {

@@ -5,9 +5,11 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "FormatoLoja.h"
 #include "ImprimeTexto.h"
@@ -232,6 +234,18 @@ TEST_P(LinhasItens, DownFromTheContactPassesTheVisibleLinesOnlyAndUpComesBack) {
     for (std::size_t i = 0; i < esperado.size(); ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     EXPECT_EQ(root->FocusedItem(), root->FCli);
+    // The wheel over the list moves the focus the same way.
+    const auto roda = [&](int delta) {
+        QWidget *vp = root->sb->viewport();
+        QWheelEvent ev(QPointF(5, 5), vp->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
+                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(vp, &ev);
+    };
+    roda(-120);
+    EXPECT_EQ(root->FocusedItem(), linha(a));
+    roda(-120);
+    roda(120);
+    EXPECT_EQ(root->FocusedItem(), linha(a));
 }
 
 TEST_P(LinhasItens, TheZoomIsKeptInTheSettingsFileFromMinus7Up) {

@@ -49,5 +49,22 @@ TModoME2 ModoME2(int aTipo, bool aFidResgate) {
     m.NFePadrao = aTipo == ttDevFornecedor || aTipo == ttRemessaConserto || aTipo == ttRemessaDemo ||
                   aTipo == ttOutrasSaidas || aTipo == ttBonificacao || aTipo == ttUsoConsumo;
     m.PagEspTot = aTipo == ttCompra || aTipo == ttAjusteMais;
+    switch (aTipo) {
+    case ttCompra:
+    case ttDevFornecedor:
+    case ttTransfSaida:
+    case ttTransfEntrada:
+    case ttEstornoVenda:
+    case ttRemessaConserto:
+    case ttRemessaDemo:
+    case ttOutrasSaidas:
+    case ttBonificacao:
+    case ttUsoConsumo:
+        m.ContatoSempre = true;
+        break;
+    default:
+        break;
+    }
+    m.GravaPreco = aTipo == ttVenda || m.ContatoSempre;
     return m;
 }

@@ -13,12 +13,14 @@ struct TModoME2 {
     QString Caption;
     std::uint8_t TipoContato = tcoFornecedor;
     QString LabelPreco;
-    bool Cliente = false;   // cmCli, cmObsItem
-    bool Desconto = true;   // cmDesc
-    bool Entrega = false;   // cmEntrega
-    bool OutDesp = false;   // cmOutDesp
-    bool NFePadrao = false; // a new one of this type is an NF-e when NF-e is on
-    bool PagEspTot = false; // the totals panel gets the payment split
+    bool Cliente = false;       // cmCli, cmObsItem
+    bool Desconto = true;       // cmDesc
+    bool Entrega = false;       // cmEntrega
+    bool OutDesp = false;       // cmOutDesp
+    bool NFePadrao = false;     // a new one of this type is an NF-e when NF-e is on
+    bool PagEspTot = false;     // the totals panel gets the payment split
+    bool ContatoSempre = false; // the contact line shows before a contact is chosen
+    bool GravaPreco = false;    // items keep their price (stock corrections do not)
 };
 
 TModoME2 ModoME2(int aTipo, bool aFidResgate);

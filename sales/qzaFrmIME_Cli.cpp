@@ -11,6 +11,7 @@
 #include "platform/db/Table.h"
 #include "platform/widgets/MyPanel.h"
 #include "sales/GanchosVendas.h"
+#include "sales/ModosME2.h"
 #include "sales/qzaFrmIME_Root.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
@@ -18,25 +19,6 @@
 #include "shell/TabelasDados.h"
 
 namespace {
-
-// Types whose contact line shows before a contact is chosen.
-bool contatoSempre(int aTipo) {
-    switch (aTipo) {
-    case ttCompra:
-    case ttDevFornecedor:
-    case ttTransfSaida:
-    case ttTransfEntrada:
-    case ttEstornoVenda:
-    case ttRemessaConserto:
-    case ttRemessaDemo:
-    case ttOutrasSaidas:
-    case ttBonificacao:
-    case ttUsoConsumo:
-        return true;
-    default:
-        return false;
-    }
-}
 
 QString nomeContato(std::int32_t aCliente) {
     TDados *d = TDados::Dados();
@@ -73,7 +55,8 @@ TFrmIME_Cli::TFrmIME_Cli(TFrmIME_Base *aParentIME) : TFrmIME_Base_Item(aParentIM
 void TFrmIME_Cli::Update() {
     TqzMovEst *me = MovEst();
     if (!me) return;
-    const bool mostra = me->Cliente() > 0 || me->FidResgate() || contatoSempre(me->Tipo());
+    const bool mostra =
+        me->Cliente() > 0 || me->FidResgate() || ModoME2(me->Tipo(), me->FidResgate()).ContatoSempre;
     panPri->setVisible(mostra);
     const QString nome = nomeContato(me->Cliente());
     lbNomeCli->setText(nome.isEmpty() ? QStringLiteral("Selecione um contato (F5)") : nome);

@@ -663,27 +663,13 @@ void TFrmME2::LancaItem(const TParamProdAdd &p) {
     it->imTaxIsento = !FTaxCobrado;
     it->imTax_id = p.aTaxId;
     it->imPermSemEstoque = p.aPermSemEstoque;
-    switch (FME->Tipo()) {
-    case ttVenda:
-    case ttCompra:
-    case ttDevFornecedor:
-    case ttTransfSaida:
-    case ttTransfEntrada:
-    case ttEstornoVenda:
-    case ttRemessaConserto:
-    case ttRemessaDemo:
-    case ttOutrasSaidas:
-    case ttBonificacao:
-    case ttUsoConsumo:
+    if (ModoME2(FME->Tipo(), FME->FidResgate()).GravaPreco) {
         if (FME->FidResgate()) {
             it->imFidPontos = p.aFidPontos * it->imQuant;
         } else {
             it->imUnitario = p.aValorUnit;
             it->imTotalSemDesc = p.aTotal;
         }
-        break;
-    default:
-        break;
     }
     it->imProdutoDescr = p.aDescr;
     SomaItem(*it);

@@ -162,7 +162,8 @@ void addUsers(qz::db::Schema &s) {
         .dbl("LimiteDesc")
         .boolean("Inativo")
         .boolean("EnviaEmail")
-        .index("IUsername", "Username");
+        .index("IUsername", "Username")
+        .index("INome", "Nome");
 }
 
 void addScreens(qz::db::Schema &s) {

@@ -11,18 +11,23 @@ constexpr int DireitoMax = 111;
 
 // The numbers that screens and the store server check, by name, so that both check the same right.
 enum TDireitoNum : int {
+    drDarDescontos = 5,
     drCorrigirCredito = 12,
     drSuprimento = 18,
     drSangria = 19,
     drAbrirFecharCaixa = 20,
     drOpcoes = 22,
+    drAlterarTransacoes = 28,
     drCancelarTran = 37,
     drCorrigirPontos = 41,
     drEstatisticas = 43,
     drImprimirExportar = 51,
+    drAutorizarSemEstoque = 58,
+    drRealizarPedido = 60,
     drReceberDebitos = 63,
     drOrcamentos = 66,
     drAbrirGaveta = 72,
+    drAlterarVendedor = 74,
     drCartaCorrecao = 75,
     drSped = 78,
     drInutilizarNF = 84,

@@ -92,15 +92,14 @@ void WordIndex::define(Schema &schema, const QString &table, const QString &inde
 
 std::vector<const TableDef *> WordIndex::sideTablesOf(const Schema &schema, const TableDef &table) {
     std::vector<const TableDef *> out;
-    const QString prefix = kPrefix + table.name() + QLatin1Char('_');
+    // Every cursor asks this: most tables fail on the prefix's first letter.
     for (const auto &t : schema.tables())
-        if (t->name().startsWith(prefix, Qt::CaseInsensitive) && sourceOf(schema, *t) == &table)
-            out.push_back(t.get());
+        if (t->name().startsWith(kPrefix) && sourceOf(schema, *t) == &table) out.push_back(t.get());
     return out;
 }
 
 const TableDef *WordIndex::sourceOf(const Schema &schema, const TableDef &side) {
-    if (!side.name().startsWith(kPrefix, Qt::CaseInsensitive) || side.columns().size() != 2) return nullptr;
+    if (!side.name().startsWith(kPrefix) || side.columns().size() != 2) return nullptr;
     const QString &table = side.columns()[0].name;
     if (!side.name().startsWith(kPrefix + table + QLatin1Char('_'), Qt::CaseInsensitive)) return nullptr;
     const TableDef *source = schema.find(table);
@@ -179,12 +178,21 @@ void WordIndex::fill(Database &db, const TableDef &side, const TableDef &source)
     }
 }
 
+namespace {
+
+const TableDef &sideOf(Database &db, const TableDef &source, const QString &index) {
+    const TableDef *side = db.schema()->find(WordIndex::sideTable(source.name(), index));
+    if (!side || WordIndex::sourceOf(*db.schema(), *side) != &source)
+        throw Error(QStringLiteral("Índice %1 não encontrado em %2").arg(index, source.name()));
+    return *side;
+}
+
+} // namespace
+
 std::vector<std::int64_t> WordIndex::range(Database &db, const QString &table, const QString &index,
                                            const QString &low, const QString &high) {
     const TableDef &source = db.tableDef(table);
-    const TableDef &side = db.tableDef(sideTable(source.name(), index));
-    if (sourceOf(*db.schema(), side) != &source)
-        throw Error(QStringLiteral("Índice %1 não encontrado em %2").arg(index, source.name()));
+    const TableDef &side = sideOf(db, source, index);
     const Dialect &d = db.dialect();
     const QString row = d.quote(source.name()), key = d.quote(column(side));
     Statement &st = db.statement(QStringLiteral("SELECT ") + row + QStringLiteral(" FROM ") +
@@ -204,7 +212,7 @@ std::vector<std::int64_t> WordIndex::range(Database &db, const QString &table, c
 int WordIndex::walk(Table &table, const QString &index, const QString &low, const QString &high,
                     const std::function<bool()> &each) {
     const std::vector<std::int64_t> rows = range(table.database(), table.def().name(), index, low, high);
-    const TableDef &side = table.database().tableDef(sideTable(table.def().name(), index));
+    const TableDef &side = sideOf(table.database(), table.def(), index);
     const int f = table.requireField(column(side));
     const QByteArray lo = fold(low).toUtf8(), hi = fold(high).toUtf8();
     int visited = 0;

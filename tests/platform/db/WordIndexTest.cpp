@@ -217,9 +217,13 @@ TEST_P(WordIndexDb, AWordPrefixIsFoundInAnyCaseAndAccentOnceARow) {
     EXPECT_EQ(WordIndex::walk(t, QStringLiteral("IBusca"), QStringLiteral("padrao"),
                               QStringLiteral("padraozzzzzzzzz"), [] { return true; }),
               0);
-    EXPECT_THROW(WordIndex::range(*db, QStringLiteral("Modelo"), QStringLiteral("INada"), QStringLiteral("a"),
-                                  QStringLiteral("b")),
-                 Error);
+    try {
+        WordIndex::range(*db, QStringLiteral("Modelo"), QStringLiteral("INada"), QStringLiteral("a"),
+                         QStringLiteral("b"));
+        ADD_FAILURE() << "an unknown word index was searched";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Índice INada não encontrado em Modelo"));
+    }
 }
 
 TEST_P(WordIndexDb, AnOlderDatabaseGetsTheKeysOfItsRowsOnUpgrade) {

@@ -166,6 +166,7 @@ private:
     Statement &insertStatement(bool readBack);
     Row insertRow();
     Row updateRow();
+    Row writeWithWords(bool inserting, const Row &previous);
     QString tableName() const;
     QString indexLabel() const;
 
@@ -209,6 +210,9 @@ private:
     size_t m_lastInsert = 0;
     std::string m_mask;                 // '1' for each field the insert being posted writes
     std::uint64_t *m_version = nullptr; // this table's write counter in the session
+
+    // The side tables of this table's word indexes (WordIndex).
+    std::vector<const TableDef *> m_wordTables;
 };
 
 } // namespace qz::db

@@ -88,8 +88,9 @@ public:
 private:
     void ExigeNumero(const QString &Texto) const;
 
-    QString FResto;
-    std::uint8_t FNivel;
+    QString FTexto;
+    QString FDelim;
+    qsizetype FPos = 0;
     // An empty record text is no record at all, never a damaged one.
     bool FVazio;
 };

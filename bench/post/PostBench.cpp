@@ -7,6 +7,8 @@
 //
 //   qz_bench_post [--sales N] [--keep DIR] [--road-only | --big-only]   (--road-only: one terminal on SQLite,
 //   --big-only: the big sale against the small one on each backend; both for profiling)
+//
+// QZ_BENCH_QELSERV names another program to start as the server (a script that runs it under a profiler).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -67,6 +69,8 @@ std::unique_ptr<TqzMovEst> sale(const test::StoreSetup &store, int n, int count 
 class Road {
 public:
     Road(const QString &dbUrl, const test::StoreSetup &store) : m_store(store) {
+        if (const QString program = qEnvironmentVariable("QZ_BENCH_QELSERV"); !program.isEmpty())
+            m_server.setProgram(program);
         if (!m_server.start({"--db", dbUrl})) {
             std::fprintf(stderr, "post bench: qelserv did not start:\n%s\n", m_server.output().constData());
             return;

@@ -56,6 +56,9 @@ void Table::buildLayout() {
     if (m_autoIncField >= m_storedCount) m_autoIncField = -1;
     m_inserts.clear();
     m_lastInsert = 0;
+    // Field numbers and the column list may have moved.
+    m_orders.clear();
+    m_selects.clear();
     m_orderBuilt = false;
 }
 
@@ -80,6 +83,17 @@ void Table::rebuildView() {
 }
 
 void Table::buildOrder() {
+    // m_index is the schema's own (or none) unless a column order made it.
+    const bool keep = !m_fieldsIndex;
+    if (keep)
+        for (const BuiltOrder &o : m_orders)
+            if (o.index == m_index) {
+                m_orderFields = o.fields;
+                m_sql.setOrder(o.order);
+                m_orderFor = m_index;
+                m_orderBuilt = true;
+                return;
+            }
     const Dialect &d = m_db->dialect();
     std::vector<KeyColumn> order;
     m_orderFields.clear();
@@ -94,7 +108,9 @@ void Table::buildOrder() {
             m_orderFields.push_back(f);
         }
     }
-    m_sql.setOrder(std::move(order));
+    TableSql::Order built = m_sql.makeOrder(std::move(order));
+    m_sql.setOrder(built);
+    if (keep) m_orders.push_back(BuiltOrder{m_index, m_orderFields, std::move(built)});
     m_orderFor = m_index;
     m_orderBuilt = true;
 }
@@ -292,9 +308,23 @@ Table::Row Table::readRow(Statement &st) const {
     return r;
 }
 
+Statement &Table::selectStatement(const QString &condition, bool reverse, int limit) {
+    const QString &view = m_sql.viewCondition();
+    const QString &order = m_sql.orderSql(reverse);
+    for (const SelectKey &k : m_selects)
+        if (k.limit == limit && k.view == view && k.condition == condition && k.order == order)
+            return *k.statement;
+    Statement &st = m_db->statement(m_sql.select(condition, reverse, limit));
+    // A cursor reads in a handful of shapes; a bound keeps one that is given ever new filters small.
+    constexpr size_t kMaxSelects = 32;
+    if (m_selects.size() >= kMaxSelects) m_selects.erase(m_selects.begin());
+    m_selects.push_back(SelectKey{view, order, condition, limit, &st});
+    return st;
+}
+
 std::vector<Table::Row> Table::fetch(const QString &condition, const std::vector<QVariant> &args,
                                      bool reverse, int limit) {
-    Statement &st = m_db->statement(m_sql.select(condition, reverse, limit));
+    Statement &st = selectStatement(condition, reverse, limit);
     StatementRun run(st);
     for (const QVariant &v : m_sql.viewArgs())
         st.bind(v);

@@ -156,6 +156,7 @@ private:
     std::vector<QVariant> orderKey(const Row &row) const;
     std::vector<Row> fetch(const QString &condition, const std::vector<QVariant> &args, bool reverse,
                            int limit);
+    Statement &selectStatement(const QString &condition, bool reverse, int limit);
     std::vector<Row> fetchAfter(const Row &anchor, bool before, int limit);
     Row readRow(Statement &st) const;
     std::optional<Row> fetchById(std::int64_t rid, bool inView);
@@ -188,6 +189,21 @@ private:
     std::vector<int> m_orderFields;       // field of each index column
     const IndexDef *m_orderFor = nullptr; // the index m_orderFields and the order's SQL were built for
     bool m_orderBuilt = false;
+    // The orders of the schema's indexes (or the row key's, index null) built so far: a cursor goes back and
+    // forth between a few of them, a guard putting the last one back each time.
+    struct BuiltOrder {
+        const IndexDef *index;
+        std::vector<int> fields;
+        TableSql::Order order;
+    };
+    std::vector<BuiltOrder> m_orders;
+    // Read statements by what their text is made of, so a repeated read neither builds nor looks up its SQL.
+    struct SelectKey {
+        QString view, order, condition;
+        int limit;
+        Statement *statement;
+    };
+    std::vector<SelectKey> m_selects;
     std::uint64_t m_viewVersion = 0;
 
     RowWindow m_window;

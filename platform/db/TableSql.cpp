@@ -20,7 +20,7 @@ QString andJoin(const QStringList &parts) {
 TableSql::TableSql(const Dialect &dialect, const TableDef &table)
     : m_dialect(&dialect), m_from(dialect.quote(table.name())),
       m_rowKey(dialect.quote(table.rowKeyColumn())) {
-    setOrder({});
+    setOrder(std::vector<KeyColumn>{});
 }
 
 void TableSql::setFields(const std::vector<ColumnDef> &stored) {
@@ -34,17 +34,18 @@ void TableSql::setFields(const std::vector<ColumnDef> &stored) {
     m_select = select.join(QLatin1String(", "));
 }
 
-void TableSql::setOrder(std::vector<KeyColumn> indexColumns) {
-    m_order = std::move(indexColumns);
-    const bool indexHasRowKey =
-        std::any_of(m_order.begin(), m_order.end(), [&](const KeyColumn &k) { return k.quoted == m_rowKey; });
-    m_order.push_back(KeyColumn{m_rowKey, FieldType::Int64, false});
+TableSql::Order TableSql::makeOrder(std::vector<KeyColumn> indexColumns) const {
+    Order o;
+    o.columns = std::move(indexColumns);
+    const bool indexHasRowKey = std::any_of(o.columns.begin(), o.columns.end(),
+                                            [&](const KeyColumn &k) { return k.quoted == m_rowKey; });
+    o.columns.push_back(KeyColumn{m_rowKey, FieldType::Int64, false});
     QStringList fwd, rev;
-    for (size_t i = 0; i < m_order.size(); ++i) {
-        const KeyColumn &k = m_order[i];
+    for (size_t i = 0; i < o.columns.size(); ++i) {
+        const KeyColumn &k = o.columns[i];
         // The row key that PostgreSQL's index carries after its own columns is plainly ascending (the key
         // is never Null); the order says so too, or the server sorts every row of a run of equal keys.
-        if (i + 1 == m_order.size() && i > 0 && !indexHasRowKey && m_dialect->isPostgres()) {
+        if (i + 1 == o.columns.size() && i > 0 && !indexHasRowKey && m_dialect->isPostgres()) {
             fwd << k.quoted + QLatin1String(" ASC");
             rev << k.quoted + QLatin1String(" DESC");
             continue;
@@ -52,8 +53,15 @@ void TableSql::setOrder(std::vector<KeyColumn> indexColumns) {
         fwd << m_dialect->orderTerm(k.quoted, k.descending, false);
         rev << m_dialect->orderTerm(k.quoted, k.descending, true);
     }
-    m_orderSql = fwd.join(QLatin1String(", "));
-    m_reverseSql = rev.join(QLatin1String(", "));
+    o.forward = fwd.join(QLatin1String(", "));
+    o.reverse = rev.join(QLatin1String(", "));
+    return o;
+}
+
+void TableSql::setOrder(const Order &order) {
+    m_order = order.columns;
+    m_orderSql = order.forward;
+    m_reverseSql = order.reverse;
 }
 
 void TableSql::setView(const std::vector<QVariant> *low, const std::vector<QVariant> *high,

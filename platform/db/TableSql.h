@@ -24,9 +24,17 @@ public:
 
     // Every row read holds the stored fields in this order, then the row key.
     void setFields(const std::vector<ColumnDef> &stored);
+    // An order's columns and its SQL both ways, built once per index by the cursor that keeps it.
+    struct Order {
+        std::vector<KeyColumn> columns;
+        QString forward, reverse;
+    };
     // The active index's columns (none: the row key order); the row key always ends the order.
-    void setOrder(std::vector<KeyColumn> indexColumns);
+    Order makeOrder(std::vector<KeyColumn> indexColumns) const;
+    void setOrder(const Order &order);
+    void setOrder(std::vector<KeyColumn> indexColumns) { setOrder(makeOrder(std::move(indexColumns))); }
     const std::vector<KeyColumn> &order() const { return m_order; }
+    const QString &orderSql(bool reverse) const { return reverse ? m_reverseSql : m_orderSql; }
     // The view: an optional range of canonical keys over the leading order columns, both ends inclusive, and
     // an optional filter.
     void setView(const std::vector<QVariant> *low, const std::vector<QVariant> *high, const Filter *filter,

@@ -162,6 +162,38 @@ TEST_P(TableNavigation, ColumnOrderWithoutNamedIndexSortsRangesFindsKeysAndIsRes
     EXPECT_EQ(allIds(t), (Ids{1, 2, 3, 4, 5, 6, 7}));
 }
 
+// A cursor that goes back and forth between orders reads each in its own order every time, both ways, a
+// column order taken right after another one included.
+TEST_P(TableNavigation, OrdersTakenAgainReadInTheirOwnOrderBothWays) {
+    const struct {
+        const char *index;
+        const char *fields;
+        Ids expected;
+    } steps[] = {
+        {"IProduto", nullptr, {2, 1, 3, 5, 7, 4, 6}},
+        {"IDataDesc", nullptr, {7, 3, 5, 4, 1, 6, 2}},
+        {nullptr, "Produto;DataHora DESC", {7, 3, 5, 1, 2, 4, 6}},
+        {nullptr, "Produto;DataHora", {2, 1, 3, 5, 7, 4, 6}},
+        {"", nullptr, {1, 2, 3, 4, 5, 6, 7}},
+        {"IDescr", nullptr, {2, 5, 4, 1, 3, 6, 7}},
+    };
+    Table t(*db, QStringLiteral("Mov"));
+    t.open();
+    for (int round = 0; round < 2; ++round)
+        for (const auto &s : steps) {
+            const QString what = QString::fromLatin1(s.index ? s.index : s.fields);
+            if (s.index)
+                t.setIndex(QString::fromLatin1(s.index));
+            else
+                t.setIndexFieldNames(QString::fromLatin1(s.fields));
+            EXPECT_EQ(allIds(t), s.expected) << qPrintable(what) << " round " << round;
+            Ids back;
+            for (t.last(); !t.bof(); t.prior())
+                back.push_back(t.field(QStringLiteral("ID")).asInt());
+            EXPECT_EQ(back, Ids(s.expected.rbegin(), s.expected.rend())) << qPrintable(what);
+        }
+}
+
 TEST_P(TableNavigation, LocateByAnyFields) {
     Table t(*db, QStringLiteral("Mov"), QStringLiteral("IID"));
     t.open();

@@ -178,8 +178,39 @@ std::uint32_t TqzLeRegistro::Cardinal(std::uint32_t Padrao) {
     return ok && v >= INT32_MIN && v <= qint64(UINT32_MAX) ? std::uint32_t(v) : Padrao;
 }
 
+namespace {
+
+// Blanks, a sign, digits with an optional "." part and an optional exponent, whose value stays far inside
+// the range of a double: finite for sure, with no conversion. Other texts take the whole read.
+bool NumeroFinitoCerto(const QString &S) {
+    const char16_t *c = reinterpret_cast<const char16_t *>(S.constData());
+    const char16_t *const fim = c + S.size();
+    while (c < fim && *c <= u' ')
+        ++c;
+    if (c < fim && (*c == u'+' || *c == u'-')) ++c;
+    qsizetype inteiros = 0, decimais = 0;
+    for (; c < fim && *c >= u'0' && *c <= u'9'; ++c)
+        ++inteiros;
+    if (c < fim && *c == u'.')
+        for (++c; c < fim && *c >= u'0' && *c <= u'9'; ++c)
+            ++decimais;
+    if (inteiros + decimais == 0) return false;
+    int expoente = 0;
+    if (c < fim && (*c == u'E' || *c == u'e')) {
+        ++c;
+        if (c < fim && (*c == u'+' || *c == u'-')) ++c;
+        const char16_t *const inicio = c;
+        for (; c < fim && *c >= u'0' && *c <= u'9'; ++c)
+            if ((expoente = expoente * 10 + (*c - u'0')) > 300) return false;
+        if (c == inicio) return false;
+    }
+    return c == fim && inteiros + expoente < 300;
+}
+
+} // namespace
+
 void TqzLeRegistro::ExigeNumero(const QString &Texto) const {
-    if (!FVazio && TLeituraEstrita::Ativa() && !LeFloatPonto(Texto))
+    if (!FVazio && TLeituraEstrita::Ativa() && !NumeroFinitoCerto(Texto) && !LeFloatPonto(Texto))
         throw ERegistroDanificado(QStringLiteral("\"%1\" não é um número finito").arg(Texto.left(40)));
 }
 

@@ -146,34 +146,38 @@ TqzEscreveRegistro &TqzEscreveRegistro::Aninhado(const QString &v) {
 TqzLeRegistro::TqzLeRegistro(const QString &S, std::uint8_t Nivel)
     : FTexto(S), FDelim(DelimCampo(Nivel)), FVazio(S.isEmpty()) {}
 
-QString TqzLeRegistro::Campo() {
+QStringView TqzLeRegistro::Vista() {
     // Walked by position: cutting each field off the front moved the rest of the record once per field.
     if (FPos >= FTexto.size()) return {};
     const qsizetype fim = FTexto.indexOf(FDelim, FPos);
     const qsizetype inicio = FPos;
     if (fim < 0) {
         FPos = FTexto.size();
-        return FTexto.mid(inicio);
+        return QStringView(FTexto).mid(inicio);
     }
     FPos = fim + FDelim.size();
-    return FTexto.mid(inicio, fim - inicio);
+    return QStringView(FTexto).mid(inicio, fim - inicio);
+}
+
+QString TqzLeRegistro::Campo() {
+    return Vista().toString();
 }
 
 std::int32_t TqzLeRegistro::Inteiro(std::int32_t Padrao) {
     bool ok = false;
-    const int v = Campo().trimmed().toInt(&ok);
+    const int v = Vista().trimmed().toInt(&ok);
     return ok ? v : Padrao;
 }
 
 std::int64_t TqzLeRegistro::Inteiro64(std::int64_t Padrao) {
     bool ok = false;
-    const qint64 v = Campo().trimmed().toLongLong(&ok);
+    const qint64 v = Vista().trimmed().toLongLong(&ok);
     return ok ? v : Padrao;
 }
 
 std::uint32_t TqzLeRegistro::Cardinal(std::uint32_t Padrao) {
     bool ok = false;
-    const qint64 v = Campo().trimmed().toLongLong(&ok);
+    const qint64 v = Vista().trimmed().toLongLong(&ok);
     // A negative text keeps the bit pattern it had as a 32-bit value.
     return ok && v >= INT32_MIN && v <= qint64(UINT32_MAX) ? std::uint32_t(v) : Padrao;
 }
@@ -233,7 +237,7 @@ qz::DateTime TqzLeRegistro::Data() {
 }
 
 bool TqzLeRegistro::Booleano() {
-    return Campo() == QStringLiteral("1");
+    return Vista() == u"1";
 }
 
 bool TqzLeRegistro::BooleanoTolerante() {

@@ -86,6 +86,8 @@ public:
     QString Texto() { return Campo(); }
 
 private:
+    // The next field as it lies in the record (what Campo copies).
+    QStringView Vista();
     void ExigeNumero(const QString &Texto) const;
 
     QString FTexto;

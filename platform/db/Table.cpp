@@ -11,6 +11,9 @@ namespace {
 
 // Most positioning reads one row (a key, a range's first row): read two, and double as the cursor walks on.
 constexpr int kFirstPage = 2;
+// Going to the end is nearly always to read the latest row alone (a balance, the last number): one row, and
+// a walk back reads on from it.
+constexpr int kLastPage = 1;
 constexpr int kMaxPage = 1024;
 
 } // namespace
@@ -395,7 +398,7 @@ void Table::last() {
 }
 
 void Table::readLast() {
-    m_page = kFirstPage;
+    m_page = kLastPage;
     std::vector<Row> rows = fetch(QString(), {}, true, m_page);
     const bool start = int(rows.size()) < m_page;
     std::reverse(rows.begin(), rows.end());

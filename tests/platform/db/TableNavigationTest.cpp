@@ -81,6 +81,13 @@ TEST_P(TableNavigation, RangesWithFullPartialNullAndDescendingKeys) {
         EXPECT_EQ(qz::test::idsFromHere(t), c.expected) << c.index;
         EXPECT_EQ(t.recordCount(), std::int64_t(c.expected.size())) << c.index;
         EXPECT_EQ(t.isEmpty(), c.expected.empty()) << c.index;
+        // From the end back, every view length alike: the last row, then each one before it.
+        Ids back;
+        for (t.last(); !t.bof(); t.prior())
+            back.push_back(t.field(QStringLiteral("ID")).asInt());
+        EXPECT_EQ(back, Ids(c.expected.rbegin(), c.expected.rend())) << c.index;
+        t.last();
+        EXPECT_EQ(t.eof() && t.bof(), c.expected.empty()) << c.index;
     }
     t.cancelRange();
     EXPECT_EQ(t.recordCount(), 7);

@@ -62,6 +62,7 @@ void Table::buildLayout() {
     // Field numbers and the column list may have moved.
     m_orders.clear();
     m_selects.clear();
+    m_updates.clear();
     m_orderBuilt = false;
 }
 
@@ -732,6 +733,17 @@ Table::Row Table::insertRow() {
     return saved;
 }
 
+Statement &Table::updateStatement(const std::vector<int> &fields) {
+    for (const auto &[written, st] : m_updates)
+        if (written == fields) return *st;
+    Statement &st = m_db->statement(m_sql.update(fields));
+    // A cursor writes a handful of field sets; a bound keeps one that writes ever other ones small.
+    constexpr size_t kMaxUpdates = 32;
+    if (m_updates.size() >= kMaxUpdates) m_updates.erase(m_updates.begin());
+    m_updates.emplace_back(fields, &st);
+    return st;
+}
+
 Table::Row Table::updateRow() {
     std::vector<int> fields;
     for (int i = 0; i < m_storedCount; ++i)
@@ -740,7 +752,7 @@ Table::Row Table::updateRow() {
         // The buffer stays until the row is written, so a failed post can be tried again or cancelled.
         std::int64_t affected = 0;
         {
-            Statement &st = m_db->statement(m_sql.update(fields));
+            Statement &st = updateStatement(fields);
             StatementRun run(st);
             for (int f : fields)
                 st.bindField(fieldDef(f).type, m_buffer.values[size_t(f)]);

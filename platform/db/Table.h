@@ -165,6 +165,7 @@ private:
     void computeCalc(Row &row);
     std::vector<QVariant> convertKey(const Key &key, const char *what) const;
     Statement &insertStatement(bool readBack);
+    Statement &updateStatement(const std::vector<int> &fields);
     Row insertRow();
     Row updateRow();
     QString tableName() const;
@@ -204,6 +205,8 @@ private:
         Statement *statement;
     };
     std::vector<SelectKey> m_selects;
+    // Update statements by the fields they write.
+    std::vector<std::pair<std::vector<int>, Statement *>> m_updates;
     std::uint64_t m_viewVersion = 0;
 
     RowWindow m_window;

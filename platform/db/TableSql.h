@@ -3,6 +3,7 @@
 // condition of its range and filter with their bound values, and the statements that read and write its rows.
 // Every value is a "?" placeholder, so a text depends only on the shape of what it binds and the session
 // keeps each one prepared.
+#include <cstdint>
 #include <vector>
 
 #include <QString>
@@ -77,6 +78,14 @@ private:
     QString m_view;
     std::vector<QVariant> m_viewArgs;
     std::vector<QVariant> m_pinned; // leading order columns the range holds to one value
+    // The range conditions written so far, by what their text depends on.
+    struct RangeShape {
+        QString order;
+        size_t low, high, common;
+        std::uint64_t lowNulls, highNulls;
+        QString sql;
+    };
+    std::vector<RangeShape> m_ranges;
 };
 
 } // namespace qz::db

@@ -75,20 +75,22 @@ TEST_P(TableNavigation, RangesWithFullPartialNullAndDescendingKeys) {
     };
     Table t(*db, QStringLiteral("Mov"));
     t.open();
-    for (const Case &c : cases) {
-        t.setIndex(QString::fromLatin1(c.index));
-        t.setRange(c.low, c.high);
-        EXPECT_EQ(qz::test::idsFromHere(t), c.expected) << c.index;
-        EXPECT_EQ(t.recordCount(), std::int64_t(c.expected.size())) << c.index;
-        EXPECT_EQ(t.isEmpty(), c.expected.empty()) << c.index;
-        // From the end back, every view length alike: the last row, then each one before it.
-        Ids back;
-        for (t.last(); !t.bof(); t.prior())
-            back.push_back(t.field(QStringLiteral("ID")).asInt());
-        EXPECT_EQ(back, Ids(c.expected.rbegin(), c.expected.rend())) << c.index;
-        t.last();
-        EXPECT_EQ(t.eof() && t.bof(), c.expected.empty()) << c.index;
-    }
+    // Twice: the second time every range comes in a shape the cursor has written before.
+    for (int round = 0; round < 2; ++round)
+        for (const Case &c : cases) {
+            t.setIndex(QString::fromLatin1(c.index));
+            t.setRange(c.low, c.high);
+            EXPECT_EQ(qz::test::idsFromHere(t), c.expected) << c.index;
+            EXPECT_EQ(t.recordCount(), std::int64_t(c.expected.size())) << c.index;
+            EXPECT_EQ(t.isEmpty(), c.expected.empty()) << c.index;
+            // From the end back, every view length alike: the last row, then each one before it.
+            Ids back;
+            for (t.last(); !t.bof(); t.prior())
+                back.push_back(t.field(QStringLiteral("ID")).asInt());
+            EXPECT_EQ(back, Ids(c.expected.rbegin(), c.expected.rend())) << c.index;
+            t.last();
+            EXPECT_EQ(t.eof() && t.bof(), c.expected.empty()) << c.index;
+        }
     t.cancelRange();
     EXPECT_EQ(t.recordCount(), 7);
     EXPECT_THROW(t.setRange({1, 2, 3}, {1, 2, 3}), Error); // ITranItem has two fields

@@ -5,8 +5,8 @@
 // same products against one, and a big sale against a small one. On SQLite always; on PostgreSQL too when
 // QZ_TEST_PG names a server, set against the same rows written by plain prepared SQL.
 //
-//   qz_bench_post [--sales N] [--keep DIR] [--road-only | --big-only]   (--road-only: one terminal on SQLite,
-//   --big-only: the big sale against the small one on each backend; both for profiling)
+//   qz_bench_post [--sales N] [--keep DIR] [--road-only | --big-only]   (--road-only: one terminal on each
+//   backend, --big-only: the big sale against the small one on each backend; both for profiling)
 //
 // QZ_BENCH_QELSERV names another program to start as the server (a script that runs it under a profiler).
 #include <algorithm>
@@ -299,7 +299,6 @@ int main(int argc, char **argv) {
         bigAgainstSmall("SQLite, big sale against small:", road);
     } else {
         if (!sqliteRuns()) return 1;
-        if (roadOnly) return 0;
     }
 
     const QString pg = qEnvironmentVariable("QZ_TEST_PG");
@@ -349,6 +348,7 @@ int main(int argc, char **argv) {
         print("PostgreSQL, plain SQL:", plainFig);
         std::printf("  ratio PostgreSQL whole road / plain SQL: %.1f %%\n",
                     100.0 * pgFig.perSecond / plainFig.perSecond);
+        if (roadOnly) return 0;
         printTogether("PostgreSQL, 4 terminals at once:", pgFig.perSecond,
                       together(pgRoad, pgStore, sales / Clients));
         bigAgainstSmall("PostgreSQL, big sale against small:", pgRoad);

@@ -3,6 +3,8 @@
 // so nothing a screen writes is cut.
 #include "engine/qzSchema.h"
 
+#include "platform/db/WordIndex.h"
+
 namespace {
 
 void addConfig(qz::db::Schema &s) {
@@ -205,6 +207,9 @@ void addScreens(qz::db::Schema &s) {
         .index("ITipoBobinaNome", "Tipo;Bobina;Nome")
         // The template sync's watermark is the last row of this index.
         .index("ISRecVer", "SRECVER");
+    // The template manager's search box: a word of the name, from its start.
+    qz::db::WordIndex::define(s, QStringLiteral("Doc"), QStringLiteral("ISuperBuscaDoc"),
+                              QStringLiteral("Nome"));
 
     // The older label templates; the admin program moves them into Doc (ID becomes Doc.UID).
     s.table(QStringLiteral("Label")).guid("ID").wmemo("Nome").blob("Report").wmemo("Obs").index("IID", "ID");

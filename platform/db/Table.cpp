@@ -1,9 +1,12 @@
 #include "platform/db/Table.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/db/DbError.h"
 #include "platform/db/FieldValue.h"
+#include "platform/db/Transaction.h"
+#include "platform/db/WordIndex.h"
 
 namespace qz::db {
 
@@ -19,6 +22,7 @@ Table::Table(Database &db, const QString &table, const QString &index)
     : m_db(&db), m_def(&db.tableDef(table)), m_sql(db.dialect(), *m_def) {
     setName(m_def->name());
     m_version = db.versionSlot(m_def->name());
+    m_wordTables = WordIndex::sideTablesOf(*db.schema(), *m_def);
     buildLayout();
     if (!index.isEmpty())
         setIndex(index);
@@ -726,6 +730,29 @@ Table::Row Table::updateRow() {
     return saved;
 }
 
+Table::Row Table::writeWithWords(bool inserting, const Row &previous) {
+    // One transaction for the row and its keys; a failure leaves the edit as it was, to post again or cancel.
+    TransactionGuard tr(*m_db, QStringList());
+    Row kept = m_buffer;
+    try {
+        Row saved = inserting ? insertRow() : updateRow();
+        for (const TableDef *side : m_wordTables) {
+            const int f = fieldIndex(WordIndex::column(*side));
+            if (f < 0 || f >= m_storedCount) continue; // a calculated field in its place: never written here
+            const QVariant &text = saved.values[size_t(f)];
+            const bool had = !inserting && size_t(f) < previous.values.size();
+            if (had && saved.rid == previous.rid && text == previous.values[size_t(f)]) continue;
+            if (had && saved.rid != previous.rid) WordIndex::remove(*m_db, *side, previous.rid);
+            WordIndex::write(*m_db, *side, saved.rid, text);
+        }
+        tr.commit();
+        return saved;
+    } catch (...) {
+        m_buffer = std::move(kept);
+        throw;
+    }
+}
+
 void Table::placeAfterWrite(const Row &anchor) {
     m_page = kFirstPage;
     std::vector<Row> rows = fetchAfter(anchor, false, m_page);
@@ -762,7 +789,8 @@ void Table::post() {
     const bool inserting = m_state == State::Insert;
     const bool hadRow = !m_window.empty();
     Row previous = (!inserting && hadRow) ? m_window.current() : Row();
-    Row saved = inserting ? insertRow() : updateRow();
+    Row saved =
+        m_wordTables.empty() ? (inserting ? insertRow() : updateRow()) : writeWithWords(inserting, previous);
     ++*m_version;
     m_state = State::Browse;
     m_changed.clear();
@@ -795,8 +823,15 @@ void Table::deleteRecord() {
     if (m_hooksEnabled && beforeDelete) beforeDelete(*this);
     const Row victim = m_window.current();
     {
-        Statement &st = m_db->statement(m_sql.remove());
-        StatementRun run(st, {QVariant(qlonglong(victim.rid))});
+        std::optional<TransactionGuard> words; // the row and its word keys go together
+        if (!m_wordTables.empty()) words.emplace(*m_db, QStringList());
+        {
+            Statement &st = m_db->statement(m_sql.remove());
+            StatementRun run(st, {QVariant(qlonglong(victim.rid))});
+        }
+        for (const TableDef *side : m_wordTables)
+            WordIndex::remove(*m_db, *side, victim.rid);
+        if (words) words->commit();
     }
     ++*m_version;
     m_count = -1;

@@ -208,9 +208,11 @@ private:
     // Insert statements by the set of fields they write; the last one used is tried first.
     std::vector<std::pair<std::string, Statement *>> m_inserts;
     size_t m_lastInsert = 0;
-    std::string m_mask;                         // '1' for each field the insert being posted writes
-    std::uint64_t *m_version = nullptr;         // this table's write counter in the session
-    std::vector<const TableDef *> m_wordTables; // the side tables of this table's word indexes (WordIndex)
+    std::string m_mask;                 // '1' for each field the insert being posted writes
+    std::uint64_t *m_version = nullptr; // this table's write counter in the session
+
+    // The side tables of this table's word indexes (WordIndex).
+    std::vector<const TableDef *> m_wordTables;
 };
 
 } // namespace qz::db

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "base/qzVersaoInfo.h"
 #include "objects/qzConfig.h"
 #include "objects/qzLocalIni.h"
+#include "objects/qzUsuario.h"
 #include "platform/core/Guid.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Table.h"
@@ -360,6 +362,58 @@ TEST_P(DocMgr, WithoutParametersThePreviewComesSecondAndSaysWhatItCannotShow) {
         EXPECT_EQ(f.Paginas->currentIndex(), 0);
     });
     EXPECT_FALSE(r.first);
+}
+
+TEST_P(DocMgr, TheEditLinksShowForTheNonFiscalTypesAndThenEveryLanguageIsListed) {
+    doc({"Recibo A4"});
+    doc({"Receipt Letter", 0, false, QStringLiteral("en")});
+    doc({"Receipt Roll", 0, false, QStringLiteral("en"), QStringLiteral("US")});
+    doc({"NFC-e 80mm", 4, true, QStringLiteral("en")});
+    IniLocal().setValue(QStringLiteral("docedit"), QStringLiteral("sim"));
+    const auto limpa = qScopeGuard([] { IniLocal().remove(QStringLiteral("docedit")); });
+    roda(false, 0, QString(), [&](TFrmDocMgr &f) {
+        EXPECT_TRUE(f.lkPersonalizar->isVisible());
+        EXPECT_TRUE(f.lkExcluir->isVisible());
+        EXPECT_EQ(nomes(f), (QStringList{"Receipt Letter", "Recibo A4"})) << "the country still counts";
+        programa.mensagens.clear();
+        emit f.lkPersonalizar->linkActivated(QStringLiteral("#"));
+        EXPECT_EQ(programa.mensagens,
+                  QStringList{"A personalização de modelos ainda não está disponível neste programa."});
+    });
+    roda(true, 4, QString(), [&](TFrmDocMgr &f) {
+        EXPECT_FALSE(f.lkPersonalizar->isVisible());
+        EXPECT_TRUE(nomes(f).isEmpty()) << "hidden links: the language counts again";
+    });
+}
+
+TEST_P(DocMgr, AParameterSaveTheServerRefusesKeepsTheParameterPage) {
+    doc({"Recibo 80mm", 0, true});
+    {
+        TqzUsuario ana;
+        ana.SetUsername(QStringLiteral("ana"));
+        ana.SetNome(QStringLiteral("Ana"));
+        dados->CM().SalvaAlteracoesObj(ana, true);
+    }
+    entraNaLojaComo(dados, QStringLiteral("ana"));
+    InstalaImpressao();
+    const QString antes = valor(QStringLiteral("select RecNomeLoja from Config")).toString();
+    roda(true, 0, QString(), [&](TFrmDocMgr &f) {
+        f.btnAvancar->click();
+        ASSERT_EQ(f.Paginas->currentIndex(), 1);
+        db::MemTable &mt = f.Params()->MT();
+        mt.edit();
+        mt.field(QStringLiteral("RecNomeLoja")).setString(QStringLiteral("Outra Loja"));
+        mt.post();
+        programa.mensagens.clear();
+        for (QPushButton *b : {f.btnAvancar, f.btnVoltar}) {
+            b->click();
+            EXPECT_EQ(f.Paginas->currentIndex(), 1) << b->objectName().toStdString();
+        }
+        ASSERT_EQ(programa.mensagens.size(), 2);
+        EXPECT_TRUE(programa.mensagens.front().contains(QStringLiteral("(22)")))
+            << programa.mensagens.front().toStdString();
+    });
+    EXPECT_EQ(valor(QStringLiteral("select RecNomeLoja from Config")).toString(), antes);
 }
 
 TEST_P(DocMgr, PickModeStartsAnUnforcedSyncAndShowsWhatItReceived) {

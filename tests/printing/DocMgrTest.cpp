@@ -4,9 +4,11 @@
 #include <memory>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -49,6 +51,17 @@ QByteArray layoutDocMgr(const char *nome) {
     return f.readAll();
 }
 
+// The example picture of a template.
+QByteArray pngExemplo() {
+    QImage img(120, 200, QImage::Format_RGB32);
+    img.fill(QColor(240, 240, 240));
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
+
 struct LinhaDoc {
     const char *nome;
     int tipo = 0;
@@ -57,6 +70,7 @@ struct LinhaDoc {
     int minVer = 0;
     QByteArray doc = layoutDocMgr("repWin");
     QString obs{};
+    QByteArray img{};
 };
 
 TEST(DocMgrFiltro, TextOfEachLanguageModeAndLinkState) {
@@ -134,6 +148,7 @@ protected:
         t.field(QStringLiteral("MinVer")).setInt(l.minVer);
         if (!l.doc.isNull()) t.field(QStringLiteral("Doc")).setBytes(l.doc);
         if (!l.obs.isEmpty()) t.field(QStringLiteral("Obs")).setString(l.obs);
+        if (!l.img.isEmpty()) t.field(QStringLiteral("Img")).setBytes(l.img);
         t.post();
         return uid.toString();
     }
@@ -244,7 +259,7 @@ TEST_P(DocMgr, WizardSavesTheParametersPreviewsTheTemplateAndGivesThePickerItsCh
     const QString a4 = doc({"Recibo A4"});
     const QString bobina =
         doc({"Recibo 80mm", 0, true, std::nullopt, std::nullopt, 0, layoutDocMgr("repWinB"),
-             QStringLiteral("Cupom de 80 mm com o logotipo da loja")});
+             QStringLiteral("Cupom de 80 mm com o logotipo da loja"), pngExemplo()});
     const QString pasta = qEnvironmentVariable("QZ_TELAS");
 
     // The picker of an option page opens the manager through the program's slots.
@@ -258,9 +273,11 @@ TEST_P(DocMgr, WizardSavesTheParametersPreviewsTheTemplateAndGivesThePickerItsCh
         auto &f = dynamic_cast<TFrmDocMgr &>(d);
         chegou = true;
         EXPECT_EQ(atual(f), "Recibo A4");
+        EXPECT_TRUE(f.imgExemplo->pixmap().isNull()) << "a template without picture shows none";
         EXPECT_FALSE(f.btnVoltar->isEnabled());
         f.tabPapel->setCurrentIndex(1);
         ASSERT_EQ(atual(f), "Recibo 80mm");
+        EXPECT_FALSE(f.imgExemplo->pixmap().isNull()) << "its example picture";
 
         f.btnAvancar->click();
         ASSERT_EQ(f.Paginas->currentIndex(), 1);

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "ImagemTeste.h"
 #include "LojaAberta.h"
 #include "base/qzVersaoInfo.h"
 #include "objects/qzConfig.h"
@@ -49,17 +50,6 @@ QByteArray layoutDocMgr(const char *nome) {
             QStringLiteral(".xml"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
     return f.readAll();
-}
-
-// The example picture of a template.
-QByteArray pngExemplo() {
-    QImage img(120, 200, QImage::Format_RGB32);
-    img.fill(QColor(240, 240, 240));
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return bytes;
 }
 
 struct LinhaDoc {
@@ -259,7 +249,7 @@ TEST_P(DocMgr, WizardSavesTheParametersPreviewsTheTemplateAndGivesThePickerItsCh
     const QString a4 = doc({"Recibo A4"});
     const QString bobina =
         doc({"Recibo 80mm", 0, true, std::nullopt, std::nullopt, 0, layoutDocMgr("repWinB"),
-             QStringLiteral("Cupom de 80 mm com o logotipo da loja"), pngExemplo()});
+             QStringLiteral("Cupom de 80 mm com o logotipo da loja"), pngLogo(QStringLiteral("80mm"))});
     const QString pasta = qEnvironmentVariable("QZ_TELAS");
 
     // The picker of an option page opens the manager through the program's slots.

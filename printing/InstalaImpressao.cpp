@@ -1,9 +1,14 @@
 #include "printing/InstalaImpressao.h"
 
+#include "platform/report/Report.h"
 #include "printing/ImpressoraTexto.h"
+#include "printing/ModulosDoc.h"
 #include "printing/qzaConfigRecibo.h"
 #include "printing/qzaDMComp.h"
+#include "printing/qzaDMCompModelos.h"
+#include "printing/qzaDocMgr.h"
 #include "shell/Dados.h"
+#include "shell/GanchosDados.h"
 #include "shell/GanchosPri.h"
 
 void InstalaImpressao() {
@@ -18,4 +23,16 @@ void InstalaImpressao() {
         gRecibo().ImportarModelos();
     };
     GanchosPri().AbreGaveta = [] { AbreGaveta(gRecibo()); };
+
+    for (const std::uint8_t tipo : {std::uint8_t(0), std::uint8_t(3), std::uint8_t(6)}) {
+        ModuloDoc(tipo).ObtemParams = [](const QString &aArq) { return ObtemParams(aArq); };
+        ModuloDoc(tipo).CreateReport = [tipo](const QString &aArq) {
+            CriaDmComp();
+            if (!dmComp()) throw std::runtime_error("O banco de dados da loja não está aberto");
+            return dmComp()->CreateReport(aArq, tipo);
+        };
+    }
+    GanchosDados().RunDocMgr = [](bool aBobina, std::uint8_t aTipo, QString &aDoc, bool aModoDocMgr) {
+        return (new TFrmDocMgr)->Run(aBobina, aTipo, aDoc, aModoDocMgr);
+    };
 }

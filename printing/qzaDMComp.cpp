@@ -240,6 +240,8 @@ QString TdmComp::ImportRep(const QString &aArq, std::uint8_t aTipo, const QStrin
     doc.field(QStringLiteral("Bobina")).setInt(bobina ? 1 : 0);
     doc.field(QStringLiteral("Doc")).setBytes(texto);
     doc.field(QStringLiteral("Custom")).setBool(true);
+    // Any release lists it: the picker hides rows whose minimum release is unknown.
+    doc.field(QStringLiteral("MinVer")).setInt(0);
     doc.post();
     tr.commit();
     aNovo = true;

@@ -113,6 +113,8 @@ void TDados::ImportarModelosEtq() {
                 doc.field(QStringLiteral("Doc")).setBytes(label.field(QStringLiteral("Report")).asBytes());
                 doc.field(QStringLiteral("Obs")).setString(label.field(QStringLiteral("Obs")).asString());
                 doc.field(QStringLiteral("Custom")).setBool(true);
+                // Any release lists it: the picker hides rows whose minimum release is unknown.
+                doc.field(QStringLiteral("MinVer")).setInt(0);
                 doc.field(QStringLiteral("Bobina")).setInt(largura > 0 && largura < LarguraMaxBobina ? 1 : 0);
             }
             doc.field(QStringLiteral("Tipo")).setInt(TipoEtiqueta);

@@ -154,6 +154,19 @@ private:
         n.kind = Filter::Node::Kind::Compare;
         n.field = m_tok.text;
         advance();
+        if (isKeyword("is")) {
+            advance();
+            n.op = QStringLiteral("=");
+            if (isKeyword("not")) {
+                advance();
+                n.op = QStringLiteral("<>");
+            }
+            if (!isKeyword("null")) fail(QStringLiteral("esperado Null depois de is"));
+            n.literal = Filter::Node::Literal::Null;
+            n.text = m_tok.text;
+            advance();
+            return n;
+        }
         if (m_tok.type != Token::Type::Op) fail(QStringLiteral("esperado operador de comparação"));
         n.op = m_tok.text;
         advance();

@@ -1,7 +1,8 @@
 #pragma once
 // Filter texts of the datasets ("Fornecedor=True", "(Estoque=True)", "Inativo = False", "ID <> 5", 'quoted'
-// strings, and/or/not, parentheses) parsed into a tree and turned into SQL conditions with bound values. The
-// text itself never reaches SQL: field names are checked against the table and values are bound.
+// strings, "Lingua is Null", "Pais is not Null", and/or/not, parentheses) parsed into a tree and turned into
+// SQL conditions with bound values. The text itself never reaches SQL: field names are checked against the
+// table and values are bound.
 #include <memory>
 #include <vector>
 

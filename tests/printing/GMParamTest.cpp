@@ -18,6 +18,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "ImagemTeste.h"
 #include "LojaAberta.h"
 #include "TerminalObjetos.h"
 #include "objects/PastaPrograma.h"
@@ -58,24 +59,6 @@ QByteArray jpegDeTamanho(qint64 tamanho) {
         falta -= seg;
     }
     return base.left(2) + enchimento + base.mid(2);
-}
-
-QByteArray pngLogo(const QString &texto) {
-    QImage img(160, 60, QImage::Format_ARGB32);
-    img.fill(QColor(20, 90, 160));
-    QPainter p(&img);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setPixelSize(28);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(img.rect(), Qt::AlignCenter, texto);
-    p.end();
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return bytes;
 }
 
 class GMParam : public LojaAberta {

@@ -70,6 +70,8 @@ TEST_P(FilterOnTable, TextsOfTheScreensSelectTheRightRows) {
         {"Inativo = Null", {4}},
         {"ID >= 2 AND ID < 4", {2, 3}},
         {"nome = \"Ana\"", {1}},
+        {"(Inativo is Null) or (Inativo = True)", {3, 4}},
+        {"Fornecedor IS NOT null and ID > 1", {2, 3, 4}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(filtered(QString::fromUtf8(c.text)), c.expected) << c.text;
@@ -79,7 +81,7 @@ TEST_P(FilterOnTable, BadTextsAreErrorsThatNameThemAndNeverReachSql) {
     const std::vector<const char *> bad = {
         "Fornecedor=", "(Estoque=True", "Nome = 'x",           "ID <> 5; DROP TABLE Cad",
         "Nada = 1",    "ID = 'abc'",    "Fornecedor = Talvez", "and ID = 1",
-        "ID > Null",
+        "ID > Null",   "Inativo is 5",  "Inativo is not",      "Inativo is = Null",
     };
     Table t(*db, QStringLiteral("Cad"));
     t.open();

@@ -25,8 +25,6 @@ constexpr int TipoItemProduto = 1;
 constexpr int TipoItemCredito = 2;
 constexpr int TipoItemTransacao = 3;
 constexpr int TipoItemFrete = 6;
-constexpr int TipoTranPgDebito = 8;
-constexpr int TipoTranVenda = 4;
 constexpr Currency LimitePgAnt = Currency::fromRaw(9); // 0.0009
 
 // The fields the templates may name on the product and customer rows. Those the store does not keep yet
@@ -436,7 +434,7 @@ void TdmComp::calculaItem() {
                                                    : QString());
     Currency unitario;
     qz::DateTime dataOrig = tITran.field(QStringLiteral("DataHora")).asDateTime();
-    if (tipoTran == TipoTranPgDebito) {
+    if (tipoTran == ttPagDebito) {
         Currency pgAnt, descAnt;
         if (tipoItem == TipoItemProduto && acha(tMovEst, itemID)) {
             m.field(QStringLiteral("ValorOriginal"))
@@ -507,7 +505,7 @@ void TdmComp::calculaItem() {
         m.field(QStringLiteral("qtdVendida")).setInt(1);
         if (acha(tAuxTran, itemID)) unitario = tAuxTran.field(QStringLiteral("Frete")).asCurrency();
     }
-    if (tipoTran == TipoTranPgDebito) {
+    if (tipoTran == ttPagDebito) {
         const QString data = dataOrig.toDateText();
         if (!m.field(QStringLiteral("DescrPg")).asString().isEmpty())
             descr += QStringLiteral(" - ") + data;
@@ -575,7 +573,7 @@ void TdmComp::preparaTotPag() {
 
 void TdmComp::preparaEntrega() {
     mtEntrega.emptyTable();
-    if (tTran.field(QStringLiteral("Tipo")).asInt() != TipoTranVenda ||
+    if (tTran.field(QStringLiteral("Tipo")).asInt() != ttVenda ||
         !tTran.field(QStringLiteral("Entregar")).asBool())
         return;
     const QString endereco = tTran.field(QStringLiteral("endereco_entrega")).asString();

@@ -53,9 +53,6 @@ constexpr int AlturaPaineis = 66;
 constexpr int EsperaFoco = 50;
 constexpr int GapPainel = 7;
 constexpr int LarguraTelaPequena = 640;
-// Receipt document types: a sale and an order.
-constexpr std::uint8_t DocVenda = 0;
-constexpr std::uint8_t DocPedido = 6;
 
 const QString NomeForm = QStringLiteral("FrmME2");
 
@@ -451,12 +448,13 @@ std::uint8_t TFrmME2::Editar(bool aNovo, TqzMovEst &aME, bool aPodeSalvar) {
         acRecibo->setVisible(false);
         cbRecibo->setChecked(false);
     } else {
-        const std::uint8_t doc = aME.PagPend() ? DocPedido : DocVenda;
+        const std::uint8_t doc = aME.PagPend() ? TipoDocRecibo::Pedido : TipoDocRecibo::Venda;
         TqzConfigRecibo &rec = gRecibo();
-        const bool mostra =
-            aME.PagPend() ? rec.Imprimir(DocPedido) : (!ligado(&TDados::NFCeAtivo) && rec.Imprimir(DocVenda));
+        const bool mostra = aME.PagPend()
+                                ? rec.Imprimir(TipoDocRecibo::Pedido)
+                                : (!ligado(&TDados::NFCeAtivo) && rec.Imprimir(TipoDocRecibo::Venda));
         acRecibo->setVisible(mostra);
-        cbRecibo->setChecked(rec.Imprimir(DocVenda) && rec.ImpAuto(doc));
+        cbRecibo->setChecked(rec.Imprimir(TipoDocRecibo::Venda) && rec.ImpAuto(doc));
     }
     // 17.
     if (!FNovo)

@@ -13,11 +13,12 @@ TFrmChecarCodProdutoDuplicado::TFrmChecarCodProdutoDuplicado(QWidget *AOwner) : 
     auto *layout = new QVBoxLayout(this);
     lbTexto = new QLabel(this);
     lbTexto->setObjectName(QStringLiteral("lbTexto"));
-    lbTexto->setText(QStringLiteral("Já existe um produto cadastrado com este código!\nTudo bem! O que deseja fazer?\n\n"
-                                    "1) - É apenas um erro de cadastro, quero voltar à tela de edição.\n"
-                                    "    - Muito bem, neste caso apenas clique em \"OK\".\n\n"
-                                    "2) - Realmente quero cadastrar dois produtos ou mais, com o mesmo código.\n"
-                                    "    - Ok, neste caso clique no botão abaixo."));
+    lbTexto->setText(
+        QStringLiteral("Já existe um produto cadastrado com este código!\nTudo bem! O que deseja fazer?\n\n"
+                       "1) - É apenas um erro de cadastro, quero voltar à tela de edição.\n"
+                       "    - Muito bem, neste caso apenas clique em \"OK\".\n\n"
+                       "2) - Realmente quero cadastrar dois produtos ou mais, com o mesmo código.\n"
+                       "    - Ok, neste caso clique no botão abaixo."));
     layout->addWidget(lbTexto);
     btnAtivar = new QPushButton(QStringLiteral("Ativar cadastramento de produtos com mesmo código"), this);
     btnAtivar->setObjectName(QStringLiteral("btnAtivar"));

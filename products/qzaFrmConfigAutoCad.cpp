@@ -9,8 +9,10 @@ TFrmConfigAutoCad::TFrmConfigAutoCad(QWidget *AOwner) : TFrmBaseOpcaoImgTxtCheck
     setObjectName(QStringLiteral("TFrmConfigAutoCad"));
     setWindowTitle(QStringLiteral("Cadastro colaborativo"));
     CB->setText(QStringLiteral("Usar cadastro colaborativo de produtos."));
-    lbDescr->setText(QStringLiteral("Usando esta opção, sua loja participa de um cadastro colaborativo, comum a todos nossos clientes. A grande vantagem é que fica muito mais rápido e fácil cadastrar seus produtos.\n \nOs ÚNICOS dados intercambiados são descrição, categoria, unidade e foto. "));
-
+    lbDescr->setText(QStringLiteral(
+        "Usando esta opção, sua loja participa de um cadastro colaborativo, comum a todos nossos clientes. A "
+        "grande vantagem é que fica muito mais rápido e fácil cadastrar seus produtos.\n \nOs ÚNICOS dados "
+        "intercambiados são descrição, categoria, unidade e foto. "));
 }
 
 void TFrmConfigAutoCad::Ler() {

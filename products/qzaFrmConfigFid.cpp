@@ -56,8 +56,8 @@ TFrmConfigFid::TFrmConfigFid(QWidget *AOwner) : TFrmBaseOpcao(AOwner) {
     g1->addWidget(lbACada, 1, 0);
     g1->addWidget(edValor, 1, 1);
     g1->addWidget(new QLabel(QStringLiteral("gastos (e pagos)"), gbAcumulo), 1, 2);
-    cbParcial = new QCheckBox(QStringLiteral("Pontuação proporcional quando valor for menor do que o indicado acima"),
-                              gbAcumulo);
+    cbParcial = new QCheckBox(
+        QStringLiteral("Pontuação proporcional quando valor for menor do que o indicado acima"), gbAcumulo);
     cbParcial->setObjectName(QStringLiteral("cbParcial"));
     g1->addWidget(cbParcial, 2, 0, 1, 3);
     layout->addWidget(gbAcumulo);
@@ -66,7 +66,8 @@ TFrmConfigFid::TFrmConfigFid(QWidget *AOwner) : TFrmBaseOpcao(AOwner) {
     gbPremiacao->setObjectName(QStringLiteral("gbPremiacao"));
     auto *g2 = new QGridLayout(gbPremiacao);
     cbAutoPremiar = new QCheckBox(
-        QStringLiteral("Premiar clientes automaticamente com valor em crédito para usar na loja"), gbPremiacao);
+        QStringLiteral("Premiar clientes automaticamente com valor em crédito para usar na loja"),
+        gbPremiacao);
     cbAutoPremiar->setObjectName(QStringLiteral("cbAutoPremiar"));
     g2->addWidget(cbAutoPremiar, 0, 0, 1, 3);
     lbPremiarPontos = new QLabel(QStringLiteral("Premiar automaticamente ao acumular"), gbPremiacao);
@@ -74,7 +75,8 @@ TFrmConfigFid::TFrmConfigFid(QWidget *AOwner) : TFrmBaseOpcao(AOwner) {
     g2->addWidget(lbPremiarPontos, 1, 0);
     g2->addWidget(edPremiarPontos, 1, 1);
     g2->addWidget(new QLabel(QStringLiteral("pontos"), gbPremiacao), 1, 2);
-    lbPremiarValor = new QLabel(QStringLiteral("Valor do prêmio a ser creditado na conta do cliente"), gbPremiacao);
+    lbPremiarValor =
+        new QLabel(QStringLiteral("Valor do prêmio a ser creditado na conta do cliente"), gbPremiacao);
     edPremiarValor = caixaValor(gbPremiacao, "edPremiarValor");
     g2->addWidget(lbPremiarValor, 2, 0);
     g2->addWidget(edPremiarValor, 2, 1);
@@ -136,7 +138,8 @@ bool TFrmConfigFid::Alterou() {
     const TqzConfig &c = ConfigGlobal();
     return cbAtivo->isChecked() != c.FidAtivo || edPontos->value() != c.FidVendaPontos ||
            valorDe(edValor) != c.FidVendaValor || cbParcial->isChecked() != c.FidParcial ||
-           cbAutoPremiar->isChecked() != c.FidAutoPremiar || edPremiarPontos->value() != c.FidAutoPremiarPontos ||
+           cbAutoPremiar->isChecked() != c.FidAutoPremiar ||
+           edPremiarPontos->value() != c.FidAutoPremiarPontos ||
            valorDe(edPremiarValor) != c.FidAutoPremiarValor;
 }
 

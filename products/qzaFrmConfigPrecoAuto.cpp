@@ -32,9 +32,11 @@ TFrmConfigPrecoAuto::TFrmConfigPrecoAuto(QWidget *AOwner) : TFrmBaseOpcaoImgTxt(
     linha->addStretch();
     layout->addLayout(linha);
     lbDescr->setText(QStringLiteral(
-        "Utilize as opções acima para que o preço de venda dos seus produtos seja determinado automaticamente "
+        "Utilize as opções acima para que o preço de venda dos seus produtos seja determinado "
+        "automaticamente "
         "adicionando o percentual de markup ao preço de custo. Ex: Se o preço de custo for R$ 100 e o markup "
-        "50%, o preço de venda será R$150.\n\nEssas opções representam o padrão geral mas poderão ser ajustadas "
+        "50%, o preço de venda será R$150.\n\nEssas opções representam o padrão geral mas poderão ser "
+        "ajustadas "
         "produto a produto."));
 }
 

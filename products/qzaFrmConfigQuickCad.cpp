@@ -9,7 +9,11 @@ TFrmConfigQuickCad::TFrmConfigQuickCad(QWidget *AOwner) : TFrmBaseOpcaoImgTxtChe
     setObjectName(QStringLiteral("TFrmConfigQuickCad"));
     setWindowTitle(QStringLiteral("Cadastro Rápido"));
     CB->setText(QStringLiteral("Usar cadastro rápido de produtos."));
-    lbDescr->setText(QStringLiteral("Usando esta opção, poderá rápidamente cadastrar as informações básicas de um produto que estiver vendendo, mas que ainda não consta na lista dos produtos. \n\nOs produtos cadastrados desta forma, poderão ser revistos e seu cadastro enriquecido com informações adicionais, bastando localizar em Produtos e Editar."));
+    lbDescr->setText(
+        QStringLiteral("Usando esta opção, poderá rápidamente cadastrar as informações básicas de um produto "
+                       "que estiver vendendo, mas que ainda não consta na lista dos produtos. \n\nOs "
+                       "produtos cadastrados desta forma, poderão ser revistos e seu cadastro enriquecido "
+                       "com informações adicionais, bastando localizar em Produtos e Editar."));
     CB->setEnabled(UsuarioAdmin());
 }
 

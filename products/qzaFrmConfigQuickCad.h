@@ -1,5 +1,6 @@
 #pragma once
-// The quick registration of products from the sale screen: on or off for the store; only an administrator ticks it.
+// The quick registration of products from the sale screen: on or off for the store; only an administrator
+// ticks it.
 #include "shell/qzaFrmBaseOpcaoImgTxtCheckBox.h"
 
 class TFrmConfigQuickCad : public TFrmBaseOpcaoImgTxtCheckBox {

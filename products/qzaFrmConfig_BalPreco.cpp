@@ -12,11 +12,13 @@ TFrmConfig_BalPreco::TFrmConfig_BalPreco(QWidget *AOwner) : TFrmBaseOpcaoImgTxt(
     auto *layout = new QVBoxLayout(panConteudo);
     layout->setContentsMargins(0, 0, 0, 0);
     lbOpcao = new QLabel(
-        QStringLiteral("Opção padrão para leitura de etiqueta de código de barras geradas por balança:"), panConteudo);
+        QStringLiteral("Opção padrão para leitura de etiqueta de código de barras geradas por balança:"),
+        panConteudo);
     lbOpcao->setObjectName(QStringLiteral("lbOpcao"));
     rbPeso = new QRadioButton(QStringLiteral("Ler PESO do produto na quantidade a ser vendida"), panConteudo);
     rbPeso->setObjectName(QStringLiteral("rbPeso"));
-    rbPreco = new QRadioButton(QStringLiteral("Ler PREÇO DE VENDA (manter a quantidade de venda como 1)"), panConteudo);
+    rbPreco = new QRadioButton(QStringLiteral("Ler PREÇO DE VENDA (manter a quantidade de venda como 1)"),
+                               panConteudo);
     rbPreco->setObjectName(QStringLiteral("rbPreco"));
     rbPeso->setChecked(true);
     layout->addWidget(lbOpcao);

@@ -13,7 +13,8 @@ TFrmProdSemFid::TFrmProdSemFid(QWidget *AOwner) : BaseDialog(AOwner) {
     setObjectName(QStringLiteral("TFrmProdSemFid"));
     setWindowTitle(QStringLiteral("Atenção"));
     auto *layout = new QVBoxLayout(this);
-    lbAviso = new QLabel(QStringLiteral("Esse produto não pode ser dado como prêmio do sistema de fidelização."), this);
+    lbAviso = new QLabel(
+        QStringLiteral("Esse produto não pode ser dado como prêmio do sistema de fidelização."), this);
     lbDescricao = new QLabel(this);
     lbDescricao->setObjectName(QStringLiteral("lbDescricao"));
     layout->addWidget(lbAviso);

@@ -92,7 +92,8 @@ double numeroDoTexto(const QString &texto) {
 
 void logDebugProduto(const QString &texto) {
     TDados *d = TDados::Dados();
-    if (d && d->LeCfgForm(QString(), QStringLiteral("DebugProduto"), QString()).compare(u"S", Qt::CaseInsensitive) == 0)
+    if (d && d->LeCfgForm(QString(), QStringLiteral("DebugProduto"), QString())
+                     .compare(u"S", Qt::CaseInsensitive) == 0)
         LogDebugClassEx(QStringLiteral("TFrmProduto"), texto, true);
 }
 
@@ -111,27 +112,64 @@ QCheckBox *marca(QWidget *pai, const char *nome, const QString &texto) {
 } // namespace
 
 const QStringList &TFrmProduto::CamposEditaveis() {
-    static const QStringList campos = {
-        QStringLiteral("UID"),          QStringLiteral("Codigo"),       QStringLiteral("Codigo2"),
-        QStringLiteral("EanGtin"),      QStringLiteral("Descricao"),    QStringLiteral("Unid"),
-        QStringLiteral("Categoria"),    QStringLiteral("Marca"),        QStringLiteral("Localizacao"),
-        QStringLiteral("Obs"),          QStringLiteral("Preco"),        QStringLiteral("PrecoAuto"),
-        QStringLiteral("Margem"),       QStringLiteral("PodeAlterarPreco"), QStringLiteral("NaoControlaEstoque"),
-        QStringLiteral("PermiteVendaFracionada"), QStringLiteral("EstoqueMin"), QStringLiteral("EstoqueMax"),
-        QStringLiteral("Fornecedor"),   QStringLiteral("Ref"),          QStringLiteral("ComissaoPerc"),
-        QStringLiteral("ComissaoLucro"), QStringLiteral("PesoBruto"),   QStringLiteral("PesoLiq"),
-        QStringLiteral("NCM"),          QStringLiteral("NCM_Ex"),       QStringLiteral("cest"),
-        QStringLiteral("brtrib"),       QStringLiteral("modST"),        QStringLiteral("MVA"),
-        QStringLiteral("Pauta"),        QStringLiteral("ProdPropria"),  QStringLiteral("CodANP"),
-        QStringLiteral("DescANP"),      QStringLiteral("pGLP"),         QStringLiteral("pGNn"),
-        QStringLiteral("pGNi"),         QStringLiteral("vPart"),        QStringLiteral("cBenef"),
-        QStringLiteral("tax_id"),       QStringLiteral("tax_def"),      QStringLiteral("NoTax"),
-        QStringLiteral("Fidelidade"),   QStringLiteral("FidPontos"),    QStringLiteral("Promocional"),
-        QStringLiteral("PrecoPromo"),   QStringLiteral("ProDtIni"),     QStringLiteral("ProDtFim"),
-        QStringLiteral("Combo"),        QStringLiteral("DepartamentoID"), QStringLiteral("BalTipoVenda"),
-        QStringLiteral("Exportar"),     QStringLiteral("BalPreco"),     QStringLiteral("CadastroRapido"),
-        QStringLiteral("AlteradoEm"),   QStringLiteral("AlteradoPor"),  QStringLiteral("Imagem"),
-        QStringLiteral("ImagemMD5")};
+    static const QStringList campos = {QStringLiteral("UID"),
+                                       QStringLiteral("Codigo"),
+                                       QStringLiteral("Codigo2"),
+                                       QStringLiteral("EanGtin"),
+                                       QStringLiteral("Descricao"),
+                                       QStringLiteral("Unid"),
+                                       QStringLiteral("Categoria"),
+                                       QStringLiteral("Marca"),
+                                       QStringLiteral("Localizacao"),
+                                       QStringLiteral("Obs"),
+                                       QStringLiteral("Preco"),
+                                       QStringLiteral("PrecoAuto"),
+                                       QStringLiteral("Margem"),
+                                       QStringLiteral("PodeAlterarPreco"),
+                                       QStringLiteral("NaoControlaEstoque"),
+                                       QStringLiteral("PermiteVendaFracionada"),
+                                       QStringLiteral("EstoqueMin"),
+                                       QStringLiteral("EstoqueMax"),
+                                       QStringLiteral("Fornecedor"),
+                                       QStringLiteral("Ref"),
+                                       QStringLiteral("ComissaoPerc"),
+                                       QStringLiteral("ComissaoLucro"),
+                                       QStringLiteral("PesoBruto"),
+                                       QStringLiteral("PesoLiq"),
+                                       QStringLiteral("NCM"),
+                                       QStringLiteral("NCM_Ex"),
+                                       QStringLiteral("cest"),
+                                       QStringLiteral("brtrib"),
+                                       QStringLiteral("modST"),
+                                       QStringLiteral("MVA"),
+                                       QStringLiteral("Pauta"),
+                                       QStringLiteral("ProdPropria"),
+                                       QStringLiteral("CodANP"),
+                                       QStringLiteral("DescANP"),
+                                       QStringLiteral("pGLP"),
+                                       QStringLiteral("pGNn"),
+                                       QStringLiteral("pGNi"),
+                                       QStringLiteral("vPart"),
+                                       QStringLiteral("cBenef"),
+                                       QStringLiteral("tax_id"),
+                                       QStringLiteral("tax_def"),
+                                       QStringLiteral("NoTax"),
+                                       QStringLiteral("Fidelidade"),
+                                       QStringLiteral("FidPontos"),
+                                       QStringLiteral("Promocional"),
+                                       QStringLiteral("PrecoPromo"),
+                                       QStringLiteral("ProDtIni"),
+                                       QStringLiteral("ProDtFim"),
+                                       QStringLiteral("Combo"),
+                                       QStringLiteral("DepartamentoID"),
+                                       QStringLiteral("BalTipoVenda"),
+                                       QStringLiteral("Exportar"),
+                                       QStringLiteral("BalPreco"),
+                                       QStringLiteral("CadastroRapido"),
+                                       QStringLiteral("AlteradoEm"),
+                                       QStringLiteral("AlteradoPor"),
+                                       QStringLiteral("Imagem"),
+                                       QStringLiteral("ImagemMD5")};
     return campos;
 }
 
@@ -146,9 +184,12 @@ TFrmProduto::~TFrmProduto() = default;
 void TFrmProduto::CriaControles() {
     auto *layout = new QVBoxLayout(this);
     panAlertaClonarProduto = new QLabel(
-        QStringLiteral("Você está cadastrando um novo produto a partir de uma cópia (clone) do produto anterior."), this);
+        QStringLiteral(
+            "Você está cadastrando um novo produto a partir de uma cópia (clone) do produto anterior."),
+        this);
     panAlertaClonarProduto->setObjectName(QStringLiteral("panAlertaClonarProduto"));
-    panAlertaClonarProduto->setStyleSheet(QStringLiteral("background:#fff3c4; padding:6px; font-weight:bold"));
+    panAlertaClonarProduto->setStyleSheet(
+        QStringLiteral("background:#fff3c4; padding:6px; font-weight:bold"));
     panAlertaClonarProduto->hide();
     layout->addWidget(panAlertaClonarProduto);
 
@@ -181,7 +222,8 @@ void TFrmProduto::CriaControles() {
     fc->addWidget(edCodigo2, 0, 4);
     fc->addWidget(new QLabel(QStringLiteral("EAN / GTIN")), 1, 0);
     fc->addWidget(edEanGtin, 1, 1);
-    auto *dica = new QLabel(QStringLiteral("Use o leitor de código de barras ou digite o código do produto. "));
+    auto *dica =
+        new QLabel(QStringLiteral("Use o leitor de código de barras ou digite o código do produto. "));
     dica->setWordWrap(true);
     fc->addWidget(dica, 1, 2, 1, 3);
     fc->addWidget(new QLabel(QStringLiteral("Descrição")), 2, 0);
@@ -200,7 +242,8 @@ void TFrmProduto::CriaControles() {
     auto *fp = new QGridLayout(gPreco);
     edPreco = caixa(gPreco, "edPreco", 20);
     cbPrecoAuto = marca(gPreco, "cbPrecoAuto", QStringLiteral("Automático"));
-    cbPodeAlterarPreco = marca(gPreco, "cbPodeAlterarPreco", QStringLiteral("Pode alterar o preço na hora da venda"));
+    cbPodeAlterarPreco =
+        marca(gPreco, "cbPodeAlterarPreco", QStringLiteral("Pode alterar o preço na hora da venda"));
     edCusto = caixa(gPreco, "edCusto", 20);
     edMargem = caixa(gPreco, "edMargem", 12);
     cbSeguirMargem = marca(gPreco, "cbSeguirMargem", QStringLiteral("Seguir Markup Padrão"));
@@ -223,7 +266,8 @@ void TFrmProduto::CriaControles() {
     cbUnid->setObjectName(QStringLiteral("cbUnid"));
     cbUnid->setEditable(true);
     cbUnid->lineEdit()->setMaxLength(5);
-    cbPermiteFrac = marca(gEst, "cbPermiteFrac", QStringLiteral("Permite fracionamento (Ex: venda por peso/kg)"));
+    cbPermiteFrac =
+        marca(gEst, "cbPermiteFrac", QStringLiteral("Permite fracionamento (Ex: venda por peso/kg)"));
     edEstoqueMin = caixa(gEst, "edEstoqueMin", 20);
     edEstoqueMax = caixa(gEst, "edEstoqueMax", 20);
     fe->addWidget(new QLabel(QStringLiteral("Estoque Atual")), 0, 0);
@@ -280,7 +324,8 @@ void TFrmProduto::CriaControles() {
     cbSeguirBalPadrao->setChecked(true);
     rbBalPeso = new QRadioButton(QStringLiteral("Ler PESO do produto na quantidade a ser vendida"), gBal);
     rbBalPeso->setObjectName(QStringLiteral("rbBalPeso"));
-    rbBalPreco = new QRadioButton(QStringLiteral("Ler PREÇO DE VENDA (manter a quantidade de venda como 1)"), gBal);
+    rbBalPreco =
+        new QRadioButton(QStringLiteral("Ler PREÇO DE VENDA (manter a quantidade de venda como 1)"), gBal);
     rbBalPreco->setObjectName(QStringLiteral("rbBalPreco"));
     lb->addWidget(cbSeguirBalPadrao);
     lb->addWidget(rbBalPeso);
@@ -312,7 +357,8 @@ void TFrmProduto::CriaControles() {
     lo->addWidget(gFid);
     auto *gPromo = new QGroupBox(QStringLiteral("Preço promocional de venda:"), tsOpcoes);
     auto *lpr = new QGridLayout(gPromo);
-    cbPromocional = marca(gPromo, "cbPromocional", QStringLiteral("Vender este produto com preço promocional"));
+    cbPromocional =
+        marca(gPromo, "cbPromocional", QStringLiteral("Vender este produto com preço promocional"));
     edProDtIni = caixa(gPromo, "edProDtIni", 10);
     edProDtFim = caixa(gPromo, "edProDtFim", 10);
     edPrecoPromo = caixa(gPromo, "edPrecoPromo", 20);
@@ -387,8 +433,10 @@ void TFrmProduto::CriaControles() {
     connect(cbPrecoAuto, &QCheckBox::clicked, this, [this](bool marcado) {
         if (cbSeguirMargem->isVisible() && cbSeguirMargem->isChecked() && marcado)
             edMargem->setText(textoNumero(ConfigGlobal().Margem, 2));
-        if (!marcado) edPreco->setFocus();
-        else (edMargem->isEnabled() ? edMargem : edCusto)->setFocus();
+        if (!marcado)
+            edPreco->setFocus();
+        else
+            (edMargem->isEnabled() ? edMargem : edCusto)->setFocus();
     });
 }
 
@@ -419,8 +467,8 @@ void TFrmProduto::CarregaListas() {
     }
     const QString categoria = MT->field(QStringLiteral("Categoria")).asString();
     const QString unid = MT->field(QStringLiteral("Unid")).asString();
-    for (const auto &[tabela, valor] : {std::pair{QStringLiteral("Categoria"), categoria},
-                                        std::pair{QStringLiteral("Unidade"), unid}}) {
+    for (const auto &[tabela, valor] :
+         {std::pair{QStringLiteral("Categoria"), categoria}, std::pair{QStringLiteral("Unidade"), unid}}) {
         if (valor.trimmed().isEmpty()) continue;
         qz::db::Query q(db, QStringLiteral("select count(*) from %1 where Descricao = :d").arg(tabela));
         q.setParam(QStringLiteral("d"), valor);
@@ -431,8 +479,8 @@ void TFrmProduto::CarregaListas() {
         ins.exec();
     }
     FPreenchendo = true;
-    for (const auto &[combo, tabela] :
-         {std::pair{cbCategoria, QStringLiteral("Categoria")}, std::pair{cbUnid, QStringLiteral("Unidade")}}) {
+    for (const auto &[combo, tabela] : {std::pair{cbCategoria, QStringLiteral("Categoria")},
+                                        std::pair{cbUnid, QStringLiteral("Unidade")}}) {
         combo->clear();
         qz::db::Query q(db, QStringLiteral("select Descricao from %1 order by Descricao").arg(tabela));
         q.open();
@@ -448,8 +496,9 @@ void TFrmProduto::CarregaKitEFornecedores() {
     FFornecedores.clear();
     const QString uid = MT->field(QStringLiteral("UID")).asString();
     if (!uid.isEmpty()) {
-        qz::db::Query q(db, QStringLiteral("select ProdutoFilho, Qtd, Unitario, Total, TotalRateio from ItensCombo "
-                                           "where ProdutoPai = :p order by ID"));
+        qz::db::Query q(
+            db, QStringLiteral("select ProdutoFilho, Qtd, Unitario, Total, TotalRateio from ItensCombo "
+                               "where ProdutoPai = :p order by ID"));
         q.setParam(QStringLiteral("p"), qz::Guid::parse(uid));
         q.open();
         for (; !q.eof(); q.next())
@@ -458,7 +507,8 @@ void TFrmProduto::CarregaKitEFornecedores() {
     }
     const std::int64_t id = MT->field(QStringLiteral("ID")).asInt64();
     if (!FNovo && id > 0) {
-        qz::db::Query q(db, QStringLiteral("select Fornecedor, Ref from ProdFor where Produto = :p order by Pos"));
+        qz::db::Query q(
+            db, QStringLiteral("select Fornecedor, Ref from ProdFor where Produto = :p order by Pos"));
         q.setParam(QStringLiteral("p"), id);
         q.open();
         for (; !q.eof(); q.next())
@@ -467,7 +517,8 @@ void TFrmProduto::CarregaKitEFornecedores() {
     const auto padrao = std::uint32_t(MT->field(QStringLiteral("Fornecedor")).asInt64());
     if (padrao > 0 && std::none_of(FFornecedores.begin(), FFornecedores.end(),
                                    [padrao](const TFornecedor &f) { return f.Fornecedor == padrao; }))
-        FFornecedores.push_back({padrao, FRef.isEmpty() ? MT->field(QStringLiteral("Ref")).asString() : FRef});
+        FFornecedores.push_back(
+            {padrao, FRef.isEmpty() ? MT->field(QStringLiteral("Ref")).asString() : FRef});
 }
 
 void TFrmProduto::MostraRow() {
@@ -530,9 +581,11 @@ void TFrmProduto::MostraRow() {
                               : textoMoeda(MT->field(QStringLiteral("PrecoPromo")).asCurrency()));
     cbExportar->setChecked(b("Exportar"));
     (MT->field(QStringLiteral("BalTipoVenda")).asInt() == 1 ? rbVendaUnidade : rbVendaPeso)->setChecked(true);
-    edDepartamento->setText(MT->field(QStringLiteral("DepartamentoID")).isNull() ? QString() : s("DepartamentoID"));
+    edDepartamento->setText(MT->field(QStringLiteral("DepartamentoID")).isNull() ? QString()
+                                                                                 : s("DepartamentoID"));
     // The product follows the store markup while it has none of its own.
-    const bool segue = b("PrecoAuto") && ConfigGlobal().Margem > 0 && MT->field(QStringLiteral("Margem")).isNull();
+    const bool segue =
+        b("PrecoAuto") && ConfigGlobal().Margem > 0 && MT->field(QStringLiteral("Margem")).isNull();
     cbSeguirMargem->setChecked(segue);
     if (b("PrecoAuto"))
         edMargem->setText(textoNumero(MT->field(QStringLiteral("Margem")).isNull()
@@ -549,7 +602,8 @@ void TFrmProduto::AtualizaEstado() {
     edEstoqueMin->setEnabled(controla);
     edEstoqueMax->setEnabled(controla);
     edEstoqueAtual->setEnabled(controla && !FDesabilitaEstAtual);
-    edEstoqueAtual->setReadOnly(FDesabilitaEstAtual || !direito(drEntradaEstoque) || !direito(drSaidaEstoque));
+    edEstoqueAtual->setReadOnly(FDesabilitaEstAtual || !direito(drEntradaEstoque) ||
+                                !direito(drSaidaEstoque));
     const bool preco = direito(drPrecoProdutos);
     edPreco->setEnabled(!cbPrecoAuto->isChecked());
     edPreco->setReadOnly(!preco);
@@ -559,10 +613,12 @@ void TFrmProduto::AtualizaEstado() {
     edMargem->setVisible(margemVisivel);
     edMargem->setReadOnly(!preco);
     cbSeguirMargem->setVisible(margemVisivel && ConfigGlobal().Margem > 0);
-    edMargem->setEnabled(cbPrecoAuto->isChecked() && !(cbSeguirMargem->isChecked() && ConfigGlobal().Margem > 0));
+    edMargem->setEnabled(cbPrecoAuto->isChecked() &&
+                         !(cbSeguirMargem->isChecked() && ConfigGlobal().Margem > 0));
     rbBalPeso->setEnabled(!cbSeguirBalPadrao->isChecked());
     rbBalPreco->setEnabled(!cbSeguirBalPadrao->isChecked());
-    if (cbSeguirBalPadrao->isChecked()) (ConfigGlobal().CodBarBalPrecoDef ? rbBalPreco : rbBalPeso)->setChecked(true);
+    if (cbSeguirBalPadrao->isChecked())
+        (ConfigGlobal().CodBarBalPrecoDef ? rbBalPreco : rbBalPeso)->setChecked(true);
     rbVendaPeso->setEnabled(cbExportar->isChecked());
     rbVendaUnidade->setEnabled(cbExportar->isChecked());
     cbFidelidade->setEnabled(ConfigGlobal().FidAtivo);
@@ -686,7 +742,8 @@ void TFrmProduto::Clona() {
 
 void TFrmProduto::PassaRow() {
     auto set = [this](const char *n, const QString &v) { MT->field(QLatin1String(n)).setString(v); };
-    set("Codigo", cbCodigoAuto->isVisible() && cbCodigoAuto->isChecked() ? QString() : edCodigo->text().trimmed());
+    set("Codigo",
+        cbCodigoAuto->isVisible() && cbCodigoAuto->isChecked() ? QString() : edCodigo->text().trimmed());
     set("Codigo2", edCodigo2->text().trimmed());
     set("EanGtin", edEanGtin->text().trimmed());
     set("Descricao", edDescricao->text());
@@ -695,8 +752,10 @@ void TFrmProduto::PassaRow() {
     set("Unid", cbUnid->currentText().trimmed());
     set("Obs", edObs->toPlainText());
     const auto peso = [this](const char *n, QLineEdit *ed) {
-        if (ed->text().trimmed().isEmpty()) MT->field(QLatin1String(n)).setNull();
-        else MT->field(QLatin1String(n)).setDouble(numeroDoTexto(ed->text()));
+        if (ed->text().trimmed().isEmpty())
+            MT->field(QLatin1String(n)).setNull();
+        else
+            MT->field(QLatin1String(n)).setDouble(numeroDoTexto(ed->text()));
     };
     peso("PesoLiq", edPesoLiq);
     peso("PesoBruto", edPesoBruto);
@@ -705,8 +764,10 @@ void TFrmProduto::PassaRow() {
     MT->field(QStringLiteral("NaoControlaEstoque")).setBool(cbNaoControlaEstoque->isChecked());
     MT->field(QStringLiteral("PermiteVendaFracionada")).setBool(cbPermiteFrac->isChecked());
     MT->field(QStringLiteral("Fidelidade")).setBool(cbFidelidade->isChecked());
-    if (edFidPontos->text().trimmed().isEmpty()) MT->field(QStringLiteral("FidPontos")).setNull();
-    else MT->field(QStringLiteral("FidPontos")).setInt(edFidPontos->text().trimmed().toInt());
+    if (edFidPontos->text().trimmed().isEmpty())
+        MT->field(QStringLiteral("FidPontos")).setNull();
+    else
+        MT->field(QStringLiteral("FidPontos")).setInt(edFidPontos->text().trimmed().toInt());
     MT->field(QStringLiteral("Promocional")).setBool(cbPromocional->isChecked());
     MT->field(QStringLiteral("Exportar")).setBool(cbExportar->isChecked());
 }
@@ -736,8 +797,8 @@ bool TFrmProduto::Checa() {
         }
         if (margem < 0.001) {
             if (edMargem->isEnabled()) edMargem->setFocus();
-            throw EVeltrin(QStringLiteral(
-                "É necessário informar o percentual de MARKUP para que o QEL calcule o preço de venda automaticamente"));
+            throw EVeltrin(QStringLiteral("É necessário informar o percentual de MARKUP para que o QEL "
+                                          "calcule o preço de venda automaticamente"));
         }
     }
     // 3
@@ -750,7 +811,8 @@ bool TFrmProduto::Checa() {
     const QString codigo = MT->field(QStringLiteral("Codigo")).asString();
     // 4
     if (cbExportar->isChecked())
-        if (const QString erro = qz::products::erroCodigoBalanca(codigo); !erro.isEmpty()) throw EVeltrin(erro);
+        if (const QString erro = qz::products::erroCodigoBalanca(codigo); !erro.isEmpty())
+            throw EVeltrin(erro);
     // 5
     if (dados().NFAtivo() && cbUnid->currentText().trimmed().isEmpty())
         throw EVeltrin(QStringLiteral("É necessário informar a unidade de medida do produto"));
@@ -761,7 +823,8 @@ bool TFrmProduto::Checa() {
         for (const TItemKit &i : FKit)
             total += qz::Currency::fromRaw(i.Total.toLongLong());
         if (TruncaDecimais(2, total) != TruncaDecimais(2, preco))
-            throw EVeltrin(QStringLiteral("O valor do Kit / Combo está diferente da soma dos produtos informados."));
+            throw EVeltrin(
+                QStringLiteral("O valor do Kit / Combo está diferente da soma dos produtos informados."));
     }
     // 9
     if (cbPrecoAuto->isChecked() && cbSeguirMargem->isChecked() && cbSeguirMargem->isVisible())
@@ -784,8 +847,8 @@ bool TFrmProduto::Checa() {
         pgPaginas->setCurrentWidget(tsKit);
         cbPromocional->setChecked(false);
         MT->field(QStringLiteral("Promocional")).setBool(false);
-        throw EVeltrin(QStringLiteral(
-            "Para aplicar preço promocional altere o valor unitário ou o total dos produtos no kit / Combo."));
+        throw EVeltrin(QStringLiteral("Para aplicar preço promocional altere o valor unitário ou o total dos "
+                                      "produtos no kit / Combo."));
     }
     // 14
     if (!edEanGtin->text().trimmed().isEmpty() && !EANValido(edEanGtin->text().trimmed())) {
@@ -804,13 +867,14 @@ bool TFrmProduto::Checa() {
     MT->field(QStringLiteral("EstoqueMin")).setDouble(minimo);
     MT->field(QStringLiteral("EstoqueMax")).setDouble(maximo);
     // 17
-    if (cbExportar->isChecked()) MT->field(QStringLiteral("BalTipoVenda")).setInt(rbVendaUnidade->isChecked() ? 1 : 0);
+    if (cbExportar->isChecked())
+        MT->field(QStringLiteral("BalTipoVenda")).setInt(rbVendaUnidade->isChecked() ? 1 : 0);
     // 18
     if (FNovo && !(cbCodigoAuto->isVisible() && cbCodigoAuto->isChecked()) && codigo.isEmpty()) {
         QApplication::beep();
         if (edCodigo->isEnabled()) edCodigo->setFocus();
         MsgInfo(QStringLiteral("Você deve preencher o campo código ou marcar a opção \"Automático\" para "
-                                            "que o programa QEL gere o código automaticamente"));
+                               "que o programa QEL gere o código automaticamente"));
         return false;
     }
     // 19
@@ -819,10 +883,12 @@ bool TFrmProduto::Checa() {
             MT->field(QLatin1String(c)).setNull();
     // 20: a new row (a clone too) is checked against every row, a stored one against every other row.
     if (!codigo.isEmpty() && (FNovo || codigo.compare(CodAnt, Qt::CaseInsensitive) != 0)) {
-        qz::db::Query q(dados().Db(),
-                        QStringLiteral("select count(*) from Produto where upper(Codigo) = upper(:c) and ID <> :id"));
+        qz::db::Query q(
+            dados().Db(),
+            QStringLiteral("select count(*) from Produto where upper(Codigo) = upper(:c) and ID <> :id"));
         q.setParam(QStringLiteral("c"), codigo);
-        q.setParam(QStringLiteral("id"), FNovo ? std::int64_t(-1) : MT->field(QStringLiteral("ID")).asInt64());
+        q.setParam(QStringLiteral("id"),
+                   FNovo ? std::int64_t(-1) : MT->field(QStringLiteral("ID")).asInt64());
         q.open();
         if (q.field(0).asInt64() > 0) {
             QApplication::beep();
@@ -861,7 +927,8 @@ bool TFrmProduto::Checa() {
     // 25: a product may have a minimum without a maximum.
     if (maximo > 0 && maximo < minimo)
         throw EVeltrin(QStringLiteral("O estoque mínimo (%1) está maior que o limite máximo (%2)")
-                           .arg(textoMoeda(qz::Currency::fromDouble(minimo)), textoMoeda(qz::Currency::fromDouble(maximo))));
+                           .arg(textoMoeda(qz::Currency::fromDouble(minimo)),
+                                textoMoeda(qz::Currency::fromDouble(maximo))));
     (void)cfg;
     return true;
 }
@@ -892,8 +959,10 @@ void TFrmProduto::GravaTabelas() {
     // tax_id: only a product with a tax of its own carries one.
     if (MT->field(QStringLiteral("tax_def")).asBool() || MT->field(QStringLiteral("NoTax")).asBool())
         MT->field(QStringLiteral("tax_id")).setNull();
-    if (cbSeguirBalPadrao->isChecked()) MT->field(QStringLiteral("BalPreco")).setNull();
-    else MT->field(QStringLiteral("BalPreco")).setBool(rbBalPreco->isChecked());
+    if (cbSeguirBalPadrao->isChecked())
+        MT->field(QStringLiteral("BalPreco")).setNull();
+    else
+        MT->field(QStringLiteral("BalPreco")).setBool(rbBalPreco->isChecked());
     MT->field(QStringLiteral("CadastroRapido")).setBool(false);
     if (!FNovo) {
         MT->field(QStringLiteral("AlteradoEm")).setDateTime(qz::DateTime::now());
@@ -917,8 +986,9 @@ void TFrmProduto::GravaTabelas() {
         del.setParam(QStringLiteral("p"), uid);
         del.exec();
         for (const TItemKit &i : FKit) {
-            qz::db::Query ins(db, QStringLiteral("insert into ItensCombo (ProdutoPai, ProdutoFilho, Qtd, Unitario, "
-                                                 "Total, TotalRateio) values (:p, :f, :q, :u, :t, :r)"));
+            qz::db::Query ins(
+                db, QStringLiteral("insert into ItensCombo (ProdutoPai, ProdutoFilho, Qtd, Unitario, "
+                                   "Total, TotalRateio) values (:p, :f, :q, :u, :t, :r)"));
             ins.setParam(QStringLiteral("p"), uid);
             ins.setParam(QStringLiteral("f"), qz::Guid::parse(i.Filho.toString()));
             ins.setParam(QStringLiteral("q"), i.Qtd.toDouble());
@@ -936,8 +1006,9 @@ void TFrmProduto::GravaTabelas() {
         int pos = 0;
         for (const TFornecedor &f : FFornecedores) {
             if (f.Fornecedor == 0) continue;
-            qz::db::Query ins(db, QStringLiteral("insert into ProdFor (UID, Produto, Fornecedor, Ref, Pos) values "
-                                                 "(:u, :p, :f, :r, :pos)"));
+            qz::db::Query ins(
+                db, QStringLiteral("insert into ProdFor (UID, Produto, Fornecedor, Ref, Pos) values "
+                                   "(:u, :p, :f, :r, :pos)"));
             ins.setParam(QStringLiteral("u"), qz::Guid::create());
             ins.setParam(QStringLiteral("p"), id);
             ins.setParam(QStringLiteral("f"), std::int64_t(f.Fornecedor));
@@ -981,9 +1052,10 @@ bool TFrmProduto::Ajustes() {
         if (d.CorrigeEstoque(id, FEstoqueAnt, estoque)) Tab->refresh();
         FEstoqueAnt = estoque;
     } catch (const std::exception &e) {
-        MostraExcecao(this, QStringLiteral("CorrigeEstoque"),
-                      EVeltrin(QStringLiteral("O produto foi salvo, mas o ajuste de estoque não foi enviado: %1")
-                                   .arg(QString::fromStdString(e.what()))));
+        MostraExcecao(
+            this, QStringLiteral("CorrigeEstoque"),
+            EVeltrin(QStringLiteral("O produto foi salvo, mas o ajuste de estoque não foi enviado: %1")
+                         .arg(QString::fromStdString(e.what()))));
         return false;
     }
     const qz::Currency custo = moedaDoTexto(edCusto->text()).value_or(qz::Currency());
@@ -993,9 +1065,10 @@ bool TFrmProduto::Ajustes() {
             Tab->refresh();
             FCustoAnt = custo;
         } catch (const std::exception &e) {
-            MostraExcecao(this, QStringLiteral("CorrigeCusto"),
-                          EVeltrin(QStringLiteral("O produto foi salvo, mas o ajuste de custo não foi enviado: %1")
-                                       .arg(QString::fromStdString(e.what()))));
+            MostraExcecao(
+                this, QStringLiteral("CorrigeCusto"),
+                EVeltrin(QStringLiteral("O produto foi salvo, mas o ajuste de custo não foi enviado: %1")
+                             .arg(QString::fromStdString(e.what()))));
             return false;
         }
     }

@@ -17,12 +17,9 @@ TEST(RegrasProduto, AutomaticPriceIsCostPlusMarkupCutNotRounded) {
         double margem;
         const char *preco; // nullptr: the price is cleared
     } casos[] = {
-        {"10.00", 33.36, "13.33"}, // 13.336 is cut, not rounded up
-        {"100.00", 50, "150.00"},
-        {"2.99", 10, "3.28"}, // 3.289
-        {"0.00", 50, nullptr},
-        {"10.00", 0, nullptr},
-        {"-1.00", 50, nullptr},
+        {"10.00", 33.36, "13.33"},                       // 13.336 is cut, not rounded up
+        {"100.00", 50, "150.00"},  {"2.99", 10, "3.28"}, // 3.289
+        {"0.00", 50, nullptr},     {"10.00", 0, nullptr}, {"-1.00", 50, nullptr},
     };
     for (const Caso &k : casos) {
         const auto p = qz::products::precoAutomatico(c(k.custo), k.margem);
@@ -40,12 +37,8 @@ TEST(RegrasProduto, MarkupOfATypedPriceIsCut) {
         const char *preco, *custo;
         double margem; // < 0: cleared
     } casos[] = {
-        {"15.00", "10.00", 50},
-        {"13.33", "10.00", 33.3},
-        {"10.00", "3.00", 233.33}, // 233.333...
-        {"9.00", "10.00", -10},
-        {"0.00", "10.00", -1000},
-        {"10.00", "0.00", -1000},
+        {"15.00", "10.00", 50}, {"13.33", "10.00", 33.3}, {"10.00", "3.00", 233.33}, // 233.333...
+        {"9.00", "10.00", -10}, {"0.00", "10.00", -1000}, {"10.00", "0.00", -1000},
     };
     for (const Caso &k : casos) {
         const auto m = qz::products::margemDoPreco(c(k.preco), c(k.custo));

@@ -1,0 +1,270 @@
+// The product editor over a real store: what the save writes (read back with the test's own queries), what it
+// refuses and in which order, and the adjustments the real store server posts after the commit.
+#include <memory>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "LojaAberta.h"
+#include "objects/qzConfig.h"
+#include "platform/db/Table.h"
+#include "platform/widgets/BaseDialog.h"
+#include "products/qzaFrmAjustaTamCod.h"
+#include "products/qzaFrmProduto.h"
+
+namespace qz::test {
+namespace {
+
+class FrmProdutoLoja : public LojaAberta {
+protected:
+    void SetUp() override {
+        LojaAberta::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        tab = std::make_unique<db::Table>(dados->Db(), QStringLiteral("Produto"), QStringLiteral("IID"));
+        tab->open();
+    }
+    void TearDown() override {
+        widgets::BaseDialog::setDriver({});
+        form.reset();
+        tab.reset();
+        LojaAberta::TearDown();
+    }
+    // A product with a code, a price and a cost, stored as the list keeps it; its ID.
+    std::int64_t cadastrado(const QString &codigo, const QString &descricao) {
+        db::Table t(*db, QStringLiteral("Produto"), QStringLiteral("IID"));
+        t.open();
+        t.append();
+        t.field(QStringLiteral("Codigo")).setString(codigo);
+        t.field(QStringLiteral("Descricao")).setString(descricao);
+        t.field(QStringLiteral("UID")).setGuid(Guid::create());
+        t.field(QStringLiteral("Preco")).setCurrency(Currency::fromString(QStringLiteral("12.37")));
+        t.field(QStringLiteral("CustoUnitario")).setCurrency(Currency::fromString(QStringLiteral("7.41")));
+        t.field(QStringLiteral("NaoControlaEstoque")).setBool(false);
+        t.post();
+        return t.field(QStringLiteral("ID")).asInt64();
+    }
+    // The editor on the stored product.
+    TFrmProduto &abre(std::int64_t id) {
+        tab->refresh();
+        EXPECT_TRUE(tab->findKey({Variant(id)}));
+        form = std::make_unique<TFrmProduto>();
+        form->Abre(*tab, false);
+        return *form;
+    }
+    TFrmProduto &novo() {
+        form = std::make_unique<TFrmProduto>();
+        form->Novo(*tab, false);
+        return *form;
+    }
+    std::int64_t ajustes(std::int64_t id, int tipo) {
+        return conta(QStringLiteral("select count(*) from MovEst where Produto = :p and TipoTran = :t"),
+                     {{"p", Variant(id)}, {"t", Variant(tipo)}});
+    }
+
+    std::unique_ptr<db::Table> tab;
+    std::unique_ptr<TFrmProduto> form;
+};
+
+TEST_P(FrmProdutoLoja, EachBadInputStopsTheSaveWithItsMessageAndWritesNothing) {
+    const std::int64_t id = cadastrado(QStringLiteral("100"), QStringLiteral("Arroz 5 kg"));
+    struct Caso {
+        const char *nome;
+        std::function<void(TFrmProduto &)> preenche;
+        const char *mensagem;
+    } casos[] = {
+        {"minimo sem maximo passa, maximo abaixo do minimo nao",
+         [](TFrmProduto &f) {
+             f.edEstoqueMin->setText(QStringLiteral("10"));
+             f.edEstoqueMax->setText(QStringLiteral("4"));
+         },
+         "O estoque mínimo (10,00) está maior que o limite máximo (4,00)"},
+        {"preco de 11 digitos", [](TFrmProduto &f) { f.edPreco->setText(QStringLiteral("100000000,00")); },
+         "O preço de venda informado não é válido"},
+        {"balanca com 7 digitos",
+         [](TFrmProduto &f) {
+             f.cbExportar->setChecked(true);
+             f.edCodigo->setText(QStringLiteral("1234567"));
+         },
+         "O campo código cotem mais de 6 algarismos"},
+        {"balanca com letra",
+         [](TFrmProduto &f) {
+             f.cbExportar->setChecked(true);
+             f.edCodigo->setText(QStringLiteral("12A"));
+         },
+         "O campo código contém letra"},
+        {"EAN com digito errado", [](TFrmProduto &f) { f.edEanGtin->setText(QStringLiteral("7891234567890")); },
+         "O campo EAN/GTIN não é um código válido"},
+        {"preco automatico sem custo",
+         [](TFrmProduto &f) {
+             f.cbPrecoAuto->setChecked(true);
+             f.edCusto->clear();
+         },
+         "É necessário informar o CUSTO"},
+        {"descricao em branco", [](TFrmProduto &f) { f.edDescricao->setText(QStringLiteral("   ")); },
+         "Campo descrição não pode ser deixado em branco!"},
+        {"promocao sem data",
+         [](TFrmProduto &f) {
+             f.cbPromocional->setChecked(true);
+             f.edPrecoPromo->setText(QStringLiteral("9,99"));
+         },
+         "Data inicial da promoção é inválida."},
+    };
+    for (const Caso &k : casos) {
+        programa.mensagens.clear();
+        TFrmProduto &f = abre(id);
+        f.edDescricao->setText(f.edDescricao->text() + QStringLiteral(" novo"));
+        k.preenche(f);
+        EXPECT_FALSE(f.Grava()) << k.nome;
+        ASSERT_FALSE(programa.mensagens.isEmpty()) << k.nome;
+        EXPECT_TRUE(programa.mensagens.first().contains(QString::fromUtf8(k.mensagem)))
+            << k.nome << ": " << programa.mensagens.first().toStdString();
+        EXPECT_EQ(valor(QStringLiteral("select Descricao from Produto where ID = :i"), {{"i", Variant(id)}}).toString(),
+                  QStringLiteral("Arroz 5 kg"))
+            << k.nome;
+    }
+    // A minimum with no maximum is a product's ordinary limit.
+    TFrmProduto &f = abre(id);
+    f.edEstoqueMin->setText(QStringLiteral("10"));
+    EXPECT_TRUE(f.Grava()) << programa.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select EstoqueMin from Produto where ID = :i"), {{"i", Variant(id)}}).toDouble(), 10);
+}
+
+TEST_P(FrmProdutoLoja, StockAndCostChangesReachTheServerAsAdjustmentsAfterTheSave) {
+    const std::int64_t id = cadastrado(QStringLiteral("200"), QStringLiteral("Feijão"));
+    ASSERT_TRUE(dados->CorrigeEstoque(std::uint32_t(id), 0, 5));
+    ASSERT_EQ(ajustes(id, 6), 1);
+
+    // 5.0004 is 5 at three decimals: nothing is sent.
+    TFrmProduto &f1 = abre(id);
+    f1.edEstoqueAtual->setText(QStringLiteral("5,0004"));
+    ASSERT_TRUE(f1.Grava()) << programa.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(ajustes(id, 7) + ajustes(id, 6), 1);
+
+    // Dropping stock control takes the 5 out with one exit adjustment.
+    TFrmProduto &f2 = abre(id);
+    f2.cbNaoControlaEstoque->setChecked(true);
+    ASSERT_TRUE(f2.Grava()) << programa.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(ajustes(id, 7), 1);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select Quant from MovEst where Produto = :p and TipoTran = 7"),
+                           {{"p", Variant(id)}})
+                         .toDouble(),
+                     5);
+
+    // A new product with cost 10: the row is written without it, the cost adjustment carries it.
+    TFrmProduto &f3 = novo();
+    f3.cbCodigoAuto->setChecked(false);
+    f3.edCodigo->setText(QStringLiteral("300"));
+    f3.edDescricao->setText(QStringLiteral("Café"));
+    f3.edPreco->setText(QStringLiteral("15,90"));
+    f3.edCusto->setText(QStringLiteral("10,00"));
+    ASSERT_TRUE(f3.Grava()) << programa.mensagens.join(u'\n').toStdString();
+    const std::int64_t novoId =
+        conta(QStringLiteral("select ID from Produto where Codigo = :c"), {{"c", Variant(QStringLiteral("300"))}});
+    EXPECT_EQ(ajustes(novoId, 16), 1);
+    EXPECT_EQ(moeda(QStringLiteral("select CustoU from MovEst where Produto = :p and TipoTran = 16"),
+                    {{"p", Variant(novoId)}}),
+              Currency::fromString(QStringLiteral("10.00")));
+    EXPECT_EQ(moeda(QStringLiteral("select Preco from Produto where ID = :p"), {{"p", Variant(novoId)}}),
+              Currency::fromString(QStringLiteral("15.90")));
+    EXPECT_FALSE(
+        valor(QStringLiteral("select CadastroRapido from Produto where ID = :p"), {{"p", Variant(novoId)}}).toBool());
+}
+
+TEST_P(FrmProdutoLoja, SavingKeepsTheStockOtherClientsPostedMeanwhile) {
+    const std::int64_t id = cadastrado(QStringLiteral("400"), QStringLiteral("Óleo"));
+    ASSERT_TRUE(dados->CorrigeEstoque(std::uint32_t(id), 0, 5));
+    TFrmProduto &f = abre(id);
+    // Another terminal takes 2 out while the editor is open.
+    ASSERT_TRUE(dados->CorrigeEstoque(std::uint32_t(id), 5, 3));
+    f.edDescricao->setText(QStringLiteral("Óleo de soja"));
+    ASSERT_TRUE(f.Grava()) << programa.mensagens.join(u'\n').toStdString();
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select EstoqueAtual from Produto where ID = :i"), {{"i", Variant(id)}})
+                         .toDouble(),
+                     3);
+    EXPECT_EQ(valor(QStringLiteral("select Descricao from Produto where ID = :i"), {{"i", Variant(id)}}).toString(),
+              QStringLiteral("Óleo de soja"));
+}
+
+TEST_P(FrmProdutoLoja, AProductDeletedMeanwhileWritesNeitherRowNorSuppliers) {
+    const std::int64_t fornecedor = produto(QStringLiteral("descartável"));
+    const std::int64_t id = cadastrado(QStringLiteral("500"), QStringLiteral("Sabão"));
+    executa(QStringLiteral("update Produto set Fornecedor = :f where ID = :i"),
+            {{"f", Variant(fornecedor)}, {"i", Variant(id)}});
+    TFrmProduto &f = abre(id);
+    executa(QStringLiteral("delete from Produto where ID = :i"), {{"i", Variant(id)}});
+    EXPECT_FALSE(f.Grava());
+    ASSERT_FALSE(programa.mensagens.isEmpty());
+    EXPECT_EQ(programa.mensagens.last(), QStringLiteral("Esse produto foi excluído por outro usuário"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from Produto where ID = :i"), {{"i", Variant(id)}}), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ProdFor where Produto = :i"), {{"i", Variant(id)}}), 0);
+}
+
+TEST_P(FrmProdutoLoja, ACloneStartsWithoutStockAndMeetsTheDuplicateCheck) {
+    const std::int64_t id = cadastrado(QStringLiteral("600"), QStringLiteral("Vela"));
+    ASSERT_TRUE(dados->CorrigeEstoque(std::uint32_t(id), 0, 8));
+    QStringList dialogos;
+    widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
+        dialogos << d.objectName();
+        d.reject();
+    });
+    TFrmProduto &f = abre(id);
+    f.Clona();
+    EXPECT_TRUE(f.FNovo);
+    EXPECT_FALSE(f.Grava());
+    EXPECT_EQ(dialogos, QStringList{QStringLiteral("TFrmChecarCodProdutoDuplicado")});
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from Produto where Codigo = '600'")), 1);
+
+    f.edCodigo->setText(QStringLiteral("601"));
+    ASSERT_TRUE(f.Grava()) << programa.mensagens.join(u'\n').toStdString();
+    db::Query q = consulta(*db, QStringLiteral("select EstoqueAtual, Preco, UID from Produto where Codigo = '601'"));
+    ASSERT_FALSE(q.isEmpty());
+    EXPECT_DOUBLE_EQ(q.field(0).asDouble(), 0);
+    EXPECT_EQ(q.field(1).asCurrency(), Currency::fromString(QStringLiteral("12.37")));
+    EXPECT_NE(q.field(2).asString(),
+              valor(QStringLiteral("select UID from Produto where ID = :i"), {{"i", Variant(id)}}).toString());
+}
+
+TEST_P(FrmProdutoLoja, AFailedAdjustmentLeavesOneProductWhenSavedAgain) {
+    TFrmProduto &f = novo();
+    f.cbCodigoAuto->setChecked(false);
+    f.edCodigo->setText(QStringLiteral("700"));
+    f.edDescricao->setText(QStringLiteral("Sal"));
+    f.edPreco->setText(QStringLiteral("3,49"));
+    f.edCusto->setText(QStringLiteral("1,99"));
+    // The store server goes away after the product is written.
+    loja->servidor().signal(SIGSTOP);
+    loja->servidor().signal(SIGKILL);
+    EXPECT_FALSE(f.Grava());
+    EXPECT_TRUE(programa.mensagens.join(u'\n').contains(u"O produto foi salvo, mas o ajuste de custo não foi enviado"))
+        << programa.mensagens.join(u'\n').toStdString();
+    EXPECT_FALSE(f.FNovo);
+    f.Grava();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from Produto where Codigo = '700'")), 1);
+}
+
+TEST_P(FrmProdutoLoja, TheCodeLengthRunPadsNumbersAndLeavesZeroAlone) {
+    executa(QStringLiteral("insert into Produto (Codigo, CodigoNum, Descricao) values ('7', 7, 'A')"));
+    executa(QStringLiteral("insert into Produto (Codigo, CodigoNum, Descricao) values ('123456', 123456, 'B')"));
+    executa(QStringLiteral("insert into Produto (Codigo, CodigoNum, Descricao) values ('X-1', 0, 'C')"));
+    std::int64_t ultimo = -1, total = -1;
+    EXPECT_EQ(TFrmAjustaTamCod::AjustaCodigos(dados->Db(), 4,
+                                              [&](std::int64_t p, std::int64_t t) {
+                                                  ultimo = p;
+                                                  total = t;
+                                              }),
+              1);
+    EXPECT_EQ(ultimo, total);
+    db::Query q = consulta(*db, QStringLiteral("select Codigo from Produto order by Descricao"));
+    QStringList codigos;
+    for (; !q.eof(); q.next())
+        codigos << q.field(0).asString();
+    EXPECT_EQ(codigos, (QStringList{QStringLiteral("0007"), QStringLiteral("123456"), QStringLiteral("X-1")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bancos, FrmProdutoLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
+
+} // namespace
+} // namespace qz::test

@@ -94,7 +94,8 @@ TEST_P(FrmProdutoLoja, EachBadInputStopsTheSaveWithItsMessageAndWritesNothing) {
              f.edCodigo->setText(QStringLiteral("12A"));
          },
          "O campo código contém letra"},
-        {"EAN com digito errado", [](TFrmProduto &f) { f.edEanGtin->setText(QStringLiteral("7891234567890")); },
+        {"EAN com digito errado",
+         [](TFrmProduto &f) { f.edEanGtin->setText(QStringLiteral("7891234567890")); },
          "O campo EAN/GTIN não é um código válido"},
         {"preco automatico sem custo",
          [](TFrmProduto &f) {
@@ -120,7 +121,8 @@ TEST_P(FrmProdutoLoja, EachBadInputStopsTheSaveWithItsMessageAndWritesNothing) {
         ASSERT_FALSE(programa.mensagens.isEmpty()) << k.nome;
         EXPECT_TRUE(programa.mensagens.first().contains(QString::fromUtf8(k.mensagem)))
             << k.nome << ": " << programa.mensagens.first().toStdString();
-        EXPECT_EQ(valor(QStringLiteral("select Descricao from Produto where ID = :i"), {{"i", Variant(id)}}).toString(),
+        EXPECT_EQ(valor(QStringLiteral("select Descricao from Produto where ID = :i"), {{"i", Variant(id)}})
+                      .toString(),
                   QStringLiteral("Arroz 5 kg"))
             << k.nome;
     }
@@ -128,7 +130,9 @@ TEST_P(FrmProdutoLoja, EachBadInputStopsTheSaveWithItsMessageAndWritesNothing) {
     TFrmProduto &f = abre(id);
     f.edEstoqueMin->setText(QStringLiteral("10"));
     EXPECT_TRUE(f.Grava()) << programa.mensagens.join(u'\n').toStdString();
-    EXPECT_EQ(valor(QStringLiteral("select EstoqueMin from Produto where ID = :i"), {{"i", Variant(id)}}).toDouble(), 10);
+    EXPECT_EQ(valor(QStringLiteral("select EstoqueMin from Produto where ID = :i"), {{"i", Variant(id)}})
+                  .toDouble(),
+              10);
 }
 
 TEST_P(FrmProdutoLoja, StockAndCostChangesReachTheServerAsAdjustmentsAfterTheSave) {
@@ -160,8 +164,8 @@ TEST_P(FrmProdutoLoja, StockAndCostChangesReachTheServerAsAdjustmentsAfterTheSav
     f3.edPreco->setText(QStringLiteral("15,90"));
     f3.edCusto->setText(QStringLiteral("10,00"));
     ASSERT_TRUE(f3.Grava()) << programa.mensagens.join(u'\n').toStdString();
-    const std::int64_t novoId =
-        conta(QStringLiteral("select ID from Produto where Codigo = :c"), {{"c", Variant(QStringLiteral("300"))}});
+    const std::int64_t novoId = conta(QStringLiteral("select ID from Produto where Codigo = :c"),
+                                      {{"c", Variant(QStringLiteral("300"))}});
     EXPECT_EQ(ajustes(novoId, 16), 1);
     EXPECT_EQ(moeda(QStringLiteral("select CustoU from MovEst where Produto = :p and TipoTran = 16"),
                     {{"p", Variant(novoId)}}),
@@ -169,7 +173,8 @@ TEST_P(FrmProdutoLoja, StockAndCostChangesReachTheServerAsAdjustmentsAfterTheSav
     EXPECT_EQ(moeda(QStringLiteral("select Preco from Produto where ID = :p"), {{"p", Variant(novoId)}}),
               Currency::fromString(QStringLiteral("15.90")));
     EXPECT_FALSE(
-        valor(QStringLiteral("select CadastroRapido from Produto where ID = :p"), {{"p", Variant(novoId)}}).toBool());
+        valor(QStringLiteral("select CadastroRapido from Produto where ID = :p"), {{"p", Variant(novoId)}})
+            .toBool());
 }
 
 TEST_P(FrmProdutoLoja, SavingKeepsTheStockOtherClientsPostedMeanwhile) {
@@ -180,11 +185,13 @@ TEST_P(FrmProdutoLoja, SavingKeepsTheStockOtherClientsPostedMeanwhile) {
     ASSERT_TRUE(dados->CorrigeEstoque(std::uint32_t(id), 5, 3));
     f.edDescricao->setText(QStringLiteral("Óleo de soja"));
     ASSERT_TRUE(f.Grava()) << programa.mensagens.join(u'\n').toStdString();
-    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select EstoqueAtual from Produto where ID = :i"), {{"i", Variant(id)}})
-                         .toDouble(),
-                     3);
-    EXPECT_EQ(valor(QStringLiteral("select Descricao from Produto where ID = :i"), {{"i", Variant(id)}}).toString(),
-              QStringLiteral("Óleo de soja"));
+    EXPECT_DOUBLE_EQ(
+        valor(QStringLiteral("select EstoqueAtual from Produto where ID = :i"), {{"i", Variant(id)}})
+            .toDouble(),
+        3);
+    EXPECT_EQ(
+        valor(QStringLiteral("select Descricao from Produto where ID = :i"), {{"i", Variant(id)}}).toString(),
+        QStringLiteral("Óleo de soja"));
 }
 
 TEST_P(FrmProdutoLoja, AProductDeletedMeanwhileWritesNeitherRowNorSuppliers) {
@@ -198,7 +205,8 @@ TEST_P(FrmProdutoLoja, AProductDeletedMeanwhileWritesNeitherRowNorSuppliers) {
     ASSERT_FALSE(programa.mensagens.isEmpty());
     EXPECT_EQ(programa.mensagens.last(), QStringLiteral("Esse produto foi excluído por outro usuário"));
     EXPECT_EQ(conta(QStringLiteral("select count(*) from Produto where ID = :i"), {{"i", Variant(id)}}), 0);
-    EXPECT_EQ(conta(QStringLiteral("select count(*) from ProdFor where Produto = :i"), {{"i", Variant(id)}}), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ProdFor where Produto = :i"), {{"i", Variant(id)}}),
+              0);
 }
 
 TEST_P(FrmProdutoLoja, ACloneStartsWithoutStockAndMeetsTheDuplicateCheck) {
@@ -218,12 +226,14 @@ TEST_P(FrmProdutoLoja, ACloneStartsWithoutStockAndMeetsTheDuplicateCheck) {
 
     f.edCodigo->setText(QStringLiteral("601"));
     ASSERT_TRUE(f.Grava()) << programa.mensagens.join(u'\n').toStdString();
-    db::Query q = consulta(*db, QStringLiteral("select EstoqueAtual, Preco, UID from Produto where Codigo = '601'"));
+    db::Query q =
+        consulta(*db, QStringLiteral("select EstoqueAtual, Preco, UID from Produto where Codigo = '601'"));
     ASSERT_FALSE(q.isEmpty());
     EXPECT_DOUBLE_EQ(q.field(0).asDouble(), 0);
     EXPECT_EQ(q.field(1).asCurrency(), Currency::fromString(QStringLiteral("12.37")));
-    EXPECT_NE(q.field(2).asString(),
-              valor(QStringLiteral("select UID from Produto where ID = :i"), {{"i", Variant(id)}}).toString());
+    EXPECT_NE(
+        q.field(2).asString(),
+        valor(QStringLiteral("select UID from Produto where ID = :i"), {{"i", Variant(id)}}).toString());
 }
 
 TEST_P(FrmProdutoLoja, AFailedAdjustmentLeavesOneProductWhenSavedAgain) {
@@ -237,7 +247,8 @@ TEST_P(FrmProdutoLoja, AFailedAdjustmentLeavesOneProductWhenSavedAgain) {
     loja->servidor().signal(SIGSTOP);
     loja->servidor().signal(SIGKILL);
     EXPECT_FALSE(f.Grava());
-    EXPECT_TRUE(programa.mensagens.join(u'\n').contains(u"O produto foi salvo, mas o ajuste de custo não foi enviado"))
+    EXPECT_TRUE(programa.mensagens.join(u'\n').contains(
+        u"O produto foi salvo, mas o ajuste de custo não foi enviado"))
         << programa.mensagens.join(u'\n').toStdString();
     EXPECT_FALSE(f.FNovo);
     f.Grava();
@@ -246,7 +257,8 @@ TEST_P(FrmProdutoLoja, AFailedAdjustmentLeavesOneProductWhenSavedAgain) {
 
 TEST_P(FrmProdutoLoja, TheCodeLengthRunPadsNumbersAndLeavesZeroAlone) {
     executa(QStringLiteral("insert into Produto (Codigo, CodigoNum, Descricao) values ('7', 7, 'A')"));
-    executa(QStringLiteral("insert into Produto (Codigo, CodigoNum, Descricao) values ('123456', 123456, 'B')"));
+    executa(
+        QStringLiteral("insert into Produto (Codigo, CodigoNum, Descricao) values ('123456', 123456, 'B')"));
     executa(QStringLiteral("insert into Produto (Codigo, CodigoNum, Descricao) values ('X-1', 0, 'C')"));
     std::int64_t ultimo = -1, total = -1;
     EXPECT_EQ(TFrmAjustaTamCod::AjustaCodigos(dados->Db(), 4,
@@ -260,7 +272,8 @@ TEST_P(FrmProdutoLoja, TheCodeLengthRunPadsNumbersAndLeavesZeroAlone) {
     QStringList codigos;
     for (; !q.eof(); q.next())
         codigos << q.field(0).asString();
-    EXPECT_EQ(codigos, (QStringList{QStringLiteral("0007"), QStringLiteral("123456"), QStringLiteral("X-1")}));
+    EXPECT_EQ(codigos,
+              (QStringList{QStringLiteral("0007"), QStringLiteral("123456"), QStringLiteral("X-1")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, FrmProdutoLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

@@ -253,7 +253,9 @@ void TFrmProduto::CriaControles() {
     fp->addWidget(cbPodeAlterarPreco, 1, 1, 1, 2);
     fp->addWidget(new QLabel(QStringLiteral("Preço de Custo")), 2, 0);
     fp->addWidget(edCusto, 2, 1);
-    fp->addWidget(new QLabel(QStringLiteral("Markup %")), 3, 0);
+    auto *lbMargem = new QLabel(QStringLiteral("Markup %"), gPreco);
+    lbMargem->setObjectName(QStringLiteral("lbMargem"));
+    fp->addWidget(lbMargem, 3, 0);
     fp->addWidget(edMargem, 3, 1);
     fp->addWidget(cbSeguirMargem, 3, 2);
     gd->addWidget(gPreco, 1, 0);
@@ -266,6 +268,7 @@ void TFrmProduto::CriaControles() {
     cbUnid->setObjectName(QStringLiteral("cbUnid"));
     cbUnid->setEditable(true);
     cbUnid->lineEdit()->setMaxLength(5);
+    cbUnid->setMinimumWidth(120);
     cbPermiteFrac =
         marca(gEst, "cbPermiteFrac", QStringLiteral("Permite fracionamento (Ex: venda por peso/kg)"));
     edEstoqueMin = caixa(gEst, "edEstoqueMin", 20);
@@ -611,6 +614,7 @@ void TFrmProduto::AtualizaEstado() {
     edCusto->setReadOnly(!direito(drAlterarCustoMargem));
     const bool margemVisivel = preco && cbPrecoAuto->isChecked();
     edMargem->setVisible(margemVisivel);
+    if (auto *lb = findChild<QLabel *>(QStringLiteral("lbMargem"))) lb->setVisible(margemVisivel);
     edMargem->setReadOnly(!preco);
     cbSeguirMargem->setVisible(margemVisivel && ConfigGlobal().Margem > 0);
     edMargem->setEnabled(cbPrecoAuto->isChecked() &&

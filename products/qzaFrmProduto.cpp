@@ -36,6 +36,7 @@
 #include "platform/widgets/FrmMensagemQel.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "products/RegrasProduto.h"
+#include "products/fbMovEst.h"
 #include "products/qzaFrmChecarCodProdutoDuplicado.h"
 #include "shell/Dados.h"
 #include "shell/MostraExcecao.h"
@@ -396,6 +397,13 @@ void TFrmProduto::CriaControles() {
     lbal->addStretch();
     pgPaginas->addTab(tsBalanca, QStringLiteral("Exportar para Balança"));
 
+    tsTransacoes = new QWidget;
+    tsTransacoes->setObjectName(QStringLiteral("tsTransacoes"));
+    new QVBoxLayout(tsTransacoes);
+    connect(pgPaginas, &QTabWidget::currentChanged, this, [this] {
+        if (pgPaginas->currentWidget() == tsTransacoes) MostraTransacoes();
+    });
+
     auto *botoes = new QHBoxLayout;
     cmClonar = new QPushButton(QStringLiteral("&Clonar - F3"), this);
     cmClonar->setObjectName(QStringLiteral("cmClonar"));
@@ -660,6 +668,18 @@ void TFrmProduto::GuardaOriginal() {
     CodAnt = MT->field(QStringLiteral("Codigo")).asString();
 }
 
+void TFrmProduto::MostraTransacoes() {
+    if (!FTran) {
+        FTran = TFrmBase::Cria<TfbMovEst>(this);
+        FTran->hide();
+        FTran->MovePainel(tsTransacoes);
+        FTran->AtualizaDireitos();
+        FTran->SetOperacao(0);
+    }
+    FTran->SetFiltro(qz::Variant(MT->field(QStringLiteral("ID")).asInt64()));
+    FTran->FiltraDados();
+}
+
 void TFrmProduto::Abre(qz::db::Table &aTab, bool aDesabEst) {
     Tab = &aTab;
     FDesabilitaEstAtual = aDesabEst;
@@ -679,6 +699,7 @@ void TFrmProduto::Abre(qz::db::Table &aTab, bool aDesabEst) {
     MostraRow();
     cmGravar->setEnabled(direito(drCadProdutos));
     cmClonar->setEnabled(true);
+    if (direito(drVerTranEstoque)) pgPaginas->addTab(tsTransacoes, QStringLiteral("Transações"));
     pgPaginas->setCurrentWidget(tsDados);
     TMetrics::Instance().FeatureUsed(QStringLiteral("feProd_tela"));
 }
@@ -721,6 +742,7 @@ void TFrmProduto::Clona() {
     if (!cmClonar->isEnabled() || FNovo) return;
     panAlertaClonarProduto->show();
     cmClonar->setEnabled(false);
+    if (const int i = pgPaginas->indexOf(tsTransacoes); i >= 0) pgPaginas->removeTab(i);
     PassaRow();
     FNovo = true;
     FClone = true;

@@ -26,6 +26,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QWidget;
+class TfbMovEst;
 namespace qz::db {
 class Database;
 class MemTable;
@@ -67,6 +68,9 @@ public:
     QWidget *tsTributacao;
     QWidget *tsOpcoes;
     QWidget *tsBalanca;
+    QWidget *tsTransacoes;
+    // The stock history, made the first time its page is shown.
+    TfbMovEst *FTran = nullptr;
     QLabel *panAlertaClonarProduto;
     QLineEdit *edCodigo;
     QCheckBox *cbCodigoAuto;
@@ -136,6 +140,7 @@ private:
     void AtualizaEstado();
     void RecalculaPreco();
     void GuardaOriginal();
+    void MostraTransacoes();
     // Every check, in order; false for a quiet stop.
     bool Checa();
     void GravaTabelas();

@@ -8,11 +8,16 @@
 #include <gtest/gtest.h>
 
 #include "LojaAberta.h"
+#include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/BaseDialog.h"
+#include "platform/widgets/DataGrid.h"
+#include "products/fbMovEst.h"
 #include "products/qzaFrmAjustaTamCod.h"
 #include "products/qzaFrmProduto.h"
+#include <QTabWidget>
+#include <QToolButton>
 
 namespace qz::test {
 namespace {
@@ -274,6 +279,53 @@ TEST_P(FrmProdutoLoja, TheCodeLengthRunPadsNumbersAndLeavesZeroAlone) {
         codigos << q.field(0).asString();
     EXPECT_EQ(codigos,
               (QStringList{QStringLiteral("0007"), QStringLiteral("123456"), QStringLiteral("X-1")}));
+}
+
+TEST_P(FrmProdutoLoja, TheHistoryPageShowsEachMovementWithTheStockAfterIt) {
+    const std::int64_t id = cadastrado(QStringLiteral("800"), QStringLiteral("Açúcar"));
+    const auto p = std::uint32_t(id);
+    ASSERT_TRUE(dados->CorrigeEstoque(p, 0, 10));
+    ASSERT_TRUE(dados->CorrigeEstoque(p, 10, 15));
+    ASSERT_TRUE(dados->CorrigeEstoque(p, 15, 13));
+    ASSERT_TRUE(dados->CorrigeCusto(p, Currency::fromString(QStringLiteral("8.15"))));
+    // The last exit is cancelled: its row keeps the balance it found.
+    const std::int32_t saida =
+        std::int32_t(conta(QStringLiteral("select max(Tran) from MovEst where Produto = :p and TipoTran = 7"),
+                           {{"p", Variant(id)}}));
+    dados->CM().CancelaTran(saida, QStringLiteral("admin"), QStringLiteral("teste"));
+
+    TFrmProduto &f = abre(id);
+    f.pgPaginas->setCurrentWidget(f.tsTransacoes);
+    auto *frame = f.findChild<TfbMovEst *>();
+    ASSERT_NE(frame, nullptr);
+    const auto linhas = [&] {
+        std::vector<std::tuple<QVariant, double, int>> r; // quantity, stock after, type
+        const widgets::GridSnapshot s =
+            TfbMovEst::Movimentos(dados->Db(), p, frame->cmMostrarCancelados->isChecked());
+        for (int i = 0; i < s.rowCount(); ++i)
+            r.emplace_back(s.value(i, s.fieldIndex(QStringLiteral("QuantFator"))),
+                           s.value(i, s.fieldIndex(QStringLiteral("EstoquePost"))).toDouble(),
+                           s.value(i, s.fieldIndex(QStringLiteral("TipoTran"))).toInt());
+        return r;
+    };
+    // Newest first; the cost adjustment moves no stock; cancelled rows stay out.
+    auto r = linhas();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(std::get<2>(r[0]), 16);
+    EXPECT_FALSE(std::get<0>(r[0]).isValid() && !std::get<0>(r[0]).isNull());
+    EXPECT_DOUBLE_EQ(std::get<0>(r[1]).toDouble(), 5);
+    EXPECT_DOUBLE_EQ(std::get<1>(r[1]), 15);
+    EXPECT_DOUBLE_EQ(std::get<1>(r[2]), 10);
+    EXPECT_EQ(frame->gridMovEst->model()->rowCount(), 3);
+
+    frame->cmMostrarCancelados->setChecked(true);
+    r = linhas();
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_DOUBLE_EQ(std::get<0>(r[1]).toDouble(), -2);
+    EXPECT_DOUBLE_EQ(std::get<1>(r[1]), 15);
+    // A cost adjustment never opens from the history.
+    frame->gridMovEst->setCurrentDataRow(0);
+    EXPECT_FALSE(frame->cmEditar->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, FrmProdutoLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

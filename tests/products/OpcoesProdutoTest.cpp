@@ -87,7 +87,8 @@ TEST_P(OpcoesProdutoLoja, TheTextDialogTellsOnlyAChangedNonBlankText) {
         const char *digitado;
         bool confirma;
         bool resultado;
-    } casos[] = {{"Bebidas", true, false}, {"   ", true, false}, {"Frios", false, false}, {"Frios", true, true}};
+    } casos[] = {
+        {"Bebidas", true, false}, {"   ", true, false}, {"Frios", false, false}, {"Frios", true, true}};
     for (const Caso &k : casos) {
         widgets::BaseDialog::setDriver([&k](widgets::BaseDialog &d) {
             auto &t = dynamic_cast<TFrmBasicTextEdit &>(d);
@@ -95,14 +96,16 @@ TEST_P(OpcoesProdutoLoja, TheTextDialogTellsOnlyAChangedNonBlankText) {
             (k.confirma ? t.btnOk : t.btnCancelar)->click();
         });
         QString texto = QStringLiteral("Bebidas");
-        EXPECT_EQ(TFrmBasicTextEdit::Editar(QStringLiteral("Categoria"), QStringLiteral("Categoria"), texto, 35),
-                  k.resultado)
+        EXPECT_EQ(
+            TFrmBasicTextEdit::Editar(QStringLiteral("Categoria"), QStringLiteral("Categoria"), texto, 35),
+            k.resultado)
             << k.digitado;
         EXPECT_EQ(texto, k.resultado ? QString::fromUtf8(k.digitado) : QStringLiteral("Bebidas"));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bancos, OpcoesProdutoLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Bancos, OpcoesProdutoLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

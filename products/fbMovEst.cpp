@@ -18,15 +18,16 @@ TfbMovEst::TfbMovEst(QWidget *AOwner) : TFrmBase(AOwner) {
     gridMovEst = new qz::widgets::DataGrid(panPri);
     gridMovEst->setObjectName(QStringLiteral("gridMovEst"));
     const QString qtd = QStringLiteral("0.####;-0.####");
-    gridMovEst->setColumns({GridColumn::make(QStringLiteral("Tran"), QStringLiteral("Tran. No."), 70),
-                            GridColumn::make(QStringLiteral("DataHora"), QStringLiteral("Data/Hora"), 130),
-                            GridColumn::make(QStringLiteral("NomeTipoTran"), QStringLiteral("Tipo de Transação"), 160),
-                            GridColumn::make(QStringLiteral("Unitario"), QStringLiteral("Vl. Unitário"), 90),
-                            GridColumn::make(QStringLiteral("Total"), QStringLiteral("Valor Total"), 90),
-                            GridColumn::make(QStringLiteral("EstoqueAnt"), QStringLiteral("Estoque Inicial"), 90, qtd),
-                            GridColumn::make(QStringLiteral("QuantFator"), QStringLiteral("Quantidade"), 90, qtd),
-                            GridColumn::make(QStringLiteral("EstoquePost"), QStringLiteral("Estoque"), 90, qtd),
-                            GridColumn::make(QStringLiteral("Cancelado"), QStringLiteral("Cancelado"), 70)});
+    gridMovEst->setColumns(
+        {GridColumn::make(QStringLiteral("Tran"), QStringLiteral("Tran. No."), 70),
+         GridColumn::make(QStringLiteral("DataHora"), QStringLiteral("Data/Hora"), 130),
+         GridColumn::make(QStringLiteral("NomeTipoTran"), QStringLiteral("Tipo de Transação"), 160),
+         GridColumn::make(QStringLiteral("Unitario"), QStringLiteral("Vl. Unitário"), 90),
+         GridColumn::make(QStringLiteral("Total"), QStringLiteral("Valor Total"), 90),
+         GridColumn::make(QStringLiteral("EstoqueAnt"), QStringLiteral("Estoque Inicial"), 90, qtd),
+         GridColumn::make(QStringLiteral("QuantFator"), QStringLiteral("Quantidade"), 90, qtd),
+         GridColumn::make(QStringLiteral("EstoquePost"), QStringLiteral("Estoque"), 90, qtd),
+         GridColumn::make(QStringLiteral("Cancelado"), QStringLiteral("Cancelado"), 70)});
     panPri->layout()->addWidget(gridMovEst);
     cmMostrarCancelados = new QToolButton(panPri);
     cmMostrarCancelados->setObjectName(QStringLiteral("cmMostrarCancelados"));
@@ -69,17 +70,11 @@ GridSnapshot TfbMovEst::Movimentos(qz::db::Database &aDb, std::uint32_t aProduto
         const double fator = q.field(8).asBool() ? quant : -quant;
         const double antes = q.field(6).asDouble();
         const bool custo = q.field(2).asInt() == ttAjusteCusto;
-        GridSnapshot::Row r{q.field(0).value(),
-                            q.field(1).value(),
-                            q.field(2).value(),
-                            q.field(3).value(),
-                            q.field(4).value(),
-                            q.field(5).value(),
-                            q.field(6).value(),
+        GridSnapshot::Row r{q.field(0).value(), q.field(1).value(), q.field(2).value(), q.field(3).value(),
+                            q.field(4).value(), q.field(5).value(), q.field(6).value(),
                             // A cost adjustment moves no stock.
                             custo ? QVariant() : QVariant(fator),
-                            QVariant(cancelado ? antes : antes + (custo ? 0 : fator)),
-                            QVariant(cancelado)};
+                            QVariant(cancelado ? antes : antes + (custo ? 0 : fator)), QVariant(cancelado)};
         linhas.push_back(std::move(r));
     }
     return GridSnapshot(std::move(campos), std::move(linhas));

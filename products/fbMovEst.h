@@ -27,7 +27,8 @@ public:
     void cmEditarClick();
 
     // The rows of one product as the grid shows them (QuantFator, EstoquePost computed).
-    static qz::widgets::GridSnapshot Movimentos(qz::db::Database &aDb, std::uint32_t aProduto, bool aCancelados);
+    static qz::widgets::GridSnapshot Movimentos(qz::db::Database &aDb, std::uint32_t aProduto,
+                                                bool aCancelados);
 
     qz::widgets::DataGrid *gridMovEst;
     QToolButton *cmMostrarCancelados;

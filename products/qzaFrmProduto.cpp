@@ -37,6 +37,7 @@
 #include "platform/widgets/MessageBoxes.h"
 #include "products/RegrasProduto.h"
 #include "products/fbMovEst.h"
+#include "products/qzaFrmBasicTextEdit.h"
 #include "products/qzaFrmChecarCodProdutoDuplicado.h"
 #include "shell/Dados.h"
 #include "shell/MostraExcecao.h"
@@ -231,6 +232,18 @@ void TFrmProduto::CriaControles() {
     fc->addWidget(edDescricao, 2, 1, 1, 4);
     fc->addWidget(new QLabel(QStringLiteral("Categoria")), 3, 0);
     fc->addWidget(cbCategoria, 3, 1);
+    auto *botoesCat = new QHBoxLayout;
+    btAddCategoria = new QPushButton(QStringLiteral("Adicionar"), gCod);
+    btAddCategoria->setObjectName(QStringLiteral("btAddCategoria"));
+    btEditCategoria = new QPushButton(QStringLiteral("Editar"), gCod);
+    btEditCategoria->setObjectName(QStringLiteral("btEditCategoria"));
+    btDelCategoria = new QPushButton(QStringLiteral("Excluir"), gCod);
+    btDelCategoria->setObjectName(QStringLiteral("btDelCategoria"));
+    for (QPushButton *b : {btAddCategoria, btEditCategoria, btDelCategoria}) {
+        b->setAutoDefault(false);
+        botoesCat->addWidget(b);
+    }
+    fc->addLayout(botoesCat, 3, 2);
     fc->addWidget(new QLabel(QStringLiteral("Localização")), 3, 3);
     fc->addWidget(edLocalizacao, 3, 4);
     fc->addWidget(new QLabel(QStringLiteral("Peso Líquido")), 4, 0);
@@ -280,6 +293,18 @@ void TFrmProduto::CriaControles() {
     fe->addWidget(new QLabel(QStringLiteral("Unidade Medida")), 1, 0);
     fe->addWidget(cbUnid, 1, 1);
     fe->addWidget(cbPermiteFrac, 1, 2);
+    auto *botoesUnid = new QHBoxLayout;
+    btAddUnid = new QPushButton(QStringLiteral("Adicionar"), gEst);
+    btAddUnid->setObjectName(QStringLiteral("btAddUnid"));
+    btEditUnid = new QPushButton(QStringLiteral("Editar"), gEst);
+    btEditUnid->setObjectName(QStringLiteral("btEditUnid"));
+    btDelUnid = new QPushButton(QStringLiteral("Excluir"), gEst);
+    btDelUnid->setObjectName(QStringLiteral("btDelUnid"));
+    for (QPushButton *b : {btAddUnid, btEditUnid, btDelUnid}) {
+        b->setAutoDefault(false);
+        botoesUnid->addWidget(b);
+    }
+    fe->addLayout(botoesUnid, 3, 1, 1, 2);
     fe->addWidget(new QLabel(QStringLiteral("Limites de Estoque")), 2, 0);
     auto *lim = new QHBoxLayout;
     lim->addWidget(new QLabel(QStringLiteral("min")));
@@ -423,6 +448,21 @@ void TFrmProduto::CriaControles() {
         if (Grava()) accept();
     });
     connect(cmClonar, &QPushButton::clicked, this, [this] { Clona(); });
+    const auto acao = [this](QPushButton *b, void (TFrmProduto::*f)(const TListaProd &), bool categoria) {
+        connect(b, &QPushButton::clicked, this, [this, f, categoria] {
+            try {
+                (this->*f)(categoria ? ListaCategoria() : ListaUnidade());
+            } catch (const std::exception &e) {
+                MostraExcecao(this, QStringLiteral("Lista"), e);
+            }
+        });
+    };
+    acao(btAddCategoria, &TFrmProduto::Adiciona, true);
+    acao(btEditCategoria, &TFrmProduto::Renomeia, true);
+    acao(btDelCategoria, &TFrmProduto::Exclui, true);
+    acao(btAddUnid, &TFrmProduto::Adiciona, false);
+    acao(btEditUnid, &TFrmProduto::Renomeia, false);
+    acao(btDelUnid, &TFrmProduto::Exclui, false);
     connect(cmCancelar, &QPushButton::clicked, this, [this] { reject(); });
     connect(cbCodigoAuto, &QCheckBox::clicked, this, [this](bool marcado) {
         dados().GravaCfgFormBool(objectName(), QStringLiteral("cbCodigoAuto"), marcado);
@@ -1143,4 +1183,109 @@ bool TFrmProduto::Incluir(qz::db::Table &aTab, bool aDesabEst, const QString &aR
     TFrmProduto f(AOwner);
     f.Novo(aTab, aDesabEst, aRef, aFor);
     return f.runModal();
+}
+
+TFrmProduto::TListaProd TFrmProduto::ListaCategoria() const {
+    return {QStringLiteral("Categoria"),
+            QStringLiteral("Categoria"),
+            QStringLiteral("Categoria"),
+            35,
+            QStringLiteral("Essa categoria é usada por outros produtos. Não é possível excluir"),
+            cbCategoria};
+}
+
+TFrmProduto::TListaProd TFrmProduto::ListaUnidade() const {
+    return {QStringLiteral("Unidade"),
+            QStringLiteral("Unid"),
+            QStringLiteral("Unidade de Medida"),
+            5,
+            QStringLiteral("Essa unidade é usada por outros produtos. Não é possível excluir"),
+            cbUnid};
+}
+
+namespace {
+// The list's entries and the product columns are read and written only through bound values, so a name
+// with quotes or "%" is just a name.
+bool existeNaLista(qz::db::Database &db, const QString &tabela, const QString &nome) {
+    qz::db::Query q(db, QStringLiteral("select count(*) from %1 where Descricao = :d").arg(tabela));
+    q.setParam(QStringLiteral("d"), nome);
+    q.open();
+    return q.field(0).asInt64() > 0;
+}
+void exigeDireitoCadastro() {
+    if (!direito(drCadProdutos)) throw EVeltrin(QStringLiteral("Seu usuário não tem acesso a essa operação"));
+}
+} // namespace
+
+void TFrmProduto::Adiciona(const TListaProd &L) {
+    exigeDireitoCadastro();
+    QString nome;
+    if (!TFrmBasicTextEdit::Editar(L.Titulo, L.Titulo, nome, L.Max, this)) return;
+    nome = nome.trimmed();
+    qz::db::Database &db = dados().Db();
+    if (!existeNaLista(db, L.Tabela, nome)) {
+        qz::db::Query ins(db, QStringLiteral("insert into %1 (Descricao) values (:d)").arg(L.Tabela));
+        ins.setParam(QStringLiteral("d"), nome);
+        ins.exec();
+    }
+    CarregaListas();
+    L.Combo->setCurrentText(nome);
+}
+
+void TFrmProduto::Renomeia(const TListaProd &L) {
+    exigeDireitoCadastro();
+    const QString velho = L.Combo->currentText().trimmed();
+    qz::db::Database &db = dados().Db();
+    if (velho.isEmpty() || !existeNaLista(db, L.Tabela, velho)) return;
+    QString novo = velho;
+    if (!TFrmBasicTextEdit::Editar(L.Titulo, L.Titulo, novo, L.Max, this)) return;
+    novo = novo.trimmed();
+    {
+        qz::db::TransactionGuard tr(db, {kProduto, L.Tabela});
+        qz::db::Query up(db, QStringLiteral("update Produto set %1 = :novo where %1 = :velho").arg(L.Coluna));
+        up.setParam(QStringLiteral("novo"), novo);
+        up.setParam(QStringLiteral("velho"), velho);
+        up.exec();
+        if (existeNaLista(db, L.Tabela, novo)) {
+            qz::db::Query del(db, QStringLiteral("delete from %1 where Descricao = :velho").arg(L.Tabela));
+            del.setParam(QStringLiteral("velho"), velho);
+            del.exec();
+        } else {
+            qz::db::Query ren(
+                db, QStringLiteral("update %1 set Descricao = :novo where Descricao = :velho").arg(L.Tabela));
+            ren.setParam(QStringLiteral("novo"), novo);
+            ren.setParam(QStringLiteral("velho"), velho);
+            ren.exec();
+        }
+        tr.commit();
+    }
+    // The open copy follows its own name too.
+    if (MT->field(L.Coluna).asString().compare(velho, Qt::CaseInsensitive) == 0) {
+        MT->field(L.Coluna).setString(novo);
+        FOriginal.insert(L.Coluna, MT->field(L.Coluna).value());
+    }
+    CarregaListas();
+    L.Combo->setCurrentText(novo);
+}
+
+void TFrmProduto::Exclui(const TListaProd &L) {
+    exigeDireitoCadastro();
+    const QString nome = L.Combo->currentText().trimmed();
+    qz::db::Database &db = dados().Db();
+    if (nome.isEmpty() || !existeNaLista(db, L.Tabela, nome)) return;
+    if (!SimNao(QStringLiteral("Deseja realmente excluir %1?").arg(nome))) return;
+    qz::db::Query q(db,
+                    QStringLiteral("select count(*) from Produto where %1 = :n and ID <> :id").arg(L.Coluna));
+    q.setParam(QStringLiteral("n"), nome);
+    q.setParam(QStringLiteral("id"), FNovo ? std::int64_t(-1) : MT->field(QStringLiteral("ID")).asInt64());
+    q.open();
+    if (q.field(0).asInt64() > 0) {
+        MsgInfo(L.EmUso);
+        return;
+    }
+    qz::db::Query del(db, QStringLiteral("delete from %1 where Descricao = :n").arg(L.Tabela));
+    del.setParam(QStringLiteral("n"), nome);
+    del.exec();
+    CarregaListas();
+    L.Combo->setCurrentText(QString());
 }

@@ -115,9 +115,30 @@ public:
     QRadioButton *rbVendaPeso;
     QRadioButton *rbVendaUnidade;
     QLineEdit *edDepartamento;
+    // "Adicionar", "Editar", "Excluir" of the category and unit lists.
+    QPushButton *btAddCategoria, *btEditCategoria, *btDelCategoria;
+    QPushButton *btAddUnid, *btEditUnid, *btDelUnid;
     QPushButton *cmGravar;
     QPushButton *cmClonar;
     QPushButton *cmCancelar;
+
+    // A list the user keeps from the editor: its table, the product column that names its entries, the
+    // dialog's title, the longest name and the refusal when a name is in use.
+    struct TListaProd {
+        QString Tabela;
+        QString Coluna;
+        QString Titulo;
+        int Max = 0;
+        QString EmUso;
+        QComboBox *Combo = nullptr;
+    };
+    TListaProd ListaCategoria() const;
+    TListaProd ListaUnidade() const;
+    void Adiciona(const TListaProd &L);
+    // Renames the entry in the list and in every product that has it, in one transaction; a name that
+    // already exists takes the products over and the old entry goes.
+    void Renomeia(const TListaProd &L);
+    void Exclui(const TListaProd &L);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

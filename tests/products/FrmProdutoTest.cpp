@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -13,8 +14,10 @@
 #include "platform/db/Table.h"
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MessageBoxes.h"
 #include "products/fbMovEst.h"
 #include "products/qzaFrmAjustaTamCod.h"
+#include "products/qzaFrmBasicTextEdit.h"
 #include "products/qzaFrmProduto.h"
 #include <QTabWidget>
 #include <QToolButton>
@@ -326,6 +329,69 @@ TEST_P(FrmProdutoLoja, TheHistoryPageShowsEachMovementWithTheStockAfterIt) {
     // A cost adjustment never opens from the history.
     frame->gridMovEst->setCurrentDataRow(0);
     EXPECT_FALSE(frame->cmEditar->isEnabled());
+}
+
+TEST_P(FrmProdutoLoja, CategoriesAreRenamedAndRemovedAsPlainNamesInOneTransaction) {
+    executa(QStringLiteral("insert into Categoria (Descricao) values ('Doces')"));
+    executa(QStringLiteral("insert into Categoria (Descricao) values ('Bolos')"));
+    for (const char *c : {"Doces", "Doces", "Bolos"})
+        executa(QStringLiteral("insert into Produto (Descricao, Categoria) values ('p', :c)"),
+                {{"c", Variant(QString::fromLatin1(c))}});
+    const std::int64_t id = cadastrado(QStringLiteral("900"), QStringLiteral("Bolo"));
+    executa(QStringLiteral("update Produto set Categoria = 'Bolos' where ID = :i"), {{"i", Variant(id)}});
+    QString digitar;
+    widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
+        auto &t = dynamic_cast<TFrmBasicTextEdit &>(d);
+        t.edTexto->setText(digitar);
+        t.btnOk->click();
+    });
+    QStringList textos;
+    widgets::setMessageAnswerer([&](const widgets::MessageRequest &r) {
+        textos << r.text;
+        return widgets::MessageAnswer::Yes;
+    });
+    const auto categorias = [&] {
+        QStringList l;
+        for (db::Query q =
+                 consulta(*db, QStringLiteral("select Descricao from Categoria order by Descricao"));
+             !q.eof(); q.next())
+            l << q.field(0).asString();
+        return l;
+    };
+    const auto usam = [&](const QString &c) {
+        return conta(QStringLiteral("select count(*) from Produto where Categoria = :c"),
+                     {{"c", Variant(c)}});
+    };
+    TFrmProduto &f = abre(id);
+
+    // Renaming to an existing name moves the products over and the old entry goes.
+    f.cbCategoria->setCurrentText(QStringLiteral("Doces"));
+    digitar = QStringLiteral("Bolos");
+    f.btEditCategoria->click();
+    EXPECT_EQ(categorias(), QStringList{QStringLiteral("Bolos")});
+    EXPECT_EQ(usam(QStringLiteral("Bolos")), 4);
+
+    // Quotes and "%" are part of a name, never of the statement.
+    const QString estranho = QStringLiteral("Pães 50% 'de' casa");
+    digitar = estranho;
+    f.cbCategoria->setCurrentText(QStringLiteral("Bolos"));
+    f.btEditCategoria->click();
+    EXPECT_EQ(categorias(), QStringList{estranho});
+    EXPECT_EQ(usam(estranho), 4);
+    EXPECT_EQ(f.cbCategoria->currentText(), estranho);
+
+    // Other products still use it: it stays.
+    f.btDelCategoria->click();
+    EXPECT_TRUE(
+        textos.contains(QStringLiteral("Essa categoria é usada por outros produtos. Não é possível excluir")))
+        << textos.join(u'\n').toStdString();
+    EXPECT_EQ(categorias(), QStringList{estranho});
+
+    // The edited product keeps the name it now has when saved.
+    ASSERT_TRUE(f.Grava()) << textos.join(u'\n').toStdString();
+    EXPECT_EQ(
+        valor(QStringLiteral("select Categoria from Produto where ID = :i"), {{"i", Variant(id)}}).toString(),
+        estranho);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, FrmProdutoLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

@@ -11,6 +11,7 @@
 #include "LojaAberta.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
+#include "objects/qzUsuario.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/DataGrid.h"
@@ -18,6 +19,7 @@
 #include "products/fbMovEst.h"
 #include "products/qzaFrmAjustaTamCod.h"
 #include "products/qzaFrmBasicTextEdit.h"
+#include "products/qzaFrmConfigQuickCad.h"
 #include "products/qzaFrmProduto.h"
 #include <QTabWidget>
 #include <QToolButton>
@@ -392,6 +394,64 @@ TEST_P(FrmProdutoLoja, CategoriesAreRenamedAndRemovedAsPlainNamesInOneTransactio
     EXPECT_EQ(
         valor(QStringLiteral("select Categoria from Produto where ID = :i"), {{"i", Variant(id)}}).toString(),
         estranho);
+}
+
+TEST_P(FrmProdutoLoja, TheUsersRightsDecideWhatTheEditorLetsThemChange) {
+    const std::int64_t id = cadastrado(QStringLiteral("950"), QStringLiteral("Leite"));
+    struct Caso {
+        const char *usuario;
+        const char *direitos;
+        bool grava, custoVisivel, precoEditavel, estoqueEditavel;
+    } casos[] = {
+        {"bia", "103", false, false, false, false},
+        {"caio", "103 13 15 56 57 7 8", true, true, true, true},
+        {"davi", "13 56 7", true, true, false, false},
+    };
+    // Every right the editor asks is named: the ones a user gets without a line would blur the cases.
+    const auto texto = [](const char *sim) {
+        const QStringList concedidos = QString::fromLatin1(sim).split(u' ');
+        QString t;
+        for (int n : {7, 8, 13, 15, 56, 57, 88, 103})
+            t +=
+                QStringLiteral("%1=%2\r\n")
+                    .arg(n)
+                    .arg(concedidos.contains(QString::number(n)) ? QStringLiteral("S") : QStringLiteral("N"));
+        return t;
+    };
+    for (const Caso &k : casos) {
+        TqzUsuario u;
+        u.SetUsername(QString::fromLatin1(k.usuario));
+        u.SetNome(QString::fromLatin1(k.usuario));
+        u.SetDireitos(texto(k.direitos));
+        dados->CM().SalvaAlteracoesObj(u, true);
+    }
+    for (const Caso &k : casos) {
+        form.reset();
+        tab.reset();
+        entraNaLojaComo(dados, QString::fromLatin1(k.usuario));
+        tab = std::make_unique<db::Table>(dados->Db(), QStringLiteral("Produto"), QStringLiteral("IID"));
+        tab->open();
+        TFrmProduto &f = abre(id);
+        EXPECT_EQ(f.cmGravar->isEnabled(), k.grava) << k.usuario;
+        EXPECT_EQ(!f.edCusto->isHidden(), k.custoVisivel) << k.usuario;
+        EXPECT_EQ(!f.edPreco->isReadOnly(), k.precoEditavel) << k.usuario;
+        EXPECT_EQ(!f.edEstoqueAtual->isReadOnly(), k.estoqueEditavel) << k.usuario;
+        // The lists and the purchase wizards' way in check the right themselves.
+        programa.mensagens.clear();
+        f.cbCategoria->setCurrentText(QStringLiteral("Laticínios"));
+        f.btAddCategoria->setEnabled(true);
+        widgets::BaseDialog::setDriver([](widgets::BaseDialog &d) { d.reject(); });
+        if (!k.grava) {
+            f.btAddCategoria->click();
+            EXPECT_EQ(programa.mensagens,
+                      QStringList{QStringLiteral("Seu usuário não tem acesso a essa operação")});
+            EXPECT_FALSE(TFrmProduto::Incluir(*tab, false, QString(), 0));
+        }
+        // Nobody but an administrator confirms a store option.
+        TFrmConfigQuickCad pagina;
+        EXPECT_FALSE(pagina.btnOk->isEnabled()) << k.usuario;
+        EXPECT_FALSE(pagina.CB->isEnabled()) << k.usuario;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, FrmProdutoLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

@@ -85,6 +85,7 @@ void TfbMovEst::FiltraDados() {
     if (!d || !d->DBAberto() || Filtro().isEmptyOrNull()) return;
     gridMovEst->setSnapshot(
         Movimentos(d->Db(), std::uint32_t(Filtro().toInt64()), cmMostrarCancelados->isChecked()));
+    if (gridMovEst->model()->rowCount() > 0) gridMovEst->setCurrentDataRow(0);
     AtualizaEditar();
 }
 

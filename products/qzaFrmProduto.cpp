@@ -36,6 +36,7 @@
 #include "platform/widgets/FrmMensagemQel.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "products/RegrasProduto.h"
+#include "products/fbMEPend.h"
 #include "products/fbMovEst.h"
 #include "products/qzaFrmBasicTextEdit.h"
 #include "products/qzaFrmChecarCodProdutoDuplicado.h"
@@ -425,8 +426,12 @@ void TFrmProduto::CriaControles() {
     tsTransacoes = new QWidget;
     tsTransacoes->setObjectName(QStringLiteral("tsTransacoes"));
     new QVBoxLayout(tsTransacoes);
+    tsPendentes = new QWidget;
+    tsPendentes->setObjectName(QStringLiteral("tsPendentes"));
+    new QVBoxLayout(tsPendentes);
     connect(pgPaginas, &QTabWidget::currentChanged, this, [this] {
         if (pgPaginas->currentWidget() == tsTransacoes) MostraTransacoes();
+        if (pgPaginas->currentWidget() == tsPendentes) MostraPendentes();
     });
 
     auto *botoes = new QHBoxLayout;
@@ -442,6 +447,8 @@ void TFrmProduto::CriaControles() {
     botoes->addWidget(cmCancelar);
     layout->addLayout(botoes);
     setConfirmButton(cmGravar);
+    for (QPushButton *b : {cmClonar, cmGravar, cmCancelar})
+        b->setAutoDefault(false);
     resize(900, 640);
 
     connect(cmGravar, &QPushButton::clicked, this, [this] {
@@ -720,6 +727,18 @@ void TFrmProduto::MostraTransacoes() {
     FTran->FiltraDados();
 }
 
+void TFrmProduto::MostraPendentes() {
+    if (!FPend) {
+        FPend = TFrmBase::Cria<TfbMEPend>(this);
+        FPend->hide();
+        FPend->MovePainel(tsPendentes);
+        FPend->AtualizaDireitos();
+        FPend->SetOperacao(0);
+    }
+    FPend->SetFiltro(qz::Variant(MT->field(QStringLiteral("ID")).asInt64()));
+    FPend->FiltraDados();
+}
+
 void TFrmProduto::Abre(qz::db::Table &aTab, bool aDesabEst) {
     Tab = &aTab;
     FDesabilitaEstAtual = aDesabEst;
@@ -740,6 +759,8 @@ void TFrmProduto::Abre(qz::db::Table &aTab, bool aDesabEst) {
     cmGravar->setEnabled(direito(drCadProdutos));
     cmClonar->setEnabled(true);
     if (direito(drVerTranEstoque)) pgPaginas->addTab(tsTransacoes, QStringLiteral("Transações"));
+    if (TfbMEPend::TemPendentes(aTab.database(), std::uint32_t(MT->field(QStringLiteral("ID")).asInt64())))
+        pgPaginas->addTab(tsPendentes, QStringLiteral("Pedidos Pendentes"));
     pgPaginas->setCurrentWidget(tsDados);
     TMetrics::Instance().FeatureUsed(QStringLiteral("feProd_tela"));
 }
@@ -782,7 +803,8 @@ void TFrmProduto::Clona() {
     if (!cmClonar->isEnabled() || FNovo) return;
     panAlertaClonarProduto->show();
     cmClonar->setEnabled(false);
-    if (const int i = pgPaginas->indexOf(tsTransacoes); i >= 0) pgPaginas->removeTab(i);
+    for (QWidget *pagina : {tsTransacoes, tsPendentes})
+        if (const int i = pgPaginas->indexOf(pagina); i >= 0) pgPaginas->removeTab(i);
     PassaRow();
     FNovo = true;
     FClone = true;
@@ -1161,6 +1183,13 @@ bool TFrmProduto::Grava() {
 void TFrmProduto::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_F3) {
         if (cmClonar->isEnabled()) Clona();
+        return;
+    }
+    // Enter walks the form as Tab does; it never presses a button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        QMetaObject::invokeMethod(
+            this, [this] { focusNextChild(); }, Qt::QueuedConnection);
         return;
     }
     BaseDialog::keyPressEvent(event);

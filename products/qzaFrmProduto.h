@@ -27,6 +27,7 @@ class QRadioButton;
 class QTabWidget;
 class QWidget;
 class TfbMovEst;
+class TfbMEPend;
 namespace qz::db {
 class Database;
 class MemTable;
@@ -71,6 +72,8 @@ public:
     QWidget *tsTransacoes;
     // The stock history, made the first time its page is shown.
     TfbMovEst *FTran = nullptr;
+    QWidget *tsPendentes;
+    TfbMEPend *FPend = nullptr;
     QLabel *panAlertaClonarProduto;
     QLineEdit *edCodigo;
     QCheckBox *cbCodigoAuto;
@@ -162,6 +165,7 @@ private:
     void RecalculaPreco();
     void GuardaOriginal();
     void MostraTransacoes();
+    void MostraPendentes();
     // Every check, in order; false for a quiet stop.
     bool Checa();
     void GravaTabelas();

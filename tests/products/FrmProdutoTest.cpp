@@ -16,6 +16,7 @@
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "products/fbMEPend.h"
 #include "products/fbMovEst.h"
 #include "products/qzaFrmAjustaTamCod.h"
 #include "products/qzaFrmBasicTextEdit.h"
@@ -331,6 +332,41 @@ TEST_P(FrmProdutoLoja, TheHistoryPageShowsEachMovementWithTheStockAfterIt) {
     // A cost adjustment never opens from the history.
     frame->gridMovEst->setCurrentDataRow(0);
     EXPECT_FALSE(frame->cmEditar->isEnabled());
+}
+
+TEST_P(FrmProdutoLoja, ThePendingPageListsOnlyOpenReservations) {
+    const std::int64_t id = cadastrado(QStringLiteral("850"), QStringLiteral("Farinha"));
+    const std::int64_t outro = cadastrado(QStringLiteral("851"), QStringLiteral("Fubá"));
+    const std::int64_t cliente = conta(QStringLiteral("select max(ID) from Cliente"));
+    struct Linha {
+        std::int64_t produto;
+        double quant;
+        bool pend, cancelado;
+    } linhas[] = {{id, 3, true, false}, {id, 4, true, true}, {id, 5, false, false}, {outro, 6, false, false}};
+    int tran = 9000;
+    for (const Linha &l : linhas)
+        executa(
+            QStringLiteral("insert into MovEst (Tran, Produto, Quant, Pend, Cancelado, TipoTran, Cliente, "
+                           "Unitario, Total) values (:t, :p, :q, :pend, :c, 4, :cli, :u, :tot)"),
+            {{"t", Variant(++tran)},
+             {"p", Variant(l.produto)},
+             {"q", Variant(l.quant)},
+             {"pend", Variant(l.pend)},
+             {"c", Variant(l.cancelado)},
+             {"cli", Variant(cliente)},
+             {"u", Variant(Currency::fromString(QStringLiteral("4.19")))},
+             {"tot", Variant(Currency::fromString(QStringLiteral("12.57")))}});
+    TFrmProduto &f = abre(id);
+    ASSERT_GE(f.pgPaginas->indexOf(f.tsPendentes), 0);
+    f.pgPaginas->setCurrentWidget(f.tsPendentes);
+    auto *frame = f.findChild<TfbMEPend *>();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->gridPend->model()->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(frame->gridPend->currentValue(QStringLiteral("Quant")).toDouble(), 3);
+    EXPECT_EQ(frame->gridPend->currentValue(QStringLiteral("Tran")).toInt(), 9001);
+
+    TFrmProduto &g = abre(outro);
+    EXPECT_LT(g.pgPaginas->indexOf(g.tsPendentes), 0);
 }
 
 TEST_P(FrmProdutoLoja, CategoriesAreRenamedAndRemovedAsPlainNamesInOneTransaction) {

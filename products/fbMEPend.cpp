@@ -13,9 +13,10 @@ using qz::widgets::GridColumn;
 using qz::widgets::GridSnapshot;
 
 namespace {
-const QString kPendentes = QStringLiteral("select m.Tran, c.Nome, m.Quant, m.TipoTran, m.Unitario, m.Total, m.IncluidoEm "
-                                          "from MovEst m left join Cliente c on c.ID = m.Cliente "
-                                          "where m.Produto = :p and m.Pend = :pend and m.Cancelado = :canc order by m.ID");
+const QString kPendentes =
+    QStringLiteral("select m.Tran, c.Nome, m.Quant, m.TipoTran, m.Unitario, m.Total, m.IncluidoEm "
+                   "from MovEst m left join Cliente c on c.ID = m.Cliente "
+                   "where m.Produto = :p and m.Pend = :pend and m.Cancelado = :canc order by m.ID");
 }
 
 TfbMEPend::TfbMEPend(QWidget *AOwner) : TFrmBase(AOwner) {
@@ -23,16 +24,18 @@ TfbMEPend::TfbMEPend(QWidget *AOwner) : TFrmBase(AOwner) {
     gridPend = new qz::widgets::DataGrid(panPri);
     gridPend->setObjectName(QStringLiteral("gridPend"));
     const QString moeda = QStringLiteral("R$ ,0.00;-R$ ,0.00");
-    gridPend->setColumns({GridColumn::make(QStringLiteral("Tran"), QStringLiteral("No.Tran"), 70),
-                          GridColumn::make(QStringLiteral("NomeCliente"), QStringLiteral("Cliente"), 200),
-                          GridColumn::make(QStringLiteral("Quant"), QStringLiteral("Quantidade"), 90),
-                          GridColumn::make(QStringLiteral("Unitario"), QStringLiteral("Vl. Unitário"), 90, moeda),
-                          GridColumn::make(QStringLiteral("Total"), QStringLiteral("Valor Total"), 90, moeda),
-                          GridColumn::make(QStringLiteral("IncluidoEm"), QStringLiteral("Incluído em"), 130)});
+    gridPend->setColumns(
+        {GridColumn::make(QStringLiteral("Tran"), QStringLiteral("No.Tran"), 70),
+         GridColumn::make(QStringLiteral("NomeCliente"), QStringLiteral("Cliente"), 200),
+         GridColumn::make(QStringLiteral("Quant"), QStringLiteral("Quantidade"), 90),
+         GridColumn::make(QStringLiteral("Unitario"), QStringLiteral("Vl. Unitário"), 90, moeda),
+         GridColumn::make(QStringLiteral("Total"), QStringLiteral("Valor Total"), 90, moeda),
+         GridColumn::make(QStringLiteral("IncluidoEm"), QStringLiteral("Incluído em"), 130)});
     panPri->layout()->addWidget(gridPend);
     cmEditar->setText(QStringLiteral("&Editar / Ver Detalhes"));
     connect(cmEditar, &QToolButton::clicked, this, [this] { protegido([this] { cmEditarClick(); }); });
-    connect(gridPend, &qz::widgets::DataGrid::rowActivated, this, [this] { protegido([this] { cmEditarClick(); }); });
+    connect(gridPend, &qz::widgets::DataGrid::rowActivated, this,
+            [this] { protegido([this] { cmEditarClick(); }); });
 }
 
 bool TfbMEPend::TemPendentes(qz::db::Database &aDb, std::uint32_t aProduto) {
@@ -67,7 +70,8 @@ GridSnapshot TfbMEPend::Pendentes(qz::db::Database &aDb, std::uint32_t aProduto)
         // Adjustments carry no sale value; a cost adjustment no total either.
         linhas.push_back({q.field(0).value(), q.field(1).value(), q.field(2).value(), q.field(3).value(),
                           ajuste ? QVariant() : q.field(4).value(),
-                          ajuste || tipo == ttAjusteCusto ? QVariant() : q.field(5).value(), q.field(6).value()});
+                          ajuste || tipo == ttAjusteCusto ? QVariant() : q.field(5).value(),
+                          q.field(6).value()});
     }
     return GridSnapshot(std::move(campos), std::move(linhas));
 }

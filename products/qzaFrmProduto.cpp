@@ -247,6 +247,24 @@ void TFrmProduto::CriaControles() {
     fc->addLayout(botoesCat, 3, 2);
     fc->addWidget(new QLabel(QStringLiteral("Localização")), 3, 3);
     fc->addWidget(edLocalizacao, 3, 4);
+    cbMarca = new QComboBox(gCod);
+    cbMarca->setObjectName(QStringLiteral("cbMarca"));
+    cbMarca->setEditable(true);
+    cbMarca->lineEdit()->setMaxLength(40);
+    auto *botoesMarca = new QHBoxLayout;
+    btAddMarca = new QPushButton(QStringLiteral("Adicionar"), gCod);
+    btAddMarca->setObjectName(QStringLiteral("btAddMarca"));
+    btEditMarca = new QPushButton(QStringLiteral("Editar"), gCod);
+    btEditMarca->setObjectName(QStringLiteral("btEditMarca"));
+    btDelMarca = new QPushButton(QStringLiteral("Excluir"), gCod);
+    btDelMarca->setObjectName(QStringLiteral("btDelMarca"));
+    for (QPushButton *b : {btAddMarca, btEditMarca, btDelMarca}) {
+        b->setAutoDefault(false);
+        botoesMarca->addWidget(b);
+    }
+    fc->addWidget(new QLabel(QStringLiteral("Marca")), 5, 0);
+    fc->addWidget(cbMarca, 5, 1);
+    fc->addLayout(botoesMarca, 5, 2);
     fc->addWidget(new QLabel(QStringLiteral("Peso Líquido")), 4, 0);
     fc->addWidget(edPesoLiq, 4, 1);
     fc->addWidget(new QLabel(QStringLiteral("Peso Bruto")), 4, 3);
@@ -467,6 +485,16 @@ void TFrmProduto::CriaControles() {
     acao(btAddCategoria, &TFrmProduto::Adiciona, true);
     acao(btEditCategoria, &TFrmProduto::Renomeia, true);
     acao(btDelCategoria, &TFrmProduto::Exclui, true);
+    for (auto [b, f] : {std::pair{btAddMarca, &TFrmProduto::AdicionaMarca},
+                        std::pair{btEditMarca, &TFrmProduto::RenomeiaMarca},
+                        std::pair{btDelMarca, &TFrmProduto::ExcluiMarca}})
+        connect(b, &QPushButton::clicked, this, [this, f = f] {
+            try {
+                (this->*f)();
+            } catch (const std::exception &e) {
+                MostraExcecao(this, QStringLiteral("Marca"), e);
+            }
+        });
     acao(btAddUnid, &TFrmProduto::Adiciona, false);
     acao(btEditUnid, &TFrmProduto::Renomeia, false);
     acao(btDelUnid, &TFrmProduto::Exclui, false);
@@ -545,6 +573,21 @@ void TFrmProduto::CarregaListas() {
         for (; !q.eof(); q.next())
             combo->addItem(q.field(0).asString());
     }
+    FPreenchendo = false;
+    CarregaMarcas();
+}
+
+void TFrmProduto::CarregaMarcas() {
+    const QString atual = MT ? MT->field(QStringLiteral("Marca")).asString() : QString();
+    FPreenchendo = true;
+    cbMarca->clear();
+    qz::db::Query q(dados().Db(), QStringLiteral("select UID, Nome from Marca order by Nome"));
+    q.open();
+    for (; !q.eof(); q.next())
+        if (!q.field(1).asString().trimmed().isEmpty())
+            cbMarca->addItem(q.field(1).asString(), q.field(0).asString());
+    cbMarca->setCurrentIndex(atual.isEmpty() ? -1 : cbMarca->findData(atual));
+    if (cbMarca->currentIndex() < 0) cbMarca->setCurrentText(QString());
     FPreenchendo = false;
 }
 
@@ -839,6 +882,12 @@ void TFrmProduto::PassaRow() {
     set("Categoria", cbCategoria->currentText().trimmed());
     set("Unid", cbUnid->currentText().trimmed());
     set("Obs", edObs->toPlainText());
+    // A typed name stands for the brand of that name; an unknown one for none.
+    const int marca = cbMarca->findText(cbMarca->currentText().trimmed(), Qt::MatchFixedString);
+    if (marca < 0)
+        MT->field(QStringLiteral("Marca")).setNull();
+    else
+        MT->field(QStringLiteral("Marca")).setString(cbMarca->itemData(marca).toString());
     const auto peso = [this](const char *n, QLineEdit *ed) {
         if (ed->text().trimmed().isEmpty())
             MT->field(QLatin1String(n)).setNull();
@@ -1317,4 +1366,78 @@ void TFrmProduto::Exclui(const TListaProd &L) {
     del.exec();
     CarregaListas();
     L.Combo->setCurrentText(QString());
+}
+
+void TFrmProduto::AdicionaMarca() {
+    exigeDireitoCadastro();
+    QString nome;
+    if (!TFrmBasicTextEdit::Editar(QStringLiteral("Marca"), QStringLiteral("Marca"), nome, 40, this)) return;
+    nome = nome.trimmed();
+    qz::db::Database &db = dados().Db();
+    qz::db::Query q(db, QStringLiteral("select UID from Marca where upper(Nome) = upper(:n)"));
+    q.setParam(QStringLiteral("n"), nome);
+    q.open();
+    QString uid;
+    if (!q.eof()) {
+        uid = q.field(0).asString();
+    } else {
+        uid = qz::Guid::create().toString();
+        qz::db::Query ins(db, QStringLiteral("insert into Marca (UID, Nome) values (:u, :n)"));
+        ins.setParam(QStringLiteral("u"), qz::Guid::parse(uid));
+        ins.setParam(QStringLiteral("n"), nome);
+        ins.exec();
+    }
+    q.close();
+    dados().ApagaMarcaVazia();
+    MT->field(QStringLiteral("Marca")).setString(uid);
+    CarregaMarcas();
+}
+
+void TFrmProduto::RenomeiaMarca() {
+    exigeDireitoCadastro();
+    if (cbMarca->currentIndex() < 0 || cbMarca->currentText() != cbMarca->itemText(cbMarca->currentIndex()))
+        return;
+    const QString uid = cbMarca->currentData().toString();
+    QString nome = cbMarca->currentText();
+    if (!TFrmBasicTextEdit::Editar(QStringLiteral("Marca"), QStringLiteral("Marca"), nome, 40, this)) return;
+    qz::db::Query up(dados().Db(), QStringLiteral("update Marca set Nome = :n where UID = :u"));
+    up.setParam(QStringLiteral("n"), nome.trimmed());
+    up.setParam(QStringLiteral("u"), qz::Guid::parse(uid));
+    up.exec();
+    PassaRow();
+    CarregaMarcas();
+}
+
+void TFrmProduto::ExcluiMarca() {
+    exigeDireitoCadastro();
+    if (cbMarca->currentIndex() < 0) return;
+    const QString uid = cbMarca->currentData().toString();
+    const QString nome = cbMarca->currentText();
+    qz::db::Database &db = dados().Db();
+    qz::db::Query q(db, QStringLiteral("select count(*) from Produto where Marca = :u and ID <> :id"));
+    q.setParam(QStringLiteral("u"), qz::Guid::parse(uid));
+    q.setParam(QStringLiteral("id"), FNovo ? std::int64_t(-1) : MT->field(QStringLiteral("ID")).asInt64());
+    q.open();
+    if (q.field(0).asInt64() > 0) {
+        MsgInfo(QStringLiteral("Essa marca está cadastrada em outros produtos. Não é possível excluir"));
+        return;
+    }
+    q.close();
+    if (!SimNao(QStringLiteral("Deseja realmente excluir %1?").arg(nome))) return;
+    qz::db::TransactionGuard tr(db, {kProduto, QStringLiteral("Marca")});
+    // This product's own row lets go of the brand with it, so no product points at a brand that is gone.
+    if (!FNovo) {
+        qz::db::Query solta(db,
+                            QStringLiteral("update Produto set Marca = null where Marca = :u and ID = :id"));
+        solta.setParam(QStringLiteral("u"), qz::Guid::parse(uid));
+        solta.setParam(QStringLiteral("id"), MT->field(QStringLiteral("ID")).asInt64());
+        solta.exec();
+    }
+    qz::db::Query del(db, QStringLiteral("delete from Marca where UID = :u"));
+    del.setParam(QStringLiteral("u"), qz::Guid::parse(uid));
+    del.exec();
+    tr.commit();
+    MT->field(QStringLiteral("Marca")).setNull();
+    FOriginal.insert(QStringLiteral("Marca"), MT->field(QStringLiteral("Marca")).value());
+    CarregaMarcas();
 }

@@ -83,6 +83,9 @@ public:
     QLineEdit *edLocalizacao;
     QComboBox *cbCategoria;
     QComboBox *cbUnid;
+    // Brand names, each with its UID as the item's data.
+    QComboBox *cbMarca;
+    QPushButton *btAddMarca, *btEditMarca, *btDelMarca;
     QLineEdit *edPesoLiq;
     QLineEdit *edPesoBruto;
     QLineEdit *edPreco;
@@ -142,6 +145,12 @@ public:
     // already exists takes the products over and the old entry goes.
     void Renomeia(const TListaProd &L);
     void Exclui(const TListaProd &L);
+    // The brand list keeps brands by UID: an added name that exists is reused, a rename changes only the
+    // name, and a brand goes only when no other product has it.
+    void AdicionaMarca();
+    void RenomeiaMarca();
+    void ExcluiMarca();
+    void CarregaMarcas();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -369,6 +369,47 @@ TEST_P(FrmProdutoLoja, ThePendingPageListsOnlyOpenReservations) {
     EXPECT_LT(g.pgPaginas->indexOf(g.tsPendentes), 0);
 }
 
+TEST_P(FrmProdutoLoja, ABrandGoesOnlyWhenNoOtherProductHasIt) {
+    const std::int64_t id = cadastrado(QStringLiteral("870"), QStringLiteral("Biscoito"));
+    const std::int64_t outro = cadastrado(QStringLiteral("871"), QStringLiteral("Bolacha"));
+    widgets::BaseDialog::setDriver([](widgets::BaseDialog &d) {
+        auto &t = dynamic_cast<TFrmBasicTextEdit &>(d);
+        t.edTexto->setText(QStringLiteral("D'Oro 100%"));
+        t.btnOk->click();
+    });
+    QStringList textos;
+    widgets::setMessageAnswerer([&](const widgets::MessageRequest &r) {
+        textos << r.text;
+        return widgets::MessageAnswer::Yes;
+    });
+    TFrmProduto &f = abre(id);
+    f.btAddMarca->click();
+    ASSERT_TRUE(f.Grava()) << textos.join(u'\n').toStdString();
+    const QString uid = valor(QStringLiteral("select UID from Marca where Nome = :n"),
+                              {{"n", Variant(QStringLiteral("D'Oro 100%"))}})
+                            .toString();
+    ASSERT_FALSE(uid.isEmpty());
+    EXPECT_EQ(
+        valor(QStringLiteral("select Marca from Produto where ID = :i"), {{"i", Variant(id)}}).toString(),
+        uid);
+    executa(QStringLiteral("update Produto set Marca = (select UID from Marca) where ID = :i"),
+            {{"i", Variant(outro)}});
+
+    TFrmProduto &g = abre(id);
+    EXPECT_EQ(g.cbMarca->currentText(), QStringLiteral("D'Oro 100%"));
+    g.btDelMarca->click();
+    EXPECT_TRUE(textos.contains(
+        QStringLiteral("Essa marca está cadastrada em outros produtos. Não é possível excluir")));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from Marca")), 1);
+
+    executa(QStringLiteral("update Produto set Marca = null where ID = :i"), {{"i", Variant(outro)}});
+    g.btDelMarca->click();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from Marca")), 0);
+    EXPECT_TRUE(
+        valor(QStringLiteral("select Marca from Produto where ID = :i"), {{"i", Variant(id)}}).isNull());
+    EXPECT_TRUE(g.Grava()) << textos.join(u'\n').toStdString();
+}
+
 TEST_P(FrmProdutoLoja, CategoriesAreRenamedAndRemovedAsPlainNamesInOneTransaction) {
     executa(QStringLiteral("insert into Categoria (Descricao) values ('Doces')"));
     executa(QStringLiteral("insert into Categoria (Descricao) values ('Bolos')"));

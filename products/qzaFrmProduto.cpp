@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -363,6 +364,14 @@ void TFrmProduto::CriaControles() {
     ft->addRow(QStringLiteral("Tributação"), edBrTrib);
     pgPaginas->addTab(tsTributacao, QStringLiteral("Tributação"));
 
+    // --- Fornecedores ---
+    tsFornecedores = new QWidget;
+    auto *lfor = new QVBoxLayout(tsFornecedores);
+    lbFornecedores = new QListWidget(tsFornecedores);
+    lbFornecedores->setObjectName(QStringLiteral("lbFornecedores"));
+    lfor->addWidget(lbFornecedores);
+    pgPaginas->addTab(tsFornecedores, QStringLiteral("Fornecedores"));
+
     // --- Opções ---
     tsOpcoes = new QWidget;
     auto *lo = new QVBoxLayout(tsOpcoes);
@@ -620,6 +629,14 @@ void TFrmProduto::CarregaKitEFornecedores() {
                                    [padrao](const TFornecedor &f) { return f.Fornecedor == padrao; }))
         FFornecedores.push_back(
             {padrao, FRef.isEmpty() ? MT->field(QStringLiteral("Ref")).asString() : FRef});
+    lbFornecedores->clear();
+    for (const TFornecedor &f : FFornecedores) {
+        qz::db::Query q(db, QStringLiteral("select Nome from Cliente where ID = :i"));
+        q.setParam(QStringLiteral("i"), std::int64_t(f.Fornecedor));
+        q.open();
+        const QString nome = q.eof() ? QString::number(f.Fornecedor) : q.field(0).asString();
+        lbFornecedores->addItem(f.Ref.isEmpty() ? nome : QStringLiteral("%1 (Ref: %2)").arg(nome, f.Ref));
+    }
 }
 
 void TFrmProduto::MostraRow() {

@@ -21,6 +21,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -68,6 +69,9 @@ public:
     QWidget *tsKit;
     QWidget *tsTributacao;
     QWidget *tsOpcoes;
+    QWidget *tsFornecedores;
+    // The product's suppliers in their order, read-only until the supplier list arrives.
+    QListWidget *lbFornecedores;
     QWidget *tsBalanca;
     QWidget *tsTransacoes;
     // The stock history, made the first time its page is shown.

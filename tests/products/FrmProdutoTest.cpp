@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -206,18 +207,34 @@ TEST_P(FrmProdutoLoja, SavingKeepsTheStockOtherClientsPostedMeanwhile) {
 }
 
 TEST_P(FrmProdutoLoja, AProductDeletedMeanwhileWritesNeitherRowNorSuppliers) {
-    const std::int64_t fornecedor = produto(QStringLiteral("descartável"));
+    executa(QStringLiteral("insert into Cliente (Nome, Fornecedor) values ('Distribuidora Sul', :f)"),
+            {{"f", Variant(true)}});
+    const std::int64_t fornecedor = conta(QStringLiteral("select max(ID) from Cliente"));
     const std::int64_t id = cadastrado(QStringLiteral("500"), QStringLiteral("Sabão"));
-    executa(QStringLiteral("update Produto set Fornecedor = :f where ID = :i"),
+    executa(QStringLiteral("update Produto set Fornecedor = :f, Ref = 'SB-1' where ID = :i"),
             {{"f", Variant(fornecedor)}, {"i", Variant(id)}});
+    // A first save writes the supplier link of the default supplier.
+    TFrmProduto &f1 = abre(id);
+    ASSERT_EQ(f1.lbFornecedores->count(), 1);
+    EXPECT_EQ(f1.lbFornecedores->item(0)->text(), QStringLiteral("Distribuidora Sul (Ref: SB-1)"));
+    ASSERT_TRUE(f1.Grava()) << programa.mensagens.join(u'\n').toStdString();
+    const auto links = [&] {
+        return conta(QStringLiteral("select count(*) from ProdFor where Produto = :i and Fornecedor = :f and "
+                                    "Ref = 'SB-1' and Pos = 0"),
+                     {{"i", Variant(id)}, {"f", Variant(fornecedor)}});
+    };
+    EXPECT_EQ(links(), 1);
+
     TFrmProduto &f = abre(id);
+    f.edDescricao->setText(QStringLiteral("Sabão em pó"));
     executa(QStringLiteral("delete from Produto where ID = :i"), {{"i", Variant(id)}});
+    programa.mensagens.clear();
     EXPECT_FALSE(f.Grava());
     ASSERT_FALSE(programa.mensagens.isEmpty());
     EXPECT_EQ(programa.mensagens.last(), QStringLiteral("Esse produto foi excluído por outro usuário"));
     EXPECT_EQ(conta(QStringLiteral("select count(*) from Produto where ID = :i"), {{"i", Variant(id)}}), 0);
-    EXPECT_EQ(conta(QStringLiteral("select count(*) from ProdFor where Produto = :i"), {{"i", Variant(id)}}),
-              0);
+    EXPECT_EQ(links(), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ProdFor")), 1);
 }
 
 TEST_P(FrmProdutoLoja, ACloneStartsWithoutStockAndMeetsTheDuplicateCheck) {

@@ -324,14 +324,14 @@ void TFrmProduto::CriaControles() {
         b->setAutoDefault(false);
         botoesUnid->addWidget(b);
     }
-    fe->addLayout(botoesUnid, 3, 1, 1, 2);
-    fe->addWidget(new QLabel(QStringLiteral("Limites de Estoque")), 2, 0);
+    fe->addLayout(botoesUnid, 2, 1, 1, 2);
+    fe->addWidget(new QLabel(QStringLiteral("Limites de Estoque")), 3, 0);
     auto *lim = new QHBoxLayout;
     lim->addWidget(new QLabel(QStringLiteral("min")));
     lim->addWidget(edEstoqueMin);
     lim->addWidget(new QLabel(QStringLiteral("max")));
     lim->addWidget(edEstoqueMax);
-    fe->addLayout(lim, 2, 1, 1, 2);
+    fe->addLayout(lim, 3, 1, 1, 2);
     gd->addWidget(gEst, 1, 1);
 
     gd->addWidget(new QLabel(QStringLiteral("Observações")), 2, 0);

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,6 +22,8 @@
 #include "products/fbMovEst.h"
 #include "products/qzaFrmAjustaTamCod.h"
 #include "products/qzaFrmBasicTextEdit.h"
+#include "products/qzaFrmChecarCodProdutoDuplicado.h"
+#include "products/qzaFrmConfigCodProdutoDuplicado.h"
 #include "products/qzaFrmConfigQuickCad.h"
 #include "products/qzaFrmProduto.h"
 #include <QTabWidget>
@@ -39,6 +42,8 @@ protected:
     }
     void TearDown() override {
         widgets::BaseDialog::setDriver({});
+        // The module's configuration outlives the store of one test.
+        ConfigGlobal().CodProdutoDuplicados = false;
         form.reset();
         tab.reset();
         LojaAberta::TearDown();
@@ -262,6 +267,31 @@ TEST_P(FrmProdutoLoja, ACloneStartsWithoutStockAndMeetsTheDuplicateCheck) {
     EXPECT_NE(
         q.field(2).asString(),
         valor(QStringLiteral("select UID from Produto where ID = :i"), {{"i", Variant(id)}}).toString());
+}
+
+TEST_P(FrmProdutoLoja, SwitchingOnDuplicateCodesFromTheWarningLetsTheSameSaveThrough) {
+    cadastrado(QStringLiteral("610"), QStringLiteral("Sapato Azul T36"));
+    widgets::BaseDialog::setDriver([](widgets::BaseDialog &d) {
+        if (auto *aviso = dynamic_cast<TFrmChecarCodProdutoDuplicado *>(&d)) {
+            EXPECT_TRUE(aviso->btnOk->isEnabled());
+            aviso->btnAtivar->click();
+            aviso->btnOk->click();
+        } else if (auto *pagina = dynamic_cast<TFrmConfigCodProdutoDuplicado *>(&d)) {
+            QCoreApplication::processEvents(); // the page reads the store value
+            pagina->CB->setChecked(true);
+            pagina->btnOk->click();
+        } else {
+            d.reject();
+        }
+    });
+    TFrmProduto &f = novo();
+    f.cbCodigoAuto->setChecked(false);
+    f.edCodigo->setText(QStringLiteral("610"));
+    f.edDescricao->setText(QStringLiteral("Sapato Azul T38"));
+    f.edPreco->setText(QStringLiteral("89,90"));
+    ASSERT_TRUE(f.Grava()) << programa.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from Produto where Codigo = '610'")), 2);
+    EXPECT_TRUE(valor(QStringLiteral("select CodProdutoDuplicados from Config")).toBool());
 }
 
 TEST_P(FrmProdutoLoja, AFailedAdjustmentLeavesOneProductWhenSavedAgain) {

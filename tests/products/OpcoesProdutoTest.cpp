@@ -12,8 +12,13 @@
 #include "objects/qzConfig.h"
 #include "platform/widgets/BaseDialog.h"
 #include "products/qzaFrmBasicTextEdit.h"
+#include "products/qzaFrmConfigAutoCad.h"
+#include "products/qzaFrmConfigCodProdutoDuplicado.h"
 #include "products/qzaFrmConfigFid.h"
+#include "products/qzaFrmConfigPrecoAuto.h"
+#include "products/qzaFrmConfig_BalPreco.h"
 #include "products/qzaFrmConfig_TamCodigoAuto.h"
+#include <QRadioButton>
 
 namespace qz::test {
 namespace {
@@ -48,6 +53,28 @@ TEST_P(OpcoesProdutoLoja, TheCodeLengthIsTwoToSixDigits) {
     }
     EXPECT_TRUE(editaPagina<TFrmConfig_TamCodigoAuto>([](auto &p) { p.edTam->setValue(4); }));
     EXPECT_EQ(valor(QStringLiteral("select TamCodigoAuto from Config")).toInt(), 4);
+}
+
+TEST_P(OpcoesProdutoLoja, TheStoreSwitchesAreStoredAsTicked) {
+    EXPECT_TRUE(editaPagina<TFrmConfigPrecoAuto>([](TFrmConfigPrecoAuto &p) {
+        EXPECT_TRUE(p.cbPrecoAuto->isEnabled());
+        p.cbPrecoAuto->setChecked(true);
+        p.edMargem->setValue(33.36);
+    }));
+    EXPECT_TRUE(valor(QStringLiteral("select PrecoAuto from Config")).toBool());
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select Margem from Config")).toDouble(), 33.36);
+
+    EXPECT_TRUE(
+        editaPagina<TFrmConfig_BalPreco>([](TFrmConfig_BalPreco &p) { p.rbPreco->setChecked(true); }));
+    EXPECT_TRUE(valor(QStringLiteral("select CodBarBalPrecoDef from Config")).toBool());
+    EXPECT_TRUE(editaPagina<TFrmConfigCodProdutoDuplicado>([](auto &p) { p.CB->setChecked(true); }));
+    EXPECT_TRUE(valor(QStringLiteral("select CodProdutoDuplicados from Config")).toBool());
+    EXPECT_TRUE(editaPagina<TFrmConfigAutoCad>([](auto &p) { p.CB->setChecked(true); }));
+    EXPECT_TRUE(valor(QStringLiteral("select AutoCad from Config")).toBool());
+
+    // OK on an unchanged page stores nothing and says so.
+    EXPECT_FALSE(editaPagina<TFrmConfigAutoCad>([](auto &p) { EXPECT_FALSE(p.Alterou()); }));
+    ConfigGlobal().CodProdutoDuplicados = false;
 }
 
 TEST_P(OpcoesProdutoLoja, LoyaltyOnNeedsPointsAndAnAmountOffStoresWhatIsTyped) {

@@ -41,6 +41,9 @@
 #include "products/fbMovEst.h"
 #include "products/qzaFrmBasicTextEdit.h"
 #include "products/qzaFrmChecarCodProdutoDuplicado.h"
+#include "products/qzaFrmConfigFid.h"
+#include "products/qzaFrmConfigPrecoAuto.h"
+#include "products/qzaFrmConfig_BalPreco.h"
 #include "shell/Dados.h"
 #include "shell/MostraExcecao.h"
 
@@ -292,6 +295,9 @@ void TFrmProduto::CriaControles() {
     fp->addWidget(lbMargem, 3, 0);
     fp->addWidget(edMargem, 3, 1);
     fp->addWidget(cbSeguirMargem, 3, 2);
+    lkDefinirMarkup = new QPushButton(QStringLiteral("Definir Markup Padrão"), gPreco);
+    lkDefinirMarkup->setObjectName(QStringLiteral("lkDefinirMarkup"));
+    fp->addWidget(lkDefinirMarkup, 4, 1);
     gd->addWidget(gPreco, 1, 0);
 
     auto *gEst = new QGroupBox(QStringLiteral("Estoque"), tsDados);
@@ -387,6 +393,9 @@ void TFrmProduto::CriaControles() {
     lb->addWidget(cbSeguirBalPadrao);
     lb->addWidget(rbBalPeso);
     lb->addWidget(rbBalPreco);
+    lkAlterarBalPadrao = new QPushButton(QStringLiteral("Alterar opção padrão"), gBal);
+    lkAlterarBalPadrao->setObjectName(QStringLiteral("lkAlterarBalPadrao"));
+    lb->addWidget(lkAlterarBalPadrao, 0, Qt::AlignLeft);
     lo->addWidget(gBal);
     auto *gCom = new QGroupBox(QStringLiteral("Comissão"), tsOpcoes);
     auto *lc = new QHBoxLayout(gCom);
@@ -408,6 +417,9 @@ void TFrmProduto::CriaControles() {
     auto *lf = new QHBoxLayout(gFid);
     cbFidelidade = marca(gFid, "cbFidelidade", QStringLiteral("Este produto pode ser resgatado como prêmio"));
     edFidPontos = caixa(gFid, "edFidPontos", 9);
+    lkFidelidade = new QPushButton(gFid);
+    lkFidelidade->setObjectName(QStringLiteral("lkFidelidade"));
+    lf->addWidget(lkFidelidade);
     lf->addWidget(cbFidelidade);
     lf->addWidget(new QLabel(QStringLiteral("Pontos necessários para resgate")));
     lf->addWidget(edFidPontos);
@@ -482,6 +494,16 @@ void TFrmProduto::CriaControles() {
         if (Grava()) accept();
     });
     connect(cmClonar, &QPushButton::clicked, this, [this] { Clona(); });
+    for (QPushButton *link : {lkDefinirMarkup, lkAlterarBalPadrao, lkFidelidade}) {
+        link->setFlat(true);
+        link->setAutoDefault(false);
+        link->setCursor(Qt::PointingHandCursor);
+        link->setStyleSheet(
+            QStringLiteral("color: palette(link); text-decoration: underline; text-align: left"));
+    }
+    connect(lkDefinirMarkup, &QPushButton::clicked, this, [this] { AbreOpcao<TFrmConfigPrecoAuto>(); });
+    connect(lkAlterarBalPadrao, &QPushButton::clicked, this, [this] { AbreOpcao<TFrmConfig_BalPreco>(); });
+    connect(lkFidelidade, &QPushButton::clicked, this, [this] { AbreOpcao<TFrmConfigFid>(); });
     const auto acao = [this](QPushButton *b, void (TFrmProduto::*f)(const TListaProd &), bool categoria) {
         connect(b, &QPushButton::clicked, this, [this, f, categoria] {
             try {
@@ -526,7 +548,7 @@ void TFrmProduto::CriaControles() {
             RecalculaPreco();
         });
     connect(cbPrecoAuto, &QCheckBox::clicked, this, [this](bool marcado) {
-        if (cbSeguirMargem->isVisible() && cbSeguirMargem->isChecked() && marcado)
+        if (!cbSeguirMargem->isHidden() && cbSeguirMargem->isChecked() && marcado)
             edMargem->setText(textoNumero(ConfigGlobal().Margem, 2));
         if (!marcado)
             edPreco->setFocus();
@@ -740,6 +762,9 @@ void TFrmProduto::AtualizaEstado() {
         (ConfigGlobal().CodBarBalPrecoDef ? rbBalPreco : rbBalPeso)->setChecked(true);
     rbVendaPeso->setEnabled(cbExportar->isChecked());
     rbVendaUnidade->setEnabled(cbExportar->isChecked());
+    lkDefinirMarkup->setVisible(margemVisivel && !(ConfigGlobal().Margem > 0));
+    lkFidelidade->setText(ConfigGlobal().FidAtivo ? QStringLiteral("Configurar sistema de fidelização")
+                                                  : QStringLiteral("Ativar sistema de fidelização"));
     cbFidelidade->setEnabled(ConfigGlobal().FidAtivo);
     edFidPontos->setEnabled(cbFidelidade->isEnabled() && cbFidelidade->isChecked());
     const bool segueComissao = cbSeguirComissao->isChecked();
@@ -758,7 +783,7 @@ void TFrmProduto::RecalculaPreco() {
     const qz::Currency preco = moedaDoTexto(edPreco->text()).value_or(qz::Currency());
     const qz::Currency custo = moedaDoTexto(edCusto->text()).value_or(qz::Currency());
     if (cbPrecoAuto->isChecked()) {
-        if (cbSeguirMargem->isChecked() && cbSeguirMargem->isVisible())
+        if (cbSeguirMargem->isChecked() && !cbSeguirMargem->isHidden())
             edMargem->setText(textoNumero(ConfigGlobal().Margem, 2));
         const auto novo = qz::products::precoAutomatico(custo, numeroDoTexto(edMargem->text()));
         edPreco->setText(novo ? textoMoeda(*novo) : QString());
@@ -785,6 +810,14 @@ void TFrmProduto::MostraTransacoes() {
     }
     FTran->SetFiltro(qz::Variant(MT->field(QStringLiteral("ID")).asInt64()));
     FTran->FiltraDados();
+}
+
+template <class P> void TFrmProduto::AbreOpcao() {
+    P pagina(this);
+    if constexpr (std::is_same_v<P, TFrmConfigFid>) pagina.DisableColorStyleFocused();
+    pagina.Editar();
+    AtualizaEstado();
+    RecalculaPreco();
 }
 
 void TFrmProduto::MostraPendentes() {
@@ -891,7 +924,7 @@ void TFrmProduto::Clona() {
 void TFrmProduto::PassaRow() {
     auto set = [this](const char *n, const QString &v) { MT->field(QLatin1String(n)).setString(v); };
     set("Codigo",
-        cbCodigoAuto->isVisible() && cbCodigoAuto->isChecked() ? QString() : edCodigo->text().trimmed());
+        !cbCodigoAuto->isHidden() && cbCodigoAuto->isChecked() ? QString() : edCodigo->text().trimmed());
     set("Codigo2", edCodigo2->text().trimmed());
     set("EanGtin", edEanGtin->text().trimmed());
     set("Descricao", edDescricao->text());
@@ -981,7 +1014,7 @@ bool TFrmProduto::Checa() {
                 QStringLiteral("O valor do Kit / Combo está diferente da soma dos produtos informados."));
     }
     // 9
-    if (cbPrecoAuto->isChecked() && cbSeguirMargem->isChecked() && cbSeguirMargem->isVisible())
+    if (cbPrecoAuto->isChecked() && cbSeguirMargem->isChecked() && !cbSeguirMargem->isHidden())
         MT->field(QStringLiteral("Margem")).setNull();
     else if (edMargem->text().trimmed().isEmpty())
         MT->field(QStringLiteral("Margem")).setNull();
@@ -1024,7 +1057,7 @@ bool TFrmProduto::Checa() {
     if (cbExportar->isChecked())
         MT->field(QStringLiteral("BalTipoVenda")).setInt(rbVendaUnidade->isChecked() ? 1 : 0);
     // 18
-    if (FNovo && !(cbCodigoAuto->isVisible() && cbCodigoAuto->isChecked()) && codigo.isEmpty()) {
+    if (FNovo && !(!cbCodigoAuto->isHidden() && cbCodigoAuto->isChecked()) && codigo.isEmpty()) {
         QApplication::beep();
         if (edCodigo->isEnabled()) edCodigo->setFocus();
         MsgInfo(QStringLiteral("Você deve preencher o campo código ou marcar a opção \"Automático\" para "

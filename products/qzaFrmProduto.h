@@ -98,6 +98,10 @@ public:
     QLineEdit *edCusto;
     QLineEdit *edMargem;
     QCheckBox *cbSeguirMargem;
+    // Links to the store's own options: markup, scale label reading, loyalty.
+    QPushButton *lkDefinirMarkup;
+    QPushButton *lkAlterarBalPadrao;
+    QPushButton *lkFidelidade;
     QLineEdit *edEstoqueAtual;
     QCheckBox *cbNaoControlaEstoque;
     QCheckBox *cbPermiteFrac;
@@ -155,6 +159,8 @@ public:
     void RenomeiaMarca();
     void ExcluiMarca();
     void CarregaMarcas();
+    // Opens a store option page alone, then refreshes what depends on it.
+    template <class P> void AbreOpcao();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -24,8 +24,10 @@
 #include "products/qzaFrmBasicTextEdit.h"
 #include "products/qzaFrmChecarCodProdutoDuplicado.h"
 #include "products/qzaFrmConfigCodProdutoDuplicado.h"
+#include "products/qzaFrmConfigPrecoAuto.h"
 #include "products/qzaFrmConfigQuickCad.h"
 #include "products/qzaFrmProduto.h"
+#include <QDoubleSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -292,6 +294,35 @@ TEST_P(FrmProdutoLoja, SwitchingOnDuplicateCodesFromTheWarningLetsTheSameSaveThr
     ASSERT_TRUE(f.Grava()) << programa.mensagens.join(u'\n').toStdString();
     EXPECT_EQ(conta(QStringLiteral("select count(*) from Produto where Codigo = '610'")), 2);
     EXPECT_TRUE(valor(QStringLiteral("select CodProdutoDuplicados from Config")).toBool());
+}
+
+TEST_P(FrmProdutoLoja, TheStoreMarkupSetFromTheEditorPricesAProductThatFollowsIt) {
+    const std::int64_t id = cadastrado(QStringLiteral("620"), QStringLiteral("Caderno"));
+    executa(QStringLiteral("update Produto set PrecoAuto = :s where ID = :i"),
+            {{"s", Variant(true)}, {"i", Variant(id)}});
+    ConfigGlobal().Margem = 0;
+    TFrmProduto &f = abre(id);
+    ASSERT_FALSE(f.lkDefinirMarkup->isHidden());
+    EXPECT_TRUE(f.cbSeguirMargem->isHidden());
+    widgets::BaseDialog::setDriver([](widgets::BaseDialog &d) {
+        auto &p = dynamic_cast<TFrmConfigPrecoAuto &>(d);
+        QCoreApplication::processEvents();
+        p.edMargem->setValue(50);
+        p.btnOk->click();
+    });
+    f.lkDefinirMarkup->click();
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select Margem from Config")).toDouble(), 50);
+    EXPECT_TRUE(f.lkDefinirMarkup->isHidden());
+    ASSERT_FALSE(f.cbSeguirMargem->isHidden());
+    f.cbSeguirMargem->click();
+    // 7.41 × 1.5 = 11.115, cut.
+    EXPECT_EQ(f.edPreco->text(), QStringLiteral("11,11"));
+    ASSERT_TRUE(f.Grava()) << programa.mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        valor(QStringLiteral("select Margem from Produto where ID = :i"), {{"i", Variant(id)}}).isNull());
+    EXPECT_EQ(moeda(QStringLiteral("select Preco from Produto where ID = :i"), {{"i", Variant(id)}}),
+              Currency::fromString(QStringLiteral("11.11")));
+    ConfigGlobal().Margem = 0;
 }
 
 TEST_P(FrmProdutoLoja, AFailedAdjustmentLeavesOneProductWhenSavedAgain) {

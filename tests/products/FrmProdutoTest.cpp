@@ -325,6 +325,27 @@ TEST_P(FrmProdutoLoja, TheStoreMarkupSetFromTheEditorPricesAProductThatFollowsIt
     ConfigGlobal().Margem = 0;
 }
 
+TEST_P(FrmProdutoLoja, AnAutomaticCodeIsSavedEmptyAndTheChoiceIsRemembered) {
+    TFrmProduto &f = novo();
+    if (f.cbCodigoAuto->isChecked()) f.cbCodigoAuto->click();
+    f.cbCodigoAuto->click();
+    EXPECT_FALSE(f.edCodigo->isEnabled());
+    f.edDescricao->setText(QStringLiteral("Queijo minas"));
+    f.edPreco->setText(QStringLiteral("32,90"));
+    f.cbExportar->setChecked(true);
+    ASSERT_TRUE(f.Grava()) << programa.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from Produto where Descricao = 'Queijo minas' and "
+                                   "(Codigo is null or Codigo = '')")),
+              1);
+    // The next new product starts as this user left the box on this PC.
+    TFrmProduto &g = novo();
+    EXPECT_TRUE(g.cbCodigoAuto->isChecked());
+    g.cbCodigoAuto->click();
+    TFrmProduto &h = novo();
+    EXPECT_FALSE(h.cbCodigoAuto->isChecked());
+    EXPECT_TRUE(h.edCodigo->isEnabled());
+}
+
 TEST_P(FrmProdutoLoja, AFailedAdjustmentLeavesOneProductWhenSavedAgain) {
     TFrmProduto &f = novo();
     f.cbCodigoAuto->setChecked(false);

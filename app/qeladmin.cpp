@@ -1,5 +1,6 @@
 // The admin program.
 #include "printing/InstalaImpressao.h"
+#include "sales/RegistraVendas.h"
 #include "shell/AplicacaoAdmin.h"
 #include "shell/Inicializacao.h"
 #include "shell/UsoAdmin.h"
@@ -10,5 +11,6 @@ int main(int argc, char **argv) {
     TAplicacaoAdmin app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qeladmin"));
     InstalaImpressao();
+    RegistraVendas();
     return ExecutaAdmin();
 }

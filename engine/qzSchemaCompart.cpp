@@ -118,6 +118,8 @@ void addCadastros(qz::db::Schema &s) {
         .index("ITranspEntNome", "Fornecedor;TranspEnt;Nome");
 
     s.table(QStringLiteral("Produto")).wstr("Codigo", 30).identifying().index("ICodigo", "Codigo");
+    // What the transaction editor reads of each item's product.
+    s.table(QStringLiteral("Produto")).boolean("PermiteVendaFracionada").u32("tax_id").dbl("FidPontos");
 
     s.table(QStringLiteral("Categoria")).wstr("Descricao", 35).guid("uid");
 

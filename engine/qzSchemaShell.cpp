@@ -3,6 +3,8 @@
 // so nothing a screen writes is cut.
 #include "engine/qzSchema.h"
 
+#include "platform/db/WordIndex.h"
+
 namespace {
 
 void addConfig(qz::db::Schema &s) {
@@ -139,7 +141,13 @@ void addConfig(qz::db::Schema &s) {
         .boolean("OcultarAvisoTiluza")
         .wmemo("StoreData")
         .wmemo("HomePage_AddConta")
-        .boolean("ExtratoCaixaOk");
+        .boolean("ExtratoCaixaOk")
+        // Store data only print templates show: the logos and three free texts.
+        .blob("DocParam_Logo")
+        .blob("DocParam_Logo2")
+        .wmemo("DocParam_Top1")
+        .wmemo("DocParam_Top2")
+        .wmemo("DocParam_Top3");
 }
 
 void addUsers(qz::db::Schema &s) {
@@ -156,7 +164,8 @@ void addUsers(qz::db::Schema &s) {
         .dbl("LimiteDesc")
         .boolean("Inativo")
         .boolean("EnviaEmail")
-        .index("IUsername", "Username");
+        .index("IUsername", "Username")
+        .index("INome", "Nome");
 }
 
 void addScreens(qz::db::Schema &s) {
@@ -199,6 +208,9 @@ void addScreens(qz::db::Schema &s) {
         .index("ITipoBobinaNome", "Tipo;Bobina;Nome")
         // The template sync's watermark is the last row of this index.
         .index("ISRecVer", "SRECVER");
+    // The template manager's search box: a word of the name, from its start.
+    qz::db::WordIndex::define(s, QStringLiteral("Doc"), QStringLiteral("ISuperBuscaDoc"),
+                              QStringLiteral("Nome"));
 
     // The older label templates; the admin program moves them into Doc (ID becomes Doc.UID).
     s.table(QStringLiteral("Label")).guid("ID").wmemo("Nome").blob("Report").wmemo("Obs").index("IID", "ID");

@@ -11,6 +11,7 @@ constexpr int DireitoMax = 111;
 
 // The numbers that screens and the store server check, by name, so that both check the same right.
 enum TDireitoNum : int {
+    drDarDescontos = 5,
     drCompras = 6,
     drEntradaEstoque = 7,
     drSaidaEstoque = 8,
@@ -21,6 +22,7 @@ enum TDireitoNum : int {
     drSangria = 19,
     drAbrirFecharCaixa = 20,
     drOpcoes = 22,
+    drAlterarTransacoes = 28,
     drVerCustoLucro = 30,
     drCancelarTran = 37,
     drCorrigirPontos = 41,
@@ -28,11 +30,14 @@ enum TDireitoNum : int {
     drImprimirExportar = 51,
     drVerCustoMargem = 56,
     drAlterarCustoMargem = 57,
+    drAutorizarSemEstoque = 58,
+    drRealizarPedido = 60,
     drReceberDebitos = 63,
     drListaFornecedores = 64,
     drOrcamentos = 66,
     drAbrirGaveta = 72,
     drComissao = 73,
+    drAlterarVendedor = 74,
     drCartaCorrecao = 75,
     drSped = 78,
     drInutilizarNF = 84,

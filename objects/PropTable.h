@@ -39,4 +39,6 @@ private:
     std::vector<std::unique_ptr<const TPropInfo>> m_proprias;
     std::vector<const TPropInfo *> m_todas;
     QHash<QString, const TPropInfo *> m_porNome;
+    // As declared: what a stream written by this program carries, found without a lower-case copy.
+    QHash<QString, const TPropInfo *> m_porNomeExato;
 };

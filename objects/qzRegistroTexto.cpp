@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QVarLengthArray>
+
 #include "base/GuidEx.h"
 #include "objects/qzBaseNumeros.h"
 #include "objects/qzBaseRegistros.h"
@@ -37,11 +39,13 @@ qz::Currency StrToMoedaPonto(const QString &S) {
         ++i;
     bool negativo = false;
     if (i < S.size() && (S[i] == u'+' || S[i] == u'-')) negativo = S[i++] == u'-';
-    QString digitos;
+    // Every money field of a posted record comes through here: the digits go to a buffer on the stack, not
+    // to a text grown a character at a time.
+    QVarLengthArray<char16_t, 48> digitos;
     qsizetype ponto = -1;
     for (; i < S.size(); ++i) {
         if (S[i] >= u'0' && S[i] <= u'9')
-            digitos += S[i];
+            digitos.push_back(S[i].unicode());
         else if (S[i] == u'.' && ponto < 0)
             ponto = digitos.size();
         else
@@ -61,26 +65,34 @@ qz::Currency StrToMoedaPonto(const QString &S) {
         if (expNeg) expoente = -expoente;
     }
     if (i != S.size()) return {};
-    if (std::all_of(digitos.begin(), digitos.end(), [](QChar c) { return c == u'0'; })) return {};
+    if (std::all_of(digitos.begin(), digitos.end(), [](char16_t c) { return c == u'0'; })) return {};
 
     // Move the decimal point by the exponent on the digits themselves, so no binary rounding comes in.
-    while (digitos.size() > 1 && digitos.startsWith(u'0') && ponto > 1) {
-        digitos.remove(0, 1);
+    qsizetype inicio = 0;
+    while (digitos.size() - inicio > 1 && digitos[inicio] == u'0' && ponto > 1) {
+        ++inicio;
         --ponto;
     }
-    qint64 p = qint64(ponto) + expoente;
+    const QStringView d(digitos.data() + inicio, digitos.size() - inicio);
+    const qint64 p = qint64(ponto) + expoente;
     if (p > 40)
         throw qz::CurrencyError(
             QStringLiteral("Valor monetário fora do limite: \"%1\"").arg(S).toStdString());
     if (p < -8) return {};
+    QString texto;
+    texto.reserve(d.size() + 12);
     if (p <= 0) {
-        digitos = QString(-p, u'0') + digitos;
-        p = 0;
-    } else if (p > digitos.size()) {
-        digitos += QString(p - digitos.size(), u'0');
+        texto += QStringLiteral("0.");
+        texto += QString(-p, u'0');
+        texto += d;
+    } else if (p >= d.size()) {
+        texto += d;
+        texto += QString(p - d.size(), u'0');
+    } else {
+        texto += d.left(p);
+        texto += u'.';
+        texto += d.mid(p);
     }
-    QString texto = (p == 0 ? QStringLiteral("0") : digitos.left(p));
-    if (p < digitos.size()) texto += u'.' + digitos.mid(p);
     const qz::Currency v = qz::Currency::fromString(texto);
     return negativo ? -v : v;
 }
@@ -132,42 +144,86 @@ TqzEscreveRegistro &TqzEscreveRegistro::Aninhado(const QString &v) {
 }
 
 TqzLeRegistro::TqzLeRegistro(const QString &S, std::uint8_t Nivel)
-    : FResto(S), FNivel(Nivel), FVazio(S.isEmpty()) {}
+    : FTexto(S), FDelim(DelimCampo(Nivel)), FVazio(S.isEmpty()) {}
+
+QStringView TqzLeRegistro::Vista() {
+    // Walked by position: cutting each field off the front moved the rest of the record once per field.
+    if (FPos >= FTexto.size()) return {};
+    const qsizetype fim = FTexto.indexOf(FDelim, FPos);
+    const qsizetype inicio = FPos;
+    if (fim < 0) {
+        FPos = FTexto.size();
+        return QStringView(FTexto).mid(inicio);
+    }
+    FPos = fim + FDelim.size();
+    return QStringView(FTexto).mid(inicio, fim - inicio);
+}
 
 QString TqzLeRegistro::Campo() {
-    QString parte;
-    PegaCampo(FResto, FNivel, parte);
-    return parte;
+    return Vista().toString();
 }
 
 std::int32_t TqzLeRegistro::Inteiro(std::int32_t Padrao) {
     bool ok = false;
-    const int v = Campo().trimmed().toInt(&ok);
+    const int v = Vista().trimmed().toInt(&ok);
     return ok ? v : Padrao;
 }
 
 std::int64_t TqzLeRegistro::Inteiro64(std::int64_t Padrao) {
     bool ok = false;
-    const qint64 v = Campo().trimmed().toLongLong(&ok);
+    const qint64 v = Vista().trimmed().toLongLong(&ok);
     return ok ? v : Padrao;
 }
 
 std::uint32_t TqzLeRegistro::Cardinal(std::uint32_t Padrao) {
     bool ok = false;
-    const qint64 v = Campo().trimmed().toLongLong(&ok);
+    const qint64 v = Vista().trimmed().toLongLong(&ok);
     // A negative text keeps the bit pattern it had as a 32-bit value.
     return ok && v >= INT32_MIN && v <= qint64(UINT32_MAX) ? std::uint32_t(v) : Padrao;
 }
 
+namespace {
+
+// Blanks, a sign, digits with an optional "." part and an optional exponent, whose value stays far inside
+// the range of a double: finite for sure, with no conversion. Other texts take the whole read.
+bool NumeroFinitoCerto(const QString &S) {
+    const char16_t *c = reinterpret_cast<const char16_t *>(S.constData());
+    const char16_t *const fim = c + S.size();
+    while (c < fim && *c <= u' ')
+        ++c;
+    if (c < fim && (*c == u'+' || *c == u'-')) ++c;
+    qsizetype inteiros = 0, decimais = 0;
+    for (; c < fim && *c >= u'0' && *c <= u'9'; ++c)
+        ++inteiros;
+    if (c < fim && *c == u'.')
+        for (++c; c < fim && *c >= u'0' && *c <= u'9'; ++c)
+            ++decimais;
+    if (inteiros + decimais == 0) return false;
+    int expoente = 0;
+    if (c < fim && (*c == u'E' || *c == u'e')) {
+        ++c;
+        if (c < fim && (*c == u'+' || *c == u'-')) ++c;
+        const char16_t *const inicio = c;
+        for (; c < fim && *c >= u'0' && *c <= u'9'; ++c)
+            if ((expoente = expoente * 10 + (*c - u'0')) > 300) return false;
+        if (c == inicio) return false;
+    }
+    return c == fim && inteiros + expoente < 300;
+}
+
+} // namespace
+
 void TqzLeRegistro::ExigeNumero(const QString &Texto) const {
-    if (!FVazio && TLeituraEstrita::Ativa() && !LeFloatPonto(Texto))
+    if (!FVazio && TLeituraEstrita::Ativa() && !NumeroFinitoCerto(Texto) && !LeFloatPonto(Texto))
         throw ERegistroDanificado(QStringLiteral("\"%1\" não é um número finito").arg(Texto.left(40)));
 }
 
 double TqzLeRegistro::Numero() {
+    // One read of the text both checks and converts it.
     const QString t = Campo();
-    ExigeNumero(t);
-    return StrToFloatPonto(t);
+    const std::optional<double> v = LeFloatPonto(t);
+    if (!v) ExigeNumero(t);
+    return v.value_or(0);
 }
 
 qz::Currency TqzLeRegistro::Moeda() {
@@ -181,7 +237,7 @@ qz::DateTime TqzLeRegistro::Data() {
 }
 
 bool TqzLeRegistro::Booleano() {
-    return Campo() == QStringLiteral("1");
+    return Vista() == u"1";
 }
 
 bool TqzLeRegistro::BooleanoTolerante() {

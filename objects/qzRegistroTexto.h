@@ -86,10 +86,13 @@ public:
     QString Texto() { return Campo(); }
 
 private:
+    // The next field as it lies in the record (what Campo copies).
+    QStringView Vista();
     void ExigeNumero(const QString &Texto) const;
 
-    QString FResto;
-    std::uint8_t FNivel;
+    QString FTexto;
+    QString FDelim;
+    qsizetype FPos = 0;
     // An empty record text is no record at all, never a damaged one.
     bool FVazio;
 };

@@ -5,6 +5,7 @@
 #   scripts/fuzz.sh [SECONDS]        run for SECONDS (default 600); new inputs go to the build's work corpus
 #   scripts/fuzz.sh --merge          fold the work corpus, minimised, into the saved one (tests/fuzz/corpus)
 #   QZ_FUZZ_TARGET=report_template   fuzz the report template reader instead of the stream readers
+#   QZ_FUZZ_TARGET=word_keys         fuzz the word keys of a text (the word index)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)

@@ -1,6 +1,7 @@
 #include "server/Session.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Table.h"
 #include "platform/net/ConnectionLink.h"
 #include "platform/net/EventBlock.h"
 #include "server/StoreServer.h"
@@ -117,7 +118,18 @@ db::Database &Session::database() {
     return *m_db;
 }
 
+db::Table &Session::usuarios() {
+    if (!m_usuarios) {
+        auto t =
+            std::make_unique<db::Table>(database(), QStringLiteral("Usuario"), QStringLiteral("IUsername"));
+        t->open();
+        m_usuarios = std::move(t);
+    }
+    return *m_usuarios;
+}
+
 void Session::release() {
+    m_usuarios.reset();
     m_data.reset();
     m_db.reset();
 }

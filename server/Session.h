@@ -17,7 +17,8 @@
 
 namespace qz::db {
 class Database;
-}
+class Table;
+} // namespace qz::db
 namespace qz::net {
 class ConnectionLink;
 }
@@ -84,6 +85,10 @@ public:
 
     // The connection's own database session, opened on first use. Connection thread only.
     db::Database &database();
+    // The connection's cursor on the users by name, opened on first use and kept, so that each request's
+    // acting user is one key search (read again from the database each time) rather than a new cursor.
+    // Connection thread only.
+    db::Table &usuarios();
     SessionData *data() const { return m_data.get(); }
     void setData(std::unique_ptr<SessionData> data) { m_data = std::move(data); }
     // Frees the data, then the database; called on the connection's thread when it ends.
@@ -102,6 +107,7 @@ private:
     std::chrono::steady_clock::time_point m_lastSeen;
     std::unique_ptr<SessionData> m_data;
     std::unique_ptr<db::Database> m_db;
+    std::unique_ptr<db::Table> m_usuarios; // on m_db, so declared after it
 };
 
 } // namespace qz::server

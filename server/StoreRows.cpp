@@ -6,20 +6,29 @@
 
 namespace qz::server {
 
+namespace {
+
+std::unique_ptr<TqzUsuario> leUsuario(db::Table &porNome, const QString &username) {
+    if (!porNome.findKey({Variant(username)})) return nullptr;
+    auto u = std::make_unique<TqzUsuario>();
+    u->LeDataset(porNome);
+    return u;
+}
+
+} // namespace
+
 std::unique_ptr<TqzUsuario> readUsuario(db::Database &db, const QString &username) {
     if (username.isEmpty()) return nullptr;
     db::Table t(db, QStringLiteral("Usuario"), QStringLiteral("IUsername"));
     t.open();
-    if (!t.findKey({Variant(username)})) return nullptr;
-    auto u = std::make_unique<TqzUsuario>();
-    u->LeDataset(t);
-    return u;
+    return leUsuario(t, username);
 }
 
 std::unique_ptr<TqzUsuario> actingUser(Session &session, std::int32_t handle) {
     const std::optional<ClientRecord> rec = handle == 0 ? session.mainClient() : session.client(handle);
     if (!rec) return nullptr;
-    std::unique_ptr<TqzUsuario> u = readUsuario(session.database(), rec->userName);
+    if (rec->userName.isEmpty()) return nullptr;
+    std::unique_ptr<TqzUsuario> u = leUsuario(session.usuarios(), rec->userName);
     if (!u || u->Inativo()) return nullptr;
     u->SetSenha(QString());
     return u;

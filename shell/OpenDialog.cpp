@@ -28,6 +28,7 @@ bool TOpenDialog::Execute(QWidget *owner) {
         filtros.Filter = Filter;
         dialog.setNameFilters(filtros.NameFilters());
         dialog.setDefaultSuffix(DefaultExt);
+        if (!InitialDir.isEmpty()) dialog.setDirectory(InitialDir);
         escolheu = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
         if (escolheu) FileName = dialog.selectedFiles().constFirst();
     }

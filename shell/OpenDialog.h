@@ -1,7 +1,7 @@
 #pragma once
 // An open-file dialog for one file that must exist, with its filters written as "Arquivos de Som |*.wav"
-// (caption, pattern, ...) and a default extension. Tests install an executor that answers in place of a
-// person.
+// (caption, pattern, ...), a default extension and the folder it starts in. Tests install an executor that
+// answers in place of a person.
 #include <functional>
 
 #include <QString>
@@ -15,6 +15,8 @@ public:
     QString FileName;
     QString Filter;
     QString DefaultExt;
+    // Where the dialog starts; empty: where it was left.
+    QString InitialDir;
 
     // True when an existing file was chosen; FileName then holds it.
     bool Execute(QWidget *owner);

@@ -5,8 +5,10 @@
 // same products against one, and a big sale against a small one. On SQLite always; on PostgreSQL too when
 // QZ_TEST_PG names a server, set against the same rows written by plain prepared SQL.
 //
-//   qz_bench_post [--sales N] [--keep DIR] [--road-only | --big-only]   (--road-only: one terminal on SQLite,
-//   --big-only: the big sale against the small one on each backend; both for profiling)
+//   qz_bench_post [--sales N] [--keep DIR] [--road-only | --big-only]   (--road-only: one terminal on each
+//   backend, --big-only: the big sale against the small one on each backend; both for profiling)
+//
+// QZ_BENCH_QELSERV names another program to start as the server (a script that runs it under a profiler).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -67,6 +69,8 @@ std::unique_ptr<TqzMovEst> sale(const test::StoreSetup &store, int n, int count 
 class Road {
 public:
     Road(const QString &dbUrl, const test::StoreSetup &store) : m_store(store) {
+        if (const QString program = qEnvironmentVariable("QZ_BENCH_QELSERV"); !program.isEmpty())
+            m_server.setProgram(program);
         if (!m_server.start({"--db", dbUrl})) {
             std::fprintf(stderr, "post bench: qelserv did not start:\n%s\n", m_server.output().constData());
             return;
@@ -295,7 +299,6 @@ int main(int argc, char **argv) {
         bigAgainstSmall("SQLite, big sale against small:", road);
     } else {
         if (!sqliteRuns()) return 1;
-        if (roadOnly) return 0;
     }
 
     const QString pg = qEnvironmentVariable("QZ_TEST_PG");
@@ -345,6 +348,7 @@ int main(int argc, char **argv) {
         print("PostgreSQL, plain SQL:", plainFig);
         std::printf("  ratio PostgreSQL whole road / plain SQL: %.1f %%\n",
                     100.0 * pgFig.perSecond / plainFig.perSecond);
+        if (roadOnly) return 0;
         printTogether("PostgreSQL, 4 terminals at once:", pgFig.perSecond,
                       together(pgRoad, pgStore, sales / Clients));
         bigAgainstSmall("PostgreSQL, big sale against small:", pgRoad);

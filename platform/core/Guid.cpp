@@ -95,15 +95,28 @@ Guid Guid::parse(const QString &text) {
 }
 
 QString Guid::toString() const {
-    auto hex = [](std::uint32_t v, int width) {
-        return QString::number(v, 16).toUpper().rightJustified(width, u'0');
+    // Filled in place: every row written carries a few of these, and piecewise text building was a hot spot.
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
+    QString s(38, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(s.data());
+    qsizetype at = 0;
+    auto hex = [&](std::uint32_t v, int width) {
+        for (int shift = 4 * (width - 1); shift >= 0; shift -= 4)
+            out[at++] = digits[(v >> shift) & 0xF];
     };
-    QString s = u'{' + hex(data1, 8) + u'-' + hex(data2, 4) + u'-' + hex(data3, 4) + u'-';
+    out[at++] = u'{';
+    hex(data1, 8);
+    out[at++] = u'-';
+    hex(data2, 4);
+    out[at++] = u'-';
+    hex(data3, 4);
+    out[at++] = u'-';
     for (int i = 0; i < 8; ++i) {
-        if (i == 2) s += u'-';
-        s += hex(data4[i], 2);
+        if (i == 2) out[at++] = u'-';
+        hex(data4[i], 2);
     }
-    return s + u'}';
+    out[at++] = u'}';
+    return s;
 }
 
 } // namespace qz

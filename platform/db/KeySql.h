@@ -25,5 +25,11 @@ QString keyCompareSql(const std::vector<KeyColumn> &columns, const std::vector<Q
 // Column = value, or IS NULL.
 QString keyEqualSql(const KeyColumn &column, const QVariant &value, const Dialect &dialect,
                     std::vector<QVariant> &args);
+// The values the two above bind, in the same order, without writing their text: for a caller that keeps the
+// text of a condition of the same shape.
+void keyCompareArgs(const std::vector<KeyColumn> &columns, const std::vector<QVariant> &values, KeyOp op,
+                    const Dialect &dialect, std::vector<QVariant> &args, size_t first = 0);
+void keyEqualArgs(const KeyColumn &column, const QVariant &value, const Dialect &dialect,
+                  std::vector<QVariant> &args);
 
 } // namespace qz::db

@@ -4,6 +4,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/SqlAccess.h"
+#include "platform/db/WordIndex.h"
 
 namespace qz::db {
 
@@ -107,6 +108,9 @@ SchemaSync::Report SchemaSync::apply(Database &db, const Schema &schema) {
             if (!existing.contains(t.name().toLower())) {
                 db.execute(createTableSql(d, t));
                 report.tables << t.name();
+                // A word index new to a table that already holds rows gets their keys.
+                const TableDef *source = WordIndex::sourceOf(schema, t);
+                if (source && existing.contains(source->name().toLower())) WordIndex::fill(db, t, *source);
             } else {
                 const QSet<QString> cols = lowerSet(columnNames(db, t.name()));
                 if (!cols.contains(t.rowKeyColumn().toLower()))

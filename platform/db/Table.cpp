@@ -1,9 +1,12 @@
 #include "platform/db/Table.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/db/DbError.h"
 #include "platform/db/FieldValue.h"
+#include "platform/db/Transaction.h"
+#include "platform/db/WordIndex.h"
 
 namespace qz::db {
 
@@ -11,6 +14,9 @@ namespace {
 
 // Most positioning reads one row (a key, a range's first row): read two, and double as the cursor walks on.
 constexpr int kFirstPage = 2;
+// Going to the end is nearly always to read the latest row alone (a balance, the last number): one row, and
+// a walk back reads on from it.
+constexpr int kLastPage = 1;
 constexpr int kMaxPage = 1024;
 
 } // namespace
@@ -19,6 +25,7 @@ Table::Table(Database &db, const QString &table, const QString &index)
     : m_db(&db), m_def(&db.tableDef(table)), m_sql(db.dialect(), *m_def) {
     setName(m_def->name());
     m_version = db.versionSlot(m_def->name());
+    m_wordTables = WordIndex::sideTablesOf(*db.schema(), *m_def);
     buildLayout();
     if (!index.isEmpty())
         setIndex(index);
@@ -56,6 +63,10 @@ void Table::buildLayout() {
     if (m_autoIncField >= m_storedCount) m_autoIncField = -1;
     m_inserts.clear();
     m_lastInsert = 0;
+    // Field numbers and the column list may have moved.
+    m_orders.clear();
+    m_selects.clear();
+    m_updates.clear();
     m_orderBuilt = false;
 }
 
@@ -80,6 +91,17 @@ void Table::rebuildView() {
 }
 
 void Table::buildOrder() {
+    // m_index is the schema's own (or none) unless a column order made it.
+    const bool keep = !m_fieldsIndex;
+    if (keep)
+        for (const BuiltOrder &o : m_orders)
+            if (o.index == m_index) {
+                m_orderFields = o.fields;
+                m_sql.setOrder(o.order);
+                m_orderFor = m_index;
+                m_orderBuilt = true;
+                return;
+            }
     const Dialect &d = m_db->dialect();
     std::vector<KeyColumn> order;
     m_orderFields.clear();
@@ -94,7 +116,9 @@ void Table::buildOrder() {
             m_orderFields.push_back(f);
         }
     }
-    m_sql.setOrder(std::move(order));
+    TableSql::Order built = m_sql.makeOrder(std::move(order));
+    m_sql.setOrder(built);
+    if (keep) m_orders.push_back(BuiltOrder{m_index, m_orderFields, std::move(built)});
     m_orderFor = m_index;
     m_orderBuilt = true;
 }
@@ -292,9 +316,23 @@ Table::Row Table::readRow(Statement &st) const {
     return r;
 }
 
+Statement &Table::selectStatement(const QString &condition, bool reverse, int limit) {
+    const QString &view = m_sql.viewCondition();
+    const QString &order = m_sql.orderSql(reverse);
+    for (const SelectKey &k : m_selects)
+        if (k.limit == limit && k.view == view && k.condition == condition && k.order == order)
+            return *k.statement;
+    Statement &st = m_db->statement(m_sql.select(condition, reverse, limit));
+    // A cursor reads in a handful of shapes; a bound keeps one that is given ever new filters small.
+    constexpr size_t kMaxSelects = 32;
+    if (m_selects.size() >= kMaxSelects) m_selects.erase(m_selects.begin());
+    m_selects.push_back(SelectKey{view, order, condition, limit, &st});
+    return st;
+}
+
 std::vector<Table::Row> Table::fetch(const QString &condition, const std::vector<QVariant> &args,
                                      bool reverse, int limit) {
-    Statement &st = m_db->statement(m_sql.select(condition, reverse, limit));
+    Statement &st = selectStatement(condition, reverse, limit);
     StatementRun run(st);
     for (const QVariant &v : m_sql.viewArgs())
         st.bind(v);
@@ -365,7 +403,7 @@ void Table::last() {
 }
 
 void Table::readLast() {
-    m_page = kFirstPage;
+    m_page = kLastPage;
     std::vector<Row> rows = fetch(QString(), {}, true, m_page);
     const bool start = int(rows.size()) < m_page;
     std::reverse(rows.begin(), rows.end());
@@ -699,6 +737,17 @@ Table::Row Table::insertRow() {
     return saved;
 }
 
+Statement &Table::updateStatement(const std::vector<int> &fields) {
+    for (const auto &[written, st] : m_updates)
+        if (written == fields) return *st;
+    Statement &st = m_db->statement(m_sql.update(fields));
+    // A cursor writes a handful of field sets; a bound keeps one that writes ever other ones small.
+    constexpr size_t kMaxUpdates = 32;
+    if (m_updates.size() >= kMaxUpdates) m_updates.erase(m_updates.begin());
+    m_updates.emplace_back(fields, &st);
+    return st;
+}
+
 Table::Row Table::updateRow() {
     std::vector<int> fields;
     for (int i = 0; i < m_storedCount; ++i)
@@ -707,7 +756,7 @@ Table::Row Table::updateRow() {
         // The buffer stays until the row is written, so a failed post can be tried again or cancelled.
         std::int64_t affected = 0;
         {
-            Statement &st = m_db->statement(m_sql.update(fields));
+            Statement &st = updateStatement(fields);
             StatementRun run(st);
             for (int f : fields)
                 st.bindField(fieldDef(f).type, m_buffer.values[size_t(f)]);
@@ -724,6 +773,29 @@ Table::Row Table::updateRow() {
     if (m_autoIncField >= 0 && m_changed[size_t(m_autoIncField)])
         saved.rid = saved.values[size_t(m_autoIncField)].toLongLong();
     return saved;
+}
+
+Table::Row Table::writeWithWords(bool inserting, const Row &previous) {
+    // One transaction for the row and its keys; a failure leaves the edit as it was, to post again or cancel.
+    TransactionGuard tr(*m_db, QStringList());
+    Row kept = m_buffer;
+    try {
+        Row saved = inserting ? insertRow() : updateRow();
+        for (const TableDef *side : m_wordTables) {
+            const int f = fieldIndex(WordIndex::column(*side));
+            if (f < 0 || f >= m_storedCount) continue; // a calculated field in its place: never written here
+            const QVariant &text = saved.values[size_t(f)];
+            const bool had = !inserting && size_t(f) < previous.values.size();
+            if (had && saved.rid == previous.rid && text == previous.values[size_t(f)]) continue;
+            if (had && saved.rid != previous.rid) WordIndex::remove(*m_db, *side, previous.rid);
+            WordIndex::write(*m_db, *side, saved.rid, text);
+        }
+        tr.commit();
+        return saved;
+    } catch (...) {
+        m_buffer = std::move(kept);
+        throw;
+    }
 }
 
 void Table::placeAfterWrite(const Row &anchor) {
@@ -762,7 +834,8 @@ void Table::post() {
     const bool inserting = m_state == State::Insert;
     const bool hadRow = !m_window.empty();
     Row previous = (!inserting && hadRow) ? m_window.current() : Row();
-    Row saved = inserting ? insertRow() : updateRow();
+    Row saved =
+        m_wordTables.empty() ? (inserting ? insertRow() : updateRow()) : writeWithWords(inserting, previous);
     ++*m_version;
     m_state = State::Browse;
     m_changed.clear();
@@ -795,8 +868,15 @@ void Table::deleteRecord() {
     if (m_hooksEnabled && beforeDelete) beforeDelete(*this);
     const Row victim = m_window.current();
     {
-        Statement &st = m_db->statement(m_sql.remove());
-        StatementRun run(st, {QVariant(qlonglong(victim.rid))});
+        std::optional<TransactionGuard> words; // the row and its word keys go together
+        if (!m_wordTables.empty()) words.emplace(*m_db, QStringList());
+        {
+            Statement &st = m_db->statement(m_sql.remove());
+            StatementRun run(st, {QVariant(qlonglong(victim.rid))});
+        }
+        for (const TableDef *side : m_wordTables)
+            WordIndex::remove(*m_db, *side, victim.rid);
+        if (words) words->commit();
     }
     ++*m_version;
     m_count = -1;

@@ -156,6 +156,7 @@ private:
     std::vector<QVariant> orderKey(const Row &row) const;
     std::vector<Row> fetch(const QString &condition, const std::vector<QVariant> &args, bool reverse,
                            int limit);
+    Statement &selectStatement(const QString &condition, bool reverse, int limit);
     std::vector<Row> fetchAfter(const Row &anchor, bool before, int limit);
     Row readRow(Statement &st) const;
     std::optional<Row> fetchById(std::int64_t rid, bool inView);
@@ -164,8 +165,10 @@ private:
     void computeCalc(Row &row);
     std::vector<QVariant> convertKey(const Key &key, const char *what) const;
     Statement &insertStatement(bool readBack);
+    Statement &updateStatement(const std::vector<int> &fields);
     Row insertRow();
     Row updateRow();
+    Row writeWithWords(bool inserting, const Row &previous);
     QString tableName() const;
     QString indexLabel() const;
 
@@ -188,6 +191,23 @@ private:
     std::vector<int> m_orderFields;       // field of each index column
     const IndexDef *m_orderFor = nullptr; // the index m_orderFields and the order's SQL were built for
     bool m_orderBuilt = false;
+    // The orders of the schema's indexes (or the row key's, index null) built so far: a cursor goes back and
+    // forth between a few of them, a guard putting the last one back each time.
+    struct BuiltOrder {
+        const IndexDef *index;
+        std::vector<int> fields;
+        TableSql::Order order;
+    };
+    std::vector<BuiltOrder> m_orders;
+    // Read statements by what their text is made of, so a repeated read neither builds nor looks up its SQL.
+    struct SelectKey {
+        QString view, order, condition;
+        int limit;
+        Statement *statement;
+    };
+    std::vector<SelectKey> m_selects;
+    // Update statements by the fields they write.
+    std::vector<std::pair<std::vector<int>, Statement *>> m_updates;
     std::uint64_t m_viewVersion = 0;
 
     RowWindow m_window;
@@ -209,6 +229,9 @@ private:
     size_t m_lastInsert = 0;
     std::string m_mask;                 // '1' for each field the insert being posted writes
     std::uint64_t *m_version = nullptr; // this table's write counter in the session
+
+    // The side tables of this table's word indexes (WordIndex).
+    std::vector<const TableDef *> m_wordTables;
 };
 
 } // namespace qz::db

@@ -20,7 +20,7 @@ QString andJoin(const QStringList &parts) {
 TableSql::TableSql(const Dialect &dialect, const TableDef &table)
     : m_dialect(&dialect), m_from(dialect.quote(table.name())),
       m_rowKey(dialect.quote(table.rowKeyColumn())) {
-    setOrder({});
+    setOrder(std::vector<KeyColumn>{});
 }
 
 void TableSql::setFields(const std::vector<ColumnDef> &stored) {
@@ -34,17 +34,18 @@ void TableSql::setFields(const std::vector<ColumnDef> &stored) {
     m_select = select.join(QLatin1String(", "));
 }
 
-void TableSql::setOrder(std::vector<KeyColumn> indexColumns) {
-    m_order = std::move(indexColumns);
-    const bool indexHasRowKey =
-        std::any_of(m_order.begin(), m_order.end(), [&](const KeyColumn &k) { return k.quoted == m_rowKey; });
-    m_order.push_back(KeyColumn{m_rowKey, FieldType::Int64, false});
+TableSql::Order TableSql::makeOrder(std::vector<KeyColumn> indexColumns) const {
+    Order o;
+    o.columns = std::move(indexColumns);
+    const bool indexHasRowKey = std::any_of(o.columns.begin(), o.columns.end(),
+                                            [&](const KeyColumn &k) { return k.quoted == m_rowKey; });
+    o.columns.push_back(KeyColumn{m_rowKey, FieldType::Int64, false});
     QStringList fwd, rev;
-    for (size_t i = 0; i < m_order.size(); ++i) {
-        const KeyColumn &k = m_order[i];
+    for (size_t i = 0; i < o.columns.size(); ++i) {
+        const KeyColumn &k = o.columns[i];
         // The row key that PostgreSQL's index carries after its own columns is plainly ascending (the key
         // is never Null); the order says so too, or the server sorts every row of a run of equal keys.
-        if (i + 1 == m_order.size() && i > 0 && !indexHasRowKey && m_dialect->isPostgres()) {
+        if (i + 1 == o.columns.size() && i > 0 && !indexHasRowKey && m_dialect->isPostgres()) {
             fwd << k.quoted + QLatin1String(" ASC");
             rev << k.quoted + QLatin1String(" DESC");
             continue;
@@ -52,32 +53,71 @@ void TableSql::setOrder(std::vector<KeyColumn> indexColumns) {
         fwd << m_dialect->orderTerm(k.quoted, k.descending, false);
         rev << m_dialect->orderTerm(k.quoted, k.descending, true);
     }
-    m_orderSql = fwd.join(QLatin1String(", "));
-    m_reverseSql = rev.join(QLatin1String(", "));
+    o.forward = fwd.join(QLatin1String(", "));
+    o.reverse = rev.join(QLatin1String(", "));
+    return o;
+}
+
+void TableSql::setOrder(const Order &order) {
+    m_order = order.columns;
+    m_orderSql = order.forward;
+    m_reverseSql = order.reverse;
 }
 
 void TableSql::setView(const std::vector<QVariant> *low, const std::vector<QVariant> *high,
                        const Filter *filter, const TableDef &table) {
     m_viewArgs.clear();
     m_pinned.clear();
-    QStringList parts;
-    if (low && high) {
-        const std::vector<QVariant> &lo = *low, &hi = *high;
-        // Leading columns where both ends agree are equalities, which an index can seek on.
-        size_t common = 0;
-        while (common < lo.size() && common < hi.size() && value::compare(lo[common], hi[common]) == 0 &&
-               value::isNull(lo[common]) == value::isNull(hi[common])) {
-            parts << keyEqualSql(m_order[common], lo[common], *m_dialect, m_viewArgs);
-            m_pinned.push_back(lo[common]);
-            ++common;
-        }
-        if (lo.size() > common)
-            parts << keyCompareSql(m_order, lo, KeyOp::AtOrAfter, *m_dialect, m_viewArgs, common);
-        if (hi.size() > common)
-            parts << keyCompareSql(m_order, hi, KeyOp::AtOrBefore, *m_dialect, m_viewArgs, common);
+    const bool filtered = filter && !filter->isEmpty();
+    if (!low || !high) {
+        m_view = filtered ? filter->toSql(table, *m_dialect, m_viewArgs) : QString();
+        return;
     }
-    if (filter && !filter->isEmpty()) parts << filter->toSql(table, *m_dialect, m_viewArgs);
+    const std::vector<QVariant> &lo = *low, &hi = *high;
+    // Leading columns where both ends agree are equalities, which an index can seek on.
+    size_t common = 0;
+    while (common < lo.size() && common < hi.size() && value::compare(lo[common], hi[common]) == 0 &&
+           value::isNull(lo[common]) == value::isNull(hi[common])) {
+        m_pinned.push_back(lo[common]);
+        ++common;
+    }
+    // The text depends on the order, the key lengths, the pinned columns and which values are Null: a range
+    // set again in a shape already written (a guard putting it back, the next product's) only binds anew.
+    RangeShape shape{m_orderSql, lo.size(), hi.size(), common, 0, 0, {}};
+    const bool keep = !filtered && lo.size() <= 64 && hi.size() <= 64;
+    if (keep) {
+        for (size_t i = 0; i < lo.size(); ++i)
+            if (value::isNull(lo[i])) shape.lowNulls |= std::uint64_t(1) << i;
+        for (size_t i = 0; i < hi.size(); ++i)
+            if (value::isNull(hi[i])) shape.highNulls |= std::uint64_t(1) << i;
+        for (const RangeShape &k : m_ranges)
+            if (k.low == shape.low && k.high == shape.high && k.common == shape.common &&
+                k.lowNulls == shape.lowNulls && k.highNulls == shape.highNulls && k.order == shape.order) {
+                for (size_t i = 0; i < common; ++i)
+                    keyEqualArgs(m_order[i], lo[i], *m_dialect, m_viewArgs);
+                if (lo.size() > common)
+                    keyCompareArgs(m_order, lo, KeyOp::AtOrAfter, *m_dialect, m_viewArgs, common);
+                if (hi.size() > common)
+                    keyCompareArgs(m_order, hi, KeyOp::AtOrBefore, *m_dialect, m_viewArgs, common);
+                m_view = k.sql;
+                return;
+            }
+    }
+    QStringList parts;
+    for (size_t i = 0; i < common; ++i)
+        parts << keyEqualSql(m_order[i], lo[i], *m_dialect, m_viewArgs);
+    if (lo.size() > common)
+        parts << keyCompareSql(m_order, lo, KeyOp::AtOrAfter, *m_dialect, m_viewArgs, common);
+    if (hi.size() > common)
+        parts << keyCompareSql(m_order, hi, KeyOp::AtOrBefore, *m_dialect, m_viewArgs, common);
+    if (filtered) parts << filter->toSql(table, *m_dialect, m_viewArgs);
     m_view = andJoin(parts);
+    if (keep) {
+        constexpr size_t kMaxRanges = 16;
+        if (m_ranges.size() >= kMaxRanges) m_ranges.erase(m_ranges.begin());
+        shape.sql = m_view;
+        m_ranges.push_back(std::move(shape));
+    }
 }
 
 QString TableSql::keyEquals(const std::vector<QVariant> &key, std::vector<QVariant> &args) const {

@@ -3,6 +3,7 @@
 // condition of its range and filter with their bound values, and the statements that read and write its rows.
 // Every value is a "?" placeholder, so a text depends only on the shape of what it binds and the session
 // keeps each one prepared.
+#include <cstdint>
 #include <vector>
 
 #include <QString>
@@ -24,9 +25,17 @@ public:
 
     // Every row read holds the stored fields in this order, then the row key.
     void setFields(const std::vector<ColumnDef> &stored);
+    // An order's columns and its SQL both ways, built once per index by the cursor that keeps it.
+    struct Order {
+        std::vector<KeyColumn> columns;
+        QString forward, reverse;
+    };
     // The active index's columns (none: the row key order); the row key always ends the order.
-    void setOrder(std::vector<KeyColumn> indexColumns);
+    Order makeOrder(std::vector<KeyColumn> indexColumns) const;
+    void setOrder(const Order &order);
+    void setOrder(std::vector<KeyColumn> indexColumns) { setOrder(makeOrder(std::move(indexColumns))); }
     const std::vector<KeyColumn> &order() const { return m_order; }
+    const QString &orderSql(bool reverse) const { return reverse ? m_reverseSql : m_orderSql; }
     // The view: an optional range of canonical keys over the leading order columns, both ends inclusive, and
     // an optional filter.
     void setView(const std::vector<QVariant> *low, const std::vector<QVariant> *high, const Filter *filter,
@@ -69,6 +78,14 @@ private:
     QString m_view;
     std::vector<QVariant> m_viewArgs;
     std::vector<QVariant> m_pinned; // leading order columns the range holds to one value
+    // The range conditions written so far, by what their text depends on.
+    struct RangeShape {
+        QString order;
+        size_t low, high, common;
+        std::uint64_t lowNulls, highNulls;
+        QString sql;
+    };
+    std::vector<RangeShape> m_ranges;
 };
 
 } // namespace qz::db

@@ -44,6 +44,16 @@ QImage BarcodeImage::render(BarcodeKind kind, const QString &text) {
     return img;
 }
 
+QString BarcodeImage::shownText(BarcodeKind kind, const QString &text) {
+    if (kind != BarcodeKind::Ean13 || text.size() != 12) return text;
+    int sum = 0;
+    for (int i = 0; i < 12; ++i) {
+        if (!text[i].isDigit() || text[i].unicode() > '9') return text;
+        sum += (text[i].unicode() - '0') * (i % 2 ? 3 : 1);
+    }
+    return text + QChar(u'0' + (10 - sum % 10) % 10);
+}
+
 QString BarcodeImage::read(const QImage &image, BarcodeKind kind) {
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
     const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,

@@ -11,6 +11,8 @@ class BarcodeImage {
 public:
     // Throws ReportError when the text cannot be encoded in that kind (wrong digits, check digit, length).
     static QImage render(BarcodeKind kind, const QString &text);
+    // The text a reader of the code sees: an EAN-13 given without its check digit shows it.
+    static QString shownText(BarcodeKind kind, const QString &text);
     // Reads the first barcode of the kind in an image (tests and the rasterised PDF); empty when none.
     static QString read(const QImage &image, BarcodeKind kind);
 };

@@ -361,6 +361,22 @@ void ReportBuilder::renderObject(const ReportObject &source, std::vector<Prepare
         }
         item.kind = PreparedItem::Kind::Image;
         item.smooth = false;
+        if (o.showText) {
+            PreparedItem caption;
+            caption.kind = PreparedItem::Kind::Text;
+            caption.text = BarcodeImage::shownText(o.barcode, text);
+            caption.fontFamily = o.fontFamily;
+            caption.fontSize = o.fontSize;
+            caption.bold = o.bold;
+            caption.color = o.color;
+            caption.align = HAlign::Center;
+            // The bars keep at least half of the box.
+            const double h = std::min(ReportFonts::textHeight(caption, o.width), o.height / 2);
+            caption.rect = QRectF(o.left, o.top + o.height - h, o.width, h);
+            item.rect.setHeight(o.height - h);
+            bottom = std::max(bottom, caption.rect.bottom());
+            items.push_back(std::move(caption));
+        }
         break;
     }
     case ObjectKind::Line:

@@ -42,6 +42,7 @@ struct ReportObject {
     QString dataSet;
     QString dataField;
     BarcodeKind barcode = BarcodeKind::Code128;
+    bool showText = false; // a barcode prints what it encodes under its bars
     double lineWidth = 0.2;
     bool frame = false; // a shape draws its rectangle; a memo its border
 };

@@ -216,6 +216,7 @@ private:
                                          {u"ITF", BarcodeKind::Interleaved2of5},
                                          {u"Code128", BarcodeKind::Code128}},
                                         BarcodeKind::Code128);
+        o.showText = flag(u"ShowText");
         o.lineWidth = number(u"LineWidth", o.lineWidth, 0, 20);
         o.frame = flag(u"Frame");
         if (o.kind == ObjectKind::Picture && (o.dataSet.isEmpty() || o.dataField.isEmpty()))

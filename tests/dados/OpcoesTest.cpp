@@ -14,12 +14,9 @@
 
 #include "LojaAberta.h"
 #include "TerminalObjetos.h"
-#include "objects/ObjectReader.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
-#include "objects/qzMsgCom.h"
 #include "objects/qzUsuario.h"
-#include "platform/core/ByteStream.h"
 #include "platform/widgets/BaseDialog.h"
 #include "shell/qzaFrmBaseOpcao.h"
 #include "shell/qzaFrmOpcoes.h"
@@ -97,17 +94,8 @@ protected:
     }
     // The store's configuration as a terminal that only listens sees it after the events.
     QString valorNoOutroTerminal(EventClient &b, Prop p, size_t eventos) {
-        if (!b.waitForEvents(eventos, 10000)) return QStringLiteral("<sem evento>");
-        TqzConfig c;
-        for (const EventClient::Event &e : b.events()) {
-            if (e.eventId != qzmc_AtualizaObj) continue;
-            MemoryStream ev(e.payload);
-            ObjectReader R(ev);
-            if (R.readInteger() != tcConfig) continue;
-            R.readString();
-            c.LeStream(ev);
-        }
-        return c.*p;
+        const std::unique_ptr<TqzConfig> c = ConfigAposAvisos(b, eventos);
+        return c ? (*c).*p : QStringLiteral("<sem evento>");
     }
     void entraComo(const QString &usuario) { entraNaLojaComo(dados, usuario); }
 };

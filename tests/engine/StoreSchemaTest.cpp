@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/db/WordIndex.h"
 
 using namespace qz;
 using namespace qz::db;
@@ -155,6 +156,36 @@ TEST_P(StoreSchema, OlderDatabaseGetsMissingColumnsAndMissingTablesAreNamed) {
     caixa.setRange({true}, {true});
     EXPECT_EQ(caixa.recordCount(), 1);
     EXPECT_TRUE(caixa.field(QStringLiteral("Usuario")).isNull());
+}
+
+TEST_P(StoreSchema, TemplatesOfAnOlderStoreAreFoundByAWordOfTheirName) {
+    Schema old;
+    old.table(QStringLiteral("Doc")).u8(QStringLiteral("Tipo")).wmemo(QStringLiteral("Nome"));
+    db->setSchema(&old);
+    SchemaSync::apply(*db, old);
+    db->execute(
+        QStringLiteral("INSERT INTO Doc (Tipo, Nome) VALUES (0, 'Recibo Padrão 80mm'), (3, 'Débito')"));
+
+    upgradeStoreDatabase(*db);
+    const auto search = [&](const QString &typed) {
+        return WordIndex::range(*db, QStringLiteral("Doc"), QStringLiteral("ISuperBuscaDoc"), typed,
+                                typed + QStringLiteral("zzzzzzzzz"));
+    };
+    Query q(*db, QStringLiteral("SELECT qz_rid FROM Doc WHERE Tipo = 3"));
+    q.open();
+    const std::int64_t debito = q.field(0).asInt64();
+    EXPECT_EQ(search(QStringLiteral("DEB")), std::vector<std::int64_t>{debito});
+    EXPECT_EQ(search(QStringLiteral("80")).size(), 1u);
+
+    Table doc(*db, QStringLiteral("Doc"));
+    doc.open();
+    ASSERT_TRUE(doc.gotoRowId(debito));
+    doc.edit();
+    doc.field(QStringLiteral("Nome")).setString(QStringLiteral("Pagamento avulso"));
+    doc.post();
+    EXPECT_EQ(search(QStringLiteral("AVUL")), std::vector<std::int64_t>{debito});
+    EXPECT_TRUE(search(QStringLiteral("deb")).empty());
+    EXPECT_EQ(search(QStringLiteral("recibo")).size(), 1u);
 }
 
 QZ_DB_BACKENDS(StoreSchema);

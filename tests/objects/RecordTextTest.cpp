@@ -146,6 +146,11 @@ TEST(RecordText, MoneyIsReadExactlyFromTheDecimalText) {
         {"1.5x", "0"},
         {"0.00000000000000E+9999", "0"},
         {".25", "0.25"},
+        {" 1.20000000000000E+0010", "12000000000"},
+        {" 1.23450000000000E-0003", "0.0012"},
+        {"-9.87654321000000E+0002", "-987.6543"},
+        {"007.5", "7.5"},
+        {"0.000125", "0.0001"},
     };
     for (const auto &k : casos)
         EXPECT_EQ(StrToMoedaPonto(QString::fromLatin1(k.texto)), M(k.valor)) << k.texto;

@@ -34,7 +34,8 @@ TEST(StrictReading, AListThatLostItsLastDelimiterDropsItElsewhereAndIsRefusedWhe
 
 TEST(StrictReading, NumbersThatAreNoFiniteNumberReadAsZeroElsewhereAndAreRefusedWhenStrict) {
     const QString f = DelimCampo(20);
-    for (const char *texto : {"NaN", "Inf", "-inf", " 1.00000000000000E+9999", "dois", "", "1.5x"}) {
+    for (const char *texto :
+         {"NaN", "Inf", "-inf", " 1.00000000000000E+9999", "1e309", "dois", "", "1.5x", ".", "1e", "--1"}) {
         TqzLeRegistro lenient(QString::fromLatin1(texto) + f + FloatToStrPonto(2.5) + f, 20);
         EXPECT_EQ(lenient.Numero(), 0) << texto;
         EXPECT_EQ(lenient.Moeda(), qz::Currency::fromString("2.5")) << texto;
@@ -48,6 +49,15 @@ TEST(StrictReading, NumbersThatAreNoFiniteNumberReadAsZeroElsewhereAndAreRefused
     TqzLeRegistro valido(FloatToStrPonto(-12.35) + f + QStringLiteral("7") + f, 20);
     EXPECT_DOUBLE_EQ(valido.Numero(), -12.35);
     EXPECT_EQ(valido.Moeda(), qz::Currency::fromInt(7));
+    // Near the edge of a double and in the shorter forms, a number is still a number.
+    for (const auto &[texto, v] : {std::pair{"1E+0300", 1e300},
+                                   {"-2.5e+307", -2.5e307},
+                                   {" +.5E-0002", 0.005},
+                                   {"5.", 5.0},
+                                   {"0000000000000000000000000000007", 7.0}}) {
+        TqzLeRegistro r(QString::fromLatin1(texto) + f, 20);
+        EXPECT_DOUBLE_EQ(r.Numero(), v) << texto;
+    }
     TqzLeRegistro vazio(QString(), 20);
     EXPECT_EQ(vazio.Moeda(), qz::Currency()) << "an empty record is no record, not a damaged one";
 }

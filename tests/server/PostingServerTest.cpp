@@ -582,6 +582,39 @@ TEST_P(PostingServer, ASessionWithoutTheRightIsRefusedAndNothingChanges) {
     EXPECT_GT(idDe(outra.UID()), 0);
 }
 
+// The acting user is read from the store for every request: a right taken away, or the user made inactive,
+// by another connection while the terminal stays logged in holds from its next request on.
+TEST_P(PostingServer, ARightTakenAwayOrAUserMadeInactiveHoldsFromTheNextRequest) {
+    novoUsuario(QStringLiteral("joao"), QString());
+    TerminalPostagem joao(server->port());
+    joao.entra(QStringLiteral("joao"));
+    const auto vende = [&] {
+        TqzMovEst v;
+        venda(v, "5", "5");
+        item(v, p10, 2, "2.5");
+        linhaPag(v.PagEsp(), 1, 0, din("5"));
+        joao.cliente.SalvaMovEst(v);
+    };
+    const auto muda = [&](const char *coluna, const Variant &v) {
+        dm->ExecQuery(
+            QStringLiteral("UPDATE Usuario SET %1 = :v WHERE Username = 'joao'").arg(QLatin1String(coluna)),
+            {{"v", v}});
+    };
+    const auto vendas = [&] { return valor(QStringLiteral("SELECT COUNT(*) FROM Tran")); };
+    EXPECT_EQ(codigoDe(vende), 0);
+    const QString depoisDaPrimeira = vendas();
+    muda("Direitos", Variant(QStringLiteral("59=N")));
+    EXPECT_EQ(codigoDe(vende), ResSemDireito);
+    EXPECT_EQ(vendas(), depoisDaPrimeira);
+    muda("Direitos", Variant(QString()));
+    EXPECT_EQ(codigoDe(vende), 0);
+    const QString depoisDaSegunda = vendas();
+    EXPECT_NE(depoisDaSegunda, depoisDaPrimeira);
+    muda("Inativo", Variant(true));
+    EXPECT_NE(codigoDe(vende), 0);
+    EXPECT_EQ(vendas(), depoisDaSegunda);
+}
+
 // Before a login, and with input that does not decode or has no meaning, the server refuses with a clear
 // code below the transport range and writes nothing.
 TEST_P(PostingServer, BadInputAndRequestsBeforeLoginAreRefusedWithNothingWritten) {

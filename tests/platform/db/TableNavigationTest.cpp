@@ -75,13 +75,22 @@ TEST_P(TableNavigation, RangesWithFullPartialNullAndDescendingKeys) {
     };
     Table t(*db, QStringLiteral("Mov"));
     t.open();
-    for (const Case &c : cases) {
-        t.setIndex(QString::fromLatin1(c.index));
-        t.setRange(c.low, c.high);
-        EXPECT_EQ(qz::test::idsFromHere(t), c.expected) << c.index;
-        EXPECT_EQ(t.recordCount(), std::int64_t(c.expected.size())) << c.index;
-        EXPECT_EQ(t.isEmpty(), c.expected.empty()) << c.index;
-    }
+    // Twice: the second time every range comes in a shape the cursor has written before.
+    for (int round = 0; round < 2; ++round)
+        for (const Case &c : cases) {
+            t.setIndex(QString::fromLatin1(c.index));
+            t.setRange(c.low, c.high);
+            EXPECT_EQ(qz::test::idsFromHere(t), c.expected) << c.index;
+            EXPECT_EQ(t.recordCount(), std::int64_t(c.expected.size())) << c.index;
+            EXPECT_EQ(t.isEmpty(), c.expected.empty()) << c.index;
+            // From the end back, every view length alike: the last row, then each one before it.
+            Ids back;
+            for (t.last(); !t.bof(); t.prior())
+                back.push_back(t.field(QStringLiteral("ID")).asInt());
+            EXPECT_EQ(back, Ids(c.expected.rbegin(), c.expected.rend())) << c.index;
+            t.last();
+            EXPECT_EQ(t.eof() && t.bof(), c.expected.empty()) << c.index;
+        }
     t.cancelRange();
     EXPECT_EQ(t.recordCount(), 7);
     EXPECT_THROW(t.setRange({1, 2, 3}, {1, 2, 3}), Error); // ITranItem has two fields
@@ -160,6 +169,38 @@ TEST_P(TableNavigation, ColumnOrderWithoutNamedIndexSortsRangesFindsKeysAndIsRes
     EXPECT_EQ(t.indexFieldNames(), QStringLiteral("Produto;DataHora DESC"));
     t.setIndexFieldNames(QString());
     EXPECT_EQ(allIds(t), (Ids{1, 2, 3, 4, 5, 6, 7}));
+}
+
+// A cursor that goes back and forth between orders reads each in its own order every time, both ways, a
+// column order taken right after another one included.
+TEST_P(TableNavigation, OrdersTakenAgainReadInTheirOwnOrderBothWays) {
+    const struct {
+        const char *index;
+        const char *fields;
+        Ids expected;
+    } steps[] = {
+        {"IProduto", nullptr, {2, 1, 3, 5, 7, 4, 6}},
+        {"IDataDesc", nullptr, {7, 3, 5, 4, 1, 6, 2}},
+        {nullptr, "Produto;DataHora DESC", {7, 3, 5, 1, 2, 4, 6}},
+        {nullptr, "Produto;DataHora", {2, 1, 3, 5, 7, 4, 6}},
+        {"", nullptr, {1, 2, 3, 4, 5, 6, 7}},
+        {"IDescr", nullptr, {2, 5, 4, 1, 3, 6, 7}},
+    };
+    Table t(*db, QStringLiteral("Mov"));
+    t.open();
+    for (int round = 0; round < 2; ++round)
+        for (const auto &s : steps) {
+            const QString what = QString::fromLatin1(s.index ? s.index : s.fields);
+            if (s.index)
+                t.setIndex(QString::fromLatin1(s.index));
+            else
+                t.setIndexFieldNames(QString::fromLatin1(s.fields));
+            EXPECT_EQ(allIds(t), s.expected) << qPrintable(what) << " round " << round;
+            Ids back;
+            for (t.last(); !t.bof(); t.prior())
+                back.push_back(t.field(QStringLiteral("ID")).asInt());
+            EXPECT_EQ(back, Ids(s.expected.rbegin(), s.expected.rend())) << qPrintable(what);
+        }
 }
 
 TEST_P(TableNavigation, LocateByAnyFields) {

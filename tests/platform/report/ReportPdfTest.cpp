@@ -117,6 +117,54 @@ TEST(ReportPdf, BarcodesDrawnInThePdfDecodeToTheirText) {
     }
 }
 
+TEST(ReportPdf, BarcodesWithShowTextPrintWhatTheyEncodeUnderTheBarsAndStillDecode) {
+    struct Caso {
+        const char *tipo;
+        BarcodeKind kind;
+        const char *dado, *mostrado; // mostrado empty: no text asked for
+        const char *showText;
+    };
+    const Caso casos[] = {{"EAN13", BarcodeKind::Ean13, "789123456789", "7891234567895", "True"},
+                          {"EAN13", BarcodeKind::Ean13, "7891234567895", "7891234567895", "1"},
+                          {"Code128", BarcodeKind::Code128, "Pedido 57/a", "Pedido 57/a", "true"},
+                          {"Code39", BarcodeKind::Code39, "QEL-2024", "", "False"}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.tipo) + " " + c.dado);
+        ReportFixture fx;
+        fx.itens({{"x", 0, c.dado}});
+        Report r;
+        r.load(QStringLiteral(R"(<Report Name="codigos"><Page PaperWidth="80" PaperHeight="40">
+            <Band Kind="MasterData" Name="B" DataSet="dbITran" Height="30">
+              <Barcode Name="Cod" BarType="%1" ShowText="%2" Left="5" Top="5" Width="70" Height="24"
+                       FontSize="10" Text="[dbITran.&#34;Codigo&#34;]"/>
+            </Band></Page></Report>)")
+                   .arg(QString::fromLatin1(c.tipo), QString::fromLatin1(c.showText))
+                   .toUtf8());
+        fx.attachAll(r);
+        const PreparedReport &p = r.prepare();
+        const QString pdf = fx.pasta.filePath(QStringLiteral("cod.pdf"));
+        PdfExport::write(p, pdf);
+        const QString mostrado = QString::fromUtf8(c.mostrado);
+        EXPECT_EQ(linhas(ReportFixture::pdfTexto(pdf)),
+                  mostrado.isEmpty() ? QStringList() : QStringList{mostrado});
+        EXPECT_EQ(BarcodeImage::read(ReportFixture::pdfImagem(pdf, 300), c.kind),
+                  QString::fromUtf8(c.kind == BarcodeKind::Ean13 ? "7891234567895" : c.dado));
+        // The text takes the foot of the object's box, under the bars.
+        ASSERT_EQ(p.pages.size(), 1u);
+        QRectF barras, texto;
+        for (const PreparedItem &i : p.pages[0].items)
+            (i.kind == PreparedItem::Kind::Image ? barras : texto) = i.rect;
+        if (mostrado.isEmpty()) {
+            EXPECT_TRUE(texto.isNull());
+            EXPECT_DOUBLE_EQ(barras.bottom(), 29);
+        } else {
+            EXPECT_GE(texto.top(), barras.bottom() - 1e-9);
+            EXPECT_DOUBLE_EQ(texto.bottom(), 29);
+            EXPECT_GE(barras.height(), 12);
+        }
+    }
+}
+
 TEST(ReportPdf, FieldBindingsColourAndBoldEachRow) {
     ReportFixture fx;
     qz::db::MemTable pag(QStringLiteral("dbTotPag"));

@@ -1,0 +1,57 @@
+#pragma once
+// A word index over a text column: for each row one key per tail of the text that starts at a word (lower
+// case, accents dropped, cut at 100 characters), so that a key range from a typed text to the same text
+// followed by "zzzzzzzzz" finds the rows with a word that starts with it, in any case and with or without
+// accents. The keys live in a side table "qz_words_<table>_<index>" whose columns are named after the table
+// (its row key) and the column (the key); Table writes them with their row in one transaction, and
+// SchemaSync creates the side table and fills it for the rows an older database already holds.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "platform/db/SchemaDef.h"
+
+namespace qz::db {
+
+class Database;
+class Table;
+
+class WordIndex {
+public:
+    static constexpr int kKeyLength = 100;
+
+    // Adds the word index of a text column of a table the schema already holds.
+    static void define(Schema &schema, const QString &table, const QString &index, const QString &column);
+    static QString sideTable(const QString &table, const QString &index);
+
+    // Lower case and accents dropped, cut at kKeyLength characters (never inside a surrogate pair).
+    static QString fold(const QString &text);
+    // The keys of a text, each once: the whole text, and the tail after every run of separators that a word
+    // follows.
+    static QStringList keys(const QString &text);
+
+    // The row keys of the table whose some key lies in [low, high] (both folded like the keys), each row
+    // once, in the order of its lowest such key.
+    static std::vector<std::int64_t> range(Database &db, const QString &table, const QString &index,
+                                           const QString &low, const QString &high);
+    // Puts the cursor on each of those rows that is in its view (its range and filter still apply) and whose
+    // text still has such a key, and calls each until it answers false; returns how many rows it visited.
+    static int walk(Table &table, const QString &index, const QString &low, const QString &high,
+                    const std::function<bool()> &each);
+
+    // For the layer itself: the side tables of a table's word indexes, the source of a side table (nullptr
+    // when it is none), the column a side table indexes, and the writes of one row's keys.
+    static std::vector<const TableDef *> sideTablesOf(const Schema &schema, const TableDef &table);
+    static const TableDef *sourceOf(const Schema &schema, const TableDef &side);
+    static const QString &column(const TableDef &side) { return side.columns()[1].name; }
+    static void write(Database &db, const TableDef &side, std::int64_t row, const QVariant &text);
+    static void remove(Database &db, const TableDef &side, std::int64_t row);
+    // The keys of every row of the source table, for a side table just created.
+    static void fill(Database &db, const TableDef &side, const TableDef &source);
+};
+
+} // namespace qz::db

@@ -1,0 +1,5 @@
+#pragma once
+// The current user's right as the sales screens test it: false while no main data module is logged in.
+bool TemDireitoVenda(int aDireito);
+// The current user is an administrator.
+bool UsuarioAtualAdmin();

@@ -1,0 +1,6 @@
+#include "sales/GanchosVendas.h"
+
+TGanchosVendas &GanchosVendas() {
+    static TGanchosVendas g;
+    return g;
+}

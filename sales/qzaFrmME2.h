@@ -1,0 +1,146 @@
+#pragma once
+// The one editor of every transaction that carries items: counter sale, order, stock corrections, purchases,
+// transfers and the NF-e exits. It edits one TqzMovEst given by its caller, in three panels: the item-entry
+// panel, the item frames with the contact, delivery and total lines, and the totals panel. Each transaction
+// type opens in its own mode (caption, title, contact kind, price label, commands). A new counter sale
+// recovers the items of one interrupted by a close from "ItensME.temp", which goes when the editor closes.
+#include <cstdint>
+#include <memory>
+
+#include <QString>
+
+#include "platform/core/Currency.h"
+#include "platform/core/Guid.h"
+#include "platform/widgets/BaseDialog.h"
+#include "sales/qzaPanVendaProdBase.h"
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class QTimer;
+class TqzDebCredValidator;
+class TqzItemMovEst;
+class TqzMovEst;
+class TFrmEditFunc;
+class TFrmIME_Root;
+class TpanAlertaRecuperarVenda;
+namespace qz::db {
+class Table;
+}
+
+class TFrmME2 : public qz::widgets::BaseDialog {
+    Q_OBJECT
+public:
+    // Messages the editor posts to itself.
+    static constexpr int MsgFechar = 1024;
+    static constexpr int MsgXMLCompra = 1025;
+    static constexpr int MsgArquivoTransf = 1026;
+
+    explicit TFrmME2(QWidget *parent = nullptr);
+    ~TFrmME2() override;
+
+    // Shows the editor modally on aME; 0 not concluded, 1 concluded, or the post-sale answer.
+    std::uint8_t Editar(bool aNovo, TqzMovEst &aME, bool aPodeSalvar);
+    // A new editor with no owner, freed when it closes (the main data module's slot).
+    static std::uint8_t EditarTran(bool aNovo, TqzMovEst &aME, bool aPodeSalvar);
+
+    // An item launched by the item-entry panel (or recovered) becomes an item of the transaction.
+    void LancaItem(const TParamProdAdd &aParam);
+    void PostaMensagem(int aMsg);
+    // The close buttons: the editor closes whatever is in it.
+    void Fechar();
+
+    TqzMovEst *ME() const { return FME; }
+    bool Novo() const { return FNovo; }
+    std::uint8_t Res() const { return FRes; }
+    void SetRes(std::uint8_t v) { FRes = v; }
+    std::uint8_t TipoContato() const { return FTipoContato; }
+    QString LabelPreco() const { return FLabelPreco; }
+    TFrmIME_Root *Root() const { return FRoot.get(); }
+    TFrmEditFunc *Func() const { return FFunc; }
+    TFrmPanVendaProdBase *PanAddProd() const { return FPanAddProd.get(); }
+    TpanAlertaRecuperarVenda *AlertaRecuperar() const { return FAlerta; }
+
+    QFrame *panTopTitle;
+    QToolButton *cmMenu3;
+    QLabel *lbMasterTitle;
+    QToolButton *btnClose;
+    QToolBar *bdcTOP;
+    QFrame *panLista;
+    QFrame *panBuscaProd;
+    QFrame *panRoot;
+    QFrame *panTot;
+    QMenu *pmMenu3;
+    QMenu *pm;
+    QAction *cmGravar;
+    QAction *cmConcluirDepois;
+    QAction *cmCli;
+    QAction *cmDesc;
+    QAction *cmObs;
+    QAction *cmEntrega;
+    QAction *cmCupom;
+    QAction *cmNFe;
+    QAction *cmFunc;
+    QAction *acRecibo;
+    QAction *cmMais;
+    QAction *cmObsItem;
+    QAction *cmOutDesp;
+    QAction *cmEsconder;
+    QAction *cmMostrarMenu;
+    QAction *cmClose2;
+    QAction *cmMostrarCod;
+    QAction *cmDesativaBuscaAuto;
+    QAction *cmCasasDecimais;
+    QCheckBox *cbRecibo;
+    QTimer *Timer1;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    // Esc: ignored in a new transaction with items, else closes when the item panel allows it.
+    void reject() override;
+    void done(int r) override;
+
+private:
+    void CriaLayout();
+    void CriaComandos();
+    void FormShow();
+    void AtualizaTitulo();
+    void AtualizaBotoes();
+    void TrataMensagem(int aMsg);
+    void Comando(QAction *aAcao, const char *aNome);
+    qz::db::Table &tPro();
+    void AtualizaDescricao(TqzItemMovEst &aItem);
+    void SomaItem(TqzItemMovEst &aItem);
+    void CarregaItens();
+    void RecuperaVenda();
+    void TrataItemRemovido(TqzItemMovEst &aItem);
+    void SalvaTemp();
+    bool GravaTemp() const;
+    void SetOldCli();
+
+    TqzMovEst *FME = nullptr;
+    bool FNovo = false;
+    bool FBalcao = false;
+    bool FImprimir = false;
+    std::uint8_t FRes = 0;
+    std::int32_t FCliAnt = 0;
+    qz::Currency FDebAnt;
+    qz::Currency FCredUsado;
+    bool FShowed = false;
+    TFrmEditFunc *FFunc;
+    std::unique_ptr<TFrmPanVendaProdBase> FPanAddProd;
+    std::unique_ptr<TqzDebCredValidator> FDCValidator;
+    QString FOrcamento;
+    std::unique_ptr<TFrmIME_Root> FRoot;
+    qz::Guid FUID_ComboPai;
+    // The totals panel's tax box: ticked when the tax is charged.
+    bool FTaxCobrado = true;
+    std::uint8_t FTipoContato = 0;
+    QString FLabelPreco;
+    std::unique_ptr<qz::db::Table> FtPro;
+    TpanAlertaRecuperarVenda *FAlerta = nullptr;
+};

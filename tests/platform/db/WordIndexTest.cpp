@@ -1,0 +1,281 @@
+// The word index: the keys a text gets, the side table kept with its rows through every write, the search of
+// a word prefix in any case or accent, the filling of an older database, and nothing left by a rolled-back
+// or failed write.
+#include "platform/db/WordIndex.h"
+#include "Consulta.h"
+#include "TestDatabases.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SchemaSync.h"
+#include "platform/db/Table.h"
+
+using namespace qz;
+using namespace qz::db;
+
+namespace {
+
+// Like the template table: no auto-increment column, so the row key is the layer's own.
+void addModelo(Schema &s) {
+    s.table(QStringLiteral("Modelo")).u8(QStringLiteral("Tipo")).wmemo(QStringLiteral("Nome"));
+}
+
+const QString kSide = QStringLiteral("qz_words_Modelo_IBusca");
+
+} // namespace
+
+TEST(WordKeys, EachTailThatStartsAWordFoldedAndCut) {
+    const QString longWord(120, QLatin1Char('x'));
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
+    struct Case {
+        QString text;
+        QStringList keys;
+    } cases[] = {
+        {QStringLiteral("Recibo de Venda"), {"recibo de venda", "de venda", "venda"}},
+        {QStringLiteral("ORÇAMENTO Padrão Ñandú"), {"orcamento padrao nandu", "padrao nandu", "nandu"}},
+        // A leading separator: the whole text and the tail after it.
+        {QStringLiteral("(Novo) Recibo"), {"(novo) recibo", "novo) recibo", "recibo"}},
+        // A run of separators is one cut; a trailing one starts nothing.
+        {QStringLiteral("A4 -- bobina/80mm."), {"a4 -- bobina/80mm.", "bobina/80mm.", "80mm."}},
+        {QStringLiteral("a!b\"c(d)e,f-g.h/i:j;k=l?m[n\\o]p_q{r|s}t"),
+         {"a!b\"c(d)e,f-g.h/i:j;k=l?m[n\\o]p_q{r|s}t",
+          "b\"c(d)e,f-g.h/i:j;k=l?m[n\\o]p_q{r|s}t",
+          "c(d)e,f-g.h/i:j;k=l?m[n\\o]p_q{r|s}t",
+          "d)e,f-g.h/i:j;k=l?m[n\\o]p_q{r|s}t",
+          "e,f-g.h/i:j;k=l?m[n\\o]p_q{r|s}t",
+          "f-g.h/i:j;k=l?m[n\\o]p_q{r|s}t",
+          "g.h/i:j;k=l?m[n\\o]p_q{r|s}t",
+          "h/i:j;k=l?m[n\\o]p_q{r|s}t",
+          "i:j;k=l?m[n\\o]p_q{r|s}t",
+          "j;k=l?m[n\\o]p_q{r|s}t",
+          "k=l?m[n\\o]p_q{r|s}t",
+          "l?m[n\\o]p_q{r|s}t",
+          "m[n\\o]p_q{r|s}t",
+          "n\\o]p_q{r|s}t",
+          "o]p_q{r|s}t",
+          "p_q{r|s}t",
+          "q{r|s}t",
+          "r|s}t",
+          "s}t",
+          "t"}},
+        // Other signs belong to the word.
+        {QStringLiteral("R$10 x+y #3"), {"r$10 x+y #3", "x+y #3", "#3"}},
+        {QStringLiteral("ab ab"), {"ab ab", "ab"}},
+        {QString(), {}},
+        {longWord + QStringLiteral(" fim"), {QString(100, QLatin1Char('x')), "fim"}},
+        // The cut never splits a character in two.
+        {QString(99, QLatin1Char('a')) + emoji + QStringLiteral("b c"), {QString(99, QLatin1Char('a')), "c"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(WordIndex::keys(c.text), c.keys);
+    }
+    EXPECT_EQ(WordIndex::fold(QStringLiteral("Gôndola ÁÉÍÓÚ àèìòù ÃÕ Ç")),
+              QStringLiteral("gondola aeiou aeiou ao c"));
+}
+
+TEST(WordKeys, DefiningNeedsATextColumnOfAKnownTable) {
+    Schema s;
+    addModelo(s);
+    EXPECT_THROW(WordIndex::define(s, QStringLiteral("Modelo"), QStringLiteral("I"), QStringLiteral("Tipo")),
+                 Error);
+    EXPECT_THROW(WordIndex::define(s, QStringLiteral("Nada"), QStringLiteral("I"), QStringLiteral("Nome")),
+                 Error);
+    WordIndex::define(s, QStringLiteral("Modelo"), QStringLiteral("IBusca"), QStringLiteral("Nome"));
+    EXPECT_THROW(
+        WordIndex::define(s, QStringLiteral("Modelo"), QStringLiteral("IBusca"), QStringLiteral("Nome")),
+        Error);
+    // A table whose name begins like another's is not taken for its source.
+    s.table(QStringLiteral("Modelo_X")).wmemo(QStringLiteral("Nome"));
+    WordIndex::define(s, QStringLiteral("Modelo_X"), QStringLiteral("I"), QStringLiteral("Nome"));
+    EXPECT_EQ(WordIndex::sideTablesOf(s, *s.find(QStringLiteral("Modelo"))),
+              std::vector<const TableDef *>{s.find(kSide)});
+}
+
+class WordIndexDb : public qz::test::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (!db) return;
+        addModelo(schema);
+        WordIndex::define(schema, QStringLiteral("Modelo"), QStringLiteral("IBusca"), QStringLiteral("Nome"));
+        db->setSchema(&schema);
+        SchemaSync::apply(*db, schema);
+    }
+
+    std::int64_t add(Table &t, int tipo, const QString &nome) {
+        t.insert();
+        t.field(QStringLiteral("Tipo")).setInt(tipo);
+        t.field(QStringLiteral("Nome")).setString(nome);
+        t.post();
+        return t.rowId();
+    }
+    // The keys stored for a row, read back from the side table.
+    QStringList stored(std::int64_t row) {
+        db::Query q = qz::test::consulta(
+            *db, QStringLiteral("SELECT Nome FROM %1 WHERE Modelo = :r ORDER BY Nome").arg(kSide),
+            {{QStringLiteral("r"), Variant(row)}});
+        QStringList out;
+        for (; !q.eof(); q.next())
+            out << q.field(0).asString();
+        return out;
+    }
+    std::int64_t count(const QString &sql) {
+        db::Query q = qz::test::consulta(*db, sql);
+        return q.field(0).asInt64();
+    }
+    std::vector<std::int64_t> search(const QString &typed) {
+        return WordIndex::range(*db, QStringLiteral("Modelo"), QStringLiteral("IBusca"), typed,
+                                typed + QStringLiteral("zzzzzzzzz"));
+    }
+
+    Schema schema;
+};
+
+TEST_P(WordIndexDb, InsertRenameAndDeleteKeepTheSideTableRight) {
+    Table t(*db, QStringLiteral("Modelo"));
+    t.open();
+    const std::int64_t a = add(t, 0, QStringLiteral("Recibo Padrão"));
+    const std::int64_t b = add(t, 0, QString());
+    EXPECT_EQ(stored(a), (QStringList{"padrao", "recibo padrao"}));
+    EXPECT_EQ(stored(b), QStringList());
+
+    ASSERT_TRUE(t.gotoRowId(a));
+    t.edit();
+    t.field(QStringLiteral("Nome")).setString(QStringLiteral("Cupom (80mm)"));
+    t.post();
+    EXPECT_EQ(stored(a), (QStringList{"80mm)", "cupom (80mm)"}));
+
+    // A write that leaves the name as it was leaves its keys as they were.
+    const std::int64_t before = count(QStringLiteral("SELECT MAX(qz_rid) FROM %1").arg(kSide));
+    t.edit();
+    t.field(QStringLiteral("Tipo")).setInt(2);
+    t.field(QStringLiteral("Nome")).setString(QStringLiteral("Cupom (80mm)"));
+    t.post();
+    EXPECT_EQ(count(QStringLiteral("SELECT MAX(qz_rid) FROM %1").arg(kSide)), before);
+
+    ASSERT_TRUE(t.gotoRowId(b));
+    t.edit();
+    t.field(QStringLiteral("Nome")).setString(QStringLiteral("Etiqueta"));
+    t.post();
+    EXPECT_EQ(stored(b), QStringList{"etiqueta"});
+
+    ASSERT_TRUE(t.gotoRowId(a));
+    t.deleteRecord();
+    EXPECT_EQ(stored(a), QStringList());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(kSide)), 1);
+}
+
+TEST_P(WordIndexDb, AWordPrefixIsFoundInAnyCaseAndAccentOnceARow) {
+    Table t(*db, QStringLiteral("Modelo"));
+    t.open();
+    const std::int64_t venda = add(t, 0, QStringLiteral("Recibo de Venda"));
+    const std::int64_t orc = add(t, 1, QStringLiteral("Orçamento Padrão"));
+    const std::int64_t etq = add(t, 2, QStringLiteral("Etiqueta gôndola"));
+    const std::int64_t pedido = add(t, 0, QStringLiteral("Pedido (venda) - venda"));
+    using Rows = std::vector<std::int64_t>;
+    struct Case {
+        const char *typed;
+        Rows rows;
+    } cases[] = {
+        // In the order of each row's lowest key in the range, a row with two such keys once.
+        {"", {venda, etq, orc, pedido}},
+        {"ven", {venda, pedido}},
+        {"VENDA", {venda, pedido}},
+        {"padrao", {orc}},
+        {"PADRÃO", {orc}},
+        {"orç", {orc}},
+        {"Gon", {etq}},
+        {"de v", {venda}},
+        {"ecibo", {}},
+        {"zzz", {}},
+        {"'; DELETE FROM Modelo; --", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(search(QString::fromUtf8(c.typed)), c.rows);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Modelo")), 4);
+
+    // A cursor walks the rows in that order and keeps its filter.
+    t.setFilter(QStringLiteral("Tipo = 0"));
+    t.setFiltered(true);
+    QStringList seen;
+    const int n =
+        WordIndex::walk(t, QStringLiteral("IBusca"), QStringLiteral("p"), QStringLiteral("pzzzzzzzzz"), [&] {
+            seen << t.field(QStringLiteral("Nome")).asString();
+            return true;
+        });
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(seen, QStringList{"Pedido (venda) - venda"});
+    t.setFiltered(false);
+    EXPECT_EQ(WordIndex::walk(t, QStringLiteral("IBusca"), QStringLiteral("v"), QStringLiteral("vzzzzzzzzz"),
+                              [] { return false; }),
+              1);
+
+    // A name changed behind the layer's back keeps its old keys, but the walk does not show it for them.
+    db->execute(QStringLiteral("UPDATE Modelo SET Nome = 'Outro' WHERE qz_rid = %1").arg(orc));
+    EXPECT_EQ(search(QStringLiteral("padrao")), Rows{orc});
+    EXPECT_EQ(WordIndex::walk(t, QStringLiteral("IBusca"), QStringLiteral("padrao"),
+                              QStringLiteral("padraozzzzzzzzz"), [] { return true; }),
+              0);
+    try {
+        WordIndex::range(*db, QStringLiteral("Modelo"), QStringLiteral("INada"), QStringLiteral("a"),
+                         QStringLiteral("b"));
+        ADD_FAILURE() << "an unknown word index was searched";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Índice INada não encontrado em Modelo"));
+    }
+}
+
+TEST_P(WordIndexDb, AnOlderDatabaseGetsTheKeysOfItsRowsOnUpgrade) {
+    // A database made before the index, with more rows than one page of the filling.
+    db->execute(QStringLiteral("DROP TABLE %1").arg(kSide));
+    db->execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1203) "
+                       "INSERT INTO Modelo (Tipo, Nome) SELECT 0, 'Modelo ' || i FROM n"));
+    db->execute(QStringLiteral("INSERT INTO Modelo (Tipo, Nome) VALUES (1, NULL)"));
+
+    const SchemaSync::Report r = SchemaSync::apply(*db, schema);
+    EXPECT_EQ(r.tables, QStringList{kSide});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(kSide)), 2 * 1203);
+    const std::int64_t row1000 =
+        count(QStringLiteral("SELECT qz_rid FROM Modelo WHERE Nome = 'Modelo 1000'"));
+    EXPECT_EQ(stored(row1000), (QStringList{"1000", "modelo 1000"}));
+    EXPECT_EQ(search(QStringLiteral("1000")), std::vector<std::int64_t>{row1000});
+    EXPECT_EQ(search(QStringLiteral("120")).size(), 5u); // 120, 1200 to 1203
+
+    EXPECT_FALSE(SchemaSync::apply(*db, schema).changed());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(kSide)), 2 * 1203);
+}
+
+TEST_P(WordIndexDb, ARolledBackOrFailedWriteLeavesNoKeys) {
+    Table t(*db, QStringLiteral("Modelo"));
+    t.open();
+    const std::int64_t a = add(t, 0, QStringLiteral("Recibo"));
+    const QString before = qz::test::dumpTables(*db, {QStringLiteral("Modelo"), kSide});
+
+    db->beginTransaction();
+    add(t, 0, QStringLiteral("Orçamento"));
+    ASSERT_TRUE(t.gotoRowId(a));
+    t.edit();
+    t.field(QStringLiteral("Nome")).setString(QStringLiteral("Cupom"));
+    t.post();
+    db->rollback();
+    EXPECT_EQ(qz::test::dumpTables(*db, {QStringLiteral("Modelo"), kSide}), before);
+    EXPECT_EQ(stored(a), QStringList{"recibo"});
+
+    // Keys that cannot be written take their row with them, and the edit stays to be posted again.
+    db->execute(QStringLiteral("DROP TABLE %1").arg(kSide));
+    t.insert();
+    t.field(QStringLiteral("Nome")).setString(QStringLiteral("Pedido"));
+    EXPECT_THROW(t.post(), Error);
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Modelo")), 1);
+    EXPECT_EQ(t.state(), Table::State::Insert);
+    EXPECT_EQ(t.field(QStringLiteral("Nome")).asString(), QStringLiteral("Pedido"));
+    SchemaSync::apply(*db, schema);
+    t.post();
+    EXPECT_EQ(stored(t.rowId()), QStringList{"pedido"});
+    EXPECT_EQ(stored(a), QStringList{"recibo"});
+}
+
+QZ_DB_BACKENDS(WordIndexDb);

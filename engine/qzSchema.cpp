@@ -9,6 +9,7 @@ const qz::db::Schema &storeSchema() {
         addShellTables(s);
         addSharedTables(s);
         addMaintenanceTables(s);
+        addProductTables(s);
         return s;
     }();
     return schema;

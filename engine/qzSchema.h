@@ -17,6 +17,8 @@ void addSharedTables(qz::db::Schema &schema);
 // Tables and columns of the maintenance steps (quotes, validity dates, combos, card acquirers, sync queue,
 // ...).
 void addMaintenanceTables(qz::db::Schema &schema);
+// The product register's columns and lists (categories, units, brand versions, kit totals).
+void addProductTables(qz::db::Schema &schema);
 
 const qz::db::Schema &storeSchema();
 // The print templates a release delivers: an SQLite file "newDoc.db" holding the table newDoc, with the

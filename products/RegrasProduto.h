@@ -1,0 +1,29 @@
+#pragma once
+// The rules behind a product's codes and prices, apart from any screen: the automatic price, the markup a
+// typed price gives, the code checks of the scale export and of the SAT, the automatic code's length and the
+// limits of a typed price.
+#include <cstdint>
+#include <optional>
+
+#include <QString>
+
+#include "platform/core/Currency.h"
+
+namespace qz::products {
+
+// cost + cost × markup / 100, cut to the currency's decimals; nothing (the price is cleared) when the cost
+// or the markup is not above 0.
+std::optional<Currency> precoAutomatico(Currency custo, double margem);
+// (price / cost − 1) × 100 cut to the currency's decimals; nothing when the price or the cost is not above 0.
+std::optional<double> margemDoPreco(Currency preco, Currency custo);
+// The message that refuses the code of a product exported to the scale; empty when it is accepted.
+QString erroCodigoBalanca(const QString &codigo);
+// The trimmed code holds only the digits 0 to 9 (an empty code passes: the store numbers it).
+bool codigoSatValido(const QString &codigo);
+// The code the code-length run writes for a numeric code: left-padded with "0" to the length, never cut;
+// nothing for 0 (the code stays as it is).
+std::optional<QString> codigoAjustado(std::uint32_t codigoNum, int tamanho);
+// A typed price or cost whose digits do not pass 10 (a money box holds at most 99999999.99).
+bool valorTextoValido(const QString &texto);
+
+} // namespace qz::products

@@ -1,0 +1,201 @@
+#pragma once
+// The product editor: adds, edits and clones one product on a one-row memory copy of its row, checks it in a
+// fixed order and writes the product, its kit items and its supplier links in one database transaction.
+// Only the columns a user edits are written back: stock figures, price history and the active flag belong
+// to the store server and the list tools. A changed stock or cost goes to the store server as an adjustment
+// after the commit; a failed adjustment leaves the product saved and the form open in edit mode, so that
+// "Salvar" again sends only what is missing.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include "platform/core/Currency.h"
+#include "platform/core/Guid.h"
+#include "platform/widgets/BaseDialog.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QWidget;
+class TfbMovEst;
+class TfbMEPend;
+namespace qz::db {
+class Database;
+class MemTable;
+class Table;
+} // namespace qz::db
+
+class TFrmProduto : public qz::widgets::BaseDialog {
+    Q_OBJECT
+public:
+    // The columns the editor writes back; every other column of the row is left as stored.
+    static const QStringList &CamposEditaveis();
+
+    explicit TFrmProduto(QWidget *AOwner = nullptr);
+    ~TFrmProduto() override;
+
+    // Modal, on the current row of aTab (a dataset on Produto); aTab is refreshed after a save.
+    static bool Editar(qz::db::Table &aTab, bool aFocusUnid, bool aDesabEst, QWidget *AOwner = nullptr);
+    // Modal, for a new product; true when it was saved, and aTab then stands on it.
+    static bool Incluir(qz::db::Table &aTab, bool aDesabEst, const QString &aRef, std::uint32_t aFor,
+                        QWidget *AOwner = nullptr);
+
+    // The form without running it (the callers above and the tests).
+    void Abre(qz::db::Table &aTab, bool aDesabEst);
+    void Novo(qz::db::Table &aTab, bool aDesabEst, const QString &aRef = QString(), std::uint32_t aFor = 0);
+    // "&Clonar - F3".
+    void Clona();
+    // "Salvar (F2)": true when everything was written and sent (the form then closes).
+    bool Grava();
+
+    bool FNovo = false;
+    bool FClone = false;
+    QString CodAnt;
+    double FEstoqueAnt = 0;
+    qz::Currency FCustoAnt;
+
+    QTabWidget *pgPaginas;
+    QWidget *tsDados;
+    QWidget *tsKit;
+    QWidget *tsTributacao;
+    QWidget *tsOpcoes;
+    QWidget *tsFornecedores;
+    // The product's suppliers in their order, read-only until the supplier list arrives.
+    QListWidget *lbFornecedores;
+    QWidget *tsBalanca;
+    QWidget *tsTransacoes;
+    // The stock history, made the first time its page is shown.
+    TfbMovEst *FTran = nullptr;
+    QWidget *tsPendentes;
+    TfbMEPend *FPend = nullptr;
+    QLabel *panAlertaClonarProduto;
+    QLineEdit *edCodigo;
+    QCheckBox *cbCodigoAuto;
+    QLineEdit *edCodigo2;
+    QLineEdit *edEanGtin;
+    QLineEdit *edDescricao;
+    QLineEdit *edLocalizacao;
+    QComboBox *cbCategoria;
+    QComboBox *cbUnid;
+    // Brand names, each with its UID as the item's data.
+    QComboBox *cbMarca;
+    QPushButton *btAddMarca, *btEditMarca, *btDelMarca;
+    QLineEdit *edPesoLiq;
+    QLineEdit *edPesoBruto;
+    QLineEdit *edPreco;
+    QCheckBox *cbPrecoAuto;
+    QCheckBox *cbPodeAlterarPreco;
+    QLineEdit *edCusto;
+    QLineEdit *edMargem;
+    QCheckBox *cbSeguirMargem;
+    // Links to the store's own options: markup, scale label reading, loyalty.
+    QPushButton *lkDefinirMarkup;
+    QPushButton *lkAlterarBalPadrao;
+    QPushButton *lkFidelidade;
+    QLineEdit *edEstoqueAtual;
+    QCheckBox *cbNaoControlaEstoque;
+    QCheckBox *cbPermiteFrac;
+    QLineEdit *edEstoqueMin;
+    QLineEdit *edEstoqueMax;
+    QPlainTextEdit *edObs;
+    QCheckBox *cbCombo;
+    QLineEdit *edNCM;
+    QLineEdit *edCEST;
+    QLineEdit *edBrTrib;
+    QCheckBox *cbSeguirBalPadrao;
+    QRadioButton *rbBalPeso;
+    QRadioButton *rbBalPreco;
+    QCheckBox *cbSeguirComissao;
+    QLineEdit *edComissao;
+    QRadioButton *rbComissaoPreco;
+    QRadioButton *rbComissaoLucro;
+    QCheckBox *cbFidelidade;
+    QLineEdit *edFidPontos;
+    QCheckBox *cbPromocional;
+    QLineEdit *edProDtIni;
+    QLineEdit *edProDtFim;
+    QLineEdit *edPrecoPromo;
+    QCheckBox *cbExportar;
+    QRadioButton *rbVendaPeso;
+    QRadioButton *rbVendaUnidade;
+    QLineEdit *edDepartamento;
+    // "Adicionar", "Editar", "Excluir" of the category and unit lists.
+    QPushButton *btAddCategoria, *btEditCategoria, *btDelCategoria;
+    QPushButton *btAddUnid, *btEditUnid, *btDelUnid;
+    QPushButton *cmGravar;
+    QPushButton *cmClonar;
+    QPushButton *cmCancelar;
+
+    // A list the user keeps from the editor: its table, the product column that names its entries, the
+    // dialog's title, the longest name and the refusal when a name is in use.
+    struct TListaProd {
+        QString Tabela;
+        QString Coluna;
+        QString Titulo;
+        int Max = 0;
+        QString EmUso;
+        QComboBox *Combo = nullptr;
+    };
+    TListaProd ListaCategoria() const;
+    TListaProd ListaUnidade() const;
+    void Adiciona(const TListaProd &L);
+    // Renames the entry in the list and in every product that has it, in one transaction; a name that
+    // already exists takes the products over and the old entry goes.
+    void Renomeia(const TListaProd &L);
+    void Exclui(const TListaProd &L);
+    // The brand list keeps brands by UID: an added name that exists is reused, a rename changes only the
+    // name, and a brand goes only when no other product has it.
+    void AdicionaMarca();
+    void RenomeiaMarca();
+    void ExcluiMarca();
+    void CarregaMarcas();
+    // Opens a store option page alone, then refreshes what depends on it.
+    template <class P> void AbreOpcao();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    struct TItemKit {
+        QVariant Filho, Qtd, Unitario, Total, TotalRateio;
+    };
+    struct TFornecedor {
+        std::uint32_t Fornecedor = 0;
+        QString Ref;
+    };
+
+    void CriaControles();
+    void CriaMT(qz::db::Database &aDb);
+    void CarregaListas();
+    void CarregaKitEFornecedores();
+    void MostraRow();
+    void PassaRow();
+    void AtualizaEstado();
+    void RecalculaPreco();
+    void GuardaOriginal();
+    void MostraTransacoes();
+    void MostraPendentes();
+    // Every check, in order; false for a quiet stop.
+    bool Checa();
+    void GravaTabelas();
+    bool Ajustes();
+
+    qz::db::Table *Tab = nullptr;
+    std::unique_ptr<qz::db::MemTable> MT;
+    QHash<QString, QVariant> FOriginal;
+    std::vector<TItemKit> FKit;
+    std::vector<TFornecedor> FFornecedores;
+    QString FRef;
+    bool FDesabilitaEstAtual = false;
+    bool FPreenchendo = false;
+};

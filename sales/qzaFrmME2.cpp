@@ -17,6 +17,7 @@
 
 #include "base/qzDebugLog.h"
 #include "base/qzVersaoInfo.h"
+#include "cloud/qzMetrics.h"
 #include "objects/CatalogoDireitos.h"
 #include "objects/TipoTran.h"
 #include "objects/qzCompCliente.h"
@@ -545,8 +546,8 @@ void TFrmME2::FormShow() {
     if (!FME) return;
     // 1.
     if (FME->Tipo() == ttVenda)
-        log(FME->PagPend() ? QStringLiteral("métrica fePedido_tela")
-                           : QStringLiteral("métrica feVenda_tela"));
+        TMetrics::Instance().FeatureUsed(FME->PagPend() ? QStringLiteral("fePedido_tela")
+                                                        : QStringLiteral("feVenda_tela"));
     // 2.
     FRoot->FCli->Update();
     AtualizaBotoes();

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QtEndian>
 
 #include "base/qzDebugLog.h"
@@ -385,6 +386,9 @@ void TClienteVeltrin::SalvaAlteracoesObj(TqzClasse &Obj, bool Novo) {
     w.writeString(Obj.GetChave().toString());
     Obj.SalvaStream(s, !Novo);
     ChecaErro(serv.SalvaStreamObj(Novo, s));
+    // The server's notice of this save came before its reply. Applied now, it cannot arrive after a later
+    // change and put this save's text back over it, which the next save would then store.
+    if (Obj.TipoClasse() == tcConfig) ProcessaMensagens();
 }
 
 void TClienteVeltrin::BaixaAtualizacao(const QString &Programa, const QString &Versao,
@@ -415,7 +419,10 @@ bool TClienteVeltrin::Permitido(const TqzUsuario &Usuario, int Direito) {
 }
 
 void TClienteVeltrin::ProcessaMensagens() {
-    if (FJanela) QCoreApplication::sendPostedEvents(FJanela.get());
+    if (!FJanela || FJanela->thread() != QThread::currentThread()) return;
+    // Events the server object has received but not yet passed on reach this window only through it.
+    if (FServidor) FServidor->EntregaEventosRecebidos();
+    QCoreApplication::sendPostedEvents(FJanela.get());
 }
 
 TqzConfig &TClienteVeltrin::GetConfig() {

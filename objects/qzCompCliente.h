@@ -127,7 +127,8 @@ public:
     void SalvaApp(const QString &Texto);
     // With Handle, the object's class type and its key as text.
     void ApagaObj(TqzClasse &Obj);
-    // All stored properties of a new object, only the changed ones otherwise.
+    // All stored properties of a new object, only the changed ones otherwise. A configuration save returns
+    // with the server's notices up to it applied (ProcessaMensagens).
     void SalvaAlteracoesObj(TqzClasse &Obj, bool Novo);
     // Code 18 (no new version) raises nothing.
     void BaixaAtualizacao(const QString &Programa, const QString &Versao, const QString &Destino);
@@ -135,7 +136,8 @@ public:
     // --- other operations ---
     // An administrator, or the rights test on the user's rights.
     static bool Permitido(const TqzUsuario &Usuario, int Direito);
-    // Dispatches every event message still waiting for the component.
+    // Dispatches every event message still waiting for the component, those the server object has received
+    // and not yet passed on included; on the component's own thread only.
     void ProcessaMensagens();
     TqzConfig &GetConfig();
     // A new object of the class type, not in any list: 4, 14, 15; nothing for others.

@@ -3,9 +3,11 @@
 #include <atomic>
 #include <thread>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThread>
 #include <QtEndian>
 
 #include "base/qzDebugLog.h"
@@ -484,6 +486,11 @@ int TqzNXServRemoto::TableUpdated(std::uint8_t Tabela) {
 int TqzNXServRemoto::Logout(std::int32_t Handle) {
     TqzServidorBase::Logout(Handle);
     return EnviaRequisicao(qz::ReqLogout, RegHandle(Handle));
+}
+
+void TqzNXServRemoto::EntregaEventosRecebidos() {
+    if (FJanela && FJanela->thread() == QThread::currentThread())
+        QCoreApplication::sendPostedEvents(FJanela.get());
 }
 
 void TqzNXServRemoto::ProcessReceivedMessage(std::int32_t Id, const QByteArray &Dados) {

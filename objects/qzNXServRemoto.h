@@ -117,6 +117,8 @@ public:
     int TableUpdated(std::uint8_t Tabela) override;
     // The local record goes first; then the server is told, and its code comes back as it is.
     int Logout(std::int32_t Handle) override;
+    // The copies the channel posted to this proxy's window: on their way to the client windows.
+    void EntregaEventosRecebidos() override;
 
 private:
     // Sends one request and returns its code; the reply only on code 0.

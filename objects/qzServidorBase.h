@@ -96,6 +96,9 @@ public:
     // Hands the event to OnEnviaEvento, or a copy of its payload to each local client window (the last one
     // takes the original); with no receiver the payload is freed.
     void EnviaEvento(int aMsg, TDadoMsg aDados);
+    // Hands on at once, on the calling thread, the events already received and still queued on the way to
+    // the client windows; a server that posts them straight to the windows has nothing to do.
+    virtual void EntregaEventosRecebidos() {}
     void SetOnEnviaEvento(TqzEnviaEvento Proc) { FOnEnviaEvento = std::move(Proc); }
 
     TqzClientes &Clientes() { return FClientes; }

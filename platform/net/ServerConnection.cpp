@@ -141,7 +141,9 @@ bool ServerConnection::handle(const Frame &request) {
                                .arg(request.id));
         reply = ChannelReply{57, {}};
     }
-    // Events the handler queued for this connection wait in its link: they follow the reply.
+    // The events queued so far (those the request caused among them) go out before its reply: when a client
+    // has the reply it has every notice of what was stored up to it, its own save's included.
+    takeFromLink();
     queue(encodeReply(request.sequence, request.id, reply.result, reply.payload));
     return !m_ended;
 }

@@ -46,10 +46,12 @@ protected:
     FakeHttpServer fake;
 };
 
-TEST_F(FlagsDados, FetchedFlagsReachTheStoreAndChangesMadeMeanwhileGoOutAfterItInTurn) {
+// Through the store server on either backend.
+class FlagsDadosNaLoja : public FlagsDados, public ::testing::WithParamInterface<DbKind> {};
+
+TEST_P(FlagsDadosNaLoja, FetchedFlagsReachTheStoreAndChangesMadeMeanwhileGoOutAfterItInTurn) {
     Loja loja;
-    QString motivo;
-    ASSERT_TRUE(loja.inicia(DbKind::Sqlite, &motivo)) << motivo.toStdString();
+    if (!iniciaLoja(loja, GetParam())) return;
     auto dados = loja.entra();
     ASSERT_TRUE(dados->AbreDB());
     FakeReply lenta = FakeReply::text(QStringLiteral("ativou_nfce=1\r\nerro=\r\n"));
@@ -69,8 +71,11 @@ TEST_F(FlagsDados, FetchedFlagsReachTheStoreAndChangesMadeMeanwhileGoOutAfterItI
     // Asked once per account.
     dados->GetFlags();
 
-    ASSERT_TRUE(
-        espera([&] { return ConfigGlobal().ListaFlags().value(QStringLiteral("ativou_sat")) == u"1"; }));
+    // Both recorded flags stay in this copy: the notice of one flag's save never comes back over the next.
+    ASSERT_TRUE(espera([&] {
+        return ConfigGlobal().ListaFlags().value(QStringLiteral("ativou_sat")) == u"1" &&
+               ConfigGlobal().ListaFlags().value(QStringLiteral("emitiu_nfce_prod")) == u"1";
+    }));
     EXPECT_EQ(fake.callCount(GetPath), 1);
     EXPECT_EQ(fake.lastRequest(GetPath).query.queryItemValue(QStringLiteral("conta"), QUrl::FullyDecoded),
               QStringLiteral("a+b@loja.com.br"));
@@ -89,7 +94,8 @@ TEST_F(FlagsDados, FetchedFlagsReachTheStoreAndChangesMadeMeanwhileGoOutAfterItI
         db::Query q(*db, QStringLiteral("select Flags from Config"));
         q.open();
         const QString f = q.field(QStringLiteral("Flags")).asString();
-        return f.contains(QStringLiteral("ativou_nfce=1")) && f.contains(QStringLiteral("ativou_sat=1"));
+        return f.contains(QStringLiteral("ativou_nfce=1")) && f.contains(QStringLiteral("ativou_sat=1")) &&
+               f.contains(QStringLiteral("emitiu_nfce_prod=1"));
     }));
 
     // The same value again sends nothing; a new value twice at once sends one request.
@@ -104,6 +110,9 @@ TEST_F(FlagsDados, FetchedFlagsReachTheStoreAndChangesMadeMeanwhileGoOutAfterItI
     dados->GravaFlag(QStringLiteral("ativou_nfe"), QStringLiteral("1"));
     EXPECT_EQ(fake.callCount(SetPath), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, FlagsDadosNaLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 TEST_F(FlagsDados, AFailedFetchKeepsTheFlagsAndAFailedSetIsNotRecordedAndGoesOutAgain) {
     TDados dados;

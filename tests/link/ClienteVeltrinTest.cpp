@@ -295,6 +295,42 @@ TEST_F(ClienteVeltrin, AConfigurationSaveReachesTheOthersWithoutTheUrlsItCarried
     config.SetUrls(QString());
 }
 
+// A terminal that changes the configuration again right after a save (the account flags do, one answer after
+// another) must not have that change undone by the notice of the earlier save.
+TEST_F(ClienteVeltrin, AConfigurationSaveReturnsWithItsNoticeAppliedSoNoneComesLaterOverANewerChange) {
+    Terminal a(server.port());
+    a.entra("admin");
+    TqzConfig &config = a.cliente.GetConfig();
+    config.AtualizaCache();
+    config.SetFlags("ativou_nfce=1\r\n");
+    a.cliente.SalvaAlteracoesObj(config, false);
+    // Dispatched before the save returned, with no event loop run in between.
+    ASSERT_EQ(a.eventos(qzmc_AtualizaObj).size(), 1u);
+    EXPECT_EQ(test::leEventoObj(a.eventos(qzmc_AtualizaObj).front().dados).propriedades,
+              QStringList({"Flags"}));
+
+    config.AtualizaCache();
+    config.ListaFlags().setValue("emitiu_nfce_prod", "1");
+    // Whatever the server had sent by now comes before this reply, and then has every chance to arrive.
+    ASSERT_EQ(a.proxy.KeepAlive(), 0);
+    espera([] { return false; }, 300);
+    EXPECT_EQ(a.eventos(qzmc_AtualizaObj).size(), 1u);
+    EXPECT_EQ(config.ListaFlags().value("emitiu_nfce_prod"), "1") << config.GetFlags().toStdString();
+
+    config.ListaFlags().setValue("ativou_sat", "1");
+    a.cliente.SalvaAlteracoesObj(config, false);
+    EXPECT_EQ(a.eventos(qzmc_AtualizaObj).size(), 2u);
+    auto db = db::Database::open("sqlite:" + server.home() + "/data/qel.db");
+    db->setSchema(nullptr);
+    qz::db::StatementRun q(db->statement("SELECT Flags FROM Config"), {});
+    ASSERT_TRUE(q->next());
+    const QString gravadas = q->value(0, qz::db::FieldType::String).toString();
+    for (const char *flag : {"ativou_nfce=1", "emitiu_nfce_prod=1", "ativou_sat=1"})
+        EXPECT_TRUE(gravadas.contains(QLatin1String(flag))) << flag << " in " << gravadas.toStdString();
+    EXPECT_EQ(config.GetFlags(), gravadas);
+    config.SetFlags(QString());
+}
+
 TEST_F(ClienteVeltrin, PaymentKindsGetTheNextIdAndTransactionTypesCannotBeDeleted) {
     Terminal a(server.port()), b(server.port());
     a.entra("admin");

@@ -123,12 +123,15 @@ TEST_P(SharedObjectSaves, TwoTerminalsSavingDifferentSettingsAtOnceKeepBothAndEn
     const QByteArray inicial = a.canal.request(qz::ReqObtemStreamConfig).payload;
     ASSERT_FALSE(inicial.isEmpty());
 
-    std::vector<int> falhasA, falhasB;
+    // A save's reply comes after its notice: a terminal that has the reply of its i-th save has heard at
+    // least i notices, and can bring its copy up to date before it changes anything again.
+    std::vector<int> falhasA, falhasB, semAvisoA, semAvisoB;
     std::thread ta([&] {
         for (int i = 1; i <= Vezes; ++i) {
             const int r =
                 a.configura([i](TqzConfig &c) { c.ObsPadraoOrcamento = QStringLiteral("a-%1").arg(i); });
             if (r != 0) falhasA.push_back(r);
+            if (a.canal.events().size() < size_t(i)) semAvisoA.push_back(i);
         }
     });
     std::thread tb([&] {
@@ -136,12 +139,17 @@ TEST_P(SharedObjectSaves, TwoTerminalsSavingDifferentSettingsAtOnceKeepBothAndEn
             const int r =
                 b.configura([i](TqzConfig &c) { c.EmailOrc_Subject = QStringLiteral("b-%1").arg(i); });
             if (r != 0) falhasB.push_back(r);
+            if (b.canal.events().size() < size_t(i)) semAvisoB.push_back(i);
         }
     });
     ta.join();
     tb.join();
     EXPECT_TRUE(falhasA.empty()) << falhasA.size() << " refused, the first with " << falhasA.front();
     EXPECT_TRUE(falhasB.empty()) << falhasB.size() << " refused, the first with " << falhasB.front();
+    EXPECT_TRUE(semAvisoA.empty()) << semAvisoA.size() << " replies before their notice, the first at "
+                                   << semAvisoA.front();
+    EXPECT_TRUE(semAvisoB.empty()) << semAvisoB.size() << " replies before their notice, the first at "
+                                   << semAvisoB.front();
 
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Config")), QStringLiteral("1"));
     std::unique_ptr<TqzConfig> gravada = configGravada();

@@ -1123,8 +1123,9 @@ bool TFrmProduto::Checa() {
 void TFrmProduto::GravaTabelas() {
     qz::db::Database &db = Tab->database();
     const QStringList tabelas{kProduto, QStringLiteral("ItensCombo"), QStringLiteral("ProdFor")};
-    qz::db::TransactionGuard tr(db, tabelas);
+    // The cursor outlives the guard, which cancels its pending edit on a rollback.
     qz::db::Table t(db, kProduto, QStringLiteral("IID"));
+    qz::db::TransactionGuard tr(db, tabelas);
     t.open();
     tr.watch(t);
     logDebugProduto(QStringLiteral("cmGravarClick - 1"));

@@ -712,7 +712,6 @@ void TFrmME2::RecuperaVenda() {
     if (!FNovo || FME->Tipo() != ttVenda || FME->FidResgate() || !FOrcamento.isEmpty()) return;
     if (!QFile::exists(ArqTempItens())) return;
     FAlerta = new TpanAlertaRecuperarVenda(this);
-    connect(FAlerta, &QObject::destroyed, this, [this] { FAlerta = nullptr; });
     FAlerta->Mostrar(panLista);
     QStringList ignoradas;
     const std::vector<TItemTemp> linhas = LeArqTempItens(ArqTempItens(), ignoradas);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include <QPointer>
+
 #include <QString>
 
 #include "platform/core/Currency.h"
@@ -142,5 +144,6 @@ private:
     std::uint8_t FTipoContato = 0;
     QString FLabelPreco;
     std::unique_ptr<qz::db::Table> FtPro;
-    TpanAlertaRecuperarVenda *FAlerta = nullptr;
+    // Closing the notice frees it; a guarded pointer, since the editor's own destruction frees it last.
+    QPointer<TpanAlertaRecuperarVenda> FAlerta;
 };

@@ -18,15 +18,22 @@ start)
     [ "$(id -u)" -eq 0 ] && chown postgres: "$dir"
     as_owner "$pgbin/initdb" -D "$dir/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
         || { cat "$dir/initdb.log" >&2; exit 1; }
+    # Another cluster starting at the same moment (a test of its own, a second run) may take the port found
+    # free: then the next free one is tried.
     port=""
     for p in $(seq 55432 55631); do
-        if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then port=$p; break; fi
+        (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null && continue
+        as_owner sh -c ': >"$1"' sh "$dir/server.log"
+        opts="-p $p -c listen_addresses=127.0.0.1 -c unix_socket_directories=$dir -c fsync=off -c max_connections=200"
+        if as_owner "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$opts" start >/dev/null 2>&1; then
+            port=$p
+            echo "$opts" >"$dir/opts"
+            break
+        fi
+        grep -q "could not bind\|could not create lock file\|already in use" "$dir/server.log" \
+            || { cat "$dir/server.log" >&2; exit 1; }
     done
     [ -n "$port" ] || { echo "pg-test-server: no free port" >&2; exit 1; }
-    opts="-p $port -c listen_addresses=127.0.0.1 -c unix_socket_directories=$dir -c fsync=off -c max_connections=200"
-    echo "$opts" >"$dir/opts"
-    as_owner "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$opts" \
-        start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
     echo "postgresql://postgres@127.0.0.1:$port/postgres"
     ;;
 down)

@@ -28,7 +28,7 @@ QSpinBox *caixaPontos(QWidget *pai, const char *nome) {
     ed->setSingleStep(10);
     return ed;
 }
-// The box's amount as money, from its text (the box keeps a binary number).
+// The box's amount as money: QDoubleSpinBox holds a binary double, read back at its 2 decimals.
 qz::Currency valorDe(QDoubleSpinBox *ed) {
     return qz::Currency::fromDecimal(qz::Decimal::fromDouble(ed->value())).rounded(2);
 }
@@ -105,6 +105,7 @@ void TFrmConfigFid::Ler() {
     const TqzConfig &c = ConfigGlobal();
     cbAtivo->setChecked(c.FidAtivo);
     edPontos->setValue(c.FidVendaPontos);
+    // QDoubleSpinBox takes a binary double; the amounts have 2 decimals, which it shows exactly.
     edValor->setValue(c.FidVendaValor.toDouble());
     cbParcial->setChecked(c.FidParcial);
     cbAutoPremiar->setChecked(c.FidAutoPremiar);

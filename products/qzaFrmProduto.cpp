@@ -1113,6 +1113,7 @@ bool TFrmProduto::Checa() {
     }
     // 25: a product may have a minimum without a maximum.
     if (maximo > 0 && maximo < minimo)
+        // The limits are quantities in double columns, shown with the money format's decimals.
         throw EVeltrin(QStringLiteral("O estoque mínimo (%1) está maior que o limite máximo (%2)")
                            .arg(textoMoeda(qz::Currency::fromDouble(minimo)),
                                 textoMoeda(qz::Currency::fromDouble(maximo))));

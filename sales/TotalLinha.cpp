@@ -1,7 +1,7 @@
 #include "sales/TotalLinha.h"
 
-#include "objects/qzConfig.h"
 #include "objects/TipoTran.h"
+#include "objects/qzConfig.h"
 
 using qz::Currency;
 using qz::Decimal;

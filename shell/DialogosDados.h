@@ -17,6 +17,8 @@
 class TqzMovEst;
 class TqzLancExtra;
 class TqzDebito;
+class TqzPagEspecies;
+class TqzDebCredValidator;
 namespace qz::db {
 class MemTable;
 }
@@ -79,6 +81,17 @@ struct TDialogosDados {
     std::function<bool()> TFrmInutRejeitada_ExisteRejInut;
     // True when answered; the flag is the answer.
     std::function<bool(bool &aConsumidor)> TFrmConsumidor_Consumidor;
+
+    // The payment dialog: splits the amount due over the payment kinds, editing aPagEsp in place; returns the
+    // discount (aDescRat, aDescPerc, aDescPorPerc), whether to print and whether a payment link was chosen
+    // (aLP). aOnGetTax gives the tax of a discount. True when confirmed.
+    std::function<bool(const QString &aUID, bool aNovo, TqzPagEspecies &aPagEsp,
+                       TqzDebCredValidator &aValidator, qz::Currency aProdutos, qz::Currency aFrete,
+                       bool aPodeDesconto, qz::Currency &aDescRat, double &aDescPerc, bool &aDescPorPerc,
+                       bool &aImprimir, const std::function<qz::Currency(qz::Currency aDesconto)> &aOnGetTax,
+                       bool &aLP, bool &aPagDebito, bool aPodeSalvar, bool aPodeDebito, bool aPodeCredito,
+                       bool aPedido)>
+        TFrmPagEspecie_Editar;
 
     // --- cash register ---
     std::function<bool(qz::Currency &Saldo)> TFrmAbrirCaixa_Abrir;

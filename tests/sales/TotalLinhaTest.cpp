@@ -40,7 +40,8 @@ TEST(TotalLinha, FollowsTheTypeTheSatFlagAndTheScaleLabel) {
     for (const CasoTotalLinha &c : casos) {
         std::optional<Currency> etiqueta;
         if (c.etiqueta) etiqueta = Currency::fromString(QString::fromLatin1(*c.etiqueta));
-        EXPECT_EQ(TotalLinha(c.tipo, c.sat, c.quant, Currency::fromString(QString::fromLatin1(c.unitario)), etiqueta),
+        EXPECT_EQ(TotalLinha(c.tipo, c.sat, c.quant, Currency::fromString(QString::fromLatin1(c.unitario)),
+                             etiqueta),
                   Currency::fromString(QString::fromLatin1(c.total)))
             << "tipo " << c.tipo << " sat " << c.sat << " quant " << c.quant << " unitario " << c.unitario;
     }

@@ -1,4 +1,5 @@
 // The admin program.
+#include "customers/RegistraCaixa.h"
 #include "printing/InstalaImpressao.h"
 #include "sales/RegistraVendas.h"
 #include "shell/AplicacaoAdmin.h"
@@ -12,5 +13,6 @@ int main(int argc, char **argv) {
     QCoreApplication::setApplicationName(QStringLiteral("qeladmin"));
     InstalaImpressao();
     RegistraVendas();
+    RegistraCaixa();
     return ExecutaAdmin();
 }

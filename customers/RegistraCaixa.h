@@ -1,0 +1,3 @@
+#pragma once
+// Fills the main data module's slots with this subsystem's cash-register dialogs.
+void RegistraCaixa();

@@ -1,0 +1,51 @@
+#pragma once
+// The success screen after a sale or an order is saved: total, amount paid and the change, credit or debt
+// left. Its answer tells the caller to close (1), start another sale (2) or reopen the saved one (3).
+#include <cstdint>
+
+#include "platform/widgets/BaseDialog.h"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class TqzMovEst;
+namespace qz::ui {
+class MessageTarget;
+struct Message;
+} // namespace qz::ui
+
+class TFrmAposVenda : public qz::widgets::BaseDialog {
+    Q_OBJECT
+public:
+    static constexpr int MsgFoco = 1024;
+
+    explicit TFrmAposVenda(QWidget *parent = nullptr);
+
+    static std::uint8_t Editar(const TqzMovEst &aME);
+
+    QLabel *lbTitulo;
+    QLabel *lbTotalCap;
+    QLabel *lbTotal;
+    QLabel *lbPagoCap;
+    QLabel *lbPago;
+    QFrame *panTroco;
+    QLabel *lbTrocoCap;
+    QLabel *lbTroco;
+    QPushButton *btnNovaVenda;
+    QPushButton *btnOk;
+    QLabel *lbEditar;
+    QLabel *lbConfigurar;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void Prepara(const TqzMovEst &aME);
+    void Mensagem(qz::ui::Message &M);
+    void Configurar();
+
+    std::uint8_t FRes = 1;
+    bool FPedido = false;
+    qz::ui::MessageTarget *FMensagens;
+};

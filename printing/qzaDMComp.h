@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -59,6 +61,29 @@ public:
     // that is no template raises and stores nothing.
     QString ImportRep(const QString &aArq, std::uint8_t aTipo, const QString &aNome, bool &aNovo);
 
+    // --- PDF and e-mail ---
+    // Shows the user a PDF just saved (the file manager on its folder); tests replace it.
+    static std::function<void(const QString &aArquivo)> &MostraArquivo();
+    // Writes the DANFE of a transaction's fiscal document as a PDF under the file name and shows it; empty
+    // until the fiscal print modules exist (the user is then told so).
+    static std::function<void(const QString &aUID, const QString &aArquivo)> &SalvaNF();
+    // Saves the sale (tipoRel 0) or order (6) aID in "PDF" beside the program and shows it. A transaction
+    // not found or a type without a template writes nothing. Returns the file written (empty when none).
+    QString GeraPDF(const QString &aID, std::uint8_t tipoRel);
+    // E-mails the sale aUID as a PDF attachment through the mail service: false when the transaction, its
+    // template or the report is missing; the service's or connection's error is raised. The attachment is
+    // deleted on every path.
+    bool EnviarEmail(const QString &aUID, const QString &aFromName, const QString &aFromEmail,
+                     const QString &aToName, const QString &aToEmail, const QString &aAssunto,
+                     const QString &aBody);
+    // A message without attachment; raises on failure.
+    void EnviarEmail_Generico(const QString &aFromName, const QString &aFromEmail, const QString &aToName,
+                              const QString &aToEmail, const QString &aAssunto, const QString &aBody);
+    // Puts tTran on the transaction and prepares the module's custom report; false when not found.
+    bool PreparaPDF(const QString &aID);
+    // The module's custom report, loaded by GeraPDF and EnviarEmail.
+    qz::report::Report &repCustom();
+
     // The money rule of every report the module prints: memos named money... in the store's format.
     static void RegraMoeda(qz::report::Report &aRep);
 
@@ -91,7 +116,14 @@ private:
     // The text of the prepared report as the text printers take it, in a file of this run.
     QString exportaTexto(qz::report::Report &aRep);
 
+    // Loads the terminal's template of the type into repCustom, with the data sets of the current
+    // transaction.
+    void CarregaModelo(std::uint8_t aTipo);
+    // Posts a mail form through the sending window; raises the error text.
+    void PostaEmail(const QList<QPair<QString, QString>> &aCampos, const QString &aArquivo);
+
     TDados &FDados;
+    std::unique_ptr<qz::report::Report> FRepCustom;
     qz::db::Table tAuxTran;
     qz::db::Table tAuxCli;
     qz::db::Table tAuxPro;

@@ -203,21 +203,6 @@ TEST_P(DadosFiscal, TaxRulesWithSubstitutionAndFuelOperations) {
     EXPECT_FALSE(dados->Tab().tbBRTrib_Tipo.hasRange());
 }
 
-// The text fields of a multipart form.
-QMap<QString, QString> camposDoForm(const FakeRequest &r) {
-    QMap<QString, QString> campos;
-    const QString corpo = QString::fromUtf8(r.body);
-    static const QRegularExpression parte(
-        QStringLiteral("Content-Disposition: form-data; "
-                       "name=\"([^\"]+)\"\\r\\n(?:[^\\r\\n]+\\r\\n)*\\r\\n(.*?)\\r\\n--"),
-        QRegularExpression::DotMatchesEverythingOption);
-    for (auto it = parte.globalMatch(corpo); it.hasNext();) {
-        const auto m = it.next();
-        campos.insert(m.captured(1), m.captured(2));
-    }
-    return campos;
-}
-
 TEST_P(DadosFiscal, ActivationNoticeReachesTheMailerWithTheStoreData) {
     FakeHttpServer mailer;
     mailer.route(QStringLiteral("/mailer/"), FakeReply::text(QStringLiteral("ok")));

@@ -2,15 +2,20 @@
 // (read back from its PDF), raw on a text queue and on a serial printer; the data sets of a sale with taxes,
 // a delivery address and a deleted product read back; the preview report and the template import; the
 // slots that create the module and load the print options.
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "FakeHttpServer.h"
 #include "FilaImpressaoTeste.h"
 #include "LojaAberta.h"
 #include "PseudoTerminalTeste.h"
+#include "TestHelpers.h"
+#include "cloud/qelUrls.h"
 #include "objects/FormatSettings.h"
+#include "objects/PastaPrograma.h"
 #include "objects/qzBaseNumeros.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
@@ -18,6 +23,7 @@
 #include "objects/qzItemDebito.h"
 #include "objects/qzItemMovEst.h"
 #include "objects/qzItensMovEst.h"
+#include "objects/qzLang.h"
 #include "objects/qzLocalIni.h"
 #include "objects/qzMovEst.h"
 #include "objects/qzPagEspecie.h"
@@ -29,6 +35,7 @@
 #include "printing/InstalaImpressao.h"
 #include "printing/qzaConfigRecibo.h"
 #include "printing/qzaDMComp.h"
+#include "printing/qzaFrmSendEmail.h"
 #include "shell/GanchosPri.h"
 #include "shell/TabelasDados.h"
 
@@ -532,6 +539,171 @@ TEST_P(ReciboLoja, SlotsCreateTheModuleWithTheDatabaseLoadTheOptionsAndOpenTheDr
     TDados::GanchosPadrao() = {};
     GanchosPri().CarregaConfigRecibo = nullptr;
     GanchosPri().AbreGaveta = nullptr;
+}
+
+// The interface language for the length of a test: English through its files beside the program.
+class LinguaInglesa {
+public:
+    LinguaInglesa() {
+        QDir().mkpath(CaminhoPrograma(QStringLiteral("Language")));
+        escreve(QStringLiteral("Language/Language.ini"), "Language=EN\r\n");
+        escreve(QStringLiteral("Language/vuzuruzi.en.lng"), "x=y\r\n");
+        TqzLang::Get().Init(false);
+    }
+    ~LinguaInglesa() {
+        QDir(CaminhoPrograma(QStringLiteral("Language"))).removeRecursively();
+        TqzLang::Get().Init(false);
+    }
+    LinguaInglesa(const LinguaInglesa &) = delete;
+    LinguaInglesa &operator=(const LinguaInglesa &) = delete;
+
+private:
+    static void escreve(const QString &relativo, const QByteArray &texto) {
+        QFile f(CaminhoPrograma(relativo));
+        if (f.open(QIODevice::WriteOnly)) f.write(texto);
+    }
+};
+
+TEST_P(ReciboLoja, PdfTakesItsNameByLanguageTypeAndFiscalDocument) {
+    const QString uid = vende();
+    const QString id = QString::number(tranID(uid));
+    gRecibo().SetModelo(0, ModeloBobina);
+    gRecibo().SetModelo(6, QStringLiteral("{5D0C3A41-7E2B-4C19-9A63-2F1B8E0C4A03}"));
+    QStringList mostrados;
+    auto mostraAntes = TdmComp::MostraArquivo();
+    TdmComp::MostraArquivo() = [&](const QString &a) { mostrados << a; };
+    const QString pasta = CaminhoPrograma(QStringLiteral("PDF"));
+
+    const QString venda = dmComp()->GeraPDF(uid, 0);
+    EXPECT_EQ(venda, QDir(pasta).filePath(QStringLiteral("Venda_") + id + QStringLiteral(".pdf")));
+    const QString texto = textoPdf(readFile(venda));
+    for (const char *t : {"Caneta azul", "Caderno 96 folhas", "19,42"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << " in:\n" << texto.toStdString();
+    EXPECT_EQ(mostrados, QStringList{venda});
+    EXPECT_EQ(dmComp()->GeraPDF(uid, 6),
+              QDir(pasta).filePath(QStringLiteral("Pedido_") + id + QStringLiteral(".pdf")));
+    {
+        LinguaInglesa ingles;
+        EXPECT_EQ(dmComp()->GeraPDF(uid, 0),
+                  QDir(pasta).filePath(QStringLiteral("Sale_") + id + QStringLiteral(".pdf")));
+        EXPECT_EQ(dmComp()->GeraPDF(uid, 6),
+                  QDir(pasta).filePath(QStringLiteral("Order_") + id + QStringLiteral(".pdf")));
+    }
+    EXPECT_TRUE(dmComp()->GeraPDF(Guid::create().toString(), 0).isEmpty());
+
+    // An authorised NFC-e goes to the fiscal modules under its key; as an order it is still the template.
+    const QString chave = QStringLiteral("35241211222333000181650010000001231000001234");
+    executa(QStringLiteral("update Tran set TipoNFE = 1, ChaveNFE = :c where UID = :u"),
+            {{"c", Variant(chave)}, {"u", Variant(uid)}});
+    QStringList fiscais;
+    auto salvaAntes = TdmComp::SalvaNF();
+    TdmComp::SalvaNF() = [&](const QString &u, const QString &a) { fiscais << u + u'|' + a; };
+    const QString nfce = QDir(pasta).filePath(QStringLiteral("NFCe_") + chave + QStringLiteral(".pdf"));
+    EXPECT_EQ(dmComp()->GeraPDF(uid, 0), nfce);
+    EXPECT_EQ(fiscais, QStringList{uid + u'|' + nfce});
+    EXPECT_EQ(dmComp()->GeraPDF(uid, 6),
+              QDir(pasta).filePath(QStringLiteral("Pedido_") + id + QStringLiteral(".pdf")));
+    EXPECT_EQ(fiscais.size(), 1);
+    TdmComp::SalvaNF() = salvaAntes;
+    TdmComp::MostraArquivo() = mostraAntes;
+}
+
+TEST_P(ReciboLoja, SaleMailGoesWithItsFieldsInOrderAndLeavesNoAttachment) {
+    const QString uid = vende();
+    const QString id = QString::number(tranID(uid));
+    gRecibo().SetModelo(0, ModeloBobina);
+    FakeHttpServer mailer;
+    TqelUrls::Instance().SetString(QStringLiteral("mailer=") + mailer.baseUrl() + QStringLiteral("/mailer/"));
+    const QDir email(CaminhoPrograma(QStringLiteral("Email")));
+    const auto envia = [&] {
+        return dmComp()->EnviarEmail(
+            uid, QStringLiteral("Papelaria Boa Vista <loja@exemplo.com.br>"),
+            QStringLiteral("loja@exemplo.com.br"), QString(), QStringLiteral("cliente@exemplo.com.br"),
+            QStringLiteral("Venda Realizada"), QStringLiteral("Olá\r\nObrigado\r\n"));
+    };
+
+    mailer.route(QStringLiteral("/mailer/"), FakeReply::text(QStringLiteral("ok")));
+    ASSERT_TRUE(envia());
+    ASSERT_EQ(mailer.callCount(QStringLiteral("/mailer/")), 1);
+    const FakeRequest pedido = mailer.lastRequest(QStringLiteral("/mailer/"));
+    EXPECT_EQ(pedido.query.queryItemValue(QStringLiteral("lang")), QStringLiteral("pt"));
+    const QList<ParteForm> partes = partesDoForm(pedido);
+    QStringList nomes;
+    for (const ParteForm &p : partes)
+        nomes << p.nome;
+    EXPECT_EQ(nomes, (QStringList{QStringLiteral("from_name"), QStringLiteral("from_email"),
+                                  QStringLiteral("to[][email]"), QStringLiteral("to[][name]"),
+                                  QStringLiteral("subject"), QStringLiteral("body"), QStringLiteral("tags"),
+                                  QStringLiteral("file")}));
+    const auto campos = camposDoForm(pedido);
+    EXPECT_EQ(campos.value(QStringLiteral("body")), QStringLiteral("Olá\\nObrigado\\n"));
+    EXPECT_EQ(campos.value(QStringLiteral("tags")), QStringLiteral("orcamento"));
+    EXPECT_EQ(campos.value(QStringLiteral("to[][email]")), QStringLiteral("cliente@exemplo.com.br"));
+    ASSERT_EQ(partes.size(), 8);
+    EXPECT_EQ(partes.last().arquivo, QStringLiteral("Transacao") + id + QStringLiteral(".pdf"));
+    EXPECT_TRUE(pedido.body.contains("Content-Type: application/pdf"));
+    EXPECT_TRUE(pedido.body.contains("%PDF"));
+    EXPECT_TRUE(email.entryList(QDir::Files).isEmpty());
+    {
+        LinguaInglesa ingles;
+        ASSERT_TRUE(envia());
+        EXPECT_EQ(partesDoForm(mailer.lastRequest(QStringLiteral("/mailer/"))).last().arquivo,
+                  QStringLiteral("Transaction") + id + QStringLiteral(".pdf"));
+    }
+
+    // A refusal in the reply, a server error or no server: the error reaches the caller, no attachment stays.
+    struct Falha {
+        const char *nome;
+        std::optional<FakeReply> resposta;
+        const char *trecho;
+    };
+    const Falha falhas[] = {
+        {"error body", FakeReply::json(R"({"success":false,"message":"Destinatário inválido"})"),
+         "Destinatário inválido"},
+        {"HTTP 500", FakeReply::text(QStringLiteral("falhou"), 500), "HTTP 500"},
+    };
+    for (const Falha &f : falhas) {
+        SCOPED_TRACE(f.nome);
+        mailer.route(QStringLiteral("/mailer/"), *f.resposta);
+        try {
+            envia();
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(f.trecho))) << e.what();
+        }
+        EXPECT_TRUE(email.entryList(QDir::Files).isEmpty());
+    }
+    const int antes = mailer.totalCalls();
+    TqelUrls::Instance().SetString(QStringLiteral("mailer=http://127.0.0.1:1/mailer/"));
+    EXPECT_ANY_THROW(envia());
+    EXPECT_TRUE(email.entryList(QDir::Files).isEmpty());
+
+    // No template for the type: false, nothing sent.
+    TqelUrls::Instance().SetString(QStringLiteral("mailer=") + mailer.baseUrl() + QStringLiteral("/mailer/"));
+    gRecibo().SetModelo(0, QString());
+    EXPECT_FALSE(envia());
+    EXPECT_EQ(mailer.totalCalls(), antes);
+}
+
+TEST(SendEmail, OnlyA2xxReplyThatReportsNoFailureCountsAsSent) {
+    struct Caso {
+        int status;
+        const char *corpo;
+        const char *erro;
+    };
+    const Caso casos[] = {
+        {200, "ok", ""},
+        {201, "", ""},
+        {200, R"({"success":true})", ""},
+        {200, R"({"success":false,"message":"Sem créditos"})", "Sem créditos"},
+        {200, R"({"error":"conta bloqueada"})", "conta bloqueada"},
+        {200, R"({"error":0})", ""},
+        {500, "falhou", "HTTP 500 falhou"},
+        {302, "", "HTTP 302"},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(TFrmSendEmail::ErroResposta(c.status, QByteArray(c.corpo)), QString::fromUtf8(c.erro))
+            << c.status << " " << c.corpo;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReciboLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

@@ -233,7 +233,8 @@ TEST_P(OpcoesVenda, Screenshot) {
     TFrmAposVenda::Editar(me);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, OpcoesVenda, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Backends, OpcoesVenda, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

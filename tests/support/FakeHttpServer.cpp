@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QHttpServerRequest>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QSslServer>
 #include <QTcpServer>
@@ -317,6 +318,27 @@ bool FakeHttpServer::waitForConnections(int count, int timeoutMs) const {
     std::unique_lock lock(m_mutex);
     return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                               [&] { return m_connections >= count; });
+}
+
+QList<ParteForm> partesDoForm(const FakeRequest &r) {
+    QList<ParteForm> partes;
+    const QString corpo = QString::fromUtf8(r.body);
+    static const QRegularExpression parte(
+        QStringLiteral("Content-Disposition: form-data; name=\"([^\"]+)\"(?:; filename=\"([^\"]*)\")?\\r\\n"
+                       "(?:[^\\r\\n]+\\r\\n)*\\r\\n(.*?)\\r\\n--"),
+        QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = parte.globalMatch(corpo); it.hasNext();) {
+        const auto m = it.next();
+        partes.append({m.captured(1), m.captured(3), m.captured(2)});
+    }
+    return partes;
+}
+
+QMap<QString, QString> camposDoForm(const FakeRequest &r) {
+    QMap<QString, QString> campos;
+    for (const ParteForm &p : partesDoForm(r))
+        campos.insert(p.nome, p.valor);
+    return campos;
 }
 
 } // namespace qz::test

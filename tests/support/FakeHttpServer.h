@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -100,5 +101,15 @@ private:
     quint16 m_port = 0;
     std::unique_ptr<QThread> m_thread;
 };
+
+// The parts of a multipart form in the order sent: the name, a text field's text, a file part's file name.
+struct ParteForm {
+    QString nome;
+    QString valor;
+    QString arquivo;
+};
+QList<ParteForm> partesDoForm(const FakeRequest &r);
+// The text fields of a multipart form by name.
+QMap<QString, QString> camposDoForm(const FakeRequest &r);
 
 } // namespace qz::test

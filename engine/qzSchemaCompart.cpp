@@ -114,6 +114,7 @@ void addCadastros(qz::db::Schema &s) {
         .boolean("Consumidor")
         .boolean("TranspEnt")
         .u8("TipoFor")
+        .wstr("Email", 100)
         .index("IFornecedorNome", "Fornecedor;Nome")
         .index("ITranspEntNome", "Fornecedor;TranspEnt;Nome");
 

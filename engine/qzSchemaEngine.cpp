@@ -45,6 +45,8 @@ void addTran(qz::db::Schema &s) {
         .u8("TipoNFE")
         .str("ChaveNFE", 44)
         .wmemo("Extra")
+        // The body of the last e-mail sent for this sale.
+        .wmemo("EmailEnviadoMsg")
         .u8("AmbNFe")
         .u8("StatusCanc")
         .money("tax_incluido")

@@ -18,8 +18,9 @@
 namespace {
 
 void pintaPainel(QFrame *painel, const QString &fundo, const QString &texto) {
-    painel->setStyleSheet(QStringLiteral("QFrame#panTroco { background: %1; } QFrame#panTroco QLabel { color: %2; }")
-                              .arg(fundo, texto));
+    painel->setStyleSheet(
+        QStringLiteral("QFrame#panTroco { background: %1; } QFrame#panTroco QLabel { color: %2; }")
+            .arg(fundo, texto));
 }
 
 QLabel *link(const QString &texto, const char *nome, QWidget *pai) {
@@ -125,11 +126,14 @@ void TFrmAposVenda::showEvent(QShowEvent *event) {
 void TFrmAposVenda::Prepara(const TqzMovEst &aME) {
     FRes = 1;
     FPedido = aME.PagPend();
-    const QString novo = FPedido ? QStringLiteral("&Iniciar Novo Pedido (F4)") : QStringLiteral("&Iniciar Nova Venda (F3)");
+    const QString novo =
+        FPedido ? QStringLiteral("&Iniciar Novo Pedido (F4)") : QStringLiteral("&Iniciar Nova Venda (F3)");
     btnNovaVenda->setText(novo);
-    lbTitulo->setText(FPedido ? QStringLiteral("Pedido Realizado com Sucesso !") : QStringLiteral("Venda Realizada com Sucesso !"));
-    lbEditar->setText(QStringLiteral("<a href=\"#\" style=\"color: gray;\">%1</a>")
-                          .arg(FPedido ? QStringLiteral("Editar o Pedido") : QStringLiteral("Editar a Venda")));
+    lbTitulo->setText(FPedido ? QStringLiteral("Pedido Realizado com Sucesso !")
+                              : QStringLiteral("Venda Realizada com Sucesso !"));
+    lbEditar->setText(
+        QStringLiteral("<a href=\"#\" style=\"color: gray;\">%1</a>")
+            .arg(FPedido ? QStringLiteral("Editar o Pedido") : QStringLiteral("Editar a Venda")));
     setWindowTitle(FPedido ? QStringLiteral("Pedido Realizado") : QStringLiteral("Venda Realizada"));
     lbTotal->setText(MoedaStr(aME.TotalFinal()));
     if (FPedido) {
@@ -166,9 +170,15 @@ std::uint8_t TFrmAposVenda::Editar(const TqzMovEst &aME) {
 void TFrmAposVenda::Mensagem(qz::ui::Message &M) {
     if (M.msg != MsgFoco) return;
     switch (ConfigGlobal().TelaPosVenda_BtnDef) {
-    case 1: btnNovaVenda->setFocus(); break;
-    case 2: btnOk->setFocus(); break;
-    default: setFocus(); break;
+    case 1:
+        btnNovaVenda->setFocus();
+        break;
+    case 2:
+        btnOk->setFocus();
+        break;
+    default:
+        setFocus();
+        break;
     }
 }
 

@@ -27,8 +27,9 @@ TFrmConfigComissao::TFrmConfigComissao(QWidget *AOwner) : TFrmBaseOpcaoImgTxt(AO
     edComissao->setButtonSymbols(QAbstractSpinBox::NoButtons);
     edComissao->setAlignment(Qt::AlignRight);
     // The percentage is typed with the store's decimal separator, whatever this PC's locale is.
-    QLocale numeros = qz::programFormat().decimalSeparator == u',' ? QLocale(QLocale::Portuguese, QLocale::Brazil)
-                                                                   : QLocale::c();
+    QLocale numeros = qz::programFormat().decimalSeparator == u','
+                          ? QLocale(QLocale::Portuguese, QLocale::Brazil)
+                          : QLocale::c();
     numeros.setNumberOptions(QLocale::OmitGroupSeparator);
     edComissao->setLocale(numeros);
     lbSobre = new QLabel(QStringLiteral("sobre"), panConteudo);
@@ -59,7 +60,8 @@ void TFrmConfigComissao::Salvar() {
 }
 
 bool TFrmConfigComissao::Alterou() {
-    return Percentual() != ConfigGlobal().ComissaoPerc || (cbSobre->currentIndex() == 1) != ConfigGlobal().ComissaoLucro;
+    return Percentual() != ConfigGlobal().ComissaoPerc ||
+           (cbSobre->currentIndex() == 1) != ConfigGlobal().ComissaoLucro;
 }
 
 void TFrmConfigComissao::Renumera() {

@@ -50,9 +50,15 @@ void TFrmConfigPosVenda::Ler() {
     const TqzConfig &cfg = ConfigGlobal();
     CB->setChecked(cfg.TelaPosVenda_Mostrar);
     switch (cfg.TelaPosVenda_BtnDef) {
-    case 1: rbNovaVenda->setChecked(true); break;
-    case 2: rbFechar->setChecked(true); break;
-    default: rbNenhuma->setChecked(true); break;
+    case 1:
+        rbNovaVenda->setChecked(true);
+        break;
+    case 2:
+        rbFechar->setChecked(true);
+        break;
+    default:
+        rbNenhuma->setChecked(true);
+        break;
     }
     AtualizaHabilitacao();
 }
@@ -63,7 +69,8 @@ void TFrmConfigPosVenda::Salvar() {
 }
 
 bool TFrmConfigPosVenda::Alterou() {
-    return CB->isChecked() != ConfigGlobal().TelaPosVenda_Mostrar || BtnDef() != ConfigGlobal().TelaPosVenda_BtnDef;
+    return CB->isChecked() != ConfigGlobal().TelaPosVenda_Mostrar ||
+           BtnDef() != ConfigGlobal().TelaPosVenda_BtnDef;
 }
 
 void TFrmConfigPosVenda::Renumera() {

@@ -28,11 +28,13 @@ TFrmConfigTelaVendas::TFrmConfigTelaVendas(QWidget *AOwner) : TFrmBaseOpcaoImgTx
     rbProduto->setObjectName(QStringLiteral("rbProduto"));
     rbQuantidade = new QRadioButton(QStringLiteral("Começar pela Quantidade"), panConteudo);
     rbQuantidade->setObjectName(QStringLiteral("rbQuantidade"));
-    cbNaoPassarQtd = new QCheckBox(QStringLiteral("Não passar pela quantidade automaticamente."), panConteudo);
+    cbNaoPassarQtd =
+        new QCheckBox(QStringLiteral("Não passar pela quantidade automaticamente."), panConteudo);
     cbNaoPassarQtd->setObjectName(QStringLiteral("cbNaoPassarQtd"));
     cbDesligaBuscaAuto = new QCheckBox(QStringLiteral("Desativar busca automática de produtos"), panConteudo);
     cbDesligaBuscaAuto->setObjectName(QStringLiteral("cbDesligaBuscaAuto"));
-    cbMostrarCodigo = new QCheckBox(QStringLiteral("Mostrar código do produto na lista de itens"), panConteudo);
+    cbMostrarCodigo =
+        new QCheckBox(QStringLiteral("Mostrar código do produto na lista de itens"), panConteudo);
     cbMostrarCodigo->setObjectName(QStringLiteral("cbMostrarCodigo"));
     rbProduto->setChecked(true);
     layout->addWidget(rbProduto);

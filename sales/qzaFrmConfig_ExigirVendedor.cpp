@@ -9,7 +9,8 @@ TFrmConfig_ExigirVendedor::TFrmConfig_ExigirVendedor(QWidget *AOwner) : TFrmBase
     setObjectName(QStringLiteral("TFrmConfig_ExigirVendedor"));
     setWindowTitle(QStringLiteral("Exigir vendedor?"));
     CB->setText(QStringLiteral("Exigir vendedor para registrar vendas."));
-    lbDescr->setText(QStringLiteral("Marque essa opção para que seja obrigatório informar o vendedor que realizou cada venda."));
+    lbDescr->setText(QStringLiteral(
+        "Marque essa opção para que seja obrigatório informar o vendedor que realizou cada venda."));
 }
 
 void TFrmConfig_ExigirVendedor::Ler() {

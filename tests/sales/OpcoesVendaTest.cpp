@@ -36,7 +36,7 @@ namespace {
 
 using widgets::BaseDialog;
 
-Currency din(const char *v) {
+Currency reaisOpcoes(const char *v) {
     return Currency::fromString(QString::fromLatin1(v));
 }
 
@@ -152,9 +152,9 @@ TEST_P(OpcoesVenda, TheSuccessScreenShowsChangeDebtCreditOrAWaitingOrder) {
         SCOPED_TRACE(c.nome);
         TqzMovEst me;
         me.SetTipo(ttVenda);
-        me.SetTotalBruto(din("8.50"));
-        me.SetPago(din(c.pago));
-        me.PagEsp().SetCredito(din(c.credito));
+        me.SetTotalBruto(reaisOpcoes("8.50"));
+        me.SetPago(reaisOpcoes(c.pago));
+        me.PagEsp().SetCredito(reaisOpcoes(c.credito));
         me.SetPagPend(c.pedido);
         BaseDialog::setDriver([&](BaseDialog &d) {
             auto *f = qobject_cast<TFrmAposVenda *>(&d);
@@ -201,8 +201,8 @@ TEST_P(OpcoesVenda, TheSuccessScreenAnswersByKeyAndByTheStoresEnterAction) {
         ConfigGlobal().TelaPosVenda_BtnDef = c.btnDef;
         TqzMovEst me;
         me.SetTipo(ttVenda);
-        me.SetTotalBruto(din("8.50"));
-        me.SetPago(din("8.50"));
+        me.SetTotalBruto(reaisOpcoes("8.50"));
+        me.SetPago(reaisOpcoes("8.50"));
         me.SetPagPend(c.pedido);
         bool fechou = false;
         BaseDialog::setDriver([&](BaseDialog &d) {
@@ -223,8 +223,8 @@ TEST_P(OpcoesVenda, Screenshot) {
     FormatoBrasil formato;
     TqzMovEst me;
     me.SetTipo(ttVenda);
-    me.SetTotalBruto(din("8.50"));
-    me.SetPago(din("10.00"));
+    me.SetTotalBruto(reaisOpcoes("8.50"));
+    me.SetPago(reaisOpcoes("10.00"));
     BaseDialog::setDriver([&](BaseDialog &d) {
         QCoreApplication::processEvents();
         EXPECT_TRUE(d.grab().save(QDir(pasta).filePath(QStringLiteral("post-sale.png"))));

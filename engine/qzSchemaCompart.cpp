@@ -104,7 +104,15 @@ void addCadastros(qz::db::Schema &s) {
         .boolean("Inativo")
         .index("IID", "ID");
 
-    s.table(QStringLiteral("CP")).wstr("NumDoc", 20).index("INumDoc", "NumDoc");
+    s.table(QStringLiteral("CP")).wstr("NumDoc", 50).index("INumDoc", "NumDoc");
+    // What a payable is and when it is due: the bill form and the purchase duplicates write these.
+    s.table(QStringLiteral("CP"))
+        .dateTime("Scan")
+        .dateTime("Vencimento")
+        .money("Valor")
+        .wstr("Descr", 50)
+        .u8("TipoDoc")
+        .wstr("OBS", 100);
 
     // Suppliers, carriers and deliverers are customer rows: Fornecedor marks the suppliers, TranspEnt
     // those that deliver (TipoFor 1 carrier, 2 deliverer).

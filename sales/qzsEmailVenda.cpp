@@ -57,7 +57,8 @@ TfrmEmailVenda::TfrmEmailVenda(QWidget *parent) : BaseDialog(parent) {
     campos->addRow(QStringLiteral("Para"), edTo);
     campos->addRow(QStringLiteral("Assunto"), edAssunto);
     lay->addLayout(campos);
-    edBody = new QPlainTextEdit(QStringLiteral("Olá,\n\nSegue venda solicitado em anexo.\n\nObrigado, "), this);
+    edBody =
+        new QPlainTextEdit(QStringLiteral("Olá,\n\nSegue venda solicitado em anexo.\n\nObrigado, "), this);
     edBody->setObjectName(QStringLiteral("edBody"));
     lay->addWidget(edBody, 1);
 
@@ -110,8 +111,8 @@ void TfrmEmailVenda::btnOkClick() {
     try {
         if (!dmComp()) CriaDmComp();
         TdmComp *comp = dmComp();
-        EmailEnviado = comp && comp->EnviarEmail(FTab->field(QStringLiteral("UID")).asString(), edFrom->text(),
-                                                 cfg.Conta, QString(), edTo->text().trimmed(),
+        EmailEnviado = comp && comp->EnviarEmail(FTab->field(QStringLiteral("UID")).asString(),
+                                                 edFrom->text(), cfg.Conta, QString(), edTo->text().trimmed(),
                                                  edAssunto->text(), edBody->toPlainText());
         accept();
     } catch (const std::exception &e) {
@@ -125,9 +126,12 @@ std::uint8_t TfrmEmailVenda::Editar(qz::db::Table &aTab, bool aSomenteEmail) {
     TfrmEmailVenda dlg;
     dlg.FTab = &aTab;
     const int tipo = aTab.field(QStringLiteral("Tipo")).asInt();
-    if (tipo == ttVenda) dlg.lbNome->setText(QStringLiteral("Venda"));
-    else if (tipo == ttDevolucao) dlg.lbNome->setText(QStringLiteral("Devolução"));
-    dlg.lbValor->setText(QStringLiteral("Total: ") + MoedaStr(aTab.field(QStringLiteral("TotLiq")).asCurrency()));
+    if (tipo == ttVenda)
+        dlg.lbNome->setText(QStringLiteral("Venda"));
+    else if (tipo == ttDevolucao)
+        dlg.lbNome->setText(QStringLiteral("Devolução"));
+    dlg.lbValor->setText(QStringLiteral("Total: ") +
+                         MoedaStr(aTab.field(QStringLiteral("TotLiq")).asCurrency()));
     if (TDados *d = TDados::Dados()) {
         qz::db::Table tClientes(d->Db(), QStringLiteral("Cliente"), QStringLiteral("IID"));
         tClientes.open();

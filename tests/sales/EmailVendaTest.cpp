@@ -45,7 +45,8 @@ protected:
         gRecibo().SetModelo(0, QStringLiteral("{5D0C3A41-7E2B-4C19-9A63-2F1B8E0C4A01}"));
         contaAntes = ConfigGlobal().Conta;
         ConfigGlobal().Conta = QStringLiteral("loja@exemplo.com.br");
-        TqelUrls::Instance().SetString(QStringLiteral("mailer=") + mailer.baseUrl() + QStringLiteral("/mailer/"));
+        TqelUrls::Instance().SetString(QStringLiteral("mailer=") + mailer.baseUrl() +
+                                       QStringLiteral("/mailer/"));
         mailer.route(QStringLiteral("/mailer/"), FakeReply::text(QStringLiteral("ok")));
         abreCaixa();
         cliente = criaCliente(QStringLiteral("cliente@exemplo.com.br"));
@@ -92,7 +93,8 @@ protected:
         return me.UID();
     }
     QString ultimoTexto() {
-        return valor(QStringLiteral("select coalesce(EmailEnviadoMsg, '') from Tran where UID = :u"), {{"u", Variant(uid)}})
+        return valor(QStringLiteral("select coalesce(EmailEnviadoMsg, '') from Tran where UID = :u"),
+                     {{"u", Variant(uid)}})
             .toString();
     }
     // Opens the dialog on the sale; acao fills it once shown, then OK is pressed.
@@ -184,7 +186,8 @@ TEST_P(EmailVenda, AFailedSendClosesWithTheErrorAndKeepsTheSale) {
     envia([](TfrmEmailVenda &) {});
     EXPECT_FALSE(aberto);
     ASSERT_FALSE(programa.mensagens.isEmpty());
-    EXPECT_TRUE(programa.mensagens.first().startsWith(QStringLiteral("HTTP 500"))) << programa.mensagens.first().toStdString();
+    EXPECT_TRUE(programa.mensagens.first().startsWith(QStringLiteral("HTTP 500")))
+        << programa.mensagens.first().toStdString();
     EXPECT_TRUE(ultimoTexto().isEmpty());
 }
 
@@ -203,7 +206,8 @@ TEST_P(EmailVenda, Screenshot) {
     TfrmEmailVenda::Editar(tran, false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, EmailVenda, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Backends, EmailVenda, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

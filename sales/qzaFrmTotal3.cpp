@@ -149,7 +149,8 @@ void TFrmTotal3::CriaLayout() {
     valores->addStretch();
     lay->addWidget(panObs, 1);
     lay->addWidget(panValores);
-    for (QWidget *w : std::initializer_list<QWidget *>{lbPromptDesconto, lbDesconto, lbTax, lbTaxTotal, lbDisplayObs})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{lbPromptDesconto, lbDesconto, lbTax, lbTaxTotal, lbDisplayObs})
         w->installEventFilter(this);
     connect(ckTaxIsento, &QCheckBox::toggled, this, [this] { TaxAlterado(); });
 }
@@ -314,10 +315,13 @@ void TFrmTotal3::Atualiza() {
     // 1.
     FDesconto = calcDesconto();
     // 2.
-    lbPontosNec->setText(QStringLiteral("Pontos Necessários") + QStringLiteral(" = ") + PontosStr(FPontosNec));
-    lbPontosDisp->setText(QStringLiteral("Pontos Disponíveis") + QStringLiteral(" = ") + PontosStr(FPontosDisp));
-    lbPontosDisp->setStyleSheet(FPontosDisp >= FPontosNec ? QStringLiteral("color:") + CorSistema(CorPontosOk).name()
-                                                          : QStringLiteral("color:red"));
+    lbPontosNec->setText(QStringLiteral("Pontos Necessários") + QStringLiteral(" = ") +
+                         PontosStr(FPontosNec));
+    lbPontosDisp->setText(QStringLiteral("Pontos Disponíveis") + QStringLiteral(" = ") +
+                          PontosStr(FPontosDisp));
+    lbPontosDisp->setStyleSheet(FPontosDisp >= FPontosNec
+                                    ? QStringLiteral("color:") + CorSistema(CorPontosOk).name()
+                                    : QStringLiteral("color:red"));
     // 3.
     lbPromptDesconto->setText(QStringLiteral("Desconto") + QStringLiteral(" (") + PercStr(calcPerc()) +
                               QStringLiteral(") ="));

@@ -34,8 +34,9 @@ public:
     ~TFrmTotal3() override;
 
     // A sale: the split holds the subtotal. aMostrarObs, aRecebido and aPago are not used.
-    void InitVal(TqzPagEspecies *aPagEsp, const QString &aObs, bool aMostrarObs, QWidget *aParent, bool aObsNF,
-                 qz::Currency aRecebido, qz::Currency aPago, qz::Currency aDesconto, qz::Currency aSubTotal);
+    void InitVal(TqzPagEspecies *aPagEsp, const QString &aObs, bool aMostrarObs, QWidget *aParent,
+                 bool aObsNF, qz::Currency aRecebido, qz::Currency aPago, qz::Currency aDesconto,
+                 qz::Currency aSubTotal);
     // Purchases, transfers and the other types; a null split shows zero.
     void InitCusto(TqzPagEspecies *aPagEsp, const QString &aObs, bool aMostrarObs, QWidget *aParent,
                    qz::Currency aDesconto, qz::Currency aSubTotal);

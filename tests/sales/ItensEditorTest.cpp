@@ -13,6 +13,7 @@
 
 #include "FormatoLoja.h"
 #include "LojaAberta.h"
+#include "PostingStore.h"
 #include "TestDatabases.h"
 #include "TestHelpers.h"
 #include "objects/TipoTran.h"
@@ -71,7 +72,17 @@ protected:
         LojaAberta::TearDown();
     }
     // A new sale (or redemption) shown, aCorpo run on it, then closed.
-    void venda(const std::function<void(TFrmME2 &)> &aCorpo, bool aResgate = false, std::int32_t aCliente = 0) {
+    void venda(const std::function<void(TFrmME2 &)> &aCorpo, bool aResgate = false,
+               std::int32_t aCliente = 0) {
+        abre(
+            [&] {
+                Guid g;
+                dados->NovaVenda(g, aCliente, false, aResgate, 0);
+            },
+            aCorpo);
+    }
+    // The editor that aAbre opens, shown, aCorpo run on it, then closed.
+    void abre(const std::function<void()> &aAbre, const std::function<void(TFrmME2 &)> &aCorpo) {
         bool visto = false;
         BaseDialog::setDriver([&](BaseDialog &d) {
             auto *e = qobject_cast<TFrmME2 *>(&d);
@@ -83,18 +94,17 @@ protected:
             } fecha{e};
             aCorpo(*e);
         });
-        Guid g;
-        dados->NovaVenda(g, aCliente, false, aResgate, 0);
+        aAbre();
         BaseDialog::setDriver({});
         EXPECT_TRUE(visto);
     }
     // An item as the panel launches it with loose values.
-    void lanca(std::int64_t aProd, double aQuant, const char *aUnit, std::uint32_t aTax = 0, double aPontos = 0,
-               bool aComboPai = false) {
+    void lanca(std::int64_t aProd, double aQuant, const char *aUnit, std::uint32_t aTax = 0,
+               double aPontos = 0, bool aComboPai = false) {
         const Currency unit = M(aUnit);
         painel->DoAddProd(std::uint32_t(aProd), aTax, unit, TotalLinha(ttVenda, false, aQuant, unit), {}, 0,
-                          false, aQuant, QString(), false, aPontos, QString(), QString(), QString(), 0, aComboPai,
-                          false, false, false);
+                          false, aQuant, QString(), false, aPontos, QString(), QString(), QString(), 0,
+                          aComboPai, false, false, false);
     }
     // A kit: the parent, then one child per ItensCombo row as one record each.
     void lancaKit(std::int64_t aKit, double aQuant, const char *aUnit) {
@@ -129,7 +139,8 @@ protected:
         db::Table t(*db, QStringLiteral("Produto"), QStringLiteral("IID"));
         t.open();
         for (t.first(); !t.eof(); t.next())
-            if (t.field(QStringLiteral("UID")).asGuid() == aUid) return t.field(QStringLiteral("ID")).asInt64();
+            if (t.field(QStringLiteral("UID")).asGuid() == aUid)
+                return t.field(QStringLiteral("ID")).asInt64();
         return 0;
     }
     void filhoDoKit(std::int64_t aKit, std::int64_t aFilho, double aQtd, const char *aUnit) {
@@ -184,16 +195,61 @@ TEST_P(ItensEditor, TheTotalsPanelShowsWhatIsPaidForEachDiscountFreightAndTax) {
         const char *prompt, *valorDesc, *taxRow, *total, *totalME;
     };
     const Caso casos[] = {
-        {"10 % of 33.33 is cut", {{1, "33.33"}}, 0, "10%", "0", false, "Desconto (10%) =", "R$ 3,33", "",
-         "Total = R$ 30,00", "30"},
-        {"an amount, with freight", {{2, "12.50"}}, 0, "5", "7.50", false, "Desconto (20%) =", "R$ 5,00", "",
-         "Total = R$ 27,50", "27.5"},
-        {"a tax added on top", {{1, "10.00"}, {3, "0.29"}}, somada, "0", "0", false, "Desconto (0%) =", "R$ 0,00",
-         "Sales tax = R$ 1,09", "Total = R$ 11,96", "11.96"},
-        {"the same sale exempt", {{1, "10.00"}, {3, "0.29"}}, somada, "0", "0", true, "Desconto (0%) =",
-         "R$ 0,00", "Sales tax = R$ 1,09", "Total = R$ 10,87", "10.87"},
-        {"a tax in the price", {{1, "21.00"}}, incluida, "0", "0", false, "Desconto (0%) =", "R$ 0,00",
-         "City tax = R$ 1,00", "Total = R$ 21,00", "21"},
+        {"10 % of 33.33 is cut",
+         {{1, "33.33"}},
+         0,
+         "10%",
+         "0",
+         false,
+         "Desconto (10%) =",
+         "R$ 3,33",
+         "",
+         "Total = R$ 30,00",
+         "30"},
+        {"an amount, with freight",
+         {{2, "12.50"}},
+         0,
+         "5",
+         "7.50",
+         false,
+         "Desconto (20%) =",
+         "R$ 5,00",
+         "",
+         "Total = R$ 27,50",
+         "27.5"},
+        {"a tax added on top",
+         {{1, "10.00"}, {3, "0.29"}},
+         somada,
+         "0",
+         "0",
+         false,
+         "Desconto (0%) =",
+         "R$ 0,00",
+         "Sales tax = R$ 1,09",
+         "Total = R$ 11,96",
+         "11.96"},
+        {"the same sale exempt",
+         {{1, "10.00"}, {3, "0.29"}},
+         somada,
+         "0",
+         "0",
+         true,
+         "Desconto (0%) =",
+         "R$ 0,00",
+         "Sales tax = R$ 1,09",
+         "Total = R$ 10,87",
+         "10.87"},
+        {"a tax in the price",
+         {{1, "21.00"}},
+         incluida,
+         "0",
+         "0",
+         false,
+         "Desconto (0%) =",
+         "R$ 0,00",
+         "City tax = R$ 1,00",
+         "Total = R$ 21,00",
+         "21"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -389,6 +445,33 @@ TEST_P(ItensEditor, ARecoveredLineWithADiscountCountsItInTheTotals) {
         EXPECT_EQ(e.ME()->TotalFinal(), M("55.5"));
         EXPECT_EQ(e.Tot()->lbTotal->text(), QStringLiteral("Total = R$ 55,50"));
     });
+}
+
+TEST_P(ItensEditor, AStoredSaleOpensWithItsSubtotalAndItsTaxBox) {
+    const std::int64_t a = produto(QStringLiteral("Caneta azul"));
+    const std::int64_t b = produto(QStringLiteral("Caderno 96 folhas"));
+    const std::uint32_t tax = taxa("Sales tax", 10, false);
+    executa(QStringLiteral("UPDATE Produto SET tax_id = :t"), {{"t", Variant(std::int64_t(tax))}});
+    auto v = makeSale({{a, 2, M("3.15")}, {b, 1, M("10.05")}}, {{EspecieDinheiro, M("16.35")}});
+    v->SetTaxIsento(true);
+    for (int i = 0; i < v->Itens().Count(); ++i)
+        v->Itens().GetItem(i)->imTax_id = tax;
+    dados->CM().SalvaMovEst(*v);
+    const std::int32_t id =
+        valor(QStringLiteral("SELECT ID FROM Tran WHERE UID = :u"), {{"u", Variant(v->UID())}}).toInt();
+    abre([&] { dados->EditarTran(id, true); },
+         [&](TFrmME2 &e) {
+             TFrmTotal3 &t = *e.Tot();
+             EXPECT_FALSE(t.ckTaxIsento->isChecked()) << "the stored sale was exempt";
+             EXPECT_EQ(t.SubTotal(), M("16.35"));
+             EXPECT_EQ(t.lbTaxTotal->text(), QStringLiteral("R$ 1,64")) << "the tax lines of the items' rule";
+             EXPECT_EQ(t.lbTotal->text(), QStringLiteral("Total = R$ 16,35"));
+             EXPECT_EQ(t.Recebido(), M("16.35"));
+             EXPECT_EQ(t.OpPagto(), 1) << "paid in full";
+             t.ckTaxIsento->click();
+             EXPECT_FALSE(e.ME()->TaxIsento());
+             EXPECT_EQ(t.lbTotal->text(), QStringLiteral("Total = R$ 17,99"));
+         });
 }
 
 // The editor with items and its totals panel, as docs/ shows it (written when QZ_TELAS names a folder).

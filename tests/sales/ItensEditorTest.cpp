@@ -307,6 +307,26 @@ TEST_P(ItensEditor, TheTotalsPanelShowsWhatIsPaidForEachDiscountFreightAndTax) {
     EXPECT_FALSE(t.panDesconto->isHidden());
     EXPECT_EQ(t.Desconto(), M("3.33"));
     EXPECT_EQ(t.panTot->height(), TFrmTotal3::AlturaLinha + TFrmTotal3::AlturaTotal);
+
+    // Clicking the discount opens the discount dialog; until it exists the user is told and nothing changes.
+    programa.mensagens.clear();
+    QTest::mouseClick(t.lbDesconto, Qt::LeftButton);
+    EXPECT_EQ(programa.mensagens,
+              QStringList{
+                  QStringLiteral("O diálogo TFrmEditDesc.Editar ainda não está disponível neste programa.")});
+    EXPECT_EQ(t.Desconto(), M("3.33"));
+    GanchosVendas().TFrmEditDesc_Editar = [](TqzMovEst &m) {
+        EXPECT_TRUE(m.DescPorPerc()) << "the dialog starts from the panel's discount";
+        m.SetDescPorPerc(false);
+        m.SetDescRat(M("1.50"));
+        return true;
+    };
+    QTest::mouseClick(t.lbPromptDesconto, Qt::LeftButton);
+    GanchosVendas().TFrmEditDesc_Editar = nullptr;
+    EXPECT_EQ(t.Desconto(), M("1.50"));
+    EXPECT_FALSE(t.DescPorPerc());
+    EXPECT_EQ(me.DescRat(), M("1.50"));
+    EXPECT_EQ(t.lbTotal->text(), QStringLiteral("Total = R$ 31,83"));
 }
 
 TEST_P(ItensEditor, OtherExpensesOfHalfACentGoToTheLastItemAndIntoTheTotal) {

@@ -127,6 +127,9 @@ void TqzMovEst::LeDataset(qz::db::Dataset &Tab) {
     TClasseCS::LeDataset(Tab);
     const int total = Tab.fieldIndex(QStringLiteral("Total"));
     if (total >= 0) FTotalBruto = Tab.field(total).asCurrency();
+    // The row keeps the exemption as "tax_isento"; without it a reopened exempt sale would charge the tax.
+    const int isento = Tab.fieldIndex(QStringLiteral("tax_isento"));
+    if (isento >= 0) FTaxIsento = Tab.field(isento).asBool();
     LogDebugObj(this, QStringLiteral("LeDataset DescTot - ") + NumeroAtivo(DescTot()));
     LogDebugObj(this, QStringLiteral("LeDataset TotalBruto - ") + NumeroAtivo(FTotalBruto));
 }

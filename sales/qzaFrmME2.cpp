@@ -1,14 +1,18 @@
 #include "sales/qzaFrmME2.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -34,6 +38,8 @@
 #include "sales/GanchosVendas.h"
 #include "sales/ModosME2.h"
 #include "sales/RecuperaVenda.h"
+#include "sales/ReescalaCombo.h"
+#include "sales/TotalLinha.h"
 #include "sales/panAlertaRecuperarVenda.h"
 #include "sales/qzaFrmCasasDecimais.h"
 #include "sales/qzaFrmEditFunc.h"
@@ -41,6 +47,7 @@
 #include "sales/qzaFrmIME_Produtos.h"
 #include "sales/qzaFrmIME_Root.h"
 #include "sales/qzaFrmIME_Valor.h"
+#include "sales/qzaFrmTotal3.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
 #include "shell/GanchosDados.h"
@@ -56,6 +63,7 @@ constexpr int GapPainel = 7;
 constexpr int LarguraTelaPequena = 640;
 
 const QString NomeForm = QStringLiteral("FrmME2");
+const qz::Currency Centavo = qz::Currency::fromRaw(100);
 
 void log(const QString &aTexto) {
     LogDebugClass(QStringLiteral("TFrmME2"), aTexto);
@@ -99,6 +107,15 @@ bool ligado(bool (TDados::*aTeste)()) {
     }
 }
 
+// The loyalty points of a customer; 0 for none or while the store is not open.
+double pontosCliente(std::int32_t aCliente) {
+    TDados *d = TDados::Dados();
+    if (aCliente < 1 || !d || !d->DBAberto()) return 0;
+    qz::db::Table &cli = d->Tab().tbCli;
+    if (!cli.isOpen()) cli.open();
+    return cli.findKey({aCliente}) ? cli.field(QStringLiteral("FidPontos")).asDouble() : 0;
+}
+
 } // namespace
 
 // --- creation ---
@@ -114,21 +131,30 @@ TFrmME2::TFrmME2(QWidget *parent) : BaseDialog(parent) {
     FRoot = std::make_unique<TFrmIME_Root>();
     panRoot->layout()->addWidget(FRoot->panPri);
     FRoot->FRemoveuItem = [this](TqzItemMovEst &it) { TrataItemRemovido(it); };
-    FRoot->FAlterouItem = [this](TqzItemMovEst &) {
-        if (!FME) return;
-        FME->SetTotalBruto(FME->Itens().calcTotalBruto());
+    FRoot->FAlterouItem = [this](TqzItemMovEst &it) { TrataItemAlterado(it); };
+    FRoot->FDesconto->FOnAlterou = [this] {
         FRoot->UpdateTotais();
-        AtualizaBotoes();
+        if (!FME) return;
+        FTot->SetDescPorPerc(FME->DescPorPerc());
+        FTot->SetDescPerc(FME->DescPerc());
+        FTot->SetDesconto(FME->DescRat());
     };
-    FRoot->FDesconto->FOnAlterou = [this] { FRoot->UpdateTotais(); };
-    FRoot->FFrete->FOnAlterou = [this] { FRoot->UpdateTotais(); };
-    FRoot->FOutDesp->FOnAlterou = [this] { FRoot->UpdateTotais(); };
+    FRoot->FFrete->FOnAlterou = [this] {
+        FRoot->UpdateTotais();
+        FTot->Atualiza();
+    };
+    FRoot->FOutDesp->FOnAlterou = [this] {
+        FRoot->UpdateTotais();
+        FTot->Atualiza();
+    };
     FRoot->FFrete->FOnEditar = [this] {
         Dialogo(GanchosVendas().TFrmEntrega_Editar, "TFrmEntrega.Editar")(*this, 2);
     };
     FRoot->FOutDesp->FOnEditar = [this] { cmOutDesp->trigger(); };
     FRoot->FCli->OnChange = [this] {
-        if (FME && FME->Tipo() == ttVenda) cmCli->setVisible(FME->Cliente() < 1);
+        if (!FME) return;
+        if (FME->FidResgate()) FTot->SetPontosDisp(pontosCliente(FME->Cliente()));
+        if (FME->Tipo() == ttVenda) cmCli->setVisible(FME->Cliente() < 1);
     };
 
     // 2. PDV mode as the user left it.
@@ -163,8 +189,17 @@ TFrmME2::TFrmME2(QWidget *parent) : BaseDialog(parent) {
         log(QStringLiteral("FormCreate: sem painel de entrada de itens"));
     }
     cmMostrarCod->setChecked(IniLocal().value(QStringLiteral("MostrarCodigo")) == QLatin1String("1"));
-    // 7. The totals panel is not part of this program yet.
-    log(QStringLiteral("FormCreate: sem painel de totais"));
+    // 7. The discount shows among the item lines, so the panel's own discount row stays hidden.
+    FTot = std::make_unique<TFrmTotal3>();
+    FTot->SetExibirDesc(false);
+    FTot->AlteraParent(panTot);
+    FTot->FOnAtualizaTotal = [this] {
+        // The discount and tax amounts line up at the wider of the two.
+        const int larg = std::max(FTot->panDesconto->isHidden() ? 0 : FTot->lbDesconto->sizeHint().width(),
+                                  FTot->panTax->isHidden() ? 0 : FTot->lbTaxTotal->sizeHint().width());
+        FTot->lbDesconto->setMinimumWidth(larg);
+        FTot->lbTaxTotal->setMinimumWidth(larg);
+    };
     // 8.
     FFunc = new TFrmEditFunc(this);
     FFunc->SetPodeAlterar(TemDireitoVenda(drAlterarVendedor));
@@ -184,6 +219,7 @@ TFrmME2::TFrmME2(QWidget *parent) : BaseDialog(parent) {
 TFrmME2::~TFrmME2() {
     // The lines before the transaction they show may go.
     FRoot.reset();
+    FTot.reset();
 }
 
 void TFrmME2::CriaLayout() {
@@ -352,6 +388,14 @@ void TFrmME2::CriaComandos() {
     Comando(cmOutDesp, "TfrmOutrasDespesas.Editar");
     Comando(cmConcluirDepois, "TFrmME2.cmConcluirDepois");
 
+    TimerVis = new QTimer(this);
+    TimerVis->setSingleShot(true);
+    TimerVis->setInterval(EsperaFoco);
+    connect(TimerVis, &QTimer::timeout, this, [this] {
+        if (TFrmIME_Base_Item *l = FRoot->Selected(); l && l->panPri)
+            FRoot->sb->ensureWidgetVisible(l->panPri);
+    });
+
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
     Timer1->setInterval(EsperaFoco);
@@ -391,6 +435,7 @@ std::uint8_t TFrmME2::Editar(bool aNovo, TqzMovEst &aME, bool aPodeSalvar) {
     // 1.
     FME = &aME;
     FRoot->SetME(FME);
+    FTot->SetME(FME);
     if (FPanAddProd) {
         FPanAddProd->SetME(FME);
         FPanAddProd->SetTipoTran(std::uint8_t(tipo));
@@ -398,7 +443,7 @@ std::uint8_t TFrmME2::Editar(bool aNovo, TqzMovEst &aME, bool aPodeSalvar) {
     FNovo = aNovo;
     FBalcao = aME.PagPend();
     // 3.
-    if (!FNovo) FTaxCobrado = !aME.TaxIsento();
+    if (!FNovo) FTot->SetTaxCobrado(!aME.TaxIsento());
     // 4.
     cmCli->setVisible(modo.Cliente);
     cmObsItem->setVisible(modo.Cliente);
@@ -440,8 +485,8 @@ std::uint8_t TFrmME2::Editar(bool aNovo, TqzMovEst &aME, bool aPodeSalvar) {
     // 13.
     if (FPanAddProd) FPanAddProd->SetResgateFid(aME.FidResgate());
     FLabelPreco = modo.LabelPreco;
-    // 14. The totals panel is not part of this program yet.
-    if (aME.FidResgate()) cmDesc->setVisible(false);
+    // 14.
+    IniciaTotais();
     // 15.
     cmEntrega->setVisible(modo.Entrega);
     // 16. The print box of a new sale or order follows the receipt options.
@@ -473,6 +518,7 @@ std::uint8_t TFrmME2::Editar(bool aNovo, TqzMovEst &aME, bool aPodeSalvar) {
     FTipoContato = modo.TipoContato;
     // 22.
     AtualizaTitulo();
+    if (tipo == ttCompra || tipo == ttAjusteMais) FTot->SetPagEsp(&aME.PagEsp());
     if (FPanAddProd) FPanAddProd->SetTipoTran(std::uint8_t(tipo));
     // 23.
     if (!FNovo) {
@@ -481,13 +527,18 @@ std::uint8_t TFrmME2::Editar(bool aNovo, TqzMovEst &aME, bool aPodeSalvar) {
             FDCValidator->SetOldDebito(aME.PagEsp().Debito());
             FDCValidator->SetOldCredito(aME.PagEsp().Credito());
         }
+        FTot->SetRecebido(aME.Pago());
+        const bool pago = (aME.TotalMenosDescItens() - aME.DescRat() - aME.Pago()).abs() < Centavo;
+        FTot->SetOpPagto(pago ? 1 : 0);
+    } else {
+        FTot->SetOpPagto(1);
     }
     // 25.
     aME.SetQelVersion(TqzVersaoInfo::Get().GetProgShortVer());
     // 26.
     if (FNovo) FRoot->Init(FME);
     // 27.
-    aME.SetTaxIsento(!FTaxCobrado);
+    aME.SetTaxIsento(!FTot->TaxCobrado());
     AtualizaBotoes();
     // 28.
     RecuperaVenda();
@@ -565,7 +616,9 @@ void TFrmME2::FormShow() {
         FDebAnt = ArredondaDecimais(4, FME->ValorDebitado());
     }
     // 6.
+    FTot->SetPontosDisp(pontosCliente(FME->Cliente()));
     FShowed = true;
+    FTot->Atualiza();
     // 7.
     if (QScreen *s = screen(); s && s->geometry().width() == LarguraTelaPequena) showMaximized();
     // 8.
@@ -613,6 +666,26 @@ void TFrmME2::done(int r) {
 
 // --- items ---
 
+bool TFrmME2::SATAtivo() const {
+    return ligado(&TDados::SATAtivo);
+}
+
+void TFrmME2::IniciaTotais() {
+    TqzMovEst &me = *FME;
+    const int tipo = me.Tipo();
+    if (me.FidResgate()) {
+        FTot->InitPontos(me.Obs(), panTot, true, 0, 0);
+        cmDesc->setVisible(false);
+    } else if (tipo == ttVenda) {
+        FTot->InitVal(&me.PagEsp(), me.Obs(), true, panTot, me.ObsNF(), me.Pago(), me.Pago(), me.DescRat(),
+                      me.TotalMenosDescItens());
+    } else if (ModoME2(tipo, false).GravaPreco) {
+        FTot->InitCusto(&me.PagEsp(), me.Obs(), true, panTot, me.DescRat(), me.TotalMenosDescItens());
+    } else {
+        FTot->InitCusto(nullptr, me.Obs(), true, panTot, {}, {});
+    }
+}
+
 void TFrmME2::AtualizaDescricao(TqzItemMovEst &aItem) {
     qz::db::Table &t = tPro();
     if (!t.findKey({qint64(aItem.imProduto)})) return;
@@ -625,24 +698,40 @@ void TFrmME2::AtualizaDescricao(TqzItemMovEst &aItem) {
 }
 
 void TFrmME2::SomaItem(TqzItemMovEst &aItem) {
+    if (FME->FidResgate())
+        FTot->SetPontosNec(FTot->PontosNec() + aItem.imFidPontos);
+    else
+        FTot->SetSubTotal(FTot->SubTotal() + aItem.TotalMenosDescItem());
+    if (aItem.imTax_id != 0) {
+        TTabelasDados &tab = TDados::Dados()->Tab();
+        aItem.imTaxItens.LoadTaxItens(tab.tTax, tab.tTaxItens);
+    }
     AtualizaDescricao(aItem);
 }
 
 void TFrmME2::CarregaItens() {
     log(QStringLiteral("LoadItens 1"));
+    QElapsedTimer tempo;
+    tempo.start();
+    FTot->SetSubTotal({});
     for (int i = 0; i < FME->Itens().Count(); ++i)
         SomaItem(*FME->Itens().GetItem(i));
     FRoot->Init(FME);
     if (FME->Itens().Count() > 0)
-        if (auto *l =
-                qobject_cast<TFrmIME_Base_Item *>(FME->Itens().GetItem(FME->Itens().Count() - 1)->_Ref.get()))
+        if (auto *l = qobject_cast<TFrmIME_Base_Item *>(
+                FME->Itens().GetItem(FME->Itens().Count() - 1)->_Ref.get())) {
             l->SelectThis();
-    log(QStringLiteral("LoadItens 2"));
+            TimerVis->start();
+        }
+    FTot->SetRecebido(FME->Pago());
+    log(QStringLiteral("LoadItens 2 - %1").arg(tempo.elapsed()));
 }
 
 void TFrmME2::LancaItem(const TParamProdAdd &p) {
+    // 1-2.
     TqzItemMovEst *it = FME->NewIME();
     if (p.aComboPai) FUID_ComboPai = it->imUID;
+    // 3-5.
     it->imTipoTran = std::uint8_t(FME->Tipo());
     it->imFidResgate = FME->FidResgate();
     it->imProduto = p.aProdID;
@@ -659,25 +748,61 @@ void TFrmME2::LancaItem(const TParamProdAdd &p) {
     it->imComboFilho = p.aComboFilho;
     it->imNaoTaxado = p.aNaoTaxaProduto;
     it->imUID_ComboPai = p.aComboFilho ? FUID_ComboPai : qz::Guid();
-    it->imTaxIsento = !FTaxCobrado;
+    it->imTaxIsento = !FTot->TaxCobrado();
     it->imTax_id = p.aTaxId;
     it->imPermSemEstoque = p.aPermSemEstoque;
-    if (ModoME2(FME->Tipo(), FME->FidResgate()).GravaPreco) {
-        if (FME->FidResgate()) {
-            it->imFidPontos = p.aFidPontos * it->imQuant;
-        } else {
-            it->imUnitario = p.aValorUnit;
-            it->imTotalSemDesc = p.aTotal;
-        }
+    // 6.
+    if (FME->FidResgate()) {
+        it->imFidPontos = p.aFidPontos * it->imQuant;
+    } else if (ModoME2(FME->Tipo(), false).GravaPreco) {
+        it->imUnitario = p.aValorUnit;
+        // A kit child is priced by the same rule as when its kit is rescaled, so an edit back to the same
+        // quantity gives the same totals.
+        it->imTotalSemDesc =
+            p.aComboFilho ? TotalLinha(FME->Tipo(), SATAtivo(), it->imQuant, it->imUnitario) : p.aTotal;
     }
     it->imProdutoDescr = p.aDescr;
+    // 7. The item's own discount counts in the transaction's from the start (a recovered line may carry one).
+    FME->SetDescItens(FME->DescItens() + it->imDescItem);
     SomaItem(*it);
-    FME->SalvaDescPago();
+    // 8. The spread works on the totals with this item in them.
     FME->SetTotalBruto(FME->Itens().calcTotalBruto());
+    FME->SalvaDescPago();
+    // 9.
     FRoot->FProd->UpdateItem(*it, true);
-    FRoot->UpdateTotais();
     FRoot->MakeLastVisible();
+    FTot->Atualiza();
+    FRoot->UpdateTotais();
     AtualizaBotoes();
+    // 10.
+    SalvaTemp();
+}
+
+void TFrmME2::RecalculaTotais() {
+    qz::Currency bruto, desc, sub;
+    for (int i = 0; i < FME->Itens().Count(); ++i) {
+        const TqzItemMovEst *it = FME->Itens().GetItem(i);
+        if (!it->imComboFilho) bruto += it->imTotalSemDesc;
+        desc += it->imDescItem;
+        sub += it->TotalMenosDescItem();
+    }
+    FME->SetTotalBruto(bruto);
+    FME->SetDescItens(desc);
+    FTot->SetSubTotal(sub);
+}
+
+void TFrmME2::TrataItemAlterado(TqzItemMovEst &aItem) {
+    if (!FME) return;
+    // 1.
+    ReescalaFilhosCombo(FME->Itens(), aItem, aItem.imQuantAntPai, FME->Tipo(), SATAtivo());
+    // 2.
+    RecalculaTotais();
+    FME->SalvaDescPago();
+    FTot->Atualiza();
+    FRoot->UpdateTotais();
+    AtualizaBotoes();
+    TimerVis->start();
+    // An edit changes what a recovered sale would bring back.
     SalvaTemp();
 }
 
@@ -695,14 +820,23 @@ void TFrmME2::SalvaTemp() {
     }
 }
 
-void TFrmME2::TrataItemRemovido(TqzItemMovEst &) {
+void TFrmME2::TrataItemRemovido(TqzItemMovEst &aItem) {
+    // 1.
+    if (FME->FidResgate())
+        FTot->SetPontosNec(FTot->PontosNec() - aItem.imFidPontos);
+    else
+        FTot->SetSubTotal(FTot->SubTotal() - aItem.TotalMenosDescItem());
+    // 2.
     FME->SetTotalBruto(FME->Itens().calcTotalBruto());
+    FTot->Atualiza();
+    // 3.
     if (GravaTemp()) {
         if (FME->Itens().Count() > 0)
             SalvaTemp();
         else
             ApagaArqTempItens();
     }
+    // 4.
     AtualizaBotoes();
     if (FME->Itens().Count() == 0 && FPanAddProd)
         FPanAddProd->FocusProd(QStringLiteral("onclicouremoveritem"));

@@ -29,6 +29,7 @@ class TqzItemMovEst;
 class TqzMovEst;
 class TFrmEditFunc;
 class TFrmIME_Root;
+class TFrmTotal3;
 class TpanAlertaRecuperarVenda;
 namespace qz::db {
 class Table;
@@ -63,6 +64,7 @@ public:
     std::uint8_t TipoContato() const { return FTipoContato; }
     QString LabelPreco() const { return FLabelPreco; }
     TFrmIME_Root *Root() const { return FRoot.get(); }
+    TFrmTotal3 *Tot() const { return FTot.get(); }
     TFrmEditFunc *Func() const { return FFunc; }
     TFrmPanVendaProdBase *PanAddProd() const { return FPanAddProd.get(); }
     TpanAlertaRecuperarVenda *AlertaRecuperar() const { return FAlerta; }
@@ -99,6 +101,8 @@ public:
     QAction *cmCasasDecimais;
     QCheckBox *cbRecibo;
     QTimer *Timer1;
+    // Scrolls the selected line into view once an edit has resized the lines.
+    QTimer *TimerVis;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -120,6 +124,10 @@ private:
     void CarregaItens();
     void RecuperaVenda();
     void TrataItemRemovido(TqzItemMovEst &aItem);
+    void TrataItemAlterado(TqzItemMovEst &aItem);
+    void RecalculaTotais();
+    void IniciaTotais();
+    bool SATAtivo() const;
     void SalvaTemp();
     bool GravaTemp() const;
     void SetOldCli();
@@ -139,8 +147,7 @@ private:
     QString FOrcamento;
     std::unique_ptr<TFrmIME_Root> FRoot;
     qz::Guid FUID_ComboPai;
-    // The totals panel's tax box: ticked when the tax is charged.
-    bool FTaxCobrado = true;
+    std::unique_ptr<TFrmTotal3> FTot;
     std::uint8_t FTipoContato = 0;
     QString FLabelPreco;
     std::unique_ptr<qz::db::Table> FtPro;

@@ -11,9 +11,9 @@
 #include "objects/PastaPrograma.h"
 #include "objects/qzLang.h"
 #include "platform/net/MultipartStream.h"
-#include "platform/widgets/MessageBoxes.h"
 #include "platform/report/PdfExport.h"
 #include "platform/report/Report.h"
+#include "platform/widgets/MessageBoxes.h"
 #include "printing/qzaConfigRecibo.h"
 #include "printing/qzaDMComp.h"
 #include "printing/qzaFrmSendEmail.h"
@@ -28,29 +28,39 @@ constexpr std::uint8_t TipoDocPedido = 6;
 
 QString prefixoPdf(std::uint8_t tipoRel) {
     const TqzLang &l = TqzLang::Get();
-    if (tipoRel == TipoDocVenda) return l.LinguaEN() ? QStringLiteral("Sale_") : l.LinguaES() ? QStringLiteral("Venta_") : QStringLiteral("Venda_");
+    if (tipoRel == TipoDocVenda)
+        return l.LinguaEN()   ? QStringLiteral("Sale_")
+               : l.LinguaES() ? QStringLiteral("Venta_")
+                              : QStringLiteral("Venda_");
     if (tipoRel == TipoDocPedido) return l.LinguaEN() ? QStringLiteral("Order_") : QStringLiteral("Pedido_");
     return {};
 }
 
 QString prefixoFiscal(std::uint8_t aTipoNFE) {
     switch (aTipoNFE) {
-    case 1: return QStringLiteral("NFCe_");
-    case 2: return QStringLiteral("SAT_");
-    case 3: return QStringLiteral("NFe_");
-    default: return {};
+    case 1:
+        return QStringLiteral("NFCe_");
+    case 2:
+        return QStringLiteral("SAT_");
+    case 3:
+        return QStringLiteral("NFe_");
+    default:
+        return {};
     }
 }
 
 QString prefixoAnexo() {
     const TqzLang &l = TqzLang::Get();
-    return l.LinguaEN() ? QStringLiteral("Transaction") : l.LinguaES() ? QStringLiteral("Transaccion") : QStringLiteral("Transacao");
+    return l.LinguaEN()   ? QStringLiteral("Transaction")
+           : l.LinguaES() ? QStringLiteral("Transaccion")
+                          : QStringLiteral("Transacao");
 }
 
 QString pastaCriada(const QString &nome) {
     const QString pasta = CaminhoPrograma(nome);
     if (!QDir().mkpath(pasta))
-        throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta %1").arg(pasta).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível criar a pasta %1").arg(pasta).toStdString());
     return pasta;
 }
 
@@ -119,8 +129,8 @@ QString TdmComp::GeraPDF(const QString &aID, std::uint8_t tipoRel) {
     const std::uint8_t tipoNFE = std::uint8_t(tTran.field(QStringLiteral("TipoNFE")).asInt());
     if (tipoNFE != 0 && tipoRel != TipoDocPedido) {
         const QString chave = tTran.field(QStringLiteral("ChaveNFE")).asString().trimmed();
-        const QString arquivo =
-            QDir(pasta).filePath(prefixoFiscal(tipoNFE) + (chave.isEmpty() ? id : chave) + QStringLiteral(".pdf"));
+        const QString arquivo = QDir(pasta).filePath(prefixoFiscal(tipoNFE) + (chave.isEmpty() ? id : chave) +
+                                                     QStringLiteral(".pdf"));
         if (!SalvaNF()) {
             MsgInfo(QStringLiteral("O PDF de documentos fiscais ainda não está disponível neste programa."));
             return {};
@@ -148,7 +158,8 @@ void TdmComp::PostaEmail(const QList<QPair<QString, QString>> &aCampos, const QS
     if (!aArquivo.isEmpty()) {
         QFile f(aArquivo);
         if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error(QStringLiteral("Não foi possível ler o anexo %1").arg(aArquivo).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("Não foi possível ler o anexo %1").arg(aArquivo).toStdString());
         form.addFile(QStringLiteral("file"), QFileInfo(aArquivo).fileName(), "application/pdf", f.readAll());
     }
     LogDebug(log);
@@ -172,9 +183,9 @@ bool TdmComp::EnviarEmail(const QString &aUID, const QString &aFromName, const Q
     // The transaction's own document type: an order mails with the order template.
     CarregaModelo(TipoDocTran());
     if (!PreparaPDF(aUID)) return false;
-    const QString arquivo = QDir(pastaCriada(QStringLiteral("Email")))
-                                .filePath(prefixoAnexo() + tTran.field(QStringLiteral("ID")).asString() +
-                                          QStringLiteral(".pdf"));
+    const QString arquivo =
+        QDir(pastaCriada(QStringLiteral("Email")))
+            .filePath(prefixoAnexo() + tTran.field(QStringLiteral("ID")).asString() + QStringLiteral(".pdf"));
     const ApagaNoFim apaga(arquivo);
     qz::report::PdfExport::write(repCustom().prepared(), arquivo);
     PostaEmail({{QStringLiteral("from_name"), aFromName},
@@ -188,8 +199,9 @@ bool TdmComp::EnviarEmail(const QString &aUID, const QString &aFromName, const Q
     return true;
 }
 
-void TdmComp::EnviarEmail_Generico(const QString &aFromName, const QString &aFromEmail, const QString &aToName,
-                                   const QString &aToEmail, const QString &aAssunto, const QString &aBody) {
+void TdmComp::EnviarEmail_Generico(const QString &aFromName, const QString &aFromEmail,
+                                   const QString &aToName, const QString &aToEmail, const QString &aAssunto,
+                                   const QString &aBody) {
     PostaEmail({{QStringLiteral("from_name"), aFromName},
                 {QStringLiteral("from_email"), aFromEmail},
                 {QStringLiteral("to[][email]"), aToEmail},

@@ -31,8 +31,9 @@ QString TFrmSendEmail::ErroResposta(int aStatus, const QByteArray &aCorpo) {
     if (!doc.isObject()) return {};
     const QJsonObject o = doc.object();
     const QString erro = o.value(QStringLiteral("error")).toVariant().toString().trimmed();
-    const bool falhou = (o.contains(QStringLiteral("success")) && !o.value(QStringLiteral("success")).toBool()) ||
-                        (!erro.isEmpty() && erro != QLatin1String("0") && erro != QLatin1String("false"));
+    const bool falhou =
+        (o.contains(QStringLiteral("success")) && !o.value(QStringLiteral("success")).toBool()) ||
+        (!erro.isEmpty() && erro != QLatin1String("0") && erro != QLatin1String("false"));
     if (!falhou) return {};
     const QString msg = o.value(QStringLiteral("message")).toString().trimmed();
     if (!msg.isEmpty()) return msg;

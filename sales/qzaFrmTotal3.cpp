@@ -32,7 +32,7 @@ namespace {
 const Currency DescontoMinimo = Currency::fromRaw(1);
 const Currency TaxMinimo = Currency::fromRaw(10);
 // Room around a row's texts, and around the column.
-constexpr int FolgaLinha = 16;
+constexpr int FolgaTotais = 16;
 constexpr int FolgaColuna = 32;
 constexpr int TamFonteTotal = 14;
 
@@ -372,9 +372,9 @@ void TFrmTotal3::AjustaTamanho() {
     if (FFidResgate) {
         larg = std::max(largura(lbPontosNec), largura(lbPontosDisp));
     } else {
-        larg = std::max({FolgaLinha + largura(lbPromptDesconto) + largura(lbDesconto),
-                         FolgaLinha + ckTaxIsento->sizeHint().width() + largura(lbTax) + largura(lbTaxTotal),
-                         FolgaLinha + largura(lbTotal)});
+        larg = std::max({FolgaTotais + largura(lbPromptDesconto) + largura(lbDesconto),
+                         FolgaTotais + ckTaxIsento->sizeHint().width() + largura(lbTax) + largura(lbTaxTotal),
+                         FolgaTotais + largura(lbTotal)});
     }
     panValores->setFixedWidth(larg + FolgaColuna);
     panTot->setFixedHeight(altura);

@@ -1,5 +1,6 @@
 #include "sales/CampoValor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QKeyEvent>
@@ -57,7 +58,15 @@ double TCampoValor::Numero() const {
 }
 
 void TCampoValor::SetValor(qz::Currency aValor) {
+    // The currency's decimals at least, and every stored decimal the box takes, so that reading the text
+    // back gives the same amount.
+    const int minimo = std::clamp(qz::programFormat().currencyDecimals, 0, FDecimais);
     QString t = aValor.abs().toString(std::min(FDecimais, 4));
+    if (const int ponto = int(t.indexOf(QLatin1Char('.'))); ponto >= 0) {
+        while (t.endsWith(QLatin1Char('0')) && t.size() - ponto - 1 > minimo)
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    }
     t.replace(QLatin1Char('.'), qz::programFormat().decimalSeparator);
     setText(t);
 }

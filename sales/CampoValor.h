@@ -1,7 +1,7 @@
 #pragma once
-// The number boxes of the editor's dialogs (quantity, price, discount, percent, other expenses): digits and one
-// decimal separator ("," or ".") with at most a given number of decimals; letters and a second separator are
-// never taken, and a minus sign is refused with a message, since none of these values may be negative.
+// The number boxes of the editor's dialogs (quantity, price, discount, percent, other expenses): digits and
+// one decimal separator ("," or ".") with at most a given number of decimals; letters and a second separator
+// are never taken, and a minus sign is refused with a message, since none of these values may be negative.
 #include <QLineEdit>
 
 #include "platform/core/Currency.h"

@@ -5,10 +5,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
-#include <QShortcut>
 #include <QStandardPaths>
 #include <QTime>
 #include <QTimer>
@@ -134,37 +134,43 @@ TComandosME2::TComandosME2(TFrmME2 &aEditor) : QObject(&aEditor), FEditor(aEdito
         r->FCli->lbDadosNF->setProperty("qz_dadosnf", true);
     }
 
-    // F2 is the editor's confirm button; Esc its reject.
-    Tecla(QKeySequence(Qt::Key_F1), &TComandosME2::cmBalancaClick);
-    Tecla(QKeySequence(Qt::Key_F3), &TComandosME2::F3);
-    Tecla(QKeySequence(Qt::Key_F4), &TComandosME2::cmObsClick);
-    Tecla(QKeySequence(Qt::Key_F5), &TComandosME2::cmCliClick);
-    Tecla(QKeySequence(Qt::Key_F6), &TComandosME2::cmFuncClick);
-    Tecla(QKeySequence(Qt::Key_F7), &TComandosME2::F7);
-    Tecla(QKeySequence(Qt::Key_F9), &TComandosME2::F9);
-    Tecla(QKeySequence(Qt::Key_F10), &TComandosME2::cmObsItemClick);
-    Tecla(QKeySequence(Qt::Key_F11), &TComandosME2::F11);
-    Tecla(QKeySequence(Qt::Key_F12), &TComandosME2::cmQuantidadeClick);
-    Tecla(QKeySequence(Qt::ALT | Qt::Key_F10), &TComandosME2::cmProdutoPesquisaClick);
-    Tecla(QKeySequence(Qt::ALT | Qt::Key_P), &TComandosME2::cmCalcPesoClick);
+    // The editor previews keys wherever the focus is in it. F2 is its confirm button, Esc its reject.
+    qApp->installEventFilter(this);
 
     TimerRel = new QTimer(this);
     TimerRel->setInterval(IntervaloRelogio);
     connect(TimerRel, &QTimer::timeout, this, [this] { AtualizaRelogio(); });
 }
 
-void TComandosME2::Tecla(const QKeySequence &aTecla, void (TComandosME2::*aAcao)()) {
-    auto *s = new QShortcut(aTecla, &FEditor);
-    s->setContext(Qt::WindowShortcut);
-    s->setAutoRepeat(false);
-    const QString nome = aTecla.toString();
-    connect(s, &QShortcut::activated, this, [this, nome, aAcao] {
-        try {
-            (this->*aAcao)();
-        } catch (const std::exception &e) {
-            MostraExcecao(&FEditor, QStringLiteral("TFrmME2 ") + nome, e);
+bool TComandosME2::Tecla(int aTecla, Qt::KeyboardModifiers aMods) {
+    using Acao = void (TComandosME2::*)();
+    struct Linha {
+        int tecla;
+        bool alt;
+        Acao acao;
+        const char *nome;
+    };
+    static const Linha tabela[] = {
+        {Qt::Key_F1, false, &TComandosME2::cmBalancaClick, "F1"},
+        {Qt::Key_F3, false, &TComandosME2::F3, "F3"},
+        {Qt::Key_F4, false, &TComandosME2::cmObsClick, "F4"},
+        {Qt::Key_F5, false, &TComandosME2::cmCliClick, "F5"},
+        {Qt::Key_F6, false, &TComandosME2::cmFuncClick, "F6"},
+        {Qt::Key_F7, false, &TComandosME2::F7, "F7"},
+        {Qt::Key_F9, false, &TComandosME2::F9, "F9"},
+        {Qt::Key_F10, false, &TComandosME2::cmObsItemClick, "F10"},
+        {Qt::Key_F11, false, &TComandosME2::F11, "F11"},
+        {Qt::Key_F12, false, &TComandosME2::cmQuantidadeClick, "F12"},
+        {Qt::Key_F10, true, &TComandosME2::cmProdutoPesquisaClick, "Alt+F10"},
+        {Qt::Key_P, true, &TComandosME2::cmCalcPesoClick, "Alt+P"},
+    };
+    const bool alt = aMods.testFlag(Qt::AltModifier);
+    for (const Linha &l : tabela)
+        if (l.tecla == aTecla && l.alt == alt) {
+            Executa(l.nome, l.acao);
+            return true;
         }
-    });
+    return false;
 }
 
 void TComandosME2::Executa(const char *aNome, void (TComandosME2::*aAcao)()) {
@@ -256,8 +262,7 @@ void TComandosME2::cmObsItemClick() {
     if (!me || !r || me->Itens().Count() == 0) return;
     ClosePops();
     auto *linha = qobject_cast<TFrmIME_Prod *>(r->Selected());
-    if (!linha)
-        throw EVeltrin(QStringLiteral("É necessário selecionar um item para realizar essa operação"));
+    if (!linha) throw EVeltrin(QStringLiteral("É necessário selecionar um item para realizar essa operação"));
     linha->EditObsQtd(0);
 }
 
@@ -364,9 +369,8 @@ void TComandosME2::cmCalcClick() {
     // The setting names a program and its arguments; no shell ever reads it.
     QStringList args = QProcess::splitCommand(cmd);
     const QString prog = args.isEmpty() ? QString() : args.takeFirst();
-    const QString caminho = QFileInfo(prog).isAbsolute()
-                                ? (QFileInfo(prog).isExecutable() ? prog : QString())
-                                : QStandardPaths::findExecutable(prog);
+    const QString caminho = QFileInfo(prog).isAbsolute() ? (QFileInfo(prog).isExecutable() ? prog : QString())
+                                                         : QStandardPaths::findExecutable(prog);
     const QString msg = QStringLiteral("A calculadora \"%1\" não foi encontrada neste computador. Informe o "
                                        "programa da calculadora na configuração local \"%2\".")
                             .arg(prog, CfgCalculadora);
@@ -391,7 +395,8 @@ void TComandosME2::AtualizaDadosNF() {
         const QString email = extra.value(QStringLiteral("EmailNF"));
         QString t;
         if (!cpf.isEmpty()) t = QStringLiteral("CPF: ") + cpfFormatado(cpf);
-        if (!email.isEmpty()) t += (t.isEmpty() ? QString() : QStringLiteral(" - ")) + QStringLiteral("Email: ") + email;
+        if (!email.isEmpty())
+            t += (t.isEmpty() ? QString() : QStringLiteral(" - ")) + QStringLiteral("Email: ") + email;
         lb->setText(t.isEmpty() ? QStringLiteral("Dados para NF (F7)") : t);
         lb->setToolTip(QString());
         lb->setVisible(true);
@@ -441,6 +446,11 @@ bool TComandosME2::EditaDadosNF() {
 }
 
 bool TComandosME2::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == &FEditor) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (!k->isAutoRepeat() && Tecla(k->key(), k->modifiers())) return true;
+    }
     if (event->type() == QEvent::MouseButtonPress && watched->property("qz_dadosnf").toBool()) {
         TqzMovEst *me = FEditor.ME();
         if (!me) return false;

@@ -5,7 +5,6 @@
 #include <QObject>
 
 class QAction;
-class QKeySequence;
 class QTimer;
 class TFrmME2;
 
@@ -42,11 +41,12 @@ public:
     static const QString CalculadoraPadrao;
 
 protected:
-    // A click on the NF data label.
+    // The editor's keys, and a click on the NF data label.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void Tecla(const QKeySequence &aTecla, void (TComandosME2::*aAcao)());
+    // One key of the editor's table; false when the key is not in it.
+    bool Tecla(int aTecla, Qt::KeyboardModifiers aMods);
     void Executa(const char *aNome, void (TComandosME2::*aAcao)());
     void ClosePops();
     void cmCliClick();

@@ -169,12 +169,14 @@ bool TFrmEditDesc::Editar(qz::Currency aTotal, qz::Currency aFrete, qz::Currency
     const qz::Currency tax = aOnGetTax ? aOnGetTax(dlg, aValor) : qz::Currency();
     const bool verTax = tax > MinimoVisivel;
     const bool verFrete = aFrete > MinimoVisivel;
-    for (auto [campo, ver] : {std::pair<QWidget *, bool>{dlg.edTax, verTax}, {dlg.edFrete, verFrete},
+    for (auto [campo, ver] : {std::pair<QWidget *, bool>{dlg.edTax, verTax},
+                              {dlg.edFrete, verFrete},
                               {dlg.edTotalLiq, verTax || verFrete}}) {
         int linha = 0, coluna = 0, rs = 0, cs = 0;
         dlg.FGrade->getItemPosition(dlg.FGrade->indexOf(campo), &linha, &coluna, &rs, &cs);
         campo->setVisible(ver);
-        if (QLayoutItem *l = dlg.FGrade->itemAtPosition(linha, 0); l && l->widget()) l->widget()->setVisible(ver);
+        if (QLayoutItem *l = dlg.FGrade->itemAtPosition(linha, 0); l && l->widget())
+            l->widget()->setVisible(ver);
     }
     // 3.
     dlg.FPerc = aDescPerc && aPerc > 0;

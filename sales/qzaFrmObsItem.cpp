@@ -297,12 +297,12 @@ void TFrmObsItem::Carrega(TqzItemMovEst &aItem, std::uint8_t aFoco) {
     const bool semDesc = SemDesconto(aItem.imTipoTran);
     for (QWidget *w : FLinhaDesc)
         w->setVisible(!semDesc);
-    for (QWidget *w : {static_cast<QWidget *>(edSubTotal), static_cast<QWidget *>(edDesc),
-                       static_cast<QWidget *>(edPerc)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(edSubTotal), static_cast<QWidget *>(edDesc), static_cast<QWidget *>(edPerc)})
         w->setVisible(!semDesc);
     const bool podeDesc = TemDireitoVenda(drDarDescontos);
-    for (QWidget *w : {static_cast<QWidget *>(edDesc), static_cast<QWidget *>(edPerc), FLinhaDesc[1],
-                       FLinhaDesc[2]})
+    for (QWidget *w :
+         {static_cast<QWidget *>(edDesc), static_cast<QWidget *>(edPerc), FLinhaDesc[1], FLinhaDesc[2]})
         w->setEnabled(podeDesc);
     // 4.
     lbProd->setText(aItem.imProdutoDescr.isEmpty() ? FProd.Descricao : aItem.imProdutoDescr);

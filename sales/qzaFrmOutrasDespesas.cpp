@@ -19,9 +19,10 @@ TfrmOutrasDespesas::TfrmOutrasDespesas(QWidget *parent) : BaseDialog(parent) {
     edValor = new TCampoValor(4, this);
     edValor->setObjectName(QStringLiteral("edValor"));
     form->addRow(QStringLiteral("Outras Despesas"), edValor);
-    lbInfo = new QLabel(QStringLiteral("O valor de outras despesas será rateado proporcionalmente entre todos os "
-                                       "itens dessa transação."),
-                        this);
+    lbInfo =
+        new QLabel(QStringLiteral("O valor de outras despesas será rateado proporcionalmente entre todos os "
+                                  "itens dessa transação."),
+                   this);
     lbInfo->setWordWrap(true);
     btnSalvar = new QPushButton(QStringLiteral("Salvar - F2"), this);
     btnSalvar->setObjectName(QStringLiteral("btnSalvar"));

@@ -91,8 +91,8 @@ TEST_P(DialogosEdicao, DiscountSavesUpToTheSubtotalAndWithinTheUserLimitOnly) {
         {"one cent above the subtotal", "admin", "33.33", false, "33,34",
          "Desconto não pode ser maior do que R$ 33,33", "", 0},
         {"5 % for a 5 % user", "limitada", "100", false, "5", "", "5", 5},
-        {"5.01 % as a value", "limitada", "100", false, "5,01", "Desconto acima do percentual máximo permitido", "",
-         0},
+        {"5.01 % as a value", "limitada", "100", false, "5,01",
+         "Desconto acima do percentual máximo permitido", "", 0},
         {"5.01 % as a percentage", "limitada", "100", true, "5,01",
          "Desconto acima do percentual máximo permitido", "", 0},
     };
@@ -207,8 +207,8 @@ TEST_P(DialogosEdicao, ItemEditRefusesInOrderAndWritesOnlyWhatPassed) {
     // The item holds 2 × 10.00 and had 2 before the edit; 1 unit is in stock.
     const Caso casos[] = {
         {"quantity 0 removes the item", "admin", false, Qtd, "0", true, "", "", 0, 0, "20", "0", 0},
-        {"a minus typed is refused, the digits stay", "admin", false, Perc, "-5", true, negativo, "", 0, 2, "20",
-         "1", 5},
+        {"a minus typed is refused, the digits stay", "admin", false, Perc, "-5", true, negativo, "", 0, 2,
+         "20", "1", 5},
         {"discount equal to the subtotal", "admin", false, Desc, "20", true, "", "", 0, 2, "20", "20", 100},
         {"one cent more", "admin", false, Desc, "20,01", false, maiorTotal, "", 0, 2, "20", "0", 0},
         {"a percent above 100", "admin", false, Perc, "150", false, maiorTotal, "", 0, 2, "20", "0", 0},
@@ -221,8 +221,8 @@ TEST_P(DialogosEdicao, ItemEditRefusesInOrderAndWritesOnlyWhatPassed) {
          "Este produto não permite a sua venda fracionada!", "2", 0, 2, "20", "0", 0},
         {"raising beyond stock asks and stays", "admin", true, Qtd, "4", false, "", "", 1, 2, "20", "0", 0},
         {"lowering asks nothing", "admin", true, Qtd, "1", true, "", "", 0, 1, "10", "0", 0},
-        {"letters and a second separator never reach the price", "admin", false, Unit, "1a2,5,0", true, "", "", 0,
-         2, "25", "0", 0},
+        {"letters and a second separator never reach the price", "admin", false, Unit, "1a2,5,0", true, "",
+         "", 0, 2, "25", "0", 0},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);

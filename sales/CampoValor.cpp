@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTimer>
 
@@ -22,6 +25,28 @@ TCampoValor::TCampoValor(int aDecimais, QWidget *parent) : QLineEdit(parent), FD
 
 QString TCampoValor::MsgNegativo() {
     return QStringLiteral("Este campo não permite que seja aplicado valor negativo.");
+}
+
+QLineEdit *TCampoValor::SoLeitura(QWidget *aParent) {
+    auto *e = new QLineEdit(aParent);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return e;
+}
+
+QHBoxLayout *TCampoValor::LinhaSalvarCancelar(QDialog &aDialogo, QPushButton *&aSalvar,
+                                              QPushButton *&aCancelar) {
+    aSalvar = new QPushButton(QStringLiteral("Salvar - F2"), &aDialogo);
+    aSalvar->setObjectName(QStringLiteral("btnSalvar"));
+    aCancelar = new QPushButton(QStringLiteral("Cancelar"), &aDialogo);
+    aCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    QObject::connect(aCancelar, &QPushButton::clicked, &aDialogo, &QDialog::reject);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(aSalvar);
+    botoes->addWidget(aCancelar);
+    return botoes;
 }
 
 void TCampoValor::keyPressEvent(QKeyEvent *event) {

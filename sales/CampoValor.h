@@ -20,6 +20,11 @@ public:
     int Decimais() const { return FDecimais; }
 
     static QString MsgNegativo();
+    // A read-only total of these dialogs: right-aligned, never focused.
+    static QLineEdit *SoLeitura(QWidget *aParent);
+    // The dialogs' "Salvar - F2" and "Cancelar" row; "Cancelar" closes the dialog without saving.
+    static class QHBoxLayout *LinhaSalvarCancelar(class QDialog &aDialogo, class QPushButton *&aSalvar,
+                                                  class QPushButton *&aCancelar);
 
 signals:
     // The user changed the text (not the program).

@@ -21,14 +21,6 @@ namespace {
 // Below this the tax and the freight rows say nothing (0.0090).
 const qz::Currency MinimoVisivel = qz::Currency::fromRaw(90);
 
-QLineEdit *campoLeitura(QWidget *parent) {
-    auto *e = new QLineEdit(parent);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return e;
-}
-
 } // namespace
 
 TFrmEditDesc::TFrmEditDesc(QWidget *parent) : BaseDialog(parent) {
@@ -39,11 +31,11 @@ TFrmEditDesc::TFrmEditDesc(QWidget *parent) : BaseDialog(parent) {
     FGrade = new QGridLayout;
     edValor = new TCampoValor(4, this);
     edPerc = new TCampoValor(2, this);
-    edSubTotal = campoLeitura(this);
-    edTotalLiq = campoLeitura(this);
-    edFrete = campoLeitura(this);
-    edTax = campoLeitura(this);
-    edTotalFinal = campoLeitura(this);
+    edSubTotal = TCampoValor::SoLeitura(this);
+    edTotalLiq = TCampoValor::SoLeitura(this);
+    edFrete = TCampoValor::SoLeitura(this);
+    edTax = TCampoValor::SoLeitura(this);
+    edTotalFinal = TCampoValor::SoLeitura(this);
     Linha(0, QStringLiteral("Desconto"), edValor, "edValor");
     Linha(1, QStringLiteral("Percentual"), edPerc, "edPerc");
     FGrade->addWidget(new QLabel(QStringLiteral("%"), this), 1, 2);
@@ -58,14 +50,7 @@ TFrmEditDesc::TFrmEditDesc(QWidget *parent) : BaseDialog(parent) {
     lbErro = new QLabel(QStringLiteral("Desconto não pode ser maior do que"), this);
     lbErro->setObjectName(QStringLiteral("lbErro"));
     lbErro->setWordWrap(true);
-    btnSalvar = new QPushButton(QStringLiteral("Salvar - F2"), this);
-    btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnSalvar);
-    botoes->addWidget(btnCancelar);
+    QHBoxLayout *botoes = TCampoValor::LinhaSalvarCancelar(*this, btnSalvar, btnCancelar);
     lay->addLayout(FGrade);
     lay->addWidget(lbErro);
     lay->addLayout(botoes);
@@ -78,7 +63,6 @@ TFrmEditDesc::TFrmEditDesc(QWidget *parent) : BaseDialog(parent) {
             MostraExcecao(this, QStringLiteral("TFrmEditDesc.Salvar"), e);
         }
     });
-    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(edValor, &TCampoValor::Editado, this, [this] {
         FPerc = false;
         Recalcula();

@@ -37,14 +37,6 @@ constexpr double QuantMaxima = 999999;
 const qz::Currency SubTotalMinimo = qz::Currency::fromRaw(1);
 const qz::Currency TotalNegativo = qz::Currency::fromRaw(0);
 
-QLineEdit *campoLeitura(QWidget *parent) {
-    auto *e = new QLineEdit(parent);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return e;
-}
-
 bool satAtivo() {
     TDados *d = TDados::Dados();
     if (!d || !d->DBAberto()) return false;
@@ -103,10 +95,10 @@ TFrmObsItem::TFrmObsItem(QWidget *parent) : BaseDialog(parent) {
         b->setAutoDefault(false);
     }
     edUnit = new TCampoValor(4, this);
-    edSubTotal = campoLeitura(this);
+    edSubTotal = TCampoValor::SoLeitura(this);
     edDesc = new TCampoValor(4, this);
     edPerc = new TCampoValor(2, this);
-    edTotal = campoLeitura(this);
+    edTotal = TCampoValor::SoLeitura(this);
     linha(0, QStringLiteral("Quantidade"), edQtd, "edQtd");
     auto *maisMenos = new QHBoxLayout;
     maisMenos->addWidget(btnMenos);
@@ -126,14 +118,7 @@ TFrmObsItem::TFrmObsItem(QWidget *parent) : BaseDialog(parent) {
     meObs->setObjectName(QStringLiteral("meObs"));
     meObs->setTabChangesFocus(true);
     meObs->setFixedHeight(70);
-    btnSalvar = new QPushButton(QStringLiteral("Salvar - F2"), this);
-    btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnSalvar);
-    botoes->addWidget(btnCancelar);
+    QHBoxLayout *botoes = TCampoValor::LinhaSalvarCancelar(*this, btnSalvar, btnCancelar);
     lay->addWidget(lbProd);
     lay->addLayout(grade);
     lay->addWidget(new QLabel(QStringLiteral("Complemento / observações sobre o item:"), this));
@@ -148,7 +133,6 @@ TFrmObsItem::TFrmObsItem(QWidget *parent) : BaseDialog(parent) {
             MostraExcecao(this, QStringLiteral("TFrmObsItem.Salvar"), e);
         }
     });
-    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnMais, &QPushButton::clicked, this, [this] { Mais(); });
     connect(btnMenos, &QPushButton::clicked, this, [this] { Menos(); });
     for (TCampoValor *c : {edQtd, edUnit})

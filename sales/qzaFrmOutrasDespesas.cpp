@@ -24,20 +24,12 @@ TfrmOutrasDespesas::TfrmOutrasDespesas(QWidget *parent) : BaseDialog(parent) {
                                   "itens dessa transação."),
                    this);
     lbInfo->setWordWrap(true);
-    btnSalvar = new QPushButton(QStringLiteral("Salvar - F2"), this);
-    btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnSalvar);
-    botoes->addWidget(btnCancelar);
+    QHBoxLayout *botoes = TCampoValor::LinhaSalvarCancelar(*this, btnSalvar, btnCancelar);
     lay->addLayout(form);
     lay->addWidget(lbInfo);
     lay->addLayout(botoes);
     setConfirmButton(btnSalvar);
     connect(btnSalvar, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(edValor, &QLineEdit::returnPressed, this, [this] { btnSalvar->setFocus(); });
     resize(360, sizeHint().height());
 }

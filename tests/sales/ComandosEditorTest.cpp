@@ -30,6 +30,7 @@
 #include "sales/GanchosVendas.h"
 #include "sales/RegistraVendas.h"
 #include "sales/qzaFrmEditDesc.h"
+#include "sales/qzaFrmIME_Cli.h"
 #include "sales/qzaFrmIME_Prod.h"
 #include "sales/qzaFrmIME_Root.h"
 #include "sales/qzaFrmME2.h"
@@ -139,24 +140,25 @@ TEST_P(ComandosEditor, F3OpensTheDiscountOnlyWithRight5AndNeverForTypesWithoutDi
             me.CriaUID();
             TFrmME2::EditarTran(true, me, true);
         };
-        EXPECT_EQ(editor(abre,
-                         [&](TFrmME2 &e) {
-                             botao = e.cmDesc->isVisible();
-                             lanca(e, cafe, 3, "11.11");
-                             QTest::keyClick(&e, Qt::Key_F3);
-                             descRat = e.ME()->DescRat();
-                             for (int i = 0; i < e.ME()->Itens().Count(); ++i)
-                                 somaItens += e.ME()->Itens().GetItem(i)->imDescRat;
-                             // Discarded: the editor asks nothing of a new sale on close.
-                         },
-                         [&](BaseDialog &d) {
-                             auto *f = qobject_cast<TFrmEditDesc *>(&d);
-                             ASSERT_NE(f, nullptr);
-                             ++dialogos;
-                             f->edPerc->setFocus();
-                             QTest::keyClicks(f->edPerc, QStringLiteral("10"));
-                             QTest::keyClick(f, Qt::Key_F2);
-                         }),
+        EXPECT_EQ(editor(
+                      abre,
+                      [&](TFrmME2 &e) {
+                          botao = e.cmDesc->isVisible();
+                          lanca(e, cafe, 3, "11.11");
+                          QTest::keyClick(&e, Qt::Key_F3);
+                          descRat = e.ME()->DescRat();
+                          for (int i = 0; i < e.ME()->Itens().Count(); ++i)
+                              somaItens += e.ME()->Itens().GetItem(i)->imDescRat;
+                          // Discarded: the editor asks nothing of a new sale on close.
+                      },
+                      [&](BaseDialog &d) {
+                          auto *f = qobject_cast<TFrmEditDesc *>(&d);
+                          ASSERT_NE(f, nullptr);
+                          ++dialogos;
+                          f->edPerc->setFocus();
+                          QTest::keyClicks(f->edPerc, QStringLiteral("10"));
+                          QTest::keyClick(f, Qt::Key_F2);
+                      }),
                   1);
         EXPECT_EQ(botao, c.botao);
         EXPECT_EQ(dialogos, c.dialogo ? 1 : 0);
@@ -199,7 +201,8 @@ TEST_P(ComandosEditor, PDVModeIsKeptPerFormAndItsTitleBarShowsTheClock) {
     EXPECT_TRUE(reaberto.marcado) << "a new editor opens as the user left it";
     EXPECT_FALSE(reaberto.barra);
     EXPECT_TRUE(reaberto.titulo);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(reaberto.relogio).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(reaberto.relogio).hasMatch())
         << reaberto.relogio.toStdString();
     EXPECT_TRUE(depois.barra);
     EXPECT_FALSE(depois.titulo);
@@ -218,7 +221,8 @@ TEST_P(ComandosEditor, F10EditsTheSelectedItemAndAsksForOneWhenNoneIs) {
                e.Root()->SetSelected(nullptr);
                QTest::keyClick(&e, Qt::Key_F10);
                EXPECT_EQ(programa.mensagens,
-                         QStringList{QStringLiteral("É necessário selecionar um item para realizar essa operação")});
+                         QStringList{
+                             QStringLiteral("É necessário selecionar um item para realizar essa operação")});
                auto *l = qobject_cast<TFrmIME_Prod *>(e.ME()->Itens().GetItem(0)->_Ref.get());
                ASSERT_NE(l, nullptr);
                l->SelectThis();
@@ -322,7 +326,8 @@ TEST_P(ComandosEditor, TheCalculatorRunsTheProgramTheLocalSettingNames) {
     editor([&] { venda(); },
            [&](TFrmME2 &e) {
                QAction *calc = e.Comandos()->cmCalc;
-               IniLocal().setValue(TComandosME2::CfgCalculadora, QStringLiteral("calculadora-ausente --modo basico"));
+               IniLocal().setValue(TComandosME2::CfgCalculadora,
+                                   QStringLiteral("calculadora-ausente --modo basico"));
                calc->trigger();
                // A real program, started without a shell: the rest of the text are its arguments.
                IniLocal().setValue(TComandosME2::CfgCalculadora, QStringLiteral("true ; rm -rf /"));
@@ -334,7 +339,43 @@ TEST_P(ComandosEditor, TheCalculatorRunsTheProgramTheLocalSettingNames) {
         QStringLiteral("A calculadora \"calculadora-ausente\" não foi encontrada neste computador.")));
 }
 
-// A sale with a discount and freight as docs/ shows it, with the dialogs (written when QZ_TELAS names a folder).
+TEST_P(ComandosEditor, TheNFDataLabelShowsOnlyWithNFCeAndF7EditsIt) {
+    const auto rotulo = [&](bool &visivel, QString &texto, QString &extra) {
+        editor([&] { venda(); },
+               [&](TFrmME2 &e) {
+                   QLabel *lb = e.Root()->FCli->lbDadosNF;
+                   visivel = !lb->isHidden();
+                   QTest::keyClick(&e, Qt::Key_F7);
+                   texto = lb->text();
+                   extra = e.ME()->Extra();
+               });
+    };
+    int pedidos = 0;
+    GanchosVendas().TFrmDadosNFCe_Editar = [&](QString &linhas, bool empresa, const QString &doc) {
+        ++pedidos;
+        EXPECT_FALSE(empresa);
+        EXPECT_TRUE(doc.isEmpty());
+        linhas = QStringLiteral("CPFNF=12345678901\r\nEmailNF=ana@exemplo.com.br");
+        return true;
+    };
+    bool visivel = true;
+    QString texto, extra;
+    rotulo(visivel, texto, extra);
+    EXPECT_FALSE(visivel);
+    EXPECT_EQ(pedidos, 0) << "F7 does nothing while the label is hidden";
+
+    executa(QStringLiteral("UPDATE NFCONFIG SET EmitirNFCe = :s"), {{"s", Variant(true)}});
+    entraNaLojaComo(dados, QStringLiteral("admin"));
+    dados->RefreshCaixaAberto();
+    rotulo(visivel, texto, extra);
+    EXPECT_TRUE(visivel);
+    EXPECT_EQ(pedidos, 1);
+    EXPECT_EQ(texto, QStringLiteral("CPF: 123.456.789-01 - Email: ana@exemplo.com.br"));
+    EXPECT_TRUE(extra.contains(QStringLiteral("CPFNF=12345678901")));
+}
+
+// A sale with a discount and freight as docs/ shows it, with the dialogs (written when QZ_TELAS names a
+// folder).
 TEST_P(ComandosEditor, Screenshot) {
     const QString pasta = qEnvironmentVariable("QZ_TELAS");
     if (pasta.isEmpty() || GetParam() != DbKind::Sqlite) GTEST_SKIP() << "QZ_TELAS not set";

@@ -93,9 +93,11 @@ TComandosME2::TComandosME2(TFrmME2 &aEditor) : QObject(&aEditor), FEditor(aEdito
     pm->insertAction(primeira, cmBalanca);
     pm->insertAction(primeira, cmCalcPeso);
     pm->insertAction(FEditor.cmOutDesp, cmQuantidade);
+    // "Concluir Depois" and PDV mode live in the menu, so the toolbar keeps room for the sale's commands.
+    FEditor.bdcTOP->removeAction(FEditor.cmConcluirDepois);
+    FEditor.bdcTOP->removeAction(FEditor.cmEsconder);
     pm->addAction(FEditor.cmConcluirDepois);
     pm->addAction(FEditor.cmEsconder);
-    FEditor.cmConcluirDepois->setText(QStringLiteral("Concluir Depois (F11)"));
     if (auto *personalizar = FEditor.findChild<QMenu *>(QStringLiteral("pmPersonalizar"))) {
         personalizar->addAction(cmIncFont);
         personalizar->addAction(cmDecFont);

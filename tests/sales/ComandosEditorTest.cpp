@@ -389,6 +389,8 @@ TEST_P(ComandosEditor, Screenshot) {
                lanca(e, cafe, 2, "18.90");
                lanca(e, leite, 6, "4.79");
                lanca(e, queijo, 1, "31.19");
+               // As the delivery dialog leaves a sale with a fee.
+               e.ME()->SetEntregar(true);
                e.ME()->SetFrete(M("8.50"));
                e.cmDesc->trigger();
                QTest::qWait(100);

@@ -335,18 +335,18 @@ void TComandosME2::F9() {
 }
 
 void TComandosME2::cmBalancaClick() {
-    if (!FEditor.PanAddProd()) return;
-    Dialogo(GanchosVendas().PanVendaProd_LePeso, "TFrmPanVendaProd3.LePeso")(*FEditor.PanAddProd());
+    const auto &acao = Dialogo(GanchosVendas().PanVendaProd_LePeso, "TFrmPanVendaProd3.LePeso");
+    if (FEditor.PanAddProd()) acao(*FEditor.PanAddProd());
 }
 
 void TComandosME2::cmCalcPesoClick() {
-    if (!FEditor.PanAddProd()) return;
-    Dialogo(GanchosVendas().PanVendaProd_CalcPeso, "TFrmPanVendaProd3.CalcPeso")(*FEditor.PanAddProd());
+    const auto &acao = Dialogo(GanchosVendas().PanVendaProd_CalcPeso, "TFrmPanVendaProd3.CalcPeso");
+    if (FEditor.PanAddProd()) acao(*FEditor.PanAddProd());
 }
 
 void TComandosME2::cmQuantidadeClick() {
-    if (!FEditor.PanAddProd()) return;
-    Dialogo(GanchosVendas().PanVendaProd_FocaQuant, "TFrmPanVendaProd3.FocaQuant")(*FEditor.PanAddProd());
+    const auto &acao = Dialogo(GanchosVendas().PanVendaProd_FocaQuant, "TFrmPanVendaProd3.FocaQuant");
+    if (FEditor.PanAddProd()) acao(*FEditor.PanAddProd());
 }
 
 void TComandosME2::cmProdutoPesquisaClick() {

@@ -374,6 +374,36 @@ TEST_P(ComandosEditor, TheNFDataLabelShowsOnlyWithNFCeAndF7EditsIt) {
     EXPECT_TRUE(extra.contains(QStringLiteral("CPFNF=12345678901")));
 }
 
+TEST_P(ComandosEditor, KeysWhoseScreensAreMissingNameThemAndChangeNothing) {
+    struct Caso {
+        Qt::Key tecla;
+        Qt::KeyboardModifiers mods;
+        const char *dialogo;
+    };
+    const Caso casos[] = {
+        {Qt::Key_F1, Qt::NoModifier, "TFrmPanVendaProd3.LePeso"},
+        {Qt::Key_F5, Qt::NoModifier, "TFrmEditContato.Pesquisa"},
+        {Qt::Key_F9, Qt::NoModifier, "TFrmEntrega.Editar"},
+        {Qt::Key_F10, Qt::AltModifier, "TFProdutoPesquisa"},
+        {Qt::Key_F12, Qt::NoModifier, "TFrmPanVendaProd3.FocaQuant"},
+        {Qt::Key_P, Qt::AltModifier, "TFrmPanVendaProd3.CalcPeso"},
+    };
+    QStringList esperadas;
+    for (const Caso &c : casos)
+        esperadas << QStringLiteral("O diálogo %1 ainda não está disponível neste programa.")
+                         .arg(QLatin1String(c.dialogo));
+    programa.mensagens.clear();
+    int cliente = -1;
+    editor([&] { venda(); },
+           [&](TFrmME2 &e) {
+               for (const Caso &c : casos)
+                   QTest::keyClick(&e, c.tecla, c.mods);
+               cliente = e.ME()->Cliente();
+           });
+    EXPECT_EQ(programa.mensagens, esperadas);
+    EXPECT_EQ(cliente, 0);
+}
+
 // A sale with a discount and freight as docs/ shows it, with the dialogs (written when QZ_TELAS names a
 // folder).
 TEST_P(ComandosEditor, Screenshot) {

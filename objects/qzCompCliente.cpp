@@ -241,6 +241,8 @@ void TClienteVeltrin::AtualizaUsuarioAtual() {
     FUsuarioAtual->SetAdmin(u ? u->Admin() : false);
     FUsuarioAtual->SetDireitos(u ? u->Direitos() : QString());
     FUsuarioAtual->SetNome(u ? u->Nome() : QString());
+    // The discount limit is checked on this copy.
+    FUsuarioAtual->SetLimiteDesc(u ? u->LimiteDesc() : 0);
 }
 
 void TClienteVeltrin::Desativou() {

@@ -13,3 +13,8 @@ bool UsuarioAtualAdmin() {
     TDados *d = TDados::Dados();
     return d && d->CM().UsuarioAtual().Admin();
 }
+
+bool LimiteDescontoOk(double aPerc) {
+    TDados *d = TDados::Dados();
+    return d && d->CM().UsuarioAtual().LimiteDescOk(aPerc);
+}

@@ -3,3 +3,5 @@
 bool TemDireitoVenda(int aDireito);
 // The current user is an administrator.
 bool UsuarioAtualAdmin();
+// The current user may give this discount percentage (administrators and users without a limit always).
+bool LimiteDescontoOk(double aPerc);

@@ -33,6 +33,16 @@ struct TGanchosVendas {
     // The purchase NF-e XML wizard (message 1025) and the store-transfer file wizard (1026).
     std::function<void(TFrmME2 &aEditor)> AbreXMLCompra;
     std::function<void(TFrmME2 &aEditor)> AbreArquivoTransf;
+    // The item-entry panel's scale reading, weight from a sale value, quantity box and automatic search.
+    std::function<void(TFrmPanVendaProdBase &aPainel)> PanVendaProd_LePeso;
+    std::function<void(TFrmPanVendaProdBase &aPainel)> PanVendaProd_CalcPeso;
+    std::function<void(TFrmPanVendaProdBase &aPainel)> PanVendaProd_FocaQuant;
+    std::function<void(TFrmPanVendaProdBase &aPainel, bool aLigada)> PanVendaProd_BuscaAuto;
+    // The price lookup, modal over the editor.
+    std::function<void(TFrmME2 &aEditor)> TFProdutoPesquisa;
+    // The NF data of a sale (name=value lines "CPFNF", "EmailNF"); aEmpresa and aDoc describe the customer.
+    // True on OK, with the edited lines in aLinhas.
+    std::function<bool(QString &aLinhas, bool aEmpresa, const QString &aDoc)> TFrmDadosNFCe_Editar;
 };
 
 // The program's slots.

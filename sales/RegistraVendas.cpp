@@ -1,8 +1,49 @@
 #include "sales/RegistraVendas.h"
 
+#include "objects/qzConfig.h"
+#include "objects/qzItemMovEst.h"
+#include "objects/qzMovEst.h"
+#include "sales/GanchosVendas.h"
+#include "sales/qzaFrmEditDesc.h"
 #include "sales/qzaFrmME2.h"
+#include "sales/qzaFrmObsItem.h"
 #include "shell/DialogosDados.h"
+
+namespace {
+
+// The transaction's discount through the discount dialog. The tax function spreads each proposed discount
+// over the items, so a cancelled dialog puts the discount it found back.
+bool editaDescontoTransacao(TqzMovEst &aME) {
+    const qz::Currency antes = aME.DescRat();
+    qz::Currency valor = antes;
+    double perc = aME.DescPerc();
+    bool porPerc = aME.DescPorPerc();
+    bool consultou = false;
+    const auto tax = [&aME, &consultou](TFrmEditDesc &, qz::Currency aDesconto) {
+        consultou = true;
+        return aME.GetTax(nullptr, aDesconto);
+    };
+    const bool ok = TFrmEditDesc::Editar(ArredondaDecimais(-1, aME.TotalMenosDescItens()), aME.Frete(), valor,
+                                         perc, porPerc, tax);
+    if (!ok) {
+        if (consultou) {
+            aME.SetDescRat(antes);
+            aME.SalvaDescPago();
+        }
+        return false;
+    }
+    aME.SetDescRat(valor);
+    aME.SetDescPerc(perc);
+    aME.SetDescPorPerc(porPerc);
+    return true;
+}
+
+} // namespace
 
 void RegistraVendas() {
     DialogosDados().TFrmME2_Editar = &TFrmME2::EditarTran;
+    GanchosVendas().TFrmObsItem_Editar = [](TqzItemMovEst &aItem, int aFoco) {
+        return TFrmObsItem::Editar(aItem, std::uint8_t(aFoco), true);
+    };
+    GanchosVendas().TFrmEditDesc_Editar = &editaDescontoTransacao;
 }

@@ -34,6 +34,7 @@
 #include "objects/qzTipoTran.h"
 #include "platform/db/Table.h"
 #include "printing/qzaConfigRecibo.h"
+#include "sales/ComandosME2.h"
 #include "sales/DireitosVenda.h"
 #include "sales/GanchosVendas.h"
 #include "sales/ModosME2.h"
@@ -214,6 +215,7 @@ TFrmME2::TFrmME2(QWidget *parent) : BaseDialog(parent) {
     FDebAnt = qz::Currency();
     FImprimir = false;
     FRes = 0;
+    FComandos = new TComandosME2(*this);
 }
 
 TFrmME2::~TFrmME2() {
@@ -275,16 +277,6 @@ void TFrmME2::CriaLayout() {
     lay->addWidget(panLista, 1);
     lay->addWidget(panTot);
     connect(btnClose, &QToolButton::clicked, this, [this] { Fechar(); });
-}
-
-void TFrmME2::Comando(QAction *aAcao, const char *aNome) {
-    connect(aAcao, &QAction::triggered, this, [this, aNome] {
-        try {
-            ExigeGancho(false, QString::fromLatin1(aNome));
-        } catch (const std::exception &e) {
-            MostraExcecao(this, QString::fromLatin1(aNome), e);
-        }
-    });
 }
 
 void TFrmME2::CriaComandos() {
@@ -378,15 +370,6 @@ void TFrmME2::CriaComandos() {
             AtualizaDescricao(*FME->Itens().GetItem(i));
         FRoot->FProd->Update();
     });
-    Comando(cmCli, "TFrmEditContato.Pesquisa");
-    Comando(cmDesc, "TFrmEditDesc.Editar");
-    Comando(cmObs, "TFrmTotal3.EditObs");
-    Comando(cmEntrega, "TFrmEntrega.Editar");
-    Comando(cmCupom, "TFrmME2.cmCupom");
-    Comando(cmNFe, "TFrmME2.cmNFe");
-    Comando(cmObsItem, "TFrmObsItem.Editar");
-    Comando(cmOutDesp, "TfrmOutrasDespesas.Editar");
-    Comando(cmConcluirDepois, "TFrmME2.cmConcluirDepois");
 
     TimerVis = new QTimer(this);
     TimerVis->setSingleShot(true);
@@ -584,6 +567,7 @@ void TFrmME2::AtualizaBotoes() {
         }
     }
     if (!TemDireitoVenda(drRealizarPedido)) cmConcluirDepois->setEnabled(false);
+    if (FComandos) FComandos->AtualizaBotoes();
 }
 
 // --- showing and closing ---

@@ -27,6 +27,7 @@ class QTimer;
 class TqzDebCredValidator;
 class TqzItemMovEst;
 class TqzMovEst;
+class TComandosME2;
 class TFrmEditFunc;
 class TFrmIME_Root;
 class TFrmTotal3;
@@ -68,6 +69,7 @@ public:
     TFrmEditFunc *Func() const { return FFunc; }
     TFrmPanVendaProdBase *PanAddProd() const { return FPanAddProd.get(); }
     TpanAlertaRecuperarVenda *AlertaRecuperar() const { return FAlerta; }
+    TComandosME2 *Comandos() const { return FComandos; }
 
     QFrame *panTopTitle;
     QToolButton *cmMenu3;
@@ -117,7 +119,6 @@ private:
     void AtualizaTitulo();
     void AtualizaBotoes();
     void TrataMensagem(int aMsg);
-    void Comando(QAction *aAcao, const char *aNome);
     qz::db::Table &tPro();
     void AtualizaDescricao(TqzItemMovEst &aItem);
     void SomaItem(TqzItemMovEst &aItem);
@@ -153,4 +154,5 @@ private:
     std::unique_ptr<qz::db::Table> FtPro;
     // Closing the notice frees it; a guarded pointer, since the editor's own destruction frees it last.
     QPointer<TpanAlertaRecuperarVenda> FAlerta;
+    TComandosME2 *FComandos = nullptr; // a child
 };

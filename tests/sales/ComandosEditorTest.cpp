@@ -1,0 +1,454 @@
+// The transaction editor's commands and keys against the real store server, offscreen: the discount by right
+// and type, PDV mode kept per form, the item edit of the selected line, "Concluir Depois", other expenses
+// spread over the items, and the calculator setting.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolBar>
+
+#include "FormatoLoja.h"
+#include "ImprimeTexto.h"
+#include "LojaAberta.h"
+#include "TestDatabases.h"
+#include "TestHelpers.h"
+#include "objects/TipoTran.h"
+#include "objects/qzCompCliente.h"
+#include "objects/qzErros.h"
+#include "objects/qzItemMovEst.h"
+#include "objects/qzLocalIni.h"
+#include "objects/qzMovEst.h"
+#include "objects/qzRegistrosTransacao.h"
+#include "objects/qzUsuario.h"
+#include "platform/widgets/BaseDialog.h"
+#include "sales/CampoValor.h"
+#include "sales/ComandosME2.h"
+#include "sales/GanchosVendas.h"
+#include "sales/RegistraVendas.h"
+#include "sales/qzaFrmEditDesc.h"
+#include "sales/qzaFrmIME_Cli.h"
+#include "sales/qzaFrmIME_Prod.h"
+#include "sales/qzaFrmIME_Root.h"
+#include "sales/qzaFrmME2.h"
+#include "sales/qzaFrmObsItem.h"
+#include "sales/qzaFrmOutrasDespesas.h"
+#include "shell/DialogosDados.h"
+
+namespace qz::test {
+namespace {
+
+using widgets::BaseDialog;
+
+class ComandosEditor : public LojaAberta {
+protected:
+    void SetUp() override {
+        LojaAberta::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        RegistraVendas();
+        ApagaArqTempItens();
+        IniLocal().setValue(QStringLiteral("tutomode"), QStringLiteral("1"));
+        abreCaixa();
+    }
+    void TearDown() override {
+        BaseDialog::setDriver({});
+        GanchosVendas() = TGanchosVendas{};
+        IniLocal().setValue(QStringLiteral("tutomode"), QString());
+        ApagaArqTempItens();
+        LojaAberta::TearDown();
+    }
+    void usuario(const QString &nome, const QString &direitos) {
+        TqzUsuario u;
+        u.SetUsername(nome);
+        u.SetNome(nome);
+        u.SetDireitos(direitos);
+        dados->CM().SalvaAlteracoesObj(u, true);
+    }
+    // Opens through aAbre and runs aNoEditor on the editor once shown, then closes it; aOutro gets every
+    // other dialog. The number of editors seen.
+    int editor(const std::function<void()> &aAbre, const std::function<void(TFrmME2 &)> &aNoEditor,
+               const std::function<void(BaseDialog &)> &aOutro = {}) {
+        int vistos = 0;
+        BaseDialog::setDriver([&](BaseDialog &d) {
+            auto *e = qobject_cast<TFrmME2 *>(&d);
+            if (!e) {
+                if (aOutro) aOutro(d);
+                return;
+            }
+            ++vistos;
+            aNoEditor(*e);
+            e->Fechar();
+        });
+        aAbre();
+        BaseDialog::setDriver({});
+        return vistos;
+    }
+    void venda() {
+        Guid g;
+        dados->NovaVenda(g, 0, false, false, 0);
+    }
+    void lanca(TFrmME2 &e, std::int64_t prod, double quant, const char *unit) {
+        TParamProdAdd p;
+        p.aProdID = std::uint32_t(prod);
+        p.aQuant = quant;
+        p.aValorUnit = M(unit);
+        p.aTotal = M(unit) * quant;
+        e.LancaItem(p);
+    }
+};
+
+TEST_P(ComandosEditor, F3OpensTheDiscountOnlyWithRight5AndNeverForTypesWithoutDiscount) {
+    FormatoBrasil formato;
+    usuario(QStringLiteral("semdesc"), QStringLiteral("5=N\r\n"));
+    const std::int64_t cafe = produto(QStringLiteral("Café torrado 500g"));
+    struct Caso {
+        const char *nome;
+        const char *usuario;
+        int tipo;
+        bool botao;
+        const char *mensagem;
+        bool dialogo;
+    };
+    const char *semDireito = "O Usuário Logado não tem permissão para aplicar desconto.";
+    const Caso casos[] = {
+        {"sale", "admin", ttVenda, true, "", true},
+        {"sale without right 5", "semdesc", ttVenda, true, semDireito, false},
+        {"transfer out", "semdesc", ttTransfSaida, false, "", false},
+        {"transfer in", "semdesc", ttTransfEntrada, false, "", false},
+        {"bonus", "semdesc", ttBonificacao, false, "", false},
+        {"own use", "semdesc", ttUsoConsumo, false, "", false},
+    };
+    QString atual = QStringLiteral("admin");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (atual != QLatin1String(c.usuario)) {
+            entraNaLojaComo(dados, QLatin1String(c.usuario));
+            dados->RefreshCaixaAberto();
+            atual = QLatin1String(c.usuario);
+        }
+        programa.mensagens.clear();
+        bool botao = false;
+        int dialogos = 0;
+        Currency descRat, somaItens;
+        const auto abre = [&] {
+            if (c.tipo == ttVenda) return venda();
+            TqzMovEst me;
+            me.SetTipo(c.tipo);
+            me.CriaUID();
+            TFrmME2::EditarTran(true, me, true);
+        };
+        EXPECT_EQ(editor(
+                      abre,
+                      [&](TFrmME2 &e) {
+                          botao = e.cmDesc->isVisible();
+                          lanca(e, cafe, 3, "11.11");
+                          QTest::keyClick(&e, Qt::Key_F3);
+                          descRat = e.ME()->DescRat();
+                          for (int i = 0; i < e.ME()->Itens().Count(); ++i)
+                              somaItens += e.ME()->Itens().GetItem(i)->imDescRat;
+                          // Discarded: the editor asks nothing of a new sale on close.
+                      },
+                      [&](BaseDialog &d) {
+                          auto *f = qobject_cast<TFrmEditDesc *>(&d);
+                          ASSERT_NE(f, nullptr);
+                          ++dialogos;
+                          f->edPerc->setFocus();
+                          QTest::keyClicks(f->edPerc, QStringLiteral("10"));
+                          QTest::keyClick(f, Qt::Key_F2);
+                      }),
+                  1);
+        EXPECT_EQ(botao, c.botao);
+        EXPECT_EQ(dialogos, c.dialogo ? 1 : 0);
+        const QString mensagem = QString::fromUtf8(c.mensagem);
+        EXPECT_EQ(programa.mensagens, mensagem.isEmpty() ? QStringList{} : QStringList{mensagem});
+        // 10 % of 33.33, cut, spread over the one item.
+        EXPECT_EQ(descRat, c.dialogo ? M("3.33") : Currency());
+        EXPECT_EQ(somaItens, descRat);
+    }
+}
+
+TEST_P(ComandosEditor, PDVModeIsKeptPerFormAndItsTitleBarShowsTheClock) {
+    struct Visto {
+        bool barra = false, titulo = false, marcado = false;
+        QString relogio;
+    };
+    const auto olha = [](TFrmME2 &e) {
+        return Visto{e.bdcTOP->isVisible(), e.panTopTitle->isVisible(), e.cmEsconder->isChecked(),
+                     e.lbMasterTitle->text()};
+    };
+    Visto antes, pdv, reaberto, depois;
+    editor([&] { venda(); },
+           [&](TFrmME2 &e) {
+               antes = olha(e);
+               e.cmEsconder->trigger();
+               pdv = olha(e);
+           });
+    const QString chave = QStringLiteral("FrmME2_esconder_menu");
+    EXPECT_TRUE(QString::fromUtf8(readFile(ArquivoIniLocal())).contains(chave + QStringLiteral("=1")));
+    editor([&] { venda(); },
+           [&](TFrmME2 &e) {
+               reaberto = olha(e);
+               e.cmMostrarMenu->trigger();
+               depois = olha(e);
+           });
+    EXPECT_TRUE(antes.barra);
+    EXPECT_FALSE(antes.titulo);
+    EXPECT_FALSE(pdv.barra);
+    EXPECT_TRUE(pdv.titulo);
+    EXPECT_TRUE(reaberto.marcado) << "a new editor opens as the user left it";
+    EXPECT_FALSE(reaberto.barra);
+    EXPECT_TRUE(reaberto.titulo);
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(reaberto.relogio).hasMatch())
+        << reaberto.relogio.toStdString();
+    EXPECT_TRUE(depois.barra);
+    EXPECT_FALSE(depois.titulo);
+    EXPECT_TRUE(QString::fromUtf8(readFile(ArquivoIniLocal())).contains(chave + QStringLiteral("=0")));
+}
+
+TEST_P(ComandosEditor, F10EditsTheSelectedItemAndAsksForOneWhenNoneIs) {
+    FormatoBrasil formato;
+    const std::int64_t leite = produto(QStringLiteral("Leite integral 1L"));
+    double quant = 0;
+    Currency total;
+    QString linha;
+    editor([&] { venda(); },
+           [&](TFrmME2 &e) {
+               lanca(e, leite, 2, "4.79");
+               e.Root()->SetSelected(nullptr);
+               QTest::keyClick(&e, Qt::Key_F10);
+               EXPECT_EQ(programa.mensagens,
+                         QStringList{
+                             QStringLiteral("É necessário selecionar um item para realizar essa operação")});
+               auto *l = qobject_cast<TFrmIME_Prod *>(e.ME()->Itens().GetItem(0)->_Ref.get());
+               ASSERT_NE(l, nullptr);
+               l->SelectThis();
+               QTest::keyClick(&e, Qt::Key_F10);
+               quant = e.ME()->Itens().GetItem(0)->imQuant;
+               total = e.ME()->Itens().GetItem(0)->imTotalSemDesc;
+               linha = l->lbTextoL->text();
+           },
+           [&](BaseDialog &d) {
+               auto *f = qobject_cast<TFrmObsItem *>(&d);
+               ASSERT_NE(f, nullptr);
+               f->edQtd->selectAll();
+               QTest::keyClicks(f->edQtd, QStringLiteral("3"));
+               QTest::keyClick(f, Qt::Key_F2);
+           });
+    EXPECT_DOUBLE_EQ(quant, 3);
+    EXPECT_EQ(total, M("14.37"));
+    EXPECT_TRUE(linha.startsWith(QStringLiteral("3 "))) << linha.toStdString();
+}
+
+TEST_P(ComandosEditor, ConcluirDepoisNeedsRight60AndPutsTheSaleBackWhenConcludingFails) {
+    usuario(QStringLiteral("sempedido"), QStringLiteral("60=N\r\n"));
+    const std::int64_t pao = produto(QStringLiteral("Pão francês"));
+    bool pendenteAoConcluir = false, imprimirAoConcluir = true, pendenteDepois = true, imprimirDepois = false;
+    GanchosVendas().cmGravarClick = [&](TFrmME2 &e) {
+        pendenteAoConcluir = e.ME()->PagPend();
+        imprimirAoConcluir = e.cbRecibo->isChecked();
+        throw EVeltrin(QStringLiteral("Sem conexão com o servidor"));
+    };
+    programa.mensagens.clear();
+    editor([&] { venda(); },
+           [&](TFrmME2 &e) {
+               EXPECT_FALSE(e.cmConcluirDepois->isEnabled()) << "no items yet";
+               lanca(e, pao, 1, "0.75");
+               EXPECT_TRUE(e.cmConcluirDepois->isEnabled());
+               e.cbRecibo->setChecked(true);
+               QTest::keyClick(&e, Qt::Key_F11);
+               pendenteDepois = e.ME()->PagPend();
+               imprimirDepois = e.cbRecibo->isChecked();
+           });
+    EXPECT_TRUE(pendenteAoConcluir);
+    EXPECT_FALSE(imprimirAoConcluir);
+    EXPECT_FALSE(pendenteDepois);
+    EXPECT_TRUE(imprimirDepois);
+    EXPECT_EQ(programa.mensagens, QStringList{QStringLiteral("Sem conexão com o servidor")});
+
+    entraNaLojaComo(dados, QStringLiteral("sempedido"));
+    dados->RefreshCaixaAberto();
+    programa.mensagens.clear();
+    pendenteAoConcluir = false;
+    bool habilitado = true;
+    editor([&] { venda(); },
+           [&](TFrmME2 &e) {
+               lanca(e, pao, 1, "0.75");
+               habilitado = e.cmConcluirDepois->isEnabled();
+               QTest::keyClick(&e, Qt::Key_F11);
+           });
+    EXPECT_FALSE(habilitado);
+    EXPECT_FALSE(pendenteAoConcluir) << "F11 does not conclude without right 60";
+    EXPECT_EQ(programa.mensagens, QStringList{});
+}
+
+TEST_P(ComandosEditor, OtherExpensesSpreadOverTheItemsWithTheRestOnTheLast) {
+    FormatoBrasil formato;
+    const std::int64_t p = produto(QStringLiteral("Sabão em pó 1kg"));
+    struct Caso {
+        const char *texto;
+        QList<Currency> cotas;
+    };
+    for (const Caso &c : {Caso{"10", {M("3.33"), M("3.33"), M("3.34")}},
+                          Caso{"0,005", {Currency(), Currency(), M("0.005")}}}) {
+        SCOPED_TRACE(c.texto);
+        QList<Currency> cotas;
+        Currency outDesp;
+        QString texto;
+        editor([&] { venda(); },
+               [&](TFrmME2 &e) {
+                   for (int i = 0; i < 3; ++i)
+                       lanca(e, p, 1, "10.00");
+                   e.cmOutDesp->trigger();
+                   outDesp = e.ME()->OutDesp();
+                   for (int i = 0; i < e.ME()->Itens().Count(); ++i)
+                       cotas << e.ME()->Itens().GetItem(i)->imOutDesp;
+               },
+               [&](BaseDialog &d) {
+                   auto *f = qobject_cast<TfrmOutrasDespesas *>(&d);
+                   ASSERT_NE(f, nullptr);
+                   f->edValor->setFocus();
+                   QTest::keyClicks(f->edValor, QStringLiteral("-x") + QLatin1String(c.texto));
+                   texto = f->edValor->text();
+                   QTest::keyClick(f, Qt::Key_F2);
+               });
+        EXPECT_EQ(texto, QLatin1String(c.texto)) << "neither the minus nor the letter was taken";
+        EXPECT_EQ(outDesp, c.cotas[0] + c.cotas[1] + c.cotas[2]);
+        EXPECT_EQ(cotas, c.cotas);
+    }
+}
+
+TEST_P(ComandosEditor, TheCalculatorRunsTheProgramTheLocalSettingNames) {
+    programa.mensagens.clear();
+    editor([&] { venda(); },
+           [&](TFrmME2 &e) {
+               QAction *calc = e.Comandos()->cmCalc;
+               IniLocal().setValue(TComandosME2::CfgCalculadora,
+                                   QStringLiteral("calculadora-ausente --modo basico"));
+               calc->trigger();
+               // A real program, started without a shell: the rest of the text are its arguments.
+               IniLocal().setValue(TComandosME2::CfgCalculadora, QStringLiteral("true ; rm -rf /"));
+               calc->trigger();
+           });
+    IniLocal().setValue(TComandosME2::CfgCalculadora, QString());
+    ASSERT_EQ(programa.mensagens.size(), 1);
+    EXPECT_TRUE(programa.mensagens[0].startsWith(
+        QStringLiteral("A calculadora \"calculadora-ausente\" não foi encontrada neste computador.")));
+}
+
+TEST_P(ComandosEditor, TheNFDataLabelShowsOnlyWithNFCeAndF7EditsIt) {
+    const auto rotulo = [&](bool &visivel, QString &texto, QString &extra) {
+        editor([&] { venda(); },
+               [&](TFrmME2 &e) {
+                   QLabel *lb = e.Root()->FCli->lbDadosNF;
+                   visivel = !lb->isHidden();
+                   QTest::keyClick(&e, Qt::Key_F7);
+                   texto = lb->text();
+                   extra = e.ME()->Extra();
+               });
+    };
+    int pedidos = 0;
+    GanchosVendas().TFrmDadosNFCe_Editar = [&](QString &linhas, bool empresa, const QString &doc) {
+        ++pedidos;
+        EXPECT_FALSE(empresa);
+        EXPECT_TRUE(doc.isEmpty());
+        linhas = QStringLiteral("CPFNF=12345678901\r\nEmailNF=ana@exemplo.com.br");
+        return true;
+    };
+    bool visivel = true;
+    QString texto, extra;
+    rotulo(visivel, texto, extra);
+    EXPECT_FALSE(visivel);
+    EXPECT_EQ(pedidos, 0) << "F7 does nothing while the label is hidden";
+
+    executa(QStringLiteral("UPDATE NFCONFIG SET EmitirNFCe = :s"), {{"s", Variant(true)}});
+    entraNaLojaComo(dados, QStringLiteral("admin"));
+    dados->RefreshCaixaAberto();
+    rotulo(visivel, texto, extra);
+    EXPECT_TRUE(visivel);
+    EXPECT_EQ(pedidos, 1);
+    EXPECT_EQ(texto, QStringLiteral("CPF: 123.456.789-01 - Email: ana@exemplo.com.br"));
+    EXPECT_TRUE(extra.contains(QStringLiteral("CPFNF=12345678901")));
+}
+
+TEST_P(ComandosEditor, KeysWhoseScreensAreMissingNameThemAndChangeNothing) {
+    struct Caso {
+        Qt::Key tecla;
+        Qt::KeyboardModifiers mods;
+        const char *dialogo;
+    };
+    const Caso casos[] = {
+        {Qt::Key_F1, Qt::NoModifier, "TFrmPanVendaProd3.LePeso"},
+        {Qt::Key_F5, Qt::NoModifier, "TFrmEditContato.Pesquisa"},
+        {Qt::Key_F9, Qt::NoModifier, "TFrmEntrega.Editar"},
+        {Qt::Key_F10, Qt::AltModifier, "TFProdutoPesquisa"},
+        {Qt::Key_F12, Qt::NoModifier, "TFrmPanVendaProd3.FocaQuant"},
+        {Qt::Key_P, Qt::AltModifier, "TFrmPanVendaProd3.CalcPeso"},
+    };
+    QStringList esperadas;
+    for (const Caso &c : casos)
+        esperadas << QStringLiteral("O diálogo %1 ainda não está disponível neste programa.")
+                         .arg(QLatin1String(c.dialogo));
+    programa.mensagens.clear();
+    int cliente = -1;
+    editor([&] { venda(); },
+           [&](TFrmME2 &e) {
+               for (const Caso &c : casos)
+                   QTest::keyClick(&e, c.tecla, c.mods);
+               cliente = e.ME()->Cliente();
+           });
+    EXPECT_EQ(programa.mensagens, esperadas);
+    EXPECT_EQ(cliente, 0);
+}
+
+// A sale with a discount and freight as docs/ shows it, with the dialogs (written when QZ_TELAS names a
+// folder).
+TEST_P(ComandosEditor, Screenshot) {
+    const QString pasta = qEnvironmentVariable("QZ_TELAS");
+    if (pasta.isEmpty() || GetParam() != DbKind::Sqlite) GTEST_SKIP() << "QZ_TELAS not set";
+    FormatoBrasil formato;
+    const std::int64_t cafe = produto(QStringLiteral("Café torrado 500g"));
+    const std::int64_t leite = produto(QStringLiteral("Leite integral 1L"));
+    const std::int64_t queijo = produto(QStringLiteral("Queijo minas frescal kg"));
+    editor([&] { venda(); },
+           [&](TFrmME2 &e) {
+               e.resize(1024, 640);
+               lanca(e, cafe, 2, "18.90");
+               lanca(e, leite, 6, "4.79");
+               lanca(e, queijo, 1, "31.19");
+               // As the delivery dialog leaves a sale with a fee.
+               e.ME()->SetEntregar(true);
+               e.ME()->SetFrete(M("8.50"));
+               e.cmDesc->trigger();
+               QTest::qWait(100);
+               EXPECT_TRUE(e.grab().toImage().save(pasta + QStringLiteral("/sale-discount-freight.png")));
+               auto *l = qobject_cast<TFrmIME_Prod *>(e.ME()->Itens().GetItem(0)->_Ref.get());
+               l->SelectThis();
+               QTest::keyClick(&e, Qt::Key_F10);
+           },
+           [&](BaseDialog &d) {
+               if (auto *f = qobject_cast<TFrmEditDesc *>(&d)) {
+                   f->edPerc->setFocus();
+                   f->edPerc->selectAll();
+                   QTest::keyClicks(f->edPerc, QStringLiteral("10"));
+                   QTest::qWait(50);
+                   EXPECT_TRUE(f->grab().toImage().save(pasta + QStringLiteral("/discount-dialog.png")));
+                   QTest::keyClick(f, Qt::Key_F2);
+               } else if (auto *o = qobject_cast<TFrmObsItem *>(&d)) {
+                   o->edPerc->setFocus();
+                   o->edPerc->selectAll();
+                   QTest::keyClicks(o->edPerc, QStringLiteral("5"));
+                   QTest::qWait(50);
+                   EXPECT_TRUE(o->grab().toImage().save(pasta + QStringLiteral("/item-edit-dialog.png")));
+               }
+           });
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ComandosEditor, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
+
+} // namespace
+} // namespace qz::test

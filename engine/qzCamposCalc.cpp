@@ -52,7 +52,7 @@ void TDM::tMovEstCalcFields(Table &T) {
 
 void TDM::tAuxMECalcFields(Table &T) {
     const int tipo = T.field(QStringLiteral("TipoTran")).asInt();
-    LogDebug(QStringLiteral("tAuxMECalcFields %1").arg(tipo));
+    if (DebugLigado()) LogDebug(QStringLiteral("tAuxMECalcFields %1").arg(tipo));
     if (T.field(QStringLiteral("NaoControlaEstoque")).asBool()) {
         LogDebug(QStringLiteral("Sem controle estoque"));
         T.field(QStringLiteral("Fator")).setInt(0);

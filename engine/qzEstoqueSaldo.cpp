@@ -32,7 +32,9 @@ double TDM::Trunc3(double aValor) {
 }
 
 double TDM::ObtemSaldoAnt(std::int32_t aProduto, std::int32_t aID, DateTime aDataHora) {
-    LogDebug(QStringLiteral("ObtemSaldoAnt %1 %2  %3").arg(aProduto).arg(aDataHora.toDateText()).arg(aID));
+    if (DebugLigado())
+        LogDebug(
+            QStringLiteral("ObtemSaldoAnt %1 %2  %3").arg(aProduto).arg(aDataHora.toDateText()).arg(aID));
     ViewGuard guarda(tAuxME);
     tAuxME.setIndex(QStringLiteral("IProduto"));
     // aID - 1 of a new row (0) wraps to the highest ID, so every row of the same instant counts as earlier.
@@ -43,7 +45,7 @@ double TDM::ObtemSaldoAnt(std::int32_t aProduto, std::int32_t aID, DateTime aDat
         return 0;
     }
     const double saldo = saldoPost(tAuxME);
-    LogDebug(QStringLiteral("ObtemSaldoAnt tAuxMESaldoPost: %1").arg(saldo));
+    if (DebugLigado()) LogDebug(QStringLiteral("ObtemSaldoAnt tAuxMESaldoPost: %1").arg(saldo));
     return saldo;
 }
 

@@ -24,6 +24,7 @@
 #include "objects/qzTransfLojas.h"
 #include "platform/core/ByteStream.h"
 #include "platform/db/Query.h"
+#include "platform/db/Statement.h"
 
 using dm::garanteIndice;
 using qz::Currency;
@@ -210,12 +211,10 @@ std::int32_t itemDeOutraTran(qz::db::Query &q, const TqzItemMovEst &IM, std::int
     return 3;
 }
 
-bool existeLinha(qz::db::Database &db, const QString &sql, const TParamsSQL &params) {
-    qz::db::Query q(db, sql);
-    for (const auto &[nome, valor] : params)
-        q.setParam(nome, valor);
-    q.open();
-    return !q.isEmpty();
+// Checked for every item of every sale: a statement the session keeps prepared, not a query built per check.
+bool existeLinha(qz::db::Database &db, const QString &sql, const std::vector<QVariant> &valores) {
+    const qz::db::StatementRun run(db.statement(sql), valores);
+    return run->next();
 }
 
 // A request that no screen builds is refused before anything is written: 1 for an unknown type, or a
@@ -236,25 +235,20 @@ std::int32_t recusaEntrada(qz::db::Database &db, const TqzMovEst &ME, bool novo)
         if (!std::isfinite(im.imQuant) || (movimenta && im.imQuant < 0))
             return recusa(1, QStringLiteral("quantidade inválida %1 no item %2").arg(im.imQuant).arg(i + 1));
         if ((novo || im._Operacao == opItemNovo) &&
-            !existeLinha(db, QStringLiteral("SELECT ID FROM Produto WHERE ID = :id"),
-                         {{QStringLiteral("id"), Variant(std::int64_t(im.imProduto))}}))
+            !existeLinha(db, QStringLiteral("SELECT ID FROM Produto WHERE ID = ?"),
+                         {QVariant(qlonglong(im.imProduto))}))
             return recusa(3, QStringLiteral("produto %1 não encontrado").arg(im.imProduto));
     }
     const TqzPagEspecies &pe = ME.PagEsp();
     for (int i = 0; i < pe.Count(); ++i) {
         const TqzPagEspecie &l = *pe.GetItem(i);
-        const Variant especie(std::int64_t(l.peEspecie));
-        if (existeLinha(db, QStringLiteral("SELECT ID FROM Especie WHERE ID = :id"),
-                        {{QStringLiteral("id"), especie}}))
-            continue;
+        const QVariant especie(qlonglong(l.peEspecie));
+        if (existeLinha(db, QStringLiteral("SELECT ID FROM Especie WHERE ID = ?"), {especie})) continue;
         // A stored line keeps a kind that was removed after it was paid.
         if (!novo && l.peID != 0 &&
-            existeLinha(db,
-                        QStringLiteral("SELECT ID FROM PagEspecies WHERE ID = :id AND Tran = :tran AND "
-                                       "Especie = :especie"),
-                        {{QStringLiteral("id"), Variant(std::int64_t(l.peID))},
-                         {QStringLiteral("tran"), Variant(std::int64_t(ME.ID()))},
-                         {QStringLiteral("especie"), especie}}))
+            existeLinha(
+                db, QStringLiteral("SELECT ID FROM PagEspecies WHERE ID = ? AND Tran = ? AND Especie = ?"),
+                {QVariant(qlonglong(l.peID)), QVariant(qlonglong(ME.ID())), especie}))
             continue;
         return recusa(3, QStringLiteral("espécie de pagamento %1 não encontrada").arg(l.peEspecie));
     }
@@ -383,7 +377,7 @@ std::optional<std::int32_t> TGravaMovEst::Prepara() {
     agora = qz::DateTime::now();
     SetDataHoraTran(agora);
     FDM.FslTran.clear();
-    LogDebug(QStringLiteral("TDM.SalvaMovEstCustom - UID: ") + ME.UID());
+    if (DebugLigado()) LogDebug(QStringLiteral("TDM.SalvaMovEstCustom - UID: ") + ME.UID());
     novo = ME.Operacao() == 1;
     marca = novo ? QString() : marcaPedido(ME);
     updPedido = ME.NativeUpdID();
@@ -877,7 +871,8 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
 }
 
 std::int32_t TDM::IncluiIME(TqzItemMovEst &IM, TqzMovEst &ME) {
-    LogDebug(QStringLiteral("TDM.IncluiIME - Produto: %1 - Quant: %2").arg(IM.imProduto).arg(IM.imQuant));
+    if (DebugLigado())
+        LogDebug(QStringLiteral("TDM.IncluiIME - Produto: %1 - Quant: %2").arg(IM.imProduto).arg(IM.imQuant));
     if (!ME.PagPend()) IM.imEstoqueAnt = ObtemSaldoAnt(std::int32_t(IM.imProduto), IM.imID, IM.imDataHora);
     garanteIndice(tProduto, kIIDMovEst);
     const bool temProd = tProduto.findKey({Variant(std::int64_t(IM.imProduto))});

@@ -93,6 +93,7 @@ bool TipoTranPagEsp(std::uint8_t Tipo) {
 
 int FatorEstoqueTran(std::uint8_t Tipo) {
     const int fator = InfoTipoTran(Tipo).Fator;
-    if (fator != 0) LogDebug(QStringLiteral("Transacao Fator estoque: %1 Result: %2").arg(Tipo).arg(fator));
+    if (fator != 0 && DebugLigado())
+        LogDebug(QStringLiteral("Transacao Fator estoque: %1 Result: %2").arg(Tipo).arg(fator));
     return fator;
 }

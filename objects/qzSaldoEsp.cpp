@@ -32,7 +32,7 @@ qz::Currency LeMoeda(const QString &S) {
 } // namespace
 
 qz::Currency TSaldoEsp::Saldo(bool Cancelado) const {
-    LogDebug(QStringLiteral("TSaldoEsp.Saldo %1").arg(Cancelado ? -1 : 0));
+    if (DebugLigado()) LogDebug(QStringLiteral("TSaldoEsp.Saldo %1").arg(Cancelado ? -1 : 0));
     return Cancelado ? SaldoAnt : SaldoAnt + Valor;
 }
 
@@ -109,7 +109,7 @@ qz::Currency TListEsp::ValorTotal() const {
 }
 
 void TListEsp::LoadSaldoAnt(const TListEsp &Anterior) {
-    LogDebug(QStringLiteral("LoadSaldoAnt %1").arg(Anterior.Count()));
+    if (DebugLigado()) LogDebug(QStringLiteral("LoadSaldoAnt %1").arg(Anterior.Count()));
     for (const auto &s : Anterior.FItens) {
         LogDebug(QStringLiteral("LoadSaldoAnt 1"));
         setSaldoAnt(s->ID, s->Saldo(Anterior.Cancelado));

@@ -104,8 +104,10 @@ void TqzTaxItens::LoadFromDataset(qz::db::Table &MovEstTax) {
 void TqzTaxItens::SaveToDataset(qz::db::Table &MovEstTax) const {
     if (!FIME || FIME->imID < 1)
         throw std::runtime_error("FIME.imID tem que ser salvo primeiro ... imID tem que ser maior que 0");
-    LogDebug(
-        QStringLiteral("TqzTaxItens.SaveToDataset - FIME.imID: %1 - Count: %2").arg(FIME->imID).arg(Count()));
+    if (DebugLigado())
+        LogDebug(QStringLiteral("TqzTaxItens.SaveToDataset - FIME.imID: %1 - Count: %2")
+                     .arg(FIME->imID)
+                     .arg(Count()));
 
     const qz::db::ViewGuard g(MovEstTax);
     FaixaDoItem(MovEstTax, FIME->imID);
@@ -133,7 +135,7 @@ void TqzTaxItens::SaveToDataset(qz::db::Table &MovEstTax) const {
     for (int i = 0; i < Count(); ++i) {
         const TqzTaxItem *linha = GetItem(i);
         if (std::find(mantidos.begin(), mantidos.end(), linha->tiTax_id) != mantidos.end()) continue;
-        LogDebug(QStringLiteral("TqzTaxItens.SaveToDataset - Append: %1").arg(i));
+        if (DebugLigado()) LogDebug(QStringLiteral("TqzTaxItens.SaveToDataset - Append: %1").arg(i));
         MovEstTax.append();
         linha->SaveToDataset(MovEstTax);
         MovEstTax.post();

@@ -1,5 +1,7 @@
 #include "platform/db/SqlQueryStatement.h"
 
+#include <cstring>
+
 #include <QSqlError>
 #include <QSqlField>
 
@@ -9,6 +11,40 @@
 
 namespace qz::db {
 
+namespace {
+
+// The same value in the same form, as the driver would send it: a null text and an empty one, 0 and 0.0,
+// or -0.0 and 0.0 differ here.
+bool sameBinding(const QVariant &a, const QVariant &b) {
+    if (a.metaType() != b.metaType()) return false;
+    if (!a.isValid()) return true;
+    switch (a.metaType().id()) {
+    case QMetaType::Bool:
+        return *static_cast<const bool *>(a.constData()) == *static_cast<const bool *>(b.constData());
+    case QMetaType::Int:
+        return *static_cast<const int *>(a.constData()) == *static_cast<const int *>(b.constData());
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong *>(a.constData()) ==
+               *static_cast<const qlonglong *>(b.constData());
+    case QMetaType::Double:
+        return std::memcmp(a.constData(), b.constData(), sizeof(double)) == 0;
+    case QMetaType::QString: {
+        const auto &x = *static_cast<const QString *>(a.constData());
+        const auto &y = *static_cast<const QString *>(b.constData());
+        return x.isNull() == y.isNull() && x == y;
+    }
+    case QMetaType::QByteArray: {
+        const auto &x = *static_cast<const QByteArray *>(a.constData());
+        const auto &y = *static_cast<const QByteArray *>(b.constData());
+        return x.isNull() == y.isNull() && x == y;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 SqlQueryStatement::SqlQueryStatement(const Database &db, QSqlQuery query, const QString &sql)
     : Statement(sql), m_db(db), m_query(std::move(query)) {
     m_query.setForwardOnly(true);
@@ -16,7 +52,13 @@ SqlQueryStatement::SqlQueryStatement(const Database &db, QSqlQuery query, const 
 }
 
 void SqlQueryStatement::bind(const QVariant &stored) {
-    m_query.bindValue(m_next++, stored);
+    // Qt's driver spends far more on a bind (a placeholder name and a hash look-up) than a comparison costs,
+    // and a cursor's writes repeat most values from one row to the next.
+    const auto i = size_t(m_next++);
+    if (i < m_bound.size() && sameBinding(m_bound[i], stored)) return;
+    m_query.bindValue(int(i), stored);
+    if (i >= m_bound.size()) m_bound.resize(i + 1);
+    m_bound[i] = stored;
 }
 
 void SqlQueryStatement::bindField(FieldType type, const QVariant &canonical) {

@@ -1,6 +1,8 @@
 #pragma once
 // A statement run through Qt Sql (the PostgreSQL path): a prepared, forward-only QSqlQuery with positional
 // values, read through the one conversion of driver values into canonical ones.
+#include <vector>
+
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -37,6 +39,8 @@ private:
     QSqlRecord m_record; // of the last exec, read when first asked for
     bool m_haveRecord = false;
     int m_next = 0;
+    // What the query holds at each placeholder: Qt keeps bound values from one run to the next.
+    std::vector<QVariant> m_bound;
 };
 
 } // namespace qz::db

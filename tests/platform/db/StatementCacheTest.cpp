@@ -2,12 +2,14 @@
 // schema, their errors name the statement, and long walks read the rows let go of again.
 #include <functional>
 #include <iterator>
+#include <optional>
 
 #include "MovRows.h"
 #include "TestSchema.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/SchemaSync.h"
+#include "platform/db/Statement.h"
 #include "platform/db/Table.h"
 
 using namespace qz;
@@ -270,4 +272,99 @@ TEST(SqliteStatementCache, ALockConflictOnACachedStatementIsReportedAndThePostCa
     q.open();
     ASSERT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.field(QStringLiteral("Nome")).asString(), QStringLiteral("dois"));
+}
+
+TEST_P(StatementCache, RowsWrittenByOneStatementInTurnKeepEachValueAsGiven) {
+    // One cursor writes every row through the same statements, so each value must reach its row even when
+    // it differs from the row before only as null against empty, 0 against 0.0 or -0.0, or false.
+    struct Linha {
+        const char *descr; // nullptr: left null
+        std::optional<double> quant;
+        std::optional<bool> cancelado;
+        std::optional<std::int64_t> grande;
+        const char *img;
+    };
+    const Linha linhas[] = {
+        {"a", 1.5, true, 7, "x"},          {"a", 1.5, true, 7, "x"},
+        {nullptr, 1.5, true, 7, "x"},      {"", 0.0, false, 0, ""},
+        {"", -0.0, false, 0, nullptr},     {nullptr, std::nullopt, std::nullopt, std::nullopt, nullptr},
+        {"b", 0.0, false, -1, "\x01\x02"}, {"b", 2.25, true, 0, "\x01\x02"},
+    };
+    Table t(*db, QStringLiteral("Mov"), QStringLiteral("IID"));
+    t.open();
+    for (const Linha &l : linhas) {
+        t.append();
+        t.field(QStringLiteral("Produto")).setInt(9);
+        if (l.descr) t.field(QStringLiteral("Descr")).setString(QString::fromUtf8(l.descr));
+        if (l.quant) t.field(QStringLiteral("Quant")).setDouble(*l.quant);
+        if (l.cancelado) t.field(QStringLiteral("Cancelado")).setBool(*l.cancelado);
+        if (l.grande) t.field(QStringLiteral("Grande")).setInt64(*l.grande);
+        if (l.img) t.field(QStringLiteral("Img")).setBytes(QByteArray(l.img));
+        t.post();
+    }
+    // The last row edited back to nulls and then to the first row's values, through the update statement.
+    t.last();
+    t.edit();
+    t.field(QStringLiteral("Descr")).setNull();
+    t.field(QStringLiteral("Quant")).setNull();
+    t.post();
+    t.edit();
+    t.field(QStringLiteral("Descr")).setString(QStringLiteral("a"));
+    t.field(QStringLiteral("Quant")).setDouble(1.5);
+    t.post();
+
+    Query q(*db, QStringLiteral("SELECT Descr, Quant, Cancelado, Grande, Img FROM Mov ORDER BY ID"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), std::int64_t(std::size(linhas)));
+    for (size_t i = 0; i < std::size(linhas); ++i, q.next()) {
+        Linha l = linhas[i];
+        if (i + 1 == std::size(linhas)) {
+            l.descr = "a";
+            l.quant = 1.5;
+        }
+        SCOPED_TRACE(i);
+        if (!l.descr) {
+            EXPECT_TRUE(q.field(0).isNull());
+        }
+        EXPECT_EQ(q.field(0).asString(), QString::fromUtf8(l.descr ? l.descr : ""));
+        EXPECT_EQ(q.field(1).isNull(), !l.quant);
+        if (l.quant) {
+            EXPECT_EQ(q.field(1).asDouble(), *l.quant);
+        }
+        EXPECT_EQ(q.field(2).isNull(), !l.cancelado);
+        if (l.cancelado) {
+            EXPECT_EQ(q.field(2).asBool(), *l.cancelado);
+        }
+        EXPECT_EQ(q.field(3).isNull(), !l.grande);
+        if (l.grande) {
+            EXPECT_EQ(q.field(3).asInt64(), *l.grande);
+        }
+        EXPECT_EQ(q.field(4).asBytes(), QByteArray(l.img ? l.img : ""));
+    }
+
+    // A raw statement run in turn: a null text and an empty one stay apart.
+    db->execute(QStringLiteral("DELETE FROM Mov"));
+    Statement &ins =
+        db->statement(QStringLiteral("INSERT INTO Mov (Produto, Descr, Quant) VALUES (?, ?, ?)"));
+    const QVariant textos[] = {QVariant(QString()), QVariant(QStringLiteral("")), QVariant(QString()),
+                               QVariant(QMetaType::fromType<QString>()), QVariant(QStringLiteral("c"))};
+    const QVariant numeros[] = {QVariant(0.0), QVariant(qlonglong(0)), QVariant(-0.0),
+                                QVariant(QMetaType::fromType<double>()), QVariant(3.5)};
+    for (size_t i = 0; i < std::size(textos); ++i)
+        StatementRun run(ins, {QVariant(qlonglong(i)), textos[i], numeros[i]});
+    Statement &sel = db->statement(
+        QStringLiteral("SELECT Descr IS NULL, Descr, Quant IS NULL, Quant FROM Mov ORDER BY Produto"));
+    StatementRun run(sel, {});
+    const bool textoNulo[] = {true, false, true, true, false};
+    const bool numeroNulo[] = {false, false, false, true, false};
+    for (size_t i = 0; i < std::size(textos); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(run->next());
+        EXPECT_EQ(run->int64(0) != 0, textoNulo[i]);
+        EXPECT_EQ(run->int64(2) != 0, numeroNulo[i]);
+        if (!numeroNulo[i]) {
+            EXPECT_EQ(run->value(3, FieldType::Double).toDouble(), numeros[i].toDouble());
+        }
+    }
+    EXPECT_FALSE(run->next());
 }

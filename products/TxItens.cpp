@@ -59,8 +59,9 @@ TxItens::Resultado TxItens::Gera(qz::db::Database &db, const QString &pasta) {
     if (!QDir().mkpath(dir)) throw EVeltrin(QStringLiteral("Não foi possível criar a pasta %1").arg(dir));
     r.arquivo = QDir(dir).filePath(QStringLiteral("TXITENS.TXT"));
 
-    qz::db::Query q(db, QStringLiteral("select ID, Codigo, Descricao, Exportar, BalTipoVenda, DepartamentoID, "
-                                       "Preco from Produto where Exportar = :e order by Codigo"));
+    qz::db::Query q(db,
+                    QStringLiteral("select ID, Codigo, Descricao, Exportar, BalTipoVenda, DepartamentoID, "
+                                   "Preco from Produto where Exportar = :e order by Codigo"));
     q.setTimeout(240000);
     q.setParam(QStringLiteral("e"), true);
     q.open();
@@ -92,7 +93,8 @@ TxItens::Resultado TxItens::Gera(qz::db::Database &db, const QString &pasta) {
     // Written aside and renamed, so the scale program never reads half a file.
     QSaveFile f(r.arquivo);
     if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size() || !f.commit())
-        throw EVeltrin(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(r.arquivo, f.errorString()));
+        throw EVeltrin(
+            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(r.arquivo, f.errorString()));
     return r;
 }
 
@@ -101,8 +103,9 @@ QString TxItens::Mensagem(const Resultado &r) {
                     QDir::toNativeSeparators(QFileInfo(r.arquivo).absolutePath() + u'/') +
                     QStringLiteral("TXITENS.TXT");
     if (!r.ignorados.isEmpty())
-        texto += QStringLiteral("\r\n\r\nProdutos não exportados, por não caberem no formato da balança:\r\n") +
-                 r.ignorados.join(QStringLiteral("\r\n"));
+        texto +=
+            QStringLiteral("\r\n\r\nProdutos não exportados, por não caberem no formato da balança:\r\n") +
+            r.ignorados.join(QStringLiteral("\r\n"));
     return texto;
 }
 

@@ -78,7 +78,8 @@ TFrmConfigCodBarBal::TFrmConfigCodBarBal(QWidget *AOwner) : TFrmBaseOpcao(AOwner
     grade->addWidget(lbFimCod, linha, 2);
     grade->addWidget(edFimCod, linha++, 3);
 
-    auto *lbPergunta = new QLabel(QStringLiteral("O código de barras contém o PESO ou o VALOR do produto?"), panPri);
+    auto *lbPergunta =
+        new QLabel(QStringLiteral("O código de barras contém o PESO ou o VALOR do produto?"), panPri);
     grade->addWidget(lbPergunta, linha++, 0, 1, 6);
     lbPP = new QLabel(QStringLiteral("Como identificar o PESO ou VALOR do produto:"), panPri);
     grade->addWidget(lbPP, linha++, 0, 1, 6);
@@ -117,13 +118,14 @@ TFrmConfigCodBarBal::TFrmConfigCodBarBal(QWidget *AOwner) : TFrmBaseOpcao(AOwner
     layout->addWidget(panPrecisao);
 
     cbTXITENS = new QCheckBox(
-        QStringLiteral("Gerar arquivo de exportação TXITENS para integração externa com as balanças."), panPri);
+        QStringLiteral("Gerar arquivo de exportação TXITENS para integração externa com as balanças."),
+        panPri);
     cbTXITENS->setObjectName(QStringLiteral("cbTXITENS"));
     layout->addWidget(cbTXITENS);
 
-    FControles = {lbTam,  edTam,    lbDigitos, lbIdent,  edIdent,    lbCod,    lbIniCod,
-                  edInicioCod, lbFimCod, edFimCod, lbPergunta, lbPP, lbIniPP, edInicioPP,
-                  lbFimPP, edFimPP, lbCom, edPPDig, edValor, lbFracao, btnPrecisao, cbTXITENS};
+    FControles = {lbTam,    edTam,    lbDigitos,  lbIdent,  edIdent,     lbCod,      lbIniCod, edInicioCod,
+                  lbFimCod, edFimCod, lbPergunta, lbPP,     lbIniPP,     edInicioPP, lbFimPP,  edFimPP,
+                  lbCom,    edPPDig,  edValor,    lbFracao, btnPrecisao, cbTXITENS};
 
     FPrecisao = new TFrmConfig_CodBar_Precisao(this);
     connect(btnPrecisao, &QPushButton::clicked, this, [this] { FPrecisao->runModal(); });
@@ -143,7 +145,8 @@ void TFrmConfigCodBarBal::AtualizaEstado() {
     for (QWidget *w : FControles)
         w->setEnabled(ligado);
     const bool valor = edValor->currentIndex() == 1;
-    lbFracao->setText(valor ? QStringLiteral("dígitos de casas decimais") : QStringLiteral("dígitos de fração"));
+    lbFracao->setText(valor ? QStringLiteral("dígitos de casas decimais")
+                            : QStringLiteral("dígitos de fração"));
     panPrecisao->setVisible(ligado && valor);
     RefreshSize();
 }
@@ -174,21 +177,28 @@ void TFrmConfigCodBarBal::Salvar() {
     const QString ident = edIdent->text().trimmed();
     if (ident.isEmpty()) recusa(edIdent, QStringLiteral("Erro, dígitos iniciais devem ser informados"));
     const int tam = numero(edTam);
-    if (tam < 3) recusa(edTam, QStringLiteral("É necessário informar o tamanho do código de barras gerado pela balança"));
+    if (tam < 3)
+        recusa(edTam,
+               QStringLiteral("É necessário informar o tamanho do código de barras gerado pela balança"));
     if (tam > kMaxTamanho)
-        recusa(edTam, QStringLiteral("O tamanho do código de barras gerado pela balança deve ser no máximo %1")
-                          .arg(kMaxTamanho));
+        recusa(edTam,
+               QStringLiteral("O tamanho do código de barras gerado pela balança deve ser no máximo %1")
+                   .arg(kMaxTamanho));
     const int iniCod = numero(edInicioCod);
-    if (iniCod < 1) recusa(edInicioCod, QStringLiteral("É necessário informar onde inicia o código do produto"));
+    if (iniCod < 1)
+        recusa(edInicioCod, QStringLiteral("É necessário informar onde inicia o código do produto"));
     if (ident.size() >= iniCod)
-        recusa(edInicioCod,
-               QStringLiteral("O código do produto deve iniciar depois dos dígitos iniciais que identificam o "
-                              "código de barras da balança"));
+        recusa(
+            edInicioCod,
+            QStringLiteral("O código do produto deve iniciar depois dos dígitos iniciais que identificam o "
+                           "código de barras da balança"));
     const int fimCod = numero(edFimCod);
     if (fimCod < iniCod)
-        recusa(edFimCod, QStringLiteral("É necessário informar corretamente onde termina o código do produto"));
+        recusa(edFimCod,
+               QStringLiteral("É necessário informar corretamente onde termina o código do produto"));
     if (fimCod > tam)
-        recusa(edFimCod, QStringLiteral("O código do produto deve terminar dentro do tamanho do código de barras"));
+        recusa(edFimCod,
+               QStringLiteral("O código do produto deve terminar dentro do tamanho do código de barras"));
     const int iniPP = numero(edInicioPP);
     if (iniPP <= fimCod)
         recusa(edInicioPP, QStringLiteral("É necessário informar onde inicia o peso ou valor do produto"));
@@ -197,11 +207,13 @@ void TFrmConfigCodBarBal::Salvar() {
         recusa(edFimPP,
                QStringLiteral("É necessário informar corretamente onde termina o peso ou valor do produto"));
     if (fimPP > tam)
-        recusa(edFimPP,
-               QStringLiteral("O peso ou valor do produto deve terminar dentro do tamanho do código de barras"));
+        recusa(
+            edFimPP,
+            QStringLiteral("O peso ou valor do produto deve terminar dentro do tamanho do código de barras"));
     if (TamanhoEntre(iniPP, fimPP) > kMaxDigitosPeso)
-        recusa(edFimPP,
-               QStringLiteral("O peso ou valor do produto deve ter no máximo %1 dígitos").arg(kMaxDigitosPeso));
+        recusa(
+            edFimPP,
+            QStringLiteral("O peso ou valor do produto deve ter no máximo %1 dígitos").arg(kMaxDigitosPeso));
 
     c.TxItens = cbTXITENS->isChecked();
     c.CodBarBal = true;
@@ -224,9 +236,11 @@ bool TFrmConfigCodBarBal::Alterou() {
            TamanhoEntre(numero(edInicioCod), numero(edFimCod)) != c.CodBarBalTamCod ||
            numero(edInicioPP) != c.CodBarBalPPInicio ||
            TamanhoEntre(numero(edInicioPP), numero(edFimPP)) != c.CodBarBalPPTam ||
-           (edValor->currentIndex() == 1) != c.CodBarBalValor || std::max(0, numero(edPPDig)) != c.CodBarBalPPDig ||
+           (edValor->currentIndex() == 1) != c.CodBarBalValor ||
+           std::max(0, numero(edPPDig)) != c.CodBarBalPPDig ||
            FPrecisao->edMaxQtdDig->value() != c.CodBarMaxQtdDig ||
-           FPrecisao->edCodBarArredondar->value() != c.CodBarArredondar || cbTXITENS->isChecked() != c.TxItens;
+           FPrecisao->edCodBarArredondar->value() != c.CodBarArredondar ||
+           cbTXITENS->isChecked() != c.TxItens;
 }
 
 void TFrmConfigCodBarBal::Renumera() {

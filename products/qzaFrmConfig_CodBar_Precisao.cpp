@@ -27,9 +27,8 @@ TFrmConfig_CodBar_Precisao::TFrmConfig_CodBar_Precisao(QWidget *parent) : BaseDi
     edCodBarArredondar->setObjectName(QStringLiteral("edCodBarArredondar"));
     edCodBarArredondar->setRange(0, 9);
     edCodBarArredondar->setSpecialValueText(QStringLiteral("(não arredondar)"));
-    edCodBarArredondar->setMinimumWidth(edCodBarArredondar->fontMetrics().horizontalAdvance(
-                                            QStringLiteral("(não arredondar)")) +
-                                        40);
+    edCodBarArredondar->setMinimumWidth(
+        edCodBarArredondar->fontMetrics().horizontalAdvance(QStringLiteral("(não arredondar)")) + 40);
     grade->addWidget(edCodBarArredondar, 1, 2);
     layout->addLayout(grade);
 

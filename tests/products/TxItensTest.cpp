@@ -92,17 +92,18 @@ TEST_P(TxItensLoja, TheFileHoldsOneFixedRecordPerExportedProductAndNamesTheOnesL
     const TxItens::Resultado r = TxItens::Gera(*db, pasta.path());
     QFile f(QDir(pasta.path()).filePath(QStringLiteral("TxItens/TXITENS.TXT")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray esperado = "05000000123001250000ABCDEF" + kDescricao44 + "\r\n" +
-                                "01000000124000399000" + Win1252::encode(QStringLiteral("Mortadela à vácuo")) +
-                                QByteArray(33, ' ') + "\r\n";
+    const QByteArray esperado =
+        "05000000123001250000ABCDEF" + kDescricao44 + "\r\n" + "01000000124000399000" +
+        Win1252::encode(QStringLiteral("Mortadela à vácuo")) + QByteArray(33, ' ') + "\r\n";
     EXPECT_EQ(f.readAll(), esperado);
     EXPECT_EQ(r.gravados, 2);
     ASSERT_EQ(r.ignorados.size(), 1);
     EXPECT_TRUE(r.ignorados.first().startsWith(QStringLiteral("125 - Peça inteira")));
     const QString msg = TxItens::Mensagem(r);
-    EXPECT_TRUE(msg.startsWith(QStringLiteral("O arquivo de exportação da balança foi gerado em: ") +
-                               QDir::toNativeSeparators(QDir(pasta.path()).filePath(QStringLiteral("TxItens/"))) +
-                               QStringLiteral("TXITENS.TXT")))
+    EXPECT_TRUE(
+        msg.startsWith(QStringLiteral("O arquivo de exportação da balança foi gerado em: ") +
+                       QDir::toNativeSeparators(QDir(pasta.path()).filePath(QStringLiteral("TxItens/"))) +
+                       QStringLiteral("TXITENS.TXT")))
         << msg.toStdString();
     EXPECT_TRUE(msg.contains(QStringLiteral("125 - Peça inteira")));
 
@@ -158,9 +159,9 @@ TEST_P(CodBarBalLoja, ALayoutInsideTheBarcodeIsStoredWithItsLengths) {
         p.FPrecisao->edCodBarArredondar->setValue(6);
     })) << programa.mensagens.join(u'\n').toStdString();
     auto linha = consulta(*db, QStringLiteral("select CodBarBal, CodBarBalTam, CodBarBalIdent, "
-                                                    "CodBarBalInicioCod, CodBarBalTamCod, CodBarBalPPInicio, "
-                                                    "CodBarBalPPTam, CodBarBalValor, CodBarBalPPDig, "
-                                                    "CodBarMaxQtdDig, CodBarArredondar, TxItens from Config"));
+                                              "CodBarBalInicioCod, CodBarBalTamCod, CodBarBalPPInicio, "
+                                              "CodBarBalPPTam, CodBarBalValor, CodBarBalPPDig, "
+                                              "CodBarMaxQtdDig, CodBarArredondar, TxItens from Config"));
     EXPECT_TRUE(linha.field(QStringLiteral("CodBarBal")).asBool());
     EXPECT_EQ(linha.field(QStringLiteral("CodBarBalTam")).asInt(), 13);
     EXPECT_EQ(linha.field(QStringLiteral("CodBarBalIdent")).asString(), QStringLiteral("2"));
@@ -218,8 +219,9 @@ TEST(FrmConfigCodBarPrecisao, CancelBringsTheStoredValuesBackAndTheLabelNamesThe
     c.CodBarArredondar = 5;
     TFrmConfig_CodBar_Precisao d;
     d.Load();
-    EXPECT_EQ(d.lbArredondar->text(),
-              QStringLiteral("Arredondar para cima se o  4o. dígito da fração de peso for igual ou maior que:"));
+    EXPECT_EQ(
+        d.lbArredondar->text(),
+        QStringLiteral("Arredondar para cima se o  4o. dígito da fração de peso for igual ou maior que:"));
     d.edMaxQtdDig->setValue(6);
     d.edCodBarArredondar->setValue(0);
     EXPECT_TRUE(d.lbArredondar->text().contains(QStringLiteral(" 7o. ")));
@@ -229,8 +231,10 @@ TEST(FrmConfigCodBarPrecisao, CancelBringsTheStoredValuesBackAndTheLabelNamesThe
     EXPECT_EQ(d.edCodBarArredondar->value(), 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bancos, TxItensLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
-INSTANTIATE_TEST_SUITE_P(Bancos, CodBarBalLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Bancos, TxItensLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
+INSTANTIATE_TEST_SUITE_P(Bancos, CodBarBalLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

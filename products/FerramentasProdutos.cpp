@@ -66,8 +66,8 @@ std::vector<std::uint32_t> TFerramentasProdutos::IdsListados(qz::db::Table &Tab)
     return ids;
 }
 
-int TFerramentasProdutos::ReajustaPreco(qz::db::Database &db, const std::vector<std::uint32_t> &ids, Currency aPerc,
-                                        int aDecimais, QWidget *dono) {
+int TFerramentasProdutos::ReajustaPreco(qz::db::Database &db, const std::vector<std::uint32_t> &ids,
+                                        Currency aPerc, int aDecimais, QWidget *dono) {
     const qz::Decimal cem = qz::Decimal::fromInt(100);
     const qz::Decimal fator = cem + aPerc.toDecimal();
     return percorre(db, ids, dono, [&](qz::db::Table &t) {
@@ -79,7 +79,8 @@ int TFerramentasProdutos::ReajustaPreco(qz::db::Database &db, const std::vector<
     });
 }
 
-int TFerramentasProdutos::EstornaPreco(qz::db::Database &db, const std::vector<std::uint32_t> &ids, QWidget *dono) {
+int TFerramentasProdutos::EstornaPreco(qz::db::Database &db, const std::vector<std::uint32_t> &ids,
+                                       QWidget *dono) {
     return percorre(db, ids, dono, [](qz::db::Table &t) {
         const Currency alt = t.field(campo("Preco_Alt")).asCurrency();
         if (alt <= Currency()) return false;
@@ -89,7 +90,8 @@ int TFerramentasProdutos::EstornaPreco(qz::db::Database &db, const std::vector<s
     });
 }
 
-void TFerramentasProdutos::ReprocessaSaldos(TDados &dados, const std::vector<std::uint32_t> &ids, QWidget *dono) {
+void TFerramentasProdutos::ReprocessaSaldos(TDados &dados, const std::vector<std::uint32_t> &ids,
+                                            QWidget *dono) {
     TDM *dm = dados.DM();
     if (!dm) throw EVeltrin(QStringLiteral("O banco de dados não está aberto"));
     std::optional<qz::widgets::WaitPanel> painel;
@@ -106,7 +108,8 @@ void TFerramentasProdutos::ReprocessaSaldos(TDados &dados, const std::vector<std
 void TFerramentasProdutos::cmReajustarPreco(TDados &dados, qz::db::Table &Tab, QWidget *dono) {
     const Currency p = TFrmReajustePreco::ObtemPerc(dono);
     if (p == Currency()) return;
-    if (!administrador(dados)) throw EVeltrin(QStringLiteral("Você não possui direito de executar essa operação"));
+    if (!administrador(dados))
+        throw EVeltrin(QStringLiteral("Você não possui direito de executar essa operação"));
     const int n = ReajustaPreco(dados.Db(), IdsListados(Tab), p, ConfigGlobal().fmt_decimais_norm(), dono);
     Tab.refresh();
     MsgInfo(QStringLiteral("Preço reajustado com sucesso em %1 produto(s)!").arg(n));
@@ -122,8 +125,8 @@ void TFerramentasProdutos::cmEstornarPreco(TDados &dados, qz::db::Table &Tab, QW
 
 void TFerramentasProdutos::cmReprocessarEstoque(TDados &dados, qz::db::Table &Tab, QWidget *dono) {
     if (!SimNao(QStringLiteral("Essa operação altera o estoque atual dos produtos para o mesmo ") +
-                             QStringLiteral("valor contido no histórico de transações de cada produto. Deseja "
-                                            "realmente reprocessar o estoque?")))
+                QStringLiteral("valor contido no histórico de transações de cada produto. Deseja "
+                               "realmente reprocessar o estoque?")))
         return;
     ReprocessaSaldos(dados, IdsListados(Tab), dono);
     Tab.refresh();
@@ -131,10 +134,11 @@ void TFerramentasProdutos::cmReprocessarEstoque(TDados &dados, qz::db::Table &Ta
 }
 
 void TFerramentasProdutos::cmZerarEstoque(TDados &dados, qz::db::Table &Tab, QWidget *dono) {
-    if (!administrador(dados)) throw EVeltrin(QStringLiteral("Você não possui direito de executar essa operação"));
+    if (!administrador(dados))
+        throw EVeltrin(QStringLiteral("Você não possui direito de executar essa operação"));
     if (!SimNaoWnd(QStringLiteral("Deseja ZERAR o estoque atual de TODOS produtos?"), dono, true) ||
         !SimNaoWnd(QStringLiteral("Tem certeza? essa operação não tem como ser cancelada depois"), dono,
-                                true))
+                   true))
         return;
     ReprocessaSaldos(dados, IdsListados(Tab), dono);
     dados.CM().ZerarEstoque();

@@ -25,10 +25,12 @@ public:
     static int ReajustaPreco(qz::db::Database &db, const std::vector<std::uint32_t> &ids, qz::Currency aPerc,
                              int aDecimais, QWidget *dono = nullptr);
     // Preco_Alt back into Preco (and Preco_Alt to 0) where one is kept; one transaction; the count.
-    static int EstornaPreco(qz::db::Database &db, const std::vector<std::uint32_t> &ids, QWidget *dono = nullptr);
+    static int EstornaPreco(qz::db::Database &db, const std::vector<std::uint32_t> &ids,
+                            QWidget *dono = nullptr);
     // Each product's running balance rebuilt from the start of its history, one locked transaction per
     // product as a posting takes, behind a panel that holds back user input.
-    static void ReprocessaSaldos(TDados &dados, const std::vector<std::uint32_t> &ids, QWidget *dono = nullptr);
+    static void ReprocessaSaldos(TDados &dados, const std::vector<std::uint32_t> &ids,
+                                 QWidget *dono = nullptr);
 
     // The four commands as the menu runs them: the questions, the rights, the run, the message, the table
     // refreshed. Errors reach the caller.

@@ -20,7 +20,8 @@ TFrmReajustePreco::TFrmReajustePreco(QWidget *parent) : BaseDialog(parent) {
     setObjectName(QStringLiteral("TFrmReajustePreco"));
     setWindowTitle(QStringLiteral("Atualizar preço de venda"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Informe o percentual a ser alterado para o preço de venda:"), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Informe o percentual a ser alterado para o preço de venda:"), this));
     auto *linha = new QHBoxLayout;
     edMargem = new QDoubleSpinBox(this);
     edMargem->setObjectName(QStringLiteral("edMargem"));
@@ -41,9 +42,10 @@ TFrmReajustePreco::TFrmReajustePreco(QWidget *parent) : BaseDialog(parent) {
     layout->addWidget(cxAumentar);
     layout->addWidget(cxDiminuir);
     auto *nota = new QLabel(
-        QStringLiteral("* O ajuste de preço será aplicado em todos os produtos, EXCETO naqueles que estejam com a "
-                       "opção AUTOMÁTICO (de preço de venda) ativada. Nesses casos serão respeitados o custo e a "
-                       "margem de lucro configurados."),
+        QStringLiteral(
+            "* O ajuste de preço será aplicado em todos os produtos, EXCETO naqueles que estejam com a "
+            "opção AUTOMÁTICO (de preço de venda) ativada. Nesses casos serão respeitados o custo e a "
+            "margem de lucro configurados."),
         this);
     nota->setWordWrap(true);
     layout->addWidget(nota);
@@ -88,7 +90,8 @@ void TFrmReajustePreco::OkClick() {
             qz::Currency::fromRaw(1))
             throw EVeltrin(QStringLiteral("O percentual a ser aplicado deve ser maior que zero"));
         if (!cxAumentar->isChecked() && !cxDiminuir->isChecked())
-            throw EVeltrin(QStringLiteral("Deve ser escolhido uma das opções para o reajuste do preõ de venda"));
+            throw EVeltrin(
+                QStringLiteral("Deve ser escolhido uma das opções para o reajuste do preõ de venda"));
         accept();
     } catch (const std::exception &e) {
         MostraExcecao(this, QStringLiteral("TFrmReajustePreco"), e);

@@ -40,7 +40,8 @@ protected:
     }
     // The list's table narrowed to the products whose description starts with the text.
     std::unique_ptr<db::Table> lista(const QString &inicio) {
-        auto t = std::make_unique<db::Table>(dados->Db(), QStringLiteral("Produto"), QStringLiteral("IDescricao"));
+        auto t =
+            std::make_unique<db::Table>(dados->Db(), QStringLiteral("Produto"), QStringLiteral("IDescricao"));
         t->open();
         t->setRange({Variant(inicio)}, {Variant(inicio + QString(21, u'z'))});
         return t;
@@ -134,12 +135,13 @@ TEST_P(FerramentasLoja, TheRebuildBringsTheStockBackToTheHistoryAndZeroingPostsT
     const auto p = produto(QStringLiteral("Café 500g"), false);
     ASSERT_TRUE(dados->CorrigeEstoque(std::uint32_t(p), 0, 12.5));
     ASSERT_TRUE(dados->CorrigeEstoque(std::uint32_t(p), 12.5, 10.25));
-    executa(QStringLiteral("update Produto set EstoqueAtual = 99 where ID = :id"), {{QStringLiteral("id"), Variant(p)}});
+    executa(QStringLiteral("update Produto set EstoqueAtual = 99 where ID = :id"),
+            {{QStringLiteral("id"), Variant(p)}});
     auto tab = lista(QStringLiteral("Café"));
     widgets::setMessageAnswerer([this](const widgets::MessageRequest &r) {
         programa.mensagens << r.text;
         return r.kind == widgets::MessageRequest::Kind::Question ? widgets::MessageAnswer::Yes
-                                                                  : widgets::MessageAnswer::Ok;
+                                                                 : widgets::MessageAnswer::Ok;
     });
     TFerramentasProdutos::cmReprocessarEstoque(*dados, *tab);
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("select EstoqueAtual from Produto where ID = :id"),
@@ -149,7 +151,8 @@ TEST_P(FerramentasLoja, TheRebuildBringsTheStockBackToTheHistoryAndZeroingPostsT
     EXPECT_EQ(programa.mensagens.last(), QStringLiteral("Estoque reprocessado com sucesso!"));
 
     TFerramentasProdutos::cmZerarEstoque(*dados, *tab);
-    EXPECT_TRUE(programa.mensagens.contains(QStringLiteral("Deseja ZERAR o estoque atual de TODOS produtos?")));
+    EXPECT_TRUE(
+        programa.mensagens.contains(QStringLiteral("Deseja ZERAR o estoque atual de TODOS produtos?")));
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("select EstoqueAtual from Produto where ID = :id"),
                            {{QStringLiteral("id"), Variant(p)}})
                          .toDouble(),

@@ -45,7 +45,8 @@ Currency TInventario::Item::Valor() const {
 }
 
 void TInventario::ValidaData(qz::db::Database &db, DateTime aData) {
-    if (aData < DateTime::encode(1980, 1, 1)) throw EVeltrin(QStringLiteral("É necessário informar uma data inicial"));
+    if (aData < DateTime::encode(1980, 1, 1))
+        throw EVeltrin(QStringLiteral("É necessário informar uma data inicial"));
     if (aData.date() > DateTime::today().date())
         throw EVeltrin(QStringLiteral("A data do inventário não pode ser maior que a data atual."));
     qz::db::Table t(db, c("Inventario"), c("IData"));
@@ -69,7 +70,7 @@ Guid TInventario::Cria(qz::db::Database &db, DateTime aData) {
 }
 
 std::vector<TInventario::Item> TInventario::GeraItens(TDM &dm, qz::db::Database &db, const Guid &aInv,
-                                                     const Passo &passo) {
+                                                      const Passo &passo) {
     qz::db::Table inv(db, c("Inventario"), c("IUID"));
     localiza(inv, aInv);
     const DateTime data = inv.field(c("Data")).asDateTime();
@@ -122,8 +123,9 @@ std::vector<TInventario::Item> TInventario::GeraItens(TDM &dm, qz::db::Database 
 }
 
 std::vector<TInventario::Item> TInventario::Itens(qz::db::Database &db, const Guid &aInv) {
-    qz::db::Query q(db, QStringLiteral("select Produto, Descricao, Unid, NCM, CodigoProd, CodigoExtraProd, Quant, "
-                                       "Custo from InventarioItens where Inventario = :i order by Produto desc"));
+    qz::db::Query q(
+        db, QStringLiteral("select Produto, Descricao, Unid, NCM, CodigoProd, CodigoExtraProd, Quant, "
+                           "Custo from InventarioItens where Inventario = :i order by Produto desc"));
     q.setParam(c("i"), aInv);
     q.open();
     std::vector<Item> itens;
@@ -185,15 +187,18 @@ TInventario::Aplicacao TInventario::Aplica(TDados &dados, const Guid &aInv, cons
     qz::db::Table inv(db, c("Inventario"), c("IUID"));
     localiza(inv, aInv);
     if (!inv.field(c("Gerado")).asBool())
-        throw EVeltrin(QStringLiteral("O inventário deve ser concluído antes de atualizar o estoque dos produtos"));
+        throw EVeltrin(
+            QStringLiteral("O inventário deve ser concluído antes de atualizar o estoque dos produtos"));
     if (!inv.field(c("AplicadoEm")).isNull())
-        throw EVeltrin(QStringLiteral("Este inventário já atualizou o estoque dos produtos em %1")
-                           .arg(inv.field(c("AplicadoEm")).asDateTime().format(QStringLiteral("dd/mm/yyyy hh:nn"))));
+        throw EVeltrin(
+            QStringLiteral("Este inventário já atualizou o estoque dos produtos em %1")
+                .arg(inv.field(c("AplicadoEm")).asDateTime().format(QStringLiteral("dd/mm/yyyy hh:nn"))));
     const DateTime data = inv.field(c("Data")).asDateTime();
 
-    qz::db::Query q(db, QStringLiteral("select i.Produto, i.Quant, i.Custo, p.CustoUnitario from InventarioItens i "
-                                       "join Produto p on p.ID = i.Produto where i.Inventario = :i and i.Status = 1 "
-                                       "order by i.Descricao, i.ID"));
+    qz::db::Query q(
+        db, QStringLiteral("select i.Produto, i.Quant, i.Custo, p.CustoUnitario from InventarioItens i "
+                           "join Produto p on p.ID = i.Produto where i.Inventario = :i and i.Status = 1 "
+                           "order by i.Descricao, i.ID"));
     q.setParam(c("i"), aInv);
     q.open();
 

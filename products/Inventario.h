@@ -44,7 +44,8 @@ public:
     static qz::Guid Cria(qz::db::Database &db, qz::DateTime aData);
     // One item per product (newest first) from its stock and cost at the end of the date, stored and
     // returned; the inventory's value is their sum.
-    static std::vector<Item> GeraItens(TDM &dm, qz::db::Database &db, const qz::Guid &aInv, const Passo &passo = {});
+    static std::vector<Item> GeraItens(TDM &dm, qz::db::Database &db, const qz::Guid &aInv,
+                                       const Passo &passo = {});
     // The stored items of an inventory.
     static std::vector<Item> Itens(qz::db::Database &db, const qz::Guid &aInv);
     // Writes the items' counts and costs and drops the deleted ones in one transaction, the value and

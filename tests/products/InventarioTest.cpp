@@ -33,7 +33,8 @@ protected:
         dados->CM().SalvaMovEst(me);
     }
     double estoque(std::int64_t p) {
-        return valor(QStringLiteral("select EstoqueAtual from Produto where ID = :p"), {{QStringLiteral("p"), Variant(p)}})
+        return valor(QStringLiteral("select EstoqueAtual from Produto where ID = :p"),
+                     {{QStringLiteral("p"), Variant(p)}})
             .toDouble();
     }
     std::int64_t ultimaTran() { return conta(QStringLiteral("select coalesce(max(ID), 0) from Tran")); }
@@ -65,7 +66,8 @@ TEST_P(InventarioLoja, FutureAndRepeatedDatesAreRefused) {
             try {
                 TInventario::Cria(*db, DateTime::now());
             } catch (const std::exception &e) {
-                EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Para a data informada já existe um inventário"));
+                EXPECT_EQ(QString::fromUtf8(e.what()),
+                          QStringLiteral("Para a data informada já existe um inventário"));
                 throw;
             }
         },
@@ -99,7 +101,8 @@ TEST_P(InventarioLoja, TheCountReachesTheServerAsExitEntryAndCostInThatOrderAndO
     item(itens, b).Quant = 5;
     item(itens, c).Custo = Currency::fromString(QStringLiteral("6.00"));
     ASSERT_TRUE(TInventario::Conclui(dados->Db(), inv, itens));
-    EXPECT_EQ(moeda(QStringLiteral("select Valor from Inventario where UID = :i"), {{QStringLiteral("i"), Variant(inv.toString())}}),
+    EXPECT_EQ(moeda(QStringLiteral("select Valor from Inventario where UID = :i"),
+                    {{QStringLiteral("i"), Variant(inv.toString())}}),
               Currency::fromString(QStringLiteral("40.44"))); // 7 × 1.37 + 5 × 1.37 + 4 × 6.00
 
     const std::int64_t antes = ultimaTran();
@@ -113,10 +116,11 @@ TEST_P(InventarioLoja, TheCountReachesTheServerAsExitEntryAndCostInThatOrderAndO
         EXPECT_EQ(trans.field(2).asString(), QStringLiteral("Inventário"));
     }
     EXPECT_EQ(tipos, (std::vector<int>{ttAjusteMenos, ttAjusteMais, ttAjusteCusto}));
-    auto linhas = consulta(*db,
-                           QStringLiteral("select Produto, TipoTran, Quant, CustoU from MovEst where Tran > :t "
-                                          "order by Tran, ID"),
-                           {{QStringLiteral("t"), Variant(antes)}});
+    auto linhas =
+        consulta(*db,
+                 QStringLiteral("select Produto, TipoTran, Quant, CustoU from MovEst where Tran > :t "
+                                "order by Tran, ID"),
+                 {{QStringLiteral("t"), Variant(antes)}});
     ASSERT_EQ(linhas.recordCount(), 3);
     EXPECT_EQ(linhas.field(0).asInt64(), a);
     EXPECT_DOUBLE_EQ(linhas.field(2).asDouble(), 3);
@@ -168,13 +172,19 @@ TEST_P(InventarioLoja, ANegativeStockStaysPendingAndADeletedItemGoesOnlyWhenConc
     const Guid inv = TInventario::Cria(*db, DateTime::today());
     auto itens = TInventario::GeraItens(*dados->DM(), dados->Db(), inv);
     EXPECT_FALSE(item(itens, a).Conferido());
-    EXPECT_EQ(conta(QStringLiteral("select Status from InventarioItens where Produto = :p"), {{QStringLiteral("p"), Variant(a)}}), 0);
+    EXPECT_EQ(conta(QStringLiteral("select Status from InventarioItens where Produto = :p"),
+                    {{QStringLiteral("p"), Variant(a)}}),
+              0);
     item(itens, b).Deletado = true;
-    EXPECT_EQ(conta(QStringLiteral("select count(*) from InventarioItens where Produto = :p"), {{QStringLiteral("p"), Variant(b)}}), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from InventarioItens where Produto = :p"),
+                    {{QStringLiteral("p"), Variant(b)}}),
+              1);
 
     EXPECT_FALSE(TInventario::Conclui(dados->Db(), inv, itens));
     EXPECT_FALSE(valor(QStringLiteral("select Gerado from Inventario")).toBool());
-    EXPECT_EQ(conta(QStringLiteral("select count(*) from InventarioItens where Produto = :p"), {{QStringLiteral("p"), Variant(b)}}), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from InventarioItens where Produto = :p"),
+                    {{QStringLiteral("p"), Variant(b)}}),
+              0);
 
     item(itens, a).Quant = 0;
     EXPECT_TRUE(TInventario::Conclui(dados->Db(), inv, itens));
@@ -188,7 +198,8 @@ TEST(InventarioGrade, ACountOrCostTypedAsTextOrNegativeIsRefused) {
         EXPECT_TRUE(TInventario::RecusaValor(QString::fromUtf8(t)).isEmpty()) << t;
 }
 
-INSTANTIATE_TEST_SUITE_P(Bancos, InventarioLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Bancos, InventarioLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

@@ -95,4 +95,7 @@ void addProductTables(qz::db::Schema &s) {
         .u8("Status")
         .index("IInventarioStatusDescricao", "Inventario;Status;Descricao")
         .index("IInventarioProduto", "Inventario;Produto");
+
+    // The tax authority's reason for a fiscal document's last answer, shown in the rejected list.
+    s.table(QStringLiteral("NFE")).wmemo("xMotivo");
 }

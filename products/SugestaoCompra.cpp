@@ -20,19 +20,22 @@ std::vector<TSugestaoCompra::Linha> TSugestaoCompra::Calcula(qz::db::Database &d
     const DateTime inicio = DateTime::fromDate(aHoje.date()).addDays(-60);
     QString janelas;
     for (int j = 0; j < 5; ++j)
-        janelas += QStringLiteral(", sum(case when m.IncluidoEm >= :d%1 and m.IncluidoEm < :d%2 then m.Quant else 0 "
-                                  "end) as Q%1")
-                       .arg(j)
-                       .arg(j + 1);
+        janelas +=
+            QStringLiteral(", sum(case when m.IncluidoEm >= :d%1 and m.IncluidoEm < :d%2 then m.Quant else 0 "
+                           "end) as Q%1")
+                .arg(j)
+                .arg(j + 1);
     const QString porFornecedor =
-        aFornecedor ? QStringLiteral(" join ProdFor f on f.Produto = m.Produto and f.Fornecedor = :for") : QString();
-    qz::db::Query q(db, QStringLiteral("select m.Produto, p.Descricao, p.Codigo, p.EstoqueAtual, p.EstoqueMin, "
-                                       "p.EstoqueMax%1%2 from MovEst m join Produto p on p.ID = m.Produto%3 "
-                                       "where m.Cancelado = :nao and m.Entrada = :nao and m.TipoTran = :venda and "
-                                       "m.ComboPai = :nao and m.IncluidoEm >= :d0 and m.IncluidoEm < :d5 and "
-                                       "p.Inativo = :nao group by m.Produto, p.Descricao, p.Codigo, p.EstoqueAtual, "
-                                       "p.EstoqueMin, p.EstoqueMax order by m.Produto")
-                            .arg(janelas, aFornecedor ? QStringLiteral(", max(f.Ref)") : QString(), porFornecedor));
+        aFornecedor ? QStringLiteral(" join ProdFor f on f.Produto = m.Produto and f.Fornecedor = :for")
+                    : QString();
+    qz::db::Query q(
+        db, QStringLiteral("select m.Produto, p.Descricao, p.Codigo, p.EstoqueAtual, p.EstoqueMin, "
+                           "p.EstoqueMax%1%2 from MovEst m join Produto p on p.ID = m.Produto%3 "
+                           "where m.Cancelado = :nao and m.Entrada = :nao and m.TipoTran = :venda and "
+                           "m.ComboPai = :nao and m.IncluidoEm >= :d0 and m.IncluidoEm < :d5 and "
+                           "p.Inativo = :nao group by m.Produto, p.Descricao, p.Codigo, p.EstoqueAtual, "
+                           "p.EstoqueMin, p.EstoqueMax order by m.Produto")
+                .arg(janelas, aFornecedor ? QStringLiteral(", max(f.Ref)") : QString(), porFornecedor));
     q.setTimeout(240000);
     for (int j = 0; j < 6; ++j)
         q.setParam(QStringLiteral("d%1").arg(j), inicio.addDays(kLimites[j]));

@@ -22,7 +22,8 @@ public:
         double estoqueAtual = 0, estoqueMin = 0, estoqueMax = 0, CompraMin = 0, CompraMax = 0;
     };
     // Every active product (aFornecedor 0) or one supplier's, ordered by product ID, as of aHoje.
-    static std::vector<Linha> Calcula(qz::db::Database &db, qz::DateTime aHoje, std::uint32_t aFornecedor = 0);
+    static std::vector<Linha> Calcula(qz::db::Database &db, qz::DateTime aHoje,
+                                      std::uint32_t aFornecedor = 0);
     // limit − stock when the stock is at or below the limit and the limit is above 0, else 0.
     static double Sugestao(double aEstoque, double aLimite);
 };

@@ -14,7 +14,8 @@ protected:
     const DateTime hoje = DateTime::encode(2026, 3, 31, 15, 20);
     const DateTime inicio = DateTime::encode(2026, 1, 30); // 60 days before, at midnight
 
-    std::int64_t produtoLimites(const char *nome, double atual, double min, double max, bool inativo = false) {
+    std::int64_t produtoLimites(const char *nome, double atual, double min, double max,
+                                bool inativo = false) {
         const auto id = produto(QString::fromUtf8(nome), false);
         executa(QStringLiteral("update Produto set EstoqueAtual = :a, EstoqueMin = :mi, EstoqueMax = :ma, "
                                "Inativo = :i where ID = :id"),
@@ -27,8 +28,9 @@ protected:
     }
     void venda(std::int64_t p, double quant, DateTime quando, int tipo = ttVenda, bool cancelado = false,
                bool comboPai = false) {
-        executa(QStringLiteral("insert into MovEst (Tran, Produto, Quant, TipoTran, Entrada, Cancelado, ComboPai, "
-                               "Pend, IncluidoEm, DataHora) values (1, :p, :q, :t, :n, :c, :k, :n, :d, :d)"),
+        executa(QStringLiteral(
+                    "insert into MovEst (Tran, Produto, Quant, TipoTran, Entrada, Cancelado, ComboPai, "
+                    "Pend, IncluidoEm, DataHora) values (1, :p, :q, :t, :n, :c, :k, :n, :d, :d)"),
                 {{QStringLiteral("p"), Variant(p)},
                  {QStringLiteral("q"), Variant(quant)},
                  {QStringLiteral("t"), Variant(tipo)},
@@ -46,14 +48,14 @@ TEST_P(SugestaoLoja, SalesFallInHalfOpenWindowsAndTheSuggestionReachesTheLimits)
     const auto velho = produtoLimites("Só há 61 dias", 0, 10, 50);
     const auto inativo = produtoLimites("Inativo", 0, 10, 50, true);
 
-    venda(a, 1, inicio);                              // the very start: 46 to 60 days
-    venda(a, 2, inicio.addDays(15));                  // exactly on a bound: 31 to 45 days only
+    venda(a, 1, inicio);                               // the very start: 46 to 60 days
+    venda(a, 2, inicio.addDays(15));                   // exactly on a bound: 31 to 45 days only
     venda(a, 4, inicio.addDays(30).addDays(1.0 / 24)); // 16 to 30
-    venda(a, 8, inicio.addDays(49.5));                // 11 to 15
-    venda(a, 16, hoje);                               // the last 10 days
-    venda(a, 100, hoje, ttDevolucao);                 // a return
-    venda(a, 100, hoje, ttVenda, true);               // a cancelled sale
-    venda(a, 100, hoje, ttVenda, false, true);        // a kit's parent line
+    venda(a, 8, inicio.addDays(49.5));                 // 11 to 15
+    venda(a, 16, hoje);                                // the last 10 days
+    venda(a, 100, hoje, ttDevolucao);                  // a return
+    venda(a, 100, hoje, ttVenda, true);                // a cancelled sale
+    venda(a, 100, hoje, ttVenda, false, true);         // a kit's parent line
     venda(b, 3, hoje.addDays(-1));
     venda(c, 5, hoje.addDays(-2));
     venda(velho, 9, inicio.addDays(-1.0 / 86400));
@@ -93,7 +95,8 @@ TEST_P(SugestaoLoja, OneSuppliersViewListsOnlyItsProductsWithItsReference) {
     EXPECT_DOUBLE_EQ(linhas[0].venda10, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bancos, SugestaoLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Bancos, SugestaoLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

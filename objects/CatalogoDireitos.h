@@ -43,6 +43,7 @@ enum TDireitoNum : int {
     drInutilizarNF = 84,
     drDFe = 86,
     drVerTranEstoque = 88,
+    drInventario = 89,
     drContasPagar = 90,
     drBaixarCP = 95,
     drVerNotas = 99,

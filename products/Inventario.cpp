@@ -40,7 +40,7 @@ void localiza(qz::db::Table &t, const Guid &aInv) {
 }
 } // namespace
 
-Currency TInventario::Item::Valor() const {
+Currency TItemInventario::Valor() const {
     return Custo.times(qz::Decimal::fromDouble(Quant));
 }
 

@@ -19,18 +19,21 @@ namespace qz::db {
 class Database;
 }
 
+// One counted product of an inventory.
+struct TItemInventario {
+    std::uint32_t Produto = 0;
+    QString Descricao, Unid, NCM, CodigoProd, CodigoExtra;
+    double Quant = 0;
+    qz::Currency Custo;
+    bool Deletado = false;
+    // Checked: neither the count nor the cost is negative.
+    bool Conferido() const { return Quant >= 0 && Custo >= qz::Currency(); }
+    qz::Currency Valor() const;
+};
+
 class TInventario {
 public:
-    struct Item {
-        std::uint32_t Produto = 0;
-        QString Descricao, Unid, NCM, CodigoProd, CodigoExtra;
-        double Quant = 0;
-        qz::Currency Custo;
-        bool Deletado = false;
-        // Checked: neither the count nor the cost is negative.
-        bool Conferido() const { return Quant >= 0 && Custo >= qz::Currency(); }
-        qz::Currency Valor() const;
-    };
+    using Item = TItemInventario;
     // What one application sent.
     struct Aplicacao {
         int ItensMenos = 0, ItensMais = 0, ItensCusto = 0;

@@ -35,14 +35,15 @@ TfbTranRej::TfbTranRej(QWidget *AOwner) : TFrmBase(AOwner) {
     setObjectName(QStringLiteral("fbTranRej"));
     gridTranRej = new qz::widgets::DataGrid(panPri);
     gridTranRej->setObjectName(QStringLiteral("gridTranRej"));
-    gridTranRej->setColumns({GridColumn::make(QStringLiteral("NomeTipo"), QStringLiteral("Tipo"), 110),
-                             GridColumn::make(QStringLiteral("ID"), QStringLiteral("Número"), 70),
-                             GridColumn::make(QStringLiteral("IncluidoEm"), QStringLiteral("Data / Hora"), 130),
-                             GridColumn::make(QStringLiteral("TotLiq"), QStringLiteral("Valor"), 90),
-                             GridColumn::make(QStringLiteral("MsgRej"), QStringLiteral("Motivo da Rejeição"), 320),
-                             GridColumn::make(QStringLiteral("DadosCli"), QStringLiteral("Origem/Destino"), 140),
-                             GridColumn::make(QStringLiteral("NomeFunc"), QStringLiteral("Lançado por"), 110),
-                             GridColumn::make(QStringLiteral("Ambiente"), QStringLiteral("Ambiente"), 90)});
+    gridTranRej->setColumns(
+        {GridColumn::make(QStringLiteral("NomeTipo"), QStringLiteral("Tipo"), 110),
+         GridColumn::make(QStringLiteral("ID"), QStringLiteral("Número"), 70),
+         GridColumn::make(QStringLiteral("IncluidoEm"), QStringLiteral("Data / Hora"), 130),
+         GridColumn::make(QStringLiteral("TotLiq"), QStringLiteral("Valor"), 90),
+         GridColumn::make(QStringLiteral("MsgRej"), QStringLiteral("Motivo da Rejeição"), 320),
+         GridColumn::make(QStringLiteral("DadosCli"), QStringLiteral("Origem/Destino"), 140),
+         GridColumn::make(QStringLiteral("NomeFunc"), QStringLiteral("Lançado por"), 110),
+         GridColumn::make(QStringLiteral("Ambiente"), QStringLiteral("Ambiente"), 90)});
     panPri->layout()->addWidget(gridTranRej);
     cmEditar->setText(QStringLiteral("Editar"));
     cmCancelar = BarMgrBar1->addLargeButton(QStringLiteral("cmCancelar"), QStringLiteral("Cancelar"));
@@ -55,10 +56,11 @@ TfbTranRej::TfbTranRej(QWidget *AOwner) : TFrmBase(AOwner) {
 }
 
 GridSnapshot TfbTranRej::Rejeitadas(qz::db::Database &aDb) {
-    qz::db::Query q(aDb, QStringLiteral("select t.ID, t.UID, tt.Nome, t.IncluidoEm, t.TotLiq, u.Nome, t.AmbNFe "
-                                        "from Tran t left join TipoTran tt on tt.Tipo = t.Tipo left join Usuario u "
-                                        "on u.Username = t.Func where t.VenDev = :nao and t.Cancelado = :nao and "
-                                        "t.StatusNFE = :rej order by t.ID"));
+    qz::db::Query q(
+        aDb, QStringLiteral("select t.ID, t.UID, tt.Nome, t.IncluidoEm, t.TotLiq, u.Nome, t.AmbNFe "
+                            "from Tran t left join TipoTran tt on tt.Tipo = t.Tipo left join Usuario u "
+                            "on u.Username = t.Func where t.VenDev = :nao and t.Cancelado = :nao and "
+                            "t.StatusNFE = :rej order by t.ID"));
     q.setParam(QStringLiteral("nao"), false);
     q.setParam(QStringLiteral("rej"), kStatusRejeitada);
     q.open();
@@ -77,8 +79,9 @@ GridSnapshot TfbTranRej::Rejeitadas(qz::db::Database &aDb) {
     for (; !q.eof(); q.next()) {
         const qz::Guid uid = q.field(1).asGuid();
         const int amb = q.field(6).asInt();
-        linhas.push_back({q.field(0).value(), QVariant(uid.toString()), q.field(2).value(), q.field(3).value(),
-                          q.field(4).value(), QVariant(MsgRej(aDb, uid)), QVariant(QString()), q.field(5).value(),
+        linhas.push_back({q.field(0).value(), QVariant(uid.toString()), q.field(2).value(),
+                          q.field(3).value(), q.field(4).value(), QVariant(MsgRej(aDb, uid)),
+                          QVariant(QString()), q.field(5).value(),
                           QVariant(amb == 1   ? QStringLiteral("Produção")
                                    : amb == 2 ? QStringLiteral("Homologação")
                                               : QString())});
@@ -88,7 +91,8 @@ GridSnapshot TfbTranRej::Rejeitadas(qz::db::Database &aDb) {
 
 QString TfbTranRej::MsgRej(qz::db::Database &aDb, const qz::Guid &aTran) {
     // A cursor of its own: the shared fiscal-document table keeps its index and range for the other screens.
-    qz::db::Query q(aDb, QStringLiteral("select xMotivo from NFE where Tran = :t order by TipoDoc desc, NumSeq desc"));
+    qz::db::Query q(
+        aDb, QStringLiteral("select xMotivo from NFE where Tran = :t order by TipoDoc desc, NumSeq desc"));
     q.setParam(QStringLiteral("t"), aTran);
     q.open();
     return q.isEmpty() ? QString() : q.field(0).asString();
@@ -99,7 +103,8 @@ void TfbTranRej::EmitirNovamente(TDados &aDados, const qz::Guid &aTran) {
     if (!dm) throw EVeltrin(QStringLiteral("O banco de dados não está aberto"));
     if (dm->consultaQtdRej(aTran))
         throw EVeltrin(QStringLiteral(
-            "Você atingiu 20 tentativas de emissão desta NF. \rDevido às regras da Sefaz, a emissão desta NF pode "
+            "Você atingiu 20 tentativas de emissão desta NF. \rDevido às regras da Sefaz, a emissão desta NF "
+            "pode "
             "ser bloqueada por conta do consumo indevido dos servidores.\rEntre em contato com o suporte do "
             "Programa QEL e solicite ajuda!"));
     aDados.CM().ReemitirNFCe(aTran);

@@ -8,7 +8,18 @@
 #include "objects/qzCompCliente.h"
 #include "objects/qzItemMovEst.h"
 #include "objects/qzMovEst.h"
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QPushButton>
+
+#include "platform/widgets/BaseDialog.h"
+#include "platform/widgets/DataGrid.h"
 #include "products/Inventario.h"
+#include "products/frmIncInventario.h"
+#include "products/frmInventario.h"
+#include "products/frmInventarioAviso.h"
+#include "products/frmInventarioItens.h"
 #include "shell/Dados.h"
 
 namespace qz::test {
@@ -196,6 +207,66 @@ TEST(InventarioGrade, ACountOrCostTypedAsTextOrNegativeIsRefused) {
         EXPECT_FALSE(TInventario::RecusaValor(QString::fromUtf8(t)).isEmpty()) << t;
     for (const char *t : {"0", "7", "3,5", "12.125"})
         EXPECT_TRUE(TInventario::RecusaValor(QString::fromUtf8(t)).isEmpty()) << t;
+}
+
+// The screens as a user goes through them: a date, the items with one count changed, the conclusion, the
+// confirmation and the stock updated; the items dialog as docs/ shows it (when QZ_TELAS names a folder).
+TEST_P(InventarioLoja, TheScreensCreateConcludeAndApplyAnInventory) {
+    const auto a = produto(QStringLiteral("Arroz tipo 1 5kg"), false);
+    const auto b = produto(QStringLiteral("Feijão carioca 1kg"), false);
+    ajuste(a, ttAjusteMais, 10);
+    ajuste(b, ttAjusteMenos, 1.5);
+    const QString telas = qEnvironmentVariable("QZ_TELAS");
+    widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
+        if (auto *inc = dynamic_cast<TfrmIncInventario *>(&d)) {
+            inc->edData->setDate(QDate::currentDate().addDays(1));
+            inc->btnOk->click();
+            EXPECT_TRUE(inc->isVisible());
+            inc->edData->setDate(QDate::currentDate());
+            return inc->btnOk->click();
+        }
+        if (auto *itens = dynamic_cast<TfrmInventarioItens *>(&d)) {
+            EXPECT_EQ(itens->grid->model()->rowCount(), 2);
+            if (!telas.isEmpty() && GetParam() == DbKind::Sqlite) {
+                QApplication::processEvents();
+                EXPECT_TRUE(itens->grab().save(QDir(telas).filePath(QStringLiteral("inventario-itens.png"))));
+            }
+            itens->btnConcluir->click(); // the negative count is still pending
+            return;
+        }
+        if (auto *aviso = dynamic_cast<TfrmInventarioAviso *>(&d)) return aviso->btnSim->click();
+        d.reject();
+    });
+    TfrmInventario f;
+    f.AtualizaDireitos();
+    f.cmNovoClick();
+    EXPECT_TRUE(programa.mensagens.contains(
+        QStringLiteral("A data do inventário não pode ser maior que a data atual.")));
+    EXPECT_TRUE(programa.mensagens.contains(
+        QStringLiteral("Existe item pendente, ou com valor de inventário inválido")));
+    EXPECT_EQ(f.gridInv->model()->rowCount(), 1);
+    EXPECT_EQ(f.gridInv->currentValue(QStringLiteral("Gerado")).toString(), QStringLiteral("NÃO"));
+
+    // Opened again: B counted at 2, concluded and applied.
+    widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
+        if (auto *itens = dynamic_cast<TfrmInventarioItens *>(&d)) {
+            for (auto &it : itens->Itens())
+                if (it.Produto == std::uint32_t(b)) it.Quant = 2;
+            return itens->btnConcluir->click();
+        }
+        if (auto *aviso = dynamic_cast<TfrmInventarioAviso *>(&d)) return aviso->btnSim->click();
+        d.reject();
+    });
+    f.cmEditarClick();
+    EXPECT_EQ(f.gridInv->currentValue(QStringLiteral("Gerado")).toString(), QStringLiteral("SIM"));
+    programa.mensagens.clear();
+    f.cmAtualizarEstoqueClick();
+    EXPECT_EQ(
+        programa.mensagens.value(0),
+        QStringLiteral("O estoque e o custo do(s) produto(s) relacionados no inventário está atualizado."));
+    EXPECT_DOUBLE_EQ(estoque(b), 2);
+    EXPECT_DOUBLE_EQ(estoque(a), 10);
+    widgets::BaseDialog::setDriver({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, InventarioLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

@@ -37,7 +37,8 @@ protected:
                  {QStringLiteral("m"), Variant(QString::fromUtf8(motivo))}});
     }
     int statusNFE(const Guid &t) {
-        return valor(QStringLiteral("select StatusNFE from Tran where UID = :u"), {{QStringLiteral("u"), Variant(t.toString())}})
+        return valor(QStringLiteral("select StatusNFE from Tran where UID = :u"),
+                     {{QStringLiteral("u"), Variant(t.toString())}})
             .toInt();
     }
 };
@@ -64,7 +65,8 @@ TEST_P(TranRejLoja, TheTwentiethAttemptIsRefusedAndTheNineteenthReachesTheServer
         TfbTranRej::EmitirNovamente(*dados, vinte);
         ADD_FAILURE() << "sent at 20";
     } catch (const std::exception &e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Você atingiu 20 tentativas de emissão desta NF. \r")));
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+            QStringLiteral("Você atingiu 20 tentativas de emissão desta NF. \r")));
     }
     EXPECT_EQ(statusNFE(vinte), 50);
     EXPECT_FALSE(dados->TranList.contains(vinte.toString()));
@@ -83,7 +85,8 @@ TEST(NroDocChave, TheNumberIsTheNineDigitsFromPosition26) {
     EXPECT_EQ(NroDoc(QStringLiteral("3526")), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bancos, TranRejLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Bancos, TranRejLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

@@ -96,6 +96,15 @@ void addProductTables(qz::db::Schema &s) {
         .index("IInventarioStatusDescricao", "Inventario;Status;Descricao")
         .index("IInventarioProduto", "Inventario;Produto");
 
+    // Expiry lots and their write-off.
+    s.table(QStringLiteral("ProdutoValidade"))
+        .wstr("Lote", 30)
+        .date("DtFabricacao")
+        .dateTime("DtBaixa")
+        .wstr("BaixadoPor", 40)
+        .boolean("Baixado")
+        .index("IProdUIDBaixadoValidade", "ProdUID;Baixado;Validade");
+
     // The tax authority's reason for a fiscal document's last answer, shown in the rejected list.
     s.table(QStringLiteral("NFE")).wmemo("xMotivo");
 }

@@ -49,7 +49,9 @@ TfrmInventario::TfrmInventario(QWidget *AOwner) : TFrmBase(AOwner) {
 }
 
 GridSnapshot TfrmInventario::Inventarios(qz::db::Database &aDb) {
-    qz::db::Query q(aDb, QStringLiteral("select ID, UID, Data, Valor, Gerado from Inventario order by Data desc, ID desc"));
+    qz::db::Query q(
+        aDb,
+        QStringLiteral("select ID, UID, Data, Valor, Gerado from Inventario order by Data desc, ID desc"));
     q.open();
     using qz::db::ColumnDef;
     using qz::db::FieldType;
@@ -119,8 +121,8 @@ void TfrmInventario::cmApagarClick() {
         MsgInfo(QStringLiteral("Não existe nenhum registro para ser apagado."));
         return;
     }
-    if (!SimNao(QStringLiteral("Apagar o inventário número ") + gridInv->currentValue(QStringLiteral("ID")).toString() +
-                QStringLiteral("? ")))
+    if (!SimNao(QStringLiteral("Apagar o inventário número ") +
+                gridInv->currentValue(QStringLiteral("ID")).toString() + QStringLiteral("? ")))
         return;
     TInventario::Apaga(d->Db(), qz::Guid::parse(uid.toString()));
     FiltraDados();
@@ -132,9 +134,11 @@ void TfrmInventario::cmAtualizarEstoqueClick() {
     if (!d || !uid.isValid() || uid.isNull()) return;
     if (!TfrmInventarioAviso::confirma(this)) return;
     {
-        qz::widgets::WaitPanel painel(this, QStringLiteral("Processando estoque dos produtos\r\n\r\nAguarde ..."), 0);
+        qz::widgets::WaitPanel painel(
+            this, QStringLiteral("Processando estoque dos produtos\r\n\r\nAguarde ..."), 0);
         TInventario::Aplica(*d, qz::Guid::parse(uid.toString()), [&painel] { painel.step(); });
     }
     FiltraDados();
-    MsgInfo(QStringLiteral("O estoque e o custo do(s) produto(s) relacionados no inventário está atualizado."));
+    MsgInfo(
+        QStringLiteral("O estoque e o custo do(s) produto(s) relacionados no inventário está atualizado."));
 }

@@ -9,9 +9,10 @@ TfrmInventarioAviso::TfrmInventarioAviso(QWidget *parent) : BaseDialog(parent) {
     setObjectName(QStringLiteral("frmInventarioAviso"));
     setWindowTitle(QStringLiteral("Atualizar estoque"));
     auto *layout = new QVBoxLayout(this);
-    auto *aviso = new QLabel(QStringLiteral("O estoque atual e o custo unitário de cada produto será substituido pela "
-                                            "quantidade e custo registrado no inventário."),
-                             this);
+    auto *aviso =
+        new QLabel(QStringLiteral("O estoque atual e o custo unitário de cada produto será substituido pela "
+                                  "quantidade e custo registrado no inventário."),
+                   this);
     aviso->setWordWrap(true);
     layout->addWidget(aviso);
     auto *pergunta = new QLabel(QStringLiteral("Deseja atualizar estoque atual do(s) produto(s)?"), this);

@@ -13,10 +13,10 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/Guid.h"
-#include "products/Inventario.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/WaitPanel.h"
+#include "products/Inventario.h"
 #include "shell/Dados.h"
 #include "shell/MostraExcecao.h"
 
@@ -34,7 +34,8 @@ namespace {
 enum Coluna { cCodigo, cExtra, cDescricao, cNCM, cUnid, cQuant, cCusto, cValor, cStatus };
 }
 
-TfrmInventarioItens::TfrmInventarioItens(QWidget *parent) : BaseDialog(parent), F(std::make_unique<Estado>()) {
+TfrmInventarioItens::TfrmInventarioItens(QWidget *parent)
+    : BaseDialog(parent), F(std::make_unique<Estado>()) {
     setObjectName(QStringLiteral("frmInventarioItens"));
     setWindowTitle(QStringLiteral("Itens Inventário"));
     auto *layout = new QVBoxLayout(this);
@@ -45,10 +46,11 @@ TfrmInventarioItens::TfrmInventarioItens(QWidget *parent) : BaseDialog(parent), 
     f.setPointSizeF(f.pointSizeF() * 1.3);
     lbData->setFont(f);
     layout->addWidget(lbData);
-    auto *nota = new QLabel(QStringLiteral("A coluna \"quantidade\" e \"custo Item\" são editáveis, assim é possivel "
-                                           "alterar a contagem do estoque e o valor do custo diretamente no grid "
-                                           "abaixo."),
-                            this);
+    auto *nota =
+        new QLabel(QStringLiteral("A coluna \"quantidade\" e \"custo Item\" são editáveis, assim é possivel "
+                                  "alterar a contagem do estoque e o valor do custo diretamente no grid "
+                                  "abaixo."),
+                   this);
     nota->setWordWrap(true);
     layout->addWidget(nota);
     auto *filtros = new QHBoxLayout;
@@ -67,21 +69,23 @@ TfrmInventarioItens::TfrmInventarioItens(QWidget *parent) : BaseDialog(parent), 
     grid = new qz::widgets::DataGrid(this);
     grid->setObjectName(QStringLiteral("gridItens"));
     const QString qtd = QStringLiteral("#,##0.###");
-    std::vector<GridColumn> colunas{GridColumn::make(QStringLiteral("CodigoProd"), QStringLiteral("Código Produto"), 125),
-                                    GridColumn::make(QStringLiteral("codigoExtra"), QStringLiteral("Código Extra"), 110),
-                                    GridColumn::make(QStringLiteral("Descricao"), QStringLiteral("Descrição"), 210),
-                                    GridColumn::make(QStringLiteral("NCM"), QStringLiteral("NCM"), 70),
-                                    GridColumn::make(QStringLiteral("Unid"), QStringLiteral("Unidade"), 80),
-                                    GridColumn::make(QStringLiteral("Quant"), QStringLiteral("Quantidade"), 105, qtd),
-                                    GridColumn::make(QStringLiteral("Custo"), QStringLiteral("Custo Item"), 90),
-                                    GridColumn::make(QStringLiteral("_Valor"), QStringLiteral("Valor Total"), 100, {},
-                                                     qz::widgets::SummaryKind::Sum),
-                                    GridColumn::make(QStringLiteral("_Status"), QStringLiteral("Item Conferido"), 115)};
+    std::vector<GridColumn> colunas{
+        GridColumn::make(QStringLiteral("CodigoProd"), QStringLiteral("Código Produto"), 125),
+        GridColumn::make(QStringLiteral("codigoExtra"), QStringLiteral("Código Extra"), 110),
+        GridColumn::make(QStringLiteral("Descricao"), QStringLiteral("Descrição"), 210),
+        GridColumn::make(QStringLiteral("NCM"), QStringLiteral("NCM"), 70),
+        GridColumn::make(QStringLiteral("Unid"), QStringLiteral("Unidade"), 80),
+        GridColumn::make(QStringLiteral("Quant"), QStringLiteral("Quantidade"), 105, qtd),
+        GridColumn::make(QStringLiteral("Custo"), QStringLiteral("Custo Item"), 90),
+        GridColumn::make(QStringLiteral("_Valor"), QStringLiteral("Valor Total"), 100, {},
+                         qz::widgets::SummaryKind::Sum),
+        GridColumn::make(QStringLiteral("_Status"), QStringLiteral("Item Conferido"), 115)};
     grid->setColumns(std::move(colunas));
     grid->setCellWriter([](int c) { return c == cQuant || c == cCusto; },
                         [this](int r, int c, const QString &t) { return Grava(r, c, t); });
     grid->setCellHook([this](const qz::widgets::GridModel &, int r, int c, qz::widgets::CellStyle &s) {
-        if (c == cDescricao && r >= 0 && size_t(r) < F->FLinhas.size() && !F->FItens[F->FLinhas[size_t(r)]].Conferido())
+        if (c == cDescricao && r >= 0 && size_t(r) < F->FLinhas.size() &&
+            !F->FItens[F->FLinhas[size_t(r)]].Conferido())
             s.foreground = Qt::red;
     });
     layout->addWidget(grid, 1);
@@ -172,9 +176,9 @@ void TfrmInventarioItens::Mostra(int aFiltro) {
         const auto &it = F->FItens[i];
         if (it.Deletado || (aFiltro == 0 && it.Conferido()) || (aFiltro == 1 && !it.Conferido())) continue;
         F->FLinhas.push_back(i);
-        linhas.push_back({QVariant(it.CodigoProd), QVariant(it.CodigoExtra), QVariant(it.Descricao), QVariant(it.NCM),
-                          QVariant(it.Unid), QVariant(it.Quant), QVariant(qlonglong(it.Custo.raw())),
-                          QVariant(qlonglong(it.Valor().raw())),
+        linhas.push_back({QVariant(it.CodigoProd), QVariant(it.CodigoExtra), QVariant(it.Descricao),
+                          QVariant(it.NCM), QVariant(it.Unid), QVariant(it.Quant),
+                          QVariant(qlonglong(it.Custo.raw())), QVariant(qlonglong(it.Valor().raw())),
                           QVariant(it.Conferido() ? QStringLiteral("SIM") : QStringLiteral("NAO"))});
     }
     grid->setSnapshot(GridSnapshot(std::move(campos), std::move(linhas)));

@@ -15,7 +15,7 @@ class QRadioButton;
 namespace qz {
 class DateTime;
 class Guid;
-}
+} // namespace qz
 namespace qz::widgets {
 class DataGrid;
 }

@@ -27,13 +27,14 @@ TfrmProdutoValidade::TfrmProdutoValidade(QWidget *AOwner) : TFrmBase(AOwner) {
     setObjectName(QStringLiteral("frmProdutoValidade"));
     gridValidade = new qz::widgets::DataGrid(panPri);
     gridValidade->setObjectName(QStringLiteral("gridValidade"));
-    gridValidade->setColumns({GridColumn::make(QStringLiteral("CodProd"), QStringLiteral("Código"), 100),
-                              GridColumn::make(QStringLiteral("Descricao"), QStringLiteral("Produto"), 260),
-                              GridColumn::make(QStringLiteral("Validade"), QStringLiteral("Validade"), 100),
-                              GridColumn::make(QStringLiteral("DiasVct"), QStringLiteral("Dias para vencimento"), 140),
-                              GridColumn::make(QStringLiteral("BaixadoPor"), QStringLiteral("Baixado Por"), 110),
-                              GridColumn::make(QStringLiteral("DtBaixa"), QStringLiteral("Data da Baixa"), 130),
-                              GridColumn::make(QStringLiteral("Fornecedor"), QStringLiteral("Fornecedor"), 180)});
+    gridValidade->setColumns(
+        {GridColumn::make(QStringLiteral("CodProd"), QStringLiteral("Código"), 100),
+         GridColumn::make(QStringLiteral("Descricao"), QStringLiteral("Produto"), 260),
+         GridColumn::make(QStringLiteral("Validade"), QStringLiteral("Validade"), 100),
+         GridColumn::make(QStringLiteral("DiasVct"), QStringLiteral("Dias para vencimento"), 140),
+         GridColumn::make(QStringLiteral("BaixadoPor"), QStringLiteral("Baixado Por"), 110),
+         GridColumn::make(QStringLiteral("DtBaixa"), QStringLiteral("Data da Baixa"), 130),
+         GridColumn::make(QStringLiteral("Fornecedor"), QStringLiteral("Fornecedor"), 180)});
     panPri->layout()->addWidget(gridValidade);
     cmIncluir = BarMgrBar1->addLargeButton(QStringLiteral("cmIncluir"), QStringLiteral("Incluir"));
     cmBaixar = BarMgrBar1->addLargeButton(QStringLiteral("cmBaixar"), QStringLiteral("Baixar Produto"));
@@ -51,10 +52,11 @@ int TfrmProdutoValidade::DiasVct(DateTime aValidade, DateTime aHoje) {
 }
 
 GridSnapshot TfrmProdutoValidade::Lotes(qz::db::Database &aDb, bool aBaixados, DateTime aHoje) {
-    qz::db::Query q(aDb, QStringLiteral("select v.ID, p.Codigo, p.Descricao, v.Validade, v.BaixadoPor, v.DtBaixa, "
-                                        "c.Nome, v.Baixado from ProdutoValidade v left join Produto p on p.UID = "
-                                        "v.ProdUID left join Cliente c on c.ID = p.Fornecedor where v.Baixado = :nao "
-                                        "or v.Baixado = :b order by p.Descricao, v.Validade"));
+    qz::db::Query q(
+        aDb, QStringLiteral("select v.ID, p.Codigo, p.Descricao, v.Validade, v.BaixadoPor, v.DtBaixa, "
+                            "c.Nome, v.Baixado from ProdutoValidade v left join Produto p on p.UID = "
+                            "v.ProdUID left join Cliente c on c.ID = p.Fornecedor where v.Baixado = :nao "
+                            "or v.Baixado = :b order by p.Descricao, v.Validade"));
     q.setParam(QStringLiteral("nao"), false);
     q.setParam(QStringLiteral("b"), aBaixados);
     q.open();
@@ -72,14 +74,15 @@ GridSnapshot TfrmProdutoValidade::Lotes(qz::db::Database &aDb, bool aBaixados, D
     std::vector<GridSnapshot::Row> linhas;
     for (; !q.eof(); q.next())
         linhas.push_back({q.field(0).value(), q.field(1).value(), q.field(2).value(), q.field(3).value(),
-                          QVariant(DiasVct(q.field(3).asDateTime(), aHoje)), q.field(4).value(), q.field(5).value(),
-                          q.field(6).value(), q.field(7).value()});
+                          QVariant(DiasVct(q.field(3).asDateTime(), aHoje)), q.field(4).value(),
+                          q.field(5).value(), q.field(6).value(), q.field(7).value()});
     return GridSnapshot(std::move(campos), std::move(linhas));
 }
 
 bool TfrmProdutoValidade::Baixa(qz::db::Database &aDb, std::int64_t aLote, const QString &aUsuario) {
-    qz::db::Query q(aDb, QStringLiteral("update ProdutoValidade set Baixado = :s, DtBaixa = :d, BaixadoPor = :u "
-                                        "where ID = :id and Baixado = :n"));
+    qz::db::Query q(aDb,
+                    QStringLiteral("update ProdutoValidade set Baixado = :s, DtBaixa = :d, BaixadoPor = :u "
+                                   "where ID = :id and Baixado = :n"));
     q.setParam(QStringLiteral("s"), true);
     q.setParam(QStringLiteral("n"), false);
     q.setParam(QStringLiteral("d"), DateTime::now());

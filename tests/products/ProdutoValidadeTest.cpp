@@ -28,15 +28,18 @@ TEST_P(ValidadeLoja, AWrittenOffLotLeavesTheListUntilWrittenOffLotsAreShown) {
     const auto p = produto(QStringLiteral("Iogurte natural"));
     executa(QStringLiteral("update Produto set UID = :u, Codigo = '777' where ID = :p"),
             {{QStringLiteral("u"), Variant(Guid::create().toString())}, {QStringLiteral("p"), Variant(p)}});
-    const QString uid = valor(QStringLiteral("select UID from Produto where ID = :p"), {{QStringLiteral("p"), Variant(p)}}).toString();
+    const QString uid =
+        valor(QStringLiteral("select UID from Produto where ID = :p"), {{QStringLiteral("p"), Variant(p)}})
+            .toString();
     for (int dias : {3, 10})
-        executa(QStringLiteral("insert into ProdutoValidade (UID, Produto, ProdUID, Validade, Baixado) values "
-                               "(:g, :p, :u, :v, :n)"),
-                {{QStringLiteral("g"), Variant(Guid::create().toString())},
-                 {QStringLiteral("p"), Variant(p)},
-                 {QStringLiteral("u"), Variant(uid)},
-                 {QStringLiteral("v"), Variant(DateTime::today().addDays(dias))},
-                 {QStringLiteral("n"), Variant(false)}});
+        executa(
+            QStringLiteral("insert into ProdutoValidade (UID, Produto, ProdUID, Validade, Baixado) values "
+                           "(:g, :p, :u, :v, :n)"),
+            {{QStringLiteral("g"), Variant(Guid::create().toString())},
+             {QStringLiteral("p"), Variant(p)},
+             {QStringLiteral("u"), Variant(uid)},
+             {QStringLiteral("v"), Variant(DateTime::today().addDays(dias))},
+             {QStringLiteral("n"), Variant(false)}});
     auto lotes = TfrmProdutoValidade::Lotes(*db, false, DateTime::today());
     ASSERT_EQ(lotes.rowCount(), 2);
     EXPECT_EQ(lotes.value(0, lotes.fieldIndex(QStringLiteral("DiasVct"))).toInt(), 3);
@@ -48,7 +51,8 @@ TEST_P(ValidadeLoja, AWrittenOffLotLeavesTheListUntilWrittenOffLotsAreShown) {
     EXPECT_EQ(TfrmProdutoValidade::Lotes(*db, false, DateTime::today()).rowCount(), 1);
     const auto todos = TfrmProdutoValidade::Lotes(*db, true, DateTime::today());
     ASSERT_EQ(todos.rowCount(), 2);
-    EXPECT_EQ(todos.value(0, todos.fieldIndex(QStringLiteral("BaixadoPor"))).toString(), QStringLiteral("admin"));
+    EXPECT_EQ(todos.value(0, todos.fieldIndex(QStringLiteral("BaixadoPor"))).toString(),
+              QStringLiteral("admin"));
     EXPECT_EQ(conta(QStringLiteral("select count(*) from MovEst")), 0); // a write-off moves no stock
 
     TfrmProdutoValidade f;
@@ -59,7 +63,8 @@ TEST_P(ValidadeLoja, AWrittenOffLotLeavesTheListUntilWrittenOffLotsAreShown) {
     EXPECT_EQ(f.gridValidade->model()->rowCount(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bancos, ValidadeLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Bancos, ValidadeLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

@@ -4,7 +4,9 @@
 
 #include "LojaAberta.h"
 #include "objects/TipoTran.h"
+#include "platform/widgets/DataGrid.h"
 #include "products/SugestaoCompra.h"
+#include "products/frmSugestaoCompra.h"
 
 namespace qz::test {
 namespace {
@@ -93,6 +95,17 @@ TEST_P(SugestaoLoja, OneSuppliersViewListsOnlyItsProductsWithItsReference) {
     EXPECT_EQ(linhas[0].codigo, std::uint32_t(a));
     EXPECT_EQ(linhas[0].Ref, QStringLiteral("ARZ-5"));
     EXPECT_DOUBLE_EQ(linhas[0].venda10, 2);
+
+    // The window lists both of today's sales, then the supplier's one with its reference column.
+    venda(a, 1, DateTime::now());
+    venda(b, 1, DateTime::now());
+    TfrmSugestaoCompra f;
+    f.Calcula();
+    EXPECT_EQ(f.grid->model()->rowCount(), 2);
+    EXPECT_FALSE(f.grid->columnVisible(QStringLiteral("Ref")));
+    f.SetIDFor(7);
+    EXPECT_EQ(f.grid->model()->rowCount(), 1);
+    EXPECT_TRUE(f.grid->columnVisible(QStringLiteral("Ref")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, SugestaoLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

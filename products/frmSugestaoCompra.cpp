@@ -83,7 +83,8 @@ TfrmSugestaoCompra::TfrmSugestaoCompra(QWidget *parent) : BaseDialog(parent) {
             [this](int i) { SetIDFor(std::uint32_t(cbFornecedor->itemData(i).toLongLong())); });
 
     if (TDados *d = TDados::Dados(); d && d->DBAberto()) {
-        qz::db::Query q(d->Db(), QStringLiteral("select ID, Nome from Cliente where Fornecedor = :s order by Nome"));
+        qz::db::Query q(d->Db(),
+                        QStringLiteral("select ID, Nome from Cliente where Fornecedor = :s order by Nome"));
         q.setParam(QStringLiteral("s"), true);
         q.open();
         for (; !q.eof(); q.next())
@@ -103,7 +104,8 @@ void TfrmSugestaoCompra::Calcula() {
     if (!d || !d->DBAberto()) return;
     std::vector<TSugestaoCompra::Linha> linhas;
     {
-        qz::widgets::WaitPanel painel(this, QStringLiteral("Preparando Sugestão de Compra\r\n\r\nAguarde ..."), 0);
+        qz::widgets::WaitPanel painel(this,
+                                      QStringLiteral("Preparando Sugestão de Compra\r\n\r\nAguarde ..."), 0);
         linhas = TSugestaoCompra::Calcula(d->Db(), qz::DateTime::now(), FFor);
     }
     using qz::db::ColumnDef;
@@ -116,10 +118,11 @@ void TfrmSugestaoCompra::Calcula() {
         campos.push_back({QString::fromLatin1(n), FieldType::Double});
     std::vector<GridSnapshot::Row> rows;
     for (const auto &l : linhas)
-        rows.push_back({QVariant(qlonglong(l.codigo)), QVariant(l.produto), QVariant(l.Ref), QVariant(l.venda10),
-                        QVariant(l.venda15), QVariant(l.venda30), QVariant(l.venda45), QVariant(l.venda60),
-                        QVariant(l.Total), QVariant(l.estoqueAtual), QVariant(l.estoqueMin), QVariant(l.estoqueMax),
-                        QVariant(l.CompraMin), QVariant(l.CompraMax)});
+        rows.push_back({QVariant(qlonglong(l.codigo)), QVariant(l.produto), QVariant(l.Ref),
+                        QVariant(l.venda10), QVariant(l.venda15), QVariant(l.venda30), QVariant(l.venda45),
+                        QVariant(l.venda60), QVariant(l.Total), QVariant(l.estoqueAtual),
+                        QVariant(l.estoqueMin), QVariant(l.estoqueMax), QVariant(l.CompraMin),
+                        QVariant(l.CompraMax)});
     grid->setSnapshot(GridSnapshot(std::move(campos), std::move(rows)));
 }
 

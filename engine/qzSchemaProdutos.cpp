@@ -70,4 +70,41 @@ void addProductTables(qz::db::Schema &s) {
         .money("Total")
         .money("TotalRateio")
         .index("IProdutoPaiProdutoFilho", "ProdutoPai;ProdutoFilho");
+
+    // Stock counts: a dated snapshot of every product's quantity and cost, checked, concluded (Gerado) and
+    // applied once to the stock (AplicadoEm).
+    s.table(QStringLiteral("Inventario"))
+        .autoInc("ID")
+        .guid("UID")
+        .date("Data")
+        .boolean("Gerado")
+        .money("Valor")
+        .dateTime("AplicadoEm")
+        .index("IID", "ID")
+        .index("IData", "Data")
+        .index("IUID", "UID");
+    s.table(QStringLiteral("InventarioItens"))
+        .guid("Inventario")
+        .wstr("Descricao", 100)
+        .wstr("Unid", 5)
+        .str("NCM", 15)
+        .wstr("CodigoExtraProd", 30)
+        .money("Custo")
+        .money("Valor")
+        .dateTime("Data")
+        .u8("Status")
+        .index("IInventarioStatusDescricao", "Inventario;Status;Descricao")
+        .index("IInventarioProduto", "Inventario;Produto");
+
+    // Expiry lots and their write-off.
+    s.table(QStringLiteral("ProdutoValidade"))
+        .wstr("Lote", 30)
+        .date("DtFabricacao")
+        .dateTime("DtBaixa")
+        .wstr("BaixadoPor", 40)
+        .boolean("Baixado")
+        .index("IProdUIDBaixadoValidade", "ProdUID;Baixado;Validade");
+
+    // The tax authority's reason for a fiscal document's last answer, shown in the rejected list.
+    s.table(QStringLiteral("NFE")).wmemo("xMotivo");
 }

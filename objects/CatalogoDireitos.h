@@ -44,6 +44,7 @@ enum TDireitoNum : int {
     drDFe = 86,
     drNaoAlterarPreco = 87,
     drVerTranEstoque = 88,
+    drInventario = 89,
     drContasPagar = 90,
     drBaixarCP = 95,
     drVerNotas = 99,

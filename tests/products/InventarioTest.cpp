@@ -1,0 +1,276 @@
+// Stock counts against the real store server: the dates refused, the items taken from the stock and cost
+// on the count's date, the conclusion, and the application as typed adjustment requests that keep what was
+// moved after the count.
+#include <gtest/gtest.h>
+
+#include "LojaAberta.h"
+#include "objects/TipoTran.h"
+#include "objects/qzCompCliente.h"
+#include "objects/qzItemMovEst.h"
+#include "objects/qzMovEst.h"
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QPushButton>
+
+#include "platform/widgets/BaseDialog.h"
+#include "platform/widgets/DataGrid.h"
+#include "products/Inventario.h"
+#include "products/frmIncInventario.h"
+#include "products/frmInventario.h"
+#include "products/frmInventarioAviso.h"
+#include "products/frmInventarioItens.h"
+#include "shell/Dados.h"
+
+namespace qz::test {
+namespace {
+
+class InventarioLoja : public LojaAberta {
+protected:
+    // A stock adjustment posted by the store server at the given moment.
+    void ajuste(std::int64_t produto, std::int32_t tipo, double quant) {
+        TqzMovEst me;
+        me.SetTipo(tipo);
+        me.SetCaixa(0);
+        me.SetDataHora(DateTime::now());
+        me.SetFunc(QStringLiteral("admin"));
+        me.SetOperacao(opTranNova);
+        TqzItemMovEst *it = me.NewIME();
+        it->imProduto = std::uint32_t(produto);
+        it->imQuant = quant;
+        it->imItem = 1;
+        it->imTipoTran = std::uint8_t(tipo);
+        it->_Operacao = opItemNovo;
+        dados->CM().SalvaMovEst(me);
+    }
+    double estoque(std::int64_t p) {
+        return valor(QStringLiteral("select EstoqueAtual from Produto where ID = :p"),
+                     {{QStringLiteral("p"), Variant(p)}})
+            .toDouble();
+    }
+    std::int64_t ultimaTran() { return conta(QStringLiteral("select coalesce(max(ID), 0) from Tran")); }
+    static TInventario::Item &item(std::vector<TInventario::Item> &itens, std::int64_t p) {
+        for (auto &it : itens)
+            if (it.Produto == std::uint32_t(p)) return it;
+        throw std::runtime_error("item missing");
+    }
+};
+
+TEST_P(InventarioLoja, FutureAndRepeatedDatesAreRefused) {
+    const DateTime hoje = DateTime::today();
+    struct Caso {
+        DateTime data;
+        const char *mensagem;
+    } casos[] = {{hoje.addDays(1), "A data do inventário não pode ser maior que a data atual."},
+                 {DateTime::encode(1979, 12, 31), "É necessário informar uma data inicial"}};
+    for (const Caso &k : casos) {
+        try {
+            TInventario::Cria(*db, k.data);
+            ADD_FAILURE() << k.mensagem;
+        } catch (const std::exception &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(k.mensagem));
+        }
+    }
+    TInventario::Cria(*db, hoje);
+    EXPECT_THROW(
+        {
+            try {
+                TInventario::Cria(*db, DateTime::now());
+            } catch (const std::exception &e) {
+                EXPECT_EQ(QString::fromUtf8(e.what()),
+                          QStringLiteral("Para a data informada já existe um inventário"));
+                throw;
+            }
+        },
+        std::exception);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from Inventario")), 1);
+}
+
+TEST_P(InventarioLoja, TheCountReachesTheServerAsExitEntryAndCostInThatOrderAndOnlyOnce) {
+    const auto a = produto(QStringLiteral("A arroz"), false);
+    const auto b = produto(QStringLiteral("B feijão"), false);
+    const auto c = produto(QStringLiteral("C café"), false);
+    ajuste(a, ttAjusteMais, 10);
+    ajuste(b, ttAjusteMais, 3);
+    ajuste(c, ttAjusteMais, 4);
+    dados->CorrigeCusto(std::uint32_t(c), Currency::fromString(QStringLiteral("5.00")));
+
+    const Guid inv = TInventario::Cria(*db, DateTime::today());
+    auto itens = TInventario::GeraItens(*dados->DM(), dados->Db(), inv);
+    EXPECT_DOUBLE_EQ(item(itens, a).Quant, 10);
+    EXPECT_EQ(item(itens, c).Custo, Currency::fromString(QStringLiteral("5.00")));
+    // Without a movement of cost the product's own cost stands.
+    EXPECT_EQ(item(itens, a).Custo, Currency::fromString(QStringLiteral("1.37")));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from InventarioItens where Inventario = :i"),
+                    {{QStringLiteral("i"), Variant(inv.toString())}}),
+              std::int64_t(itens.size()));
+
+    // Not concluded yet: nothing is applied.
+    EXPECT_THROW(TInventario::Aplica(*dados, inv), std::exception);
+
+    item(itens, a).Quant = 7;
+    item(itens, b).Quant = 5;
+    item(itens, c).Custo = Currency::fromString(QStringLiteral("6.00"));
+    ASSERT_TRUE(TInventario::Conclui(dados->Db(), inv, itens));
+    EXPECT_EQ(moeda(QStringLiteral("select Valor from Inventario where UID = :i"),
+                    {{QStringLiteral("i"), Variant(inv.toString())}}),
+              Currency::fromString(QStringLiteral("40.44"))); // 7 × 1.37 + 5 × 1.37 + 4 × 6.00
+
+    const std::int64_t antes = ultimaTran();
+    const auto r = TInventario::Aplica(*dados, inv);
+    EXPECT_EQ(r.Requisicoes(), 3);
+    auto trans = consulta(*db, QStringLiteral("select ID, Tipo, Obs from Tran where ID > :t order by ID"),
+                          {{QStringLiteral("t"), Variant(antes)}});
+    std::vector<int> tipos;
+    for (; !trans.eof(); trans.next()) {
+        tipos.push_back(trans.field(1).asInt());
+        EXPECT_EQ(trans.field(2).asString(), QStringLiteral("Inventário"));
+    }
+    EXPECT_EQ(tipos, (std::vector<int>{ttAjusteMenos, ttAjusteMais, ttAjusteCusto}));
+    auto linhas =
+        consulta(*db,
+                 QStringLiteral("select Produto, TipoTran, Quant, CustoU from MovEst where Tran > :t "
+                                "order by Tran, ID"),
+                 {{QStringLiteral("t"), Variant(antes)}});
+    ASSERT_EQ(linhas.recordCount(), 3);
+    EXPECT_EQ(linhas.field(0).asInt64(), a);
+    EXPECT_DOUBLE_EQ(linhas.field(2).asDouble(), 3);
+    linhas.next();
+    EXPECT_EQ(linhas.field(0).asInt64(), b);
+    EXPECT_DOUBLE_EQ(linhas.field(2).asDouble(), 2);
+    linhas.next();
+    EXPECT_EQ(linhas.field(0).asInt64(), c);
+    EXPECT_EQ(linhas.field(3).asCurrency(), Currency::fromString(QStringLiteral("6.00")));
+    EXPECT_DOUBLE_EQ(estoque(a), 7);
+    EXPECT_DOUBLE_EQ(estoque(b), 5);
+
+    // A second application would impose the old count again.
+    const std::int64_t depois = ultimaTran();
+    EXPECT_THROW(TInventario::Aplica(*dados, inv), std::exception);
+    EXPECT_EQ(ultimaTran(), depois);
+}
+
+TEST_P(InventarioLoja, WhatMovedAfterTheCountsDateStaysAndAnEqualCountSendsNothing) {
+    const auto a = produto(QStringLiteral("A arroz"), false);
+    const DateTime ontem = DateTime::now().addDays(-1);
+    ajuste(a, ttAjusteMais, 10);
+    // The store server stamps a new transaction with its own clock: the entry is moved back a day.
+    executa(QStringLiteral("update MovEst set DataHora = :d where Produto = :p"),
+            {{QStringLiteral("d"), Variant(ontem)}, {QStringLiteral("p"), Variant(a)}});
+    ajuste(a, ttAjusteMenos, 2); // sold today, after the count
+    ASSERT_DOUBLE_EQ(estoque(a), 8);
+
+    const Guid inv = TInventario::Cria(*db, ontem);
+    auto itens = TInventario::GeraItens(*dados->DM(), dados->Db(), inv);
+    EXPECT_DOUBLE_EQ(item(itens, a).Quant, 10);
+    item(itens, a).Quant = 7; // three missing on the shelf yesterday
+    ASSERT_TRUE(TInventario::Conclui(dados->Db(), inv, itens));
+    TInventario::Aplica(*dados, inv);
+    EXPECT_DOUBLE_EQ(estoque(a), 5);
+
+    const Guid igual = TInventario::Cria(*db, DateTime::today());
+    auto iguais = TInventario::GeraItens(*dados->DM(), dados->Db(), igual);
+    ASSERT_TRUE(TInventario::Conclui(dados->Db(), igual, iguais));
+    const std::int64_t antes = ultimaTran();
+    EXPECT_EQ(TInventario::Aplica(*dados, igual).Requisicoes(), 0);
+    EXPECT_EQ(ultimaTran(), antes);
+}
+
+TEST_P(InventarioLoja, ANegativeStockStaysPendingAndADeletedItemGoesOnlyWhenConcluded) {
+    const auto a = produto(QStringLiteral("A arroz"), false);
+    const auto b = produto(QStringLiteral("B feijão"), false);
+    ajuste(a, ttAjusteMenos, 2);
+    const Guid inv = TInventario::Cria(*db, DateTime::today());
+    auto itens = TInventario::GeraItens(*dados->DM(), dados->Db(), inv);
+    EXPECT_FALSE(item(itens, a).Conferido());
+    EXPECT_EQ(conta(QStringLiteral("select Status from InventarioItens where Produto = :p"),
+                    {{QStringLiteral("p"), Variant(a)}}),
+              0);
+    item(itens, b).Deletado = true;
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from InventarioItens where Produto = :p"),
+                    {{QStringLiteral("p"), Variant(b)}}),
+              1);
+
+    EXPECT_FALSE(TInventario::Conclui(dados->Db(), inv, itens));
+    EXPECT_FALSE(valor(QStringLiteral("select Gerado from Inventario")).toBool());
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from InventarioItens where Produto = :p"),
+                    {{QStringLiteral("p"), Variant(b)}}),
+              0);
+
+    item(itens, a).Quant = 0;
+    EXPECT_TRUE(TInventario::Conclui(dados->Db(), inv, itens));
+    EXPECT_TRUE(valor(QStringLiteral("select Gerado from Inventario")).toBool());
+}
+
+TEST(InventarioGrade, ACountOrCostTypedAsTextOrNegativeIsRefused) {
+    for (const char *t : {"abc", "-1", "", "1,2,3"})
+        EXPECT_FALSE(TInventario::RecusaValor(QString::fromUtf8(t)).isEmpty()) << t;
+    for (const char *t : {"0", "7", "3,5", "12.125"})
+        EXPECT_TRUE(TInventario::RecusaValor(QString::fromUtf8(t)).isEmpty()) << t;
+}
+
+// The screens as a user goes through them: a date, the items with one count changed, the conclusion, the
+// confirmation and the stock updated; the items dialog as docs/ shows it (when QZ_TELAS names a folder).
+TEST_P(InventarioLoja, TheScreensCreateConcludeAndApplyAnInventory) {
+    const auto a = produto(QStringLiteral("Arroz tipo 1 5kg"), false);
+    const auto b = produto(QStringLiteral("Feijão carioca 1kg"), false);
+    ajuste(a, ttAjusteMais, 10);
+    ajuste(b, ttAjusteMenos, 1.5);
+    const QString telas = qEnvironmentVariable("QZ_TELAS");
+    widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
+        if (auto *inc = dynamic_cast<TfrmIncInventario *>(&d)) {
+            inc->edData->setDate(QDate::currentDate().addDays(1));
+            inc->btnOk->click();
+            EXPECT_TRUE(inc->isVisible());
+            inc->edData->setDate(QDate::currentDate());
+            return inc->btnOk->click();
+        }
+        if (auto *itens = dynamic_cast<TfrmInventarioItens *>(&d)) {
+            EXPECT_EQ(itens->grid->model()->rowCount(), 2);
+            if (!telas.isEmpty() && GetParam() == DbKind::Sqlite) {
+                QApplication::processEvents();
+                EXPECT_TRUE(itens->grab().save(QDir(telas).filePath(QStringLiteral("inventario-itens.png"))));
+            }
+            itens->btnConcluir->click(); // the negative count is still pending
+            return;
+        }
+        if (auto *aviso = dynamic_cast<TfrmInventarioAviso *>(&d)) return aviso->btnSim->click();
+        d.reject();
+    });
+    TfrmInventario f;
+    f.AtualizaDireitos();
+    f.cmNovoClick();
+    EXPECT_TRUE(programa.mensagens.contains(
+        QStringLiteral("A data do inventário não pode ser maior que a data atual.")));
+    EXPECT_TRUE(programa.mensagens.contains(
+        QStringLiteral("Existe item pendente, ou com valor de inventário inválido")));
+    EXPECT_EQ(f.gridInv->model()->rowCount(), 1);
+    EXPECT_EQ(f.gridInv->currentValue(QStringLiteral("Gerado")).toString(), QStringLiteral("NÃO"));
+
+    // Opened again: B counted at 2, concluded and applied.
+    widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
+        if (auto *itens = dynamic_cast<TfrmInventarioItens *>(&d)) {
+            for (auto &it : itens->Itens())
+                if (it.Produto == std::uint32_t(b)) it.Quant = 2;
+            return itens->btnConcluir->click();
+        }
+        if (auto *aviso = dynamic_cast<TfrmInventarioAviso *>(&d)) return aviso->btnSim->click();
+        d.reject();
+    });
+    f.cmEditarClick();
+    EXPECT_EQ(f.gridInv->currentValue(QStringLiteral("Gerado")).toString(), QStringLiteral("SIM"));
+    programa.mensagens.clear();
+    f.cmAtualizarEstoqueClick();
+    EXPECT_EQ(
+        programa.mensagens.value(0),
+        QStringLiteral("O estoque e o custo do(s) produto(s) relacionados no inventário está atualizado."));
+    EXPECT_DOUBLE_EQ(estoque(b), 2);
+    EXPECT_DOUBLE_EQ(estoque(a), 10);
+    widgets::BaseDialog::setDriver({});
+}
+
+INSTANTIATE_TEST_SUITE_P(Bancos, InventarioLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
+
+} // namespace
+} // namespace qz::test

@@ -10,7 +10,10 @@
 #include <QString>
 
 class QWidget;
+class TqzDebCredValidator;
+class TqzEspecie;
 class TqzItemMovEst;
+class TqzPagEspecie;
 class TqzMovEst;
 class TFrmME2;
 class TFrmPanVendaProdBase;
@@ -33,6 +36,14 @@ struct TGanchosVendas {
     // The purchase NF-e XML wizard (message 1025) and the store-transfer file wizard (1026).
     std::function<void(TFrmME2 &aEditor)> AbreXMLCompra;
     std::function<void(TFrmME2 &aEditor)> AbreArquivoTransf;
+    // The card terminal's payment of one payment line of a kind that uses it (the terminal module looks at
+    // whether the terminal is switched on); false when refused, the line then keeps the dialog open. Empty:
+    // the line is a plain payment, as with the terminal off.
+    std::function<bool(const QString &aTran, TqzPagEspecie &aLinha, const TqzEspecie &aEspecie)>
+        TEF_PagaLinha;
+    // The customer picker that shows why the debt and credit check refused; true when the customer now
+    // passes. Empty: the payment dialog shows the check's message and stays open.
+    std::function<bool(TqzDebCredValidator &aValidator)> TFrmEditContatoValidar_Editar;
 };
 
 // The program's slots.

@@ -118,18 +118,6 @@ void TModeloPagamento::Monta() {
     FMontado = true;
 }
 
-Currency TModeloPagamento::LeValor(const QString &aTexto, QChar aDecimal, QChar aMilhar) {
-    QString s;
-    for (QChar c : aTexto) {
-        if (c == aMilhar) continue;
-        if (c.isDigit() && c.unicode() < 128) s += c;
-        else if (c == aDecimal) s += QLatin1Char('.');
-        else if (c == QLatin1Char(',') || c == QLatin1Char('.')) s += c;
-    }
-    if (s.count(QLatin1Char('.')) + s.count(QLatin1Char(',')) > 1) return {};
-    return Currency::tryFromString(s).value_or(Currency());
-}
-
 void TModeloPagamento::RecalculaTotal() {
     FTotalDig = FTroco;
     for (const TLinhaPagamento &l : FLinhas)
@@ -224,8 +212,10 @@ bool TModeloPagamento::LimiteOk(bool (TModeloPagamento::*aPermite)(const TLinhaP
 }
 
 void TModeloPagamento::Atualiza() {
-    if (Devido() <= FTotalDig) FDebitar = false;
-    else if (!FCtx.ConfirmarDebito && FCtx.PodeDebito && FCtx.DireitoDebito) FDebitar = true;
+    if (Devido() <= FTotalDig)
+        FDebitar = false;
+    else if (!FCtx.ConfirmarDebito && FCtx.PodeDebito && FCtx.DireitoDebito)
+        FDebitar = true;
 
     FErro.clear();
     const bool algumCred = FEspecies.AlgumPermiteCred() && FCtx.PodeCredito;
@@ -243,8 +233,10 @@ void TModeloPagamento::Atualiza() {
         FCreditarVisivel = aceito && algumCred;
     }
     if (!FCreditarVisivel) FCreditar = false;
-    if (!aceito) FErro = MsgMaiorQueDevido;
-    else if (CredDisp() < FCredUsado) FErro = MsgCreditoMaior;
+    if (!aceito)
+        FErro = MsgMaiorQueDevido;
+    else if (CredDisp() < FCredUsado)
+        FErro = MsgCreditoMaior;
     if (!FErro.isEmpty()) FPagina = TPaginaPagamento::Erro;
 }
 
@@ -295,8 +287,10 @@ TModeloPagamento::TResultado TModeloPagamento::Salvar() {
     const bool creditar = FPagina == TPaginaPagamento::Troco && FCreditar;
     FValidator.SetNewCredito(creditar ? Troco() : Currency());
     if (!FValidator.TudoOk()) {
-        if (FValidator.Selecionar()) FMensagem = QStringLiteral("É necessário informar um cliente");
-        else if (!FValidator.DebitoOk()) FMensagem = QStringLiteral("Limite de débito ultrapassado");
+        if (FValidator.Selecionar())
+            FMensagem = QStringLiteral("É necessário informar um cliente");
+        else if (!FValidator.DebitoOk())
+            FMensagem = QStringLiteral("Limite de débito ultrapassado");
         else
             FMensagem =
                 QStringLiteral("Não há crédito disponível na conta do cliente para realizar essa operação");
@@ -321,8 +315,9 @@ TModeloPagamento::TResultado TModeloPagamento::Salvar() {
                 totalLink += l.Valor;
             }
         if (link && totalLink != TotalLiquido())
-            return Recusa(QStringLiteral("Não é possível finalizar a venda utilizando o Link de Pagamento, o "
-                                         "valor total do Link de Pagamento não corresponde ao valor da venda."));
+            return Recusa(
+                QStringLiteral("Não é possível finalizar a venda utilizando o Link de Pagamento, o "
+                               "valor total do Link de Pagamento não corresponde ao valor da venda."));
     }
     if (FPagina == TPaginaPagamento::Troco && TrocoOk && !TrocoOk(Troco())) return Recusa(QString());
 
@@ -351,8 +346,10 @@ TModeloPagamento::TResultado TModeloPagamento::Salvar() {
     bool pagaMantida = false;
     for (int j = FPagEsp.Count() - 1; j >= 0; --j) {
         if (usadas[std::size_t(j)]) continue;
-        if (LinhaPagaCartao && LinhaPagaCartao(FPagEsp.GetItem(j)->peUID)) pagaMantida = true;
-        else FPagEsp.Delete(j);
+        if (LinhaPagaCartao && LinhaPagaCartao(FPagEsp.GetItem(j)->peUID))
+            pagaMantida = true;
+        else
+            FPagEsp.Delete(j);
     }
     if (pagaMantida)
         return Recusa(QStringLiteral("Um pagamento em cartão já aprovado não pode ser retirado da venda."));

@@ -64,6 +64,8 @@ public:
     std::function<bool(TqzPagEspecie &aLinha, const TqzEspecie &aEspecie)> PagaCartao;
 
     TqzDebCredValidator &Validator() { return FValidator; }
+    TqzPagEspecies &PagEsp() { return FPagEsp; }
+    qz::Currency Frete() const { return FFrete; }
 
     // The split, goods total, freight and discount; EditarCC adds an opening amount.
     void Carrega(qz::Currency aProdutos, qz::Currency aFrete, qz::Currency aDescRat, double aDescPerc,
@@ -92,8 +94,6 @@ public:
     bool TemLinhaCredito() const { return !FLinhas.empty() && FLinhas.front().Tipo == tpLinhaCredito; }
     // The kind's name; "Crédito em Conta" for the credit row, empty for a kind not in the list.
     QString Nome(int aLinha) const;
-    // The text typed into a row: digits and separators only, so a minus is dropped; unreadable is 0.
-    static qz::Currency LeValor(const QString &aTexto, QChar aDecimal, QChar aMilhar);
     // Posts an amount into a row.
     void SetValor(int aLinha, qz::Currency aValor);
     // The focus moves: the automatic distribution may fill the new row.

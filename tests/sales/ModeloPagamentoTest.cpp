@@ -11,6 +11,7 @@
 #include "objects/qzPagEspecie.h"
 #include "platform/core/Currency.h"
 #include "sales/ModeloPagamento.h"
+#include "sales/ValorDigitado.h"
 
 using qz::Currency;
 
@@ -60,7 +61,7 @@ int linha(const TModeloPagamento &m, std::uint16_t especie, int n = 0) {
 }
 void digita(TModeloPagamento &m, int row, const char *texto) {
     m.SetFoco(row);
-    m.SetValor(row, TModeloPagamento::LeValor(QString::fromUtf8(texto), u',', u'.'));
+    m.SetValor(row, LeValorDigitado(QString::fromUtf8(texto), u',', u'.'));
 }
 
 struct Caso {
@@ -98,62 +99,95 @@ TContextoPagamento semConfirmar(bool direito) {
 
 const char *MsgMaior = "Valor pago não pode ser maior que o valor a pagar";
 
+// 60.00 in cash and the debt box ticked.
+void sessentaEmDebito(TModeloPagamento &m) {
+    digita(m, linha(m, Dinheiro), "60,00");
+    m.SetDebitar(true);
+}
+
 TEST(ModeloPagamento, RowsAmountsAndSavesGiveTheExpectedLinesAndFigures) {
     qz::test::FormatoBrasil formato;
     using R = TModeloPagamento::TResultado;
     using P = TPaginaPagamento;
     const Caso casos[] = {
-        {.nome = "a new sale opens with the amount due in cash", .devido = "100.00",
+        {.nome = "a new sale opens with the amount due in cash",
+         .devido = "100.00",
          .linhas = {{Dinheiro, "100.00", "0"}}},
-        {.nome = "cash over the amount due gives change in the cash line", .devido = "100.00",
-         .acoes = [](TModeloPagamento &m) { digita(m, linha(m, Dinheiro), "150,00"); }, .pagina = P::Troco,
+        {.nome = "cash over the amount due gives change in the cash line",
+         .devido = "100.00",
+         .acoes = [](TModeloPagamento &m) { digita(m, linha(m, Dinheiro), "150,00"); },
+         .pagina = P::Troco,
          .linhas = {{Dinheiro, "150.00", "50.00"}}},
-        {.nome = "a surplus of 0.009 is no change", .devido = "100.00",
+        {.nome = "a surplus of 0.009 is no change",
+         .devido = "100.00",
          .acoes = [](TModeloPagamento &m) { digita(m, linha(m, Dinheiro), "100,009"); },
          .linhas = {{Dinheiro, "100.009", "0"}}},
-        {.nome = "a card that gives no change cannot be over the amount due", .devido = "100.00",
-         .acoes = [](TModeloPagamento &m) { digita(m, linha(m, Cartao), "150,00"); }, .pagina = P::Erro,
-         .resultado = R::Recusado, .mensagem = MsgMaior},
-        {.nome = "a voucher's surplus is refused unless kept as credit", .devido = "100.00", .cliente = true,
-         .acoes = [](TModeloPagamento &m) { digita(m, linha(m, Vale), "150,00"); }, .pagina = P::Troco,
-         .resultado = R::Recusado, .mensagem = MsgMaior},
-        {.nome = "a voucher's surplus kept as credit", .devido = "100.00", .cliente = true,
+        {.nome = "a card that gives no change cannot be over the amount due",
+         .devido = "100.00",
+         .acoes = [](TModeloPagamento &m) { digita(m, linha(m, Cartao), "150,00"); },
+         .pagina = P::Erro,
+         .resultado = R::Recusado,
+         .mensagem = MsgMaior},
+        {.nome = "a voucher's surplus is refused unless kept as credit",
+         .devido = "100.00",
+         .cliente = true,
+         .acoes = [](TModeloPagamento &m) { digita(m, linha(m, Vale), "150,00"); },
+         .pagina = P::Troco,
+         .resultado = R::Recusado,
+         .mensagem = MsgMaior},
+        {.nome = "a voucher's surplus kept as credit",
+         .devido = "100.00",
+         .cliente = true,
          .acoes =
              [](TModeloPagamento &m) {
                  digita(m, linha(m, Vale), "150,00");
                  m.SetCreditar(true);
              },
-         .pagina = P::Troco, .linhas = {{Vale, "150.00", "0"}}, .creditoSalvo = "50.00"},
-        {.nome = "60.00 of 100.00 left as debt", .devido = "100.00", .cliente = true,
-         .acoes =
-             [](TModeloPagamento &m) {
-                 digita(m, linha(m, Dinheiro), "60,00");
-                 m.SetDebitar(true);
-             },
-         .pagina = P::Falta, .linhas = {{Dinheiro, "60.00", "0"}}, .debito = "40.00", .ctx = comDireito()},
-        {.nome = "60.00 of 100.00 without the debt box", .devido = "100.00", .cliente = true,
-         .acoes = [](TModeloPagamento &m) { digita(m, linha(m, Dinheiro), "60,00"); }, .pagina = P::Falta,
-         .resultado = R::Recusado, .mensagem = "Falta R$ 40,00", .ctx = comDireito()},
-        {.nome = "a debt without a customer goes to the customer check", .devido = "100.00",
-         .acoes =
-             [](TModeloPagamento &m) {
-                 digita(m, linha(m, Dinheiro), "60,00");
-                 m.SetDebitar(true);
-             },
-         .pagina = P::Falta, .resultado = R::Validar, .mensagem = "É necessário informar um cliente",
+         .pagina = P::Troco,
+         .linhas = {{Vale, "150.00", "0"}},
+         .creditoSalvo = "50.00"},
+        {.nome = "60.00 of 100.00 left as debt",
+         .devido = "100.00",
+         .cliente = true,
+         .acoes = sessentaEmDebito,
+         .pagina = P::Falta,
+         .linhas = {{Dinheiro, "60.00", "0"}},
+         .debito = "40.00",
          .ctx = comDireito()},
-        {.nome = "without confirmation a missing amount becomes debt by itself", .devido = "100.00",
-         .cliente = true, .acoes = [](TModeloPagamento &m) { digita(m, linha(m, Dinheiro), "60,00"); },
-         .pagina = P::Falta, .linhas = {{Dinheiro, "60.00", "0"}}, .debito = "40.00", .ctx = semConfirmar(true)},
-        {.nome = "without right 106 no debt, even without confirmation", .devido = "100.00", .cliente = true,
-         .acoes =
-             [](TModeloPagamento &m) {
-                 digita(m, linha(m, Dinheiro), "60,00");
-                 m.SetDebitar(true);
-             },
-         .pagina = P::Falta, .resultado = R::Recusado, .mensagem = "Falta R$ 40,00",
+        {.nome = "60.00 of 100.00 without the debt box",
+         .devido = "100.00",
+         .cliente = true,
+         .acoes = [](TModeloPagamento &m) { digita(m, linha(m, Dinheiro), "60,00"); },
+         .pagina = P::Falta,
+         .resultado = R::Recusado,
+         .mensagem = "Falta R$ 40,00",
+         .ctx = comDireito()},
+        {.nome = "a debt without a customer goes to the customer check",
+         .devido = "100.00",
+         .acoes = sessentaEmDebito,
+         .pagina = P::Falta,
+         .resultado = R::Validar,
+         .mensagem = "É necessário informar um cliente",
+         .ctx = comDireito()},
+        {.nome = "without confirmation a missing amount becomes debt by itself",
+         .devido = "100.00",
+         .cliente = true,
+         .acoes = [](TModeloPagamento &m) { digita(m, linha(m, Dinheiro), "60,00"); },
+         .pagina = P::Falta,
+         .linhas = {{Dinheiro, "60.00", "0"}},
+         .debito = "40.00",
+         .ctx = semConfirmar(true)},
+        {.nome = "without right 106 no debt, even without confirmation",
+         .devido = "100.00",
+         .cliente = true,
+         .acoes = sessentaEmDebito,
+         .pagina = P::Falta,
+         .resultado = R::Recusado,
+         .mensagem = "Falta R$ 40,00",
          .ctx = semConfirmar(false)},
-        {.nome = "a row of 0.005 deletes its old line", .devido = "100.00", .novo = false,
+        {.nome = "a row of 0.005 deletes its old line",
+         .devido = "100.00",
+         .novo = false,
          .existentes = {{Dinheiro, "80.00", "0"}, {Cartao, "20.00", "0"}},
          .acoes =
              [](TModeloPagamento &m) {
@@ -161,38 +195,58 @@ TEST(ModeloPagamento, RowsAmountsAndSavesGiveTheExpectedLinesAndFigures) {
                  digita(m, linha(m, Dinheiro), "100,00");
              },
          .linhas = {{Dinheiro, "100.00", "0"}}},
-        {.nome = "two cash rows: the change goes to the first", .devido = "100.00",
+        {.nome = "two cash rows: the change goes to the first",
+         .devido = "100.00",
          .acoes =
              [](TModeloPagamento &m) {
                  digita(m, linha(m, Dinheiro), "50,00");
                  ASSERT_TRUE(m.InsereLinha());
                  digita(m, linha(m, Dinheiro, 1), "70,00");
              },
-         .pagina = P::Troco, .linhas = {{Dinheiro, "50.00", "20.00"}, {Dinheiro, "70.00", "0"}}},
-        {.nome = "a payment link of 50.00 of 100.00 is refused, cash or not", .devido = "100.00",
+         .pagina = P::Troco,
+         .linhas = {{Dinheiro, "50.00", "20.00"}, {Dinheiro, "70.00", "0"}}},
+        {.nome = "a payment link of 50.00 of 100.00 is refused, cash or not",
+         .devido = "100.00",
          .acoes =
              [](TModeloPagamento &m) {
                  digita(m, linha(m, Link), "50,00");
                  digita(m, linha(m, Dinheiro), "50,00");
              },
          .resultado = R::Recusado,
-         .mensagem = "Não é possível finalizar a venda utilizando o Link de Pagamento, o valor total do Link de "
-                     "Pagamento não corresponde ao valor da venda."},
-        {.nome = "a payment link of the whole amount", .devido = "100.00",
+         .mensagem =
+             "Não é possível finalizar a venda utilizando o Link de Pagamento, o valor total do Link de "
+             "Pagamento não corresponde ao valor da venda."},
+        {.nome = "a payment link of the whole amount",
+         .devido = "100.00",
          .acoes = [](TModeloPagamento &m) { digita(m, linha(m, Link), "100,00"); },
          .linhas = {{Link, "100.00", "0"}}},
-        {.nome = "credit 30.00 of 100.00: the credit row and 70.00 in cash", .devido = "100.00",
-         .credito = "30.00", .linhas = {{Dinheiro, "70.00", "0"}}, .credUsado = "30.00"},
-        {.nome = "40.00 of credit 30.00 is refused", .devido = "100.00", .credito = "30.00",
-         .acoes = [](TModeloPagamento &m) { digita(m, 0, "40,00"); }, .pagina = P::Erro,
+        {.nome = "credit 30.00 of 100.00: the credit row and 70.00 in cash",
+         .devido = "100.00",
+         .credito = "30.00",
+         .linhas = {{Dinheiro, "70.00", "0"}},
+         .credUsado = "30.00"},
+        {.nome = "40.00 of credit 30.00 is refused",
+         .devido = "100.00",
+         .credito = "30.00",
+         .acoes = [](TModeloPagamento &m) { digita(m, 0, "40,00"); },
+         .pagina = P::Erro,
          .resultado = R::Recusado,
          .mensagem = "O valor pago com crédito não pode ser maior que o crédito disponivel do cliente"},
-        {.nome = "without a cash kind the change goes to a kind that gives it", .devido = "100.00",
-         .acoes = [](TModeloPagamento &m) { digita(m, linha(m, Cartao), "120,00"); }, .pagina = P::Troco,
-         .linhas = {{Cartao, "120.00", "20.00"}}, .comDinheiro = false, .cartaoDaTroco = true},
-        {.nome = "change with no kind to give it is refused", .devido = "50.00",
-         .acoes = [](TModeloPagamento &m) { digita(m, linha(m, Cartao), "70,00"); }, .pagina = P::Troco,
-         .resultado = R::Recusado, .mensagem = MsgMaior, .comDinheiro = false, .trocoCC = "30.00"},
+        {.nome = "without a cash kind the change goes to a kind that gives it",
+         .devido = "100.00",
+         .acoes = [](TModeloPagamento &m) { digita(m, linha(m, Cartao), "120,00"); },
+         .pagina = P::Troco,
+         .linhas = {{Cartao, "120.00", "20.00"}},
+         .comDinheiro = false,
+         .cartaoDaTroco = true},
+        {.nome = "change with no kind to give it is refused",
+         .devido = "50.00",
+         .acoes = [](TModeloPagamento &m) { digita(m, linha(m, Cartao), "70,00"); },
+         .pagina = P::Troco,
+         .resultado = R::Recusado,
+         .mensagem = MsgMaior,
+         .comDinheiro = false,
+         .trocoCC = "30.00"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -293,16 +347,18 @@ TEST(ModeloPagamento, AutomaticDistributionFollowsTheFocusUntilTheCashierTypesAn
     EXPECT_EQ(m.Pagina(), TPaginaPagamento::Ok);
 }
 
-TEST(ModeloPagamento, TypedAmountsKeepOnlyDigitsAndSeparatorsAndNeverGoNegative) {
+TEST(ValorDigitado, TypedAmountsKeepOnlyDigitsAndSeparatorsAndNeverGoNegative) {
     const struct {
         const char *texto;
         const char *valor;
     } casos[] = {
-        {"150,00", "150.00"}, {"1.234,56", "1234.56"}, {"-40,25", "40.25"}, {"R$ 12,5", "12.50"},
-        {"abc", "0"},         {"", "0"},               {"1,2,3", "0"},      {"0,005", "0.005"},
+        {"150,00", "150.00"}, {"1.234,56", "1234.56"},
+        {"-40,25", "40.25"},  {"R$ 12,5", "12.50"},
+        {"abc", "0"},         {"", "0"},
+        {"1,2,3", "0"},       {"0,005", "0.005"},
     };
     for (const auto &c : casos)
-        EXPECT_EQ(TModeloPagamento::LeValor(QString::fromUtf8(c.texto), u',', u'.'), M(c.valor)) << c.texto;
+        EXPECT_EQ(LeValorDigitado(QString::fromUtf8(c.texto), u',', u'.'), M(c.valor)) << c.texto;
 }
 
 } // namespace

@@ -6,9 +6,12 @@ qz::Currency LeValorDigitado(const QString &aTexto, QChar aDecimal, QChar aMilha
     QString s;
     for (QChar c : aTexto) {
         if (c == aMilhar) continue;
-        if (c.isDigit() && c.unicode() < 128) s += c;
-        else if (c == aDecimal) s += QLatin1Char('.');
-        else if (c == QLatin1Char(',') || c == QLatin1Char('.')) s += c;
+        if (c.isDigit() && c.unicode() < 128)
+            s += c;
+        else if (c == aDecimal)
+            s += QLatin1Char('.');
+        else if (c == QLatin1Char(',') || c == QLatin1Char('.'))
+            s += c;
     }
     if (s.count(QLatin1Char('.')) + s.count(QLatin1Char(',')) > 1) return {};
     return qz::Currency::tryFromString(s).value_or(qz::Currency());

@@ -1,6 +1,7 @@
 #pragma once
-// An amount typed by a person: only digits and the separators count (so a minus sign is dropped), the locale's
-// thousands separator is skipped and its decimal separator is the decimal point; unreadable text is 0.
+// An amount typed by a person: only digits and the separators count (so a minus sign is dropped), the
+// locale's thousands separator is skipped and its decimal separator is the decimal point; unreadable text is
+// 0.
 #include <QChar>
 #include <QString>
 

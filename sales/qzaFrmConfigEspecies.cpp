@@ -11,8 +11,8 @@
 
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
-#include "objects/qzEspecie.h"
 #include "objects/qzErros.h"
+#include "objects/qzEspecie.h"
 #include "objects/qzUsuario.h"
 #include "sales/TiposPagNFE.h"
 #include "sales/qzaFrmEspecieConf2.h"
@@ -200,9 +200,10 @@ void TFrmConfigEspecies::MostraLinha(int r) {
 bool TFrmConfigEspecies::LinhaDifere(int r) const {
     const TqzEspecie &e = *FObjs[std::size_t(r)];
     const auto *tpag = static_cast<const QComboBox *>(TV->cellWidget(r, TVTPag));
-    return TV->item(r, TVImg)->data(Qt::UserRole).toInt() != e.Img() || TV->item(r, TVNome)->text() != e.Nome() ||
-           simNao(TV, r, TVTroco) != e.PermiteTroco() || simNao(TV, r, TVCred) != e.PermiteCred() ||
-           simNao(TV, r, tvTEF) != e.UtilizaTEF() || simNao(TV, r, tvParcelamento) != e.PermiteParc() ||
+    return TV->item(r, TVImg)->data(Qt::UserRole).toInt() != e.Img() ||
+           TV->item(r, TVNome)->text() != e.Nome() || simNao(TV, r, TVTroco) != e.PermiteTroco() ||
+           simNao(TV, r, TVCred) != e.PermiteCred() || simNao(TV, r, tvTEF) != e.UtilizaTEF() ||
+           simNao(TV, r, tvParcelamento) != e.PermiteParc() ||
            (FMostraTPag && CodigoTipoPagNFE(tpag->currentIndex()) != e.TipoPagNFE());
 }
 
@@ -212,8 +213,8 @@ void TFrmConfigEspecies::AplicaLinha(int r) {
         const std::uint8_t codigo =
             CodigoTipoPagNFE(static_cast<QComboBox *>(TV->cellWidget(r, TVTPag))->currentIndex());
         if (codigo == 0)
-            throw EVeltrin(
-                QStringLiteral("É necessário definir a forma de pagamento correspodentes para emissão de NFC-e"));
+            throw EVeltrin(QStringLiteral(
+                "É necessário definir a forma de pagamento correspodentes para emissão de NFC-e"));
         e.SetTipoPagNFE(codigo);
     }
     e.SetImg(TV->item(r, TVImg)->data(Qt::UserRole).toInt());

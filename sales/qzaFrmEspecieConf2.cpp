@@ -11,8 +11,8 @@
 
 #include "objects/FormatSettings.h"
 #include "objects/qzCompCliente.h"
-#include "objects/qzEspecie.h"
 #include "objects/qzErros.h"
+#include "objects/qzEspecie.h"
 #include "sales/TiposPagNFE.h"
 #include "sales/ValorDigitado.h"
 #include "shell/Dados.h"

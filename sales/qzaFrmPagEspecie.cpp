@@ -53,8 +53,9 @@ QString TextoValor(Currency v) {
 bool LinhaPagaCartao(const qz::Guid &aLinha) {
     TDados *d = TDados::Dados();
     if (!d) return false;
-    qz::db::Query q(d->Db(),
-                    QStringLiteral("SELECT COUNT(*) AS N FROM TEF_Tran WHERE PagEspecie = :g AND StatusOper = 0"));
+    qz::db::Query q(
+        d->Db(),
+        QStringLiteral("SELECT COUNT(*) AS N FROM TEF_Tran WHERE PagEspecie = :g AND StatusOper = 0"));
     q.setParam(QStringLiteral("g"), aLinha);
     q.open();
     return q.field(QStringLiteral("N")).asInt64() > 0;
@@ -132,10 +133,11 @@ TFrmPagEspecie::TFrmPagEspecie(QWidget *AOwner) : BaseDialog(AOwner) {
     tvEsp->setSelectionMode(QAbstractItemView::SingleSelection);
     tvEsp->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                            QAbstractItemView::EditKeyPressed);
-    tvEsp->setStyleSheet(QStringLiteral("QTableWidget { background: white; }"
-                                        "QTableWidget::item:selected:active { background: rgb(255,255,170); "
-                                        "color: black; }"
-                                        "QTableWidget::item:selected:!active { background: white; color: black; }"));
+    tvEsp->setStyleSheet(
+        QStringLiteral("QTableWidget { background: white; }"
+                       "QTableWidget::item:selected:active { background: rgb(255,255,170); "
+                       "color: black; }"
+                       "QTableWidget::item:selected:!active { background: white; color: black; }"));
     tvEsp->installEventFilter(this);
     layout->addWidget(tvEsp, 1);
 
@@ -234,9 +236,9 @@ bool TFrmPagEspecie::Editar(const QString &uID, bool aNovo, TqzPagEspecies &aPag
                             bool aPodeDesconto, Currency &aDescRat, double &aDescPerc, bool &aDescPorPerc,
                             bool &aImprimir, const TGetTaxEvent &aOnGetTax, bool &aVq, bool &aPagDebito,
                             bool aPodeSalvar, bool aPodeDebito, bool aPodeCredito, bool) {
-    TParametros p{uID,       aNovo,          aPagEsp,   aValidator,  aProdutos,    Currency(), aFrete,
-                  aPodeDesconto, aDescRat, aDescPerc, aDescPorPerc, aImprimir, aOnGetTax, aVq,
-                  aPagDebito, aPodeSalvar,   aPodeDebito, aPodeCredito, false};
+    TParametros p{uID,           aNovo,       aPagEsp,     aValidator,   aProdutos, Currency(), aFrete,
+                  aPodeDesconto, aDescRat,    aDescPerc,   aDescPorPerc, aImprimir, aOnGetTax,  aVq,
+                  aPagDebito,    aPodeSalvar, aPodeDebito, aPodeCredito, false};
     return Executa(p);
 }
 
@@ -245,9 +247,9 @@ bool TFrmPagEspecie::EditarCC(const QString &uID, bool aNovo, TqzPagEspecies &aP
                               Currency aFrete, bool aPodeDesconto, Currency &aDescRat, double &aDescPerc,
                               bool &aDescPorPerc, bool &aImprimir, const TGetTaxEvent &aOnGetTax, bool &aVq,
                               bool &aPagDebito, bool aPodeSalvar, bool aPodeDebito, bool aPodeCredito, bool) {
-    TParametros p{uID,       aNovo,          aPagEsp,   aValidator,  aProdutos,    aTroco,  aFrete,
-                  aPodeDesconto, aDescRat, aDescPerc, aDescPorPerc, aImprimir, aOnGetTax, aVq,
-                  aPagDebito, aPodeSalvar,   aPodeDebito, aPodeCredito, true};
+    TParametros p{uID,           aNovo,       aPagEsp,     aValidator,   aProdutos, aTroco,    aFrete,
+                  aPodeDesconto, aDescRat,    aDescPerc,   aDescPorPerc, aImprimir, aOnGetTax, aVq,
+                  aPagDebito,    aPodeSalvar, aPodeDebito, aPodeCredito, true};
     return Executa(p);
 }
 
@@ -289,8 +291,10 @@ bool TFrmPagEspecie::Executa(TParametros &p) {
     p.pagEsp.SetProdutos(p.produtos);
     p.pagEsp.SetTaxIncluir(m.Tax());
     p.imprimir = dlg.cbImprimir->isChecked();
-    if (p.cc) p.pagEsp.SetCreditar(m.Creditar());
-    else p.vq = m.Vq();
+    if (p.cc)
+        p.pagEsp.SetCreditar(m.Creditar());
+    else
+        p.vq = m.Vq();
     if (p.validator) p.validator->Assign(m.Validator());
     return true;
 }
@@ -300,8 +304,10 @@ QTableWidgetItem *TFrmPagEspecie::Celula(int aLinha, int aColuna) {
     QTableWidgetItem *it = tvEsp->item(aLinha, aColuna);
     if (!it) {
         it = new QTableWidgetItem;
-        if (aColuna != ColValor) it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        else it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (aColuna != ColValor)
+            it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        else
+            it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         tvEsp->setItem(aLinha, aColuna, it);
     }
     return it;
@@ -351,10 +357,18 @@ void TFrmPagEspecie::AtualizaResumo() {
         lbDescValor->clear();
     }
     switch (m.Pagina()) {
-    case TPaginaPagamento::Troco: paginas->setCurrentIndex(0); break;
-    case TPaginaPagamento::Ok: paginas->setCurrentIndex(1); break;
-    case TPaginaPagamento::Falta: paginas->setCurrentIndex(2); break;
-    case TPaginaPagamento::Erro: paginas->setCurrentIndex(3); break;
+    case TPaginaPagamento::Troco:
+        paginas->setCurrentIndex(0);
+        break;
+    case TPaginaPagamento::Ok:
+        paginas->setCurrentIndex(1);
+        break;
+    case TPaginaPagamento::Falta:
+        paginas->setCurrentIndex(2);
+        break;
+    case TPaginaPagamento::Erro:
+        paginas->setCurrentIndex(3);
+        break;
     }
     lbTroco->setText(MoedaStr(m.Troco()));
     cbCreditar->setVisible(m.CreditarVisivel());
@@ -384,8 +398,10 @@ void TFrmPagEspecie::Salvar() {
         return;
     case TModeloPagamento::TResultado::Validar:
         Desenha();
-        if (const auto &validar = GanchosVendas().TFrmEditContatoValidar_Editar) validar(m.Validator());
-        else MsgInfo(m.Mensagem(), true);
+        if (const auto &validar = GanchosVendas().TFrmEditContatoValidar_Editar)
+            validar(m.Validator());
+        else
+            MsgInfo(m.Mensagem(), true);
         return;
     }
     m.PagEsp().SetObs(edObs->toPlainText());
@@ -415,7 +431,8 @@ void TFrmPagEspecie::InsereLinha() {
 }
 
 void TFrmPagEspecie::Opcoes() {
-    TFrmOpcoes::Editar(QStringLiteral("Opções de Pagamento"), {ClasseOpcao<TFrmConfigEspecies>()}, false, this);
+    TFrmOpcoes::Editar(QStringLiteral("Opções de Pagamento"), {ClasseOpcao<TFrmConfigEspecies>()}, false,
+                       this);
     reject();
 }
 

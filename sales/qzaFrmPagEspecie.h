@@ -32,18 +32,19 @@ public:
 
     // True when confirmed: the split holds the lines and the debt and credit figures, and the discount, print
     // flag and payment-link flag are handed back.
-    static bool Editar(const QString &uID, bool aNovo, TqzPagEspecies &aPagEsp, TqzDebCredValidator *aValidator,
-                       qz::Currency aProdutos, qz::Currency aFrete, bool aPodeDesconto, qz::Currency &aDescRat,
-                       double &aDescPerc, bool &aDescPorPerc, bool &aImprimir, const TGetTaxEvent &aOnGetTax,
-                       bool &aVq, bool &aPagDebito, bool aPodeSalvar, bool aPodeDebito, bool aPodeCredito,
-                       bool aPedido);
-    // A debt payment: aTroco is added to the amount due and to the typed total; the split's Creditar takes the
-    // credit box.
-    static bool EditarCC(const QString &uID, bool aNovo, TqzPagEspecies &aPagEsp, TqzDebCredValidator *aValidator,
-                         qz::Currency aProdutos, qz::Currency aTroco, qz::Currency aFrete, bool aPodeDesconto,
-                         qz::Currency &aDescRat, double &aDescPerc, bool &aDescPorPerc, bool &aImprimir,
-                         const TGetTaxEvent &aOnGetTax, bool &aVq, bool &aPagDebito, bool aPodeSalvar,
-                         bool aPodeDebito, bool aPodeCredito, bool aPedido);
+    static bool Editar(const QString &uID, bool aNovo, TqzPagEspecies &aPagEsp,
+                       TqzDebCredValidator *aValidator, qz::Currency aProdutos, qz::Currency aFrete,
+                       bool aPodeDesconto, qz::Currency &aDescRat, double &aDescPerc, bool &aDescPorPerc,
+                       bool &aImprimir, const TGetTaxEvent &aOnGetTax, bool &aVq, bool &aPagDebito,
+                       bool aPodeSalvar, bool aPodeDebito, bool aPodeCredito, bool aPedido);
+    // A debt payment: aTroco is added to the amount due and to the typed total; the split's Creditar takes
+    // the credit box.
+    static bool EditarCC(const QString &uID, bool aNovo, TqzPagEspecies &aPagEsp,
+                         TqzDebCredValidator *aValidator, qz::Currency aProdutos, qz::Currency aTroco,
+                         qz::Currency aFrete, bool aPodeDesconto, qz::Currency &aDescRat, double &aDescPerc,
+                         bool &aDescPorPerc, bool &aImprimir, const TGetTaxEvent &aOnGetTax, bool &aVq,
+                         bool &aPagDebito, bool aPodeSalvar, bool aPodeDebito, bool aPodeCredito,
+                         bool aPedido);
 
     TModeloPagamento &Modelo() { return *FModelo; }
     // Raised after the discount was changed here.

@@ -362,3 +362,62 @@ TEST(ValorDigitado, TypedAmountsKeepOnlyDigitsAndSeparatorsAndNeverGoNegative) {
 }
 
 } // namespace
+
+namespace {
+
+// A card kind that uses the terminal, with a terminal that answers as told and counts its requests.
+TEST(ModeloPagamento, CardRequestsComeAfterEveryCheckAndAPaidCardLineIsNeverDropped) {
+    TqzEspecies especies;
+    especiesLoja(especies);
+    especies.GetPorID(Cartao)->SetUtilizaTEF(true);
+    TqzPagEspecies split;
+    TModeloPagamento m(especies, split, {});
+    int pedidos = 0;
+    bool aprova = false;
+    std::vector<qz::Guid> pagas;
+    m.PagaCartao = [&](TqzPagEspecie &pe, const TqzEspecie &) {
+        ++pedidos;
+        if (aprova) pagas.push_back(pe.peUID);
+        return aprova;
+    };
+    m.LinhaPagaCartao = [&](const qz::Guid &g) {
+        return std::find(pagas.begin(), pagas.end(), g) != pagas.end();
+    };
+    m.Carrega(M("100.00"), {}, {}, 0, false);
+    m.Monta();
+
+    // A payment link that does not cover the sale is refused before the card is asked.
+    digita(m, linha(m, Link), "30,00");
+    digita(m, linha(m, Cartao), "70,00");
+    EXPECT_EQ(m.Salvar(), TModeloPagamento::TResultado::Recusado);
+    EXPECT_EQ(pedidos, 0);
+
+    // Declined: the dialog stays, with no message of its own; the line written stays for the next save.
+    digita(m, linha(m, Link), "0");
+    digita(m, linha(m, Dinheiro), "30,00");
+    EXPECT_EQ(m.Salvar(), TModeloPagamento::TResultado::Recusado);
+    EXPECT_TRUE(m.Mensagem().isEmpty());
+    EXPECT_EQ(pedidos, 1);
+    ASSERT_EQ(split.Count(), 2);
+
+    aprova = true;
+    EXPECT_EQ(m.Salvar(), TModeloPagamento::TResultado::Ok);
+    EXPECT_EQ(pedidos, 2) << "the same line asked again";
+    ASSERT_EQ(split.Count(), 2);
+    EXPECT_EQ(split.GetItem(1)->peUID, pagas.front());
+
+    // The paid card row emptied: its line stays and the save is refused; an approved line is not asked again.
+    digita(m, linha(m, Cartao), "0");
+    digita(m, linha(m, Dinheiro), "100,00");
+    EXPECT_EQ(m.Salvar(), TModeloPagamento::TResultado::Recusado);
+    EXPECT_EQ(m.Mensagem(),
+              QString::fromUtf8("Um pagamento em cartão já aprovado não pode ser retirado da venda."));
+    ASSERT_EQ(split.Count(), 2);
+    EXPECT_EQ(split.GetItem(1)->peValor, M("70.00"));
+    digita(m, linha(m, Dinheiro), "30,00");
+    digita(m, linha(m, Cartao), "70,00");
+    EXPECT_EQ(m.Salvar(), TModeloPagamento::TResultado::Ok);
+    EXPECT_EQ(pedidos, 2);
+}
+
+} // namespace

@@ -31,6 +31,7 @@
 #include "sales/ModeloPagamento.h"
 #include "sales/RegistraVendas.h"
 #include "sales/TiposPagNFE.h"
+#include "sales/qzaFramePagamento.h"
 #include "sales/qzaFrmConfigEspecies.h"
 #include "sales/qzaFrmEspecieConf2.h"
 #include "sales/qzaFrmPagEspecie.h"
@@ -53,7 +54,7 @@ void digita(TFrmPagEspecie &dlg, int linha, const QString &texto, Qt::Key fim = 
     dlg.tvEsp->setCurrentCell(linha, 1);
     QApplication::processEvents();
     QTest::keyClick(dlg.tvEsp, texto.at(0).toLatin1()); // a key opens the editor with it
-    QLineEdit *ed = nullptr; // an editor closed before waits for its deletion
+    QLineEdit *ed = nullptr;                            // an editor closed before waits for its deletion
     for (QLineEdit *e : dlg.tvEsp->findChildren<QLineEdit *>())
         if (e->isVisible()) ed = e;
     ASSERT_NE(ed, nullptr) << "row " << linha;
@@ -280,6 +281,39 @@ TEST_P(PagEspecie, OnlyAdministratorsActOnKindsAndTheCashKindStaysActive) {
     EXPECT_EQ(mensagens, QStringList({"Usuário sem permissão para realizar esta ação."}));
 }
 
+TEST_P(PagEspecie, ThePaymentSummaryListsTotalsLinesAndFiguresInOrderAndOffersTheEditOnlyWithoutALink) {
+    FormatoBrasil formato;
+    TqzPagEspecies split;
+    TqzPagEspecie *pe = split.NewItem();
+    pe->peEspecie = gEspecies().IDDinheiro();
+    pe->peValor = M("100.00");
+    auto linhas = [](const TFramePagamento &f) {
+        QStringList l;
+        for (const QLabel *p : f.panValores->findChildren<QLabel *>(QStringLiteral("prompt")))
+            l << p->text() + QStringLiteral(" ") +
+                     p->parentWidget()->findChild<QLabel *>(QStringLiteral("valor"))->text();
+        return l;
+    };
+    TFramePagamento f;
+    int cliques = 0;
+    f.FOnClicouPagamento = [&](QObject *) { ++cliques; };
+    f.Load(split, M("100.00"), {}, {}, {}, {}, {}, {}, {}, false);
+    EXPECT_EQ(linhas(f), QStringList({"Total à pagar R$ 100,00", "Dinheiro R$ 100,00"}));
+    ASSERT_NE(f.btnEditar, nullptr);
+    f.btnEditar->click();
+    EXPECT_EQ(cliques, 1);
+
+    pe->peValor = M("71.55");
+    f.Load(split, M("100.00"), M("10.00"), M("1.25"), M("5.30"), M("2.00"), M("25.00"), M("3.00"), M("1.00"),
+           true);
+    EXPECT_EQ(linhas(f), QStringList({"SubTotal R$ 100,00", "Desconto -R$ 10,00", "Taxas R$ 1,25",
+                                      "Tx.Ent/Frete R$ 5,30", "Total à pagar R$ 96,55",
+                                      "Crédito Usado R$ 25,00", "Dinheiro R$ 71,55", "Troco R$ 2,00",
+                                      "Salvar crédito em conta R$ 3,00", "Debitado R$ 1,00"}));
+    EXPECT_EQ(f.btnEditar, nullptr) << "a payment-link sale";
+    EXPECT_EQ(f.panValores->findChildren<QPushButton *>().size(), 0);
+}
+
 // The payment dialog with the customer's credit, cash and card, as docs/ shows it (written when QZ_TELAS
 // names a folder).
 TEST_P(PagEspecie, Screenshot) {
@@ -304,11 +338,12 @@ TEST_P(PagEspecie, Screenshot) {
         QApplication::processEvents();
         EXPECT_TRUE(dlg.grab().save(QDir(pasta).filePath(QStringLiteral("pagamento.png"))));
     });
-    TFrmPagEspecie::Editar(QString(), true, me.PagEsp(), &validator, M("127.40"), {}, true, desc, perc, porPerc,
-                           imprimir, {}, vq, pagDebito, true, true, true, false);
+    TFrmPagEspecie::Editar(QString(), true, me.PagEsp(), &validator, M("127.40"), {}, true, desc, perc,
+                           porPerc, imprimir, {}, vq, pagDebito, true, true, true, false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, PagEspecie, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Backends, PagEspecie, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 TEST(TiposPagNFE, CodesMapToPickerPositionsAndKindTypesBothWays) {
     const struct {
@@ -317,11 +352,10 @@ TEST(TiposPagNFE, CodesMapToPickerPositionsAndKindTypesBothWays) {
         const char *texto;
         std::uint8_t tipo;
     } casos[] = {
-        {0, 1, "Dinheiro", 0},          {1, 2, "Cheque", 2},
-        {2, 3, "Cartão de Crédito", 1}, {3, 4, "Cartão de Débito", 1},
-        {4, 5, "Crédito Loja", 0},      {5, 10, "Vale Alimentação", 1},
-        {6, 11, "Vale Refeição", 1},    {7, 12, "Vale Presente", 1},
-        {8, 13, "Vale Combustível", 1}, {9, 99, "Outros", 3},
+        {0, 1, "Dinheiro", 0},         {1, 2, "Cheque", 2},         {2, 3, "Cartão de Crédito", 1},
+        {3, 4, "Cartão de Débito", 1}, {4, 5, "Crédito Loja", 0},   {5, 10, "Vale Alimentação", 1},
+        {6, 11, "Vale Refeição", 1},   {7, 12, "Vale Presente", 1}, {8, 13, "Vale Combustível", 1},
+        {9, 99, "Outros", 3},
     };
     const QStringList textos = TextosTipoPagNFE();
     ASSERT_EQ(textos.size(), NumTiposPagNFE);

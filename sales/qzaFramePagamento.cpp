@@ -41,8 +41,8 @@ void TFramePagamento::Clear() {
     btnEditar = nullptr;
 }
 
-void TFramePagamento::Add(const QString &aPrompt, Currency aValor, const QColor &aCorFonte, const QColor &aCor,
-                          int aHeight, bool aTraco, bool aBold) {
+void TFramePagamento::Add(const QString &aPrompt, Currency aValor, const QColor &aCorFonte,
+                          const QColor &aCor, int aHeight, bool aTraco, bool aBold) {
     auto *linha = new QFrame(panValores);
     linha->setObjectName(QStringLiteral("linha"));
     linha->setFixedHeight(aHeight);
@@ -80,18 +80,22 @@ void TFramePagamento::Load(const TqzPagEspecies &aPagEsp, Currency aTotal, Curre
     const Currency zero;
     if (aDesconto > zero || aTax_Incluir > zero || aFrete > zero)
         Add(QStringLiteral("SubTotal"), aTotal, texto, fundo, AlturaLinha, false, false);
-    if (aDesconto > zero) Add(QStringLiteral("Desconto"), -aDesconto, Vermelho, fundo, AlturaLinha, false, false);
-    if (aTax_Incluir > zero) Add(QStringLiteral("Taxas"), aTax_Incluir, texto, fundo, AlturaLinha, false, false);
+    if (aDesconto > zero)
+        Add(QStringLiteral("Desconto"), -aDesconto, Vermelho, fundo, AlturaLinha, false, false);
+    if (aTax_Incluir > zero)
+        Add(QStringLiteral("Taxas"), aTax_Incluir, texto, fundo, AlturaLinha, false, false);
     if (aFrete > zero) Add(QStringLiteral("Tx.Ent/Frete"), aFrete, texto, fundo, AlturaLinha, false, false);
     Add(QStringLiteral("Total à pagar"), aTotal - aDesconto + aTax_Incluir + aFrete, AzulTotal, fundo,
         AlturaLinha, false, true);
-    if (aCredUsado > zero) Add(QStringLiteral("Crédito Usado"), aCredUsado, Verde, fundo, AlturaLinha, false, false);
+    if (aCredUsado > zero)
+        Add(QStringLiteral("Crédito Usado"), aCredUsado, Verde, fundo, AlturaLinha, false, false);
     for (int i = 0; i < aPagEsp.Count(); ++i)
         Add(aPagEsp.GetItem(i)->Nome(), aPagEsp.GetItem(i)->peValor, texto, fundo, AlturaLinha, false, true);
     if (aTroco > zero) Add(QStringLiteral("Troco"), aTroco, Verde, fundo, AlturaLinha, false, true);
     if (aCreditado > zero)
         Add(QStringLiteral("Salvar crédito em conta"), aCreditado, Verde, fundo, AlturaLinha, false, true);
-    if (aDebitado > zero) Add(QStringLiteral("Debitado"), aDebitado, Vermelho, fundo, AlturaLinha, false, true);
+    if (aDebitado > zero)
+        Add(QStringLiteral("Debitado"), aDebitado, Vermelho, fundo, AlturaLinha, false, true);
     if (!aVq) {
         btnEditar = new QPushButton(QStringLiteral("Editar Pagamento (F2)"), panValores);
         btnEditar->setObjectName(QStringLiteral("btnEditar"));

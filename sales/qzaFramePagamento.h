@@ -18,9 +18,9 @@ class TFramePagamento : public QWidget {
 public:
     explicit TFramePagamento(QWidget *AOwner = nullptr);
 
-    void Load(const TqzPagEspecies &aPagEsp, qz::Currency aTotal, qz::Currency aDesconto, qz::Currency aTax_Incluir,
-              qz::Currency aFrete, qz::Currency aTroco, qz::Currency aCredUsado, qz::Currency aCreditado,
-              qz::Currency aDebitado, bool aVq);
+    void Load(const TqzPagEspecies &aPagEsp, qz::Currency aTotal, qz::Currency aDesconto,
+              qz::Currency aTax_Incluir, qz::Currency aFrete, qz::Currency aTroco, qz::Currency aCredUsado,
+              qz::Currency aCreditado, qz::Currency aDebitado, bool aVq);
     void Clear();
     void Add(const QString &aPrompt, qz::Currency aValor, const QColor &aCorFonte, const QColor &aCor,
              int aHeight, bool aTraco, bool aBold);

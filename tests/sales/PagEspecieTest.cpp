@@ -33,6 +33,7 @@
 #include "sales/TiposPagNFE.h"
 #include "sales/qzaFramePagamento.h"
 #include "sales/qzaFrmConfigEspecies.h"
+#include "sales/qzaFrmEditMoedas.h"
 #include "sales/qzaFrmEspecieConf2.h"
 #include "sales/qzaFrmPagEspecie.h"
 #include "sales/qzaFrmTrocoMax.h"
@@ -344,6 +345,33 @@ TEST_P(PagEspecie, Screenshot) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, PagEspecie, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
                          dbKindName);
+
+TEST(EditMoedas, LeavingTheValueRewritesTheDescriptionAndOnlyASaveWritesBack) {
+    FormatoBrasil formato;
+    Currency valor = M("0.50");
+    QString descricao = QStringLiteral("Cinquenta centavos");
+    BaseDialog::setDriver([](BaseDialog &d) {
+        auto &dlg = dynamic_cast<TfrmEditMoedas &>(d);
+        EXPECT_EQ(dlg.edValor->text(), "0,5");
+        dlg.edValor->setText(QStringLiteral("-0,25"));
+        emit dlg.edValor->editingFinished();
+        EXPECT_EQ(dlg.edDescricao->text(), "0,25");
+        QTest::keyClick(dlg.edValor, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(TfrmEditMoedas::editar(valor, descricao));
+    EXPECT_EQ(valor, M("0.50"));
+    EXPECT_EQ(descricao, "Cinquenta centavos");
+    BaseDialog::setDriver([](BaseDialog &d) {
+        auto &dlg = dynamic_cast<TfrmEditMoedas &>(d);
+        dlg.edValor->setText(QStringLiteral("2,00"));
+        emit dlg.edValor->editingFinished();
+        QTest::keyClick(dlg.edValor, Qt::Key_F2);
+    });
+    EXPECT_TRUE(TfrmEditMoedas::editar(valor, descricao));
+    BaseDialog::setDriver({});
+    EXPECT_EQ(valor, M("2.00"));
+    EXPECT_EQ(descricao, "2");
+}
 
 TEST(TiposPagNFE, CodesMapToPickerPositionsAndKindTypesBothWays) {
     const struct {

@@ -47,7 +47,7 @@ private:
     void AdicionaLinha(TqzEspecie &e);
     void MostraLinha(int aLinha);
     bool LinhaDifere(int aLinha) const;
-    // Row values into the kind; false when the fiscal code is missing.
+    // Row values into the kind; a shown but empty fiscal code raises the refusal.
     void AplicaLinha(int aLinha);
     int LinhaFocada() const;
     static bool Permitido();

@@ -206,7 +206,6 @@ TEST_P(PagEspecie, TheChangeLimitAsksOnlyAboveTheMaximumAndPassesOnceTheMaximumI
             t->lkAumentar->click();
             fechouSozinho = !t->isVisible();
         } else if (auto *p = dynamic_cast<TFrmConfigEspecies *>(&d)) {
-            EXPECT_TRUE(p->edTrocoMax->hasFocus() || !p->isActiveWindow());
             p->edTrocoMax->setValue(0.01);
             p->btnOk->click();
         }

@@ -52,6 +52,7 @@ enum TDireitoNum : int {
     drClientes = 102,
     drProdutos = 103,
     drCadastroRapido = 105,
+    drDeixarDebito = 106,
     drTEF = 107,
     drCatalogoOnline = 111,
 };

@@ -10,7 +10,10 @@
 #include <QString>
 
 class QWidget;
+class TqzDebCredValidator;
+class TqzEspecie;
 class TqzItemMovEst;
+class TqzPagEspecie;
 class TqzMovEst;
 class TFrmME2;
 class TFrmPanVendaProdBase;
@@ -43,6 +46,14 @@ struct TGanchosVendas {
     // The NF data of a sale (name=value lines "CPFNF", "EmailNF"); aEmpresa and aDoc describe the customer.
     // True on OK, with the edited lines in aLinhas.
     std::function<bool(QString &aLinhas, bool aEmpresa, const QString &aDoc)> TFrmDadosNFCe_Editar;
+    // The card terminal's payment of one payment line of a kind that uses it (the terminal module looks at
+    // whether the terminal is switched on); false when refused, the line then keeps the dialog open. Empty:
+    // the line is a plain payment, as with the terminal off.
+    std::function<bool(const QString &aTran, TqzPagEspecie &aLinha, const TqzEspecie &aEspecie)>
+        TEF_PagaLinha;
+    // The customer picker that shows why the debt and credit check refused; true when the customer now
+    // passes. Empty: the payment dialog shows the check's message and stays open.
+    std::function<bool(TqzDebCredValidator &aValidator)> TFrmEditContatoValidar_Editar;
 };
 
 // The program's slots.

@@ -1,3 +1,3 @@
 #pragma once
-// Fills the main data module's slots with this subsystem's screens (the transaction editor).
+// Fills the main data module's slots with this subsystem's screens (the transaction editor, the payment).
 void RegistraVendas();

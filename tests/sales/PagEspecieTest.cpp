@@ -1,0 +1,403 @@
+// The payment dialog, the change limit and the payment-kind page against the real store server: a sale paid
+// in cash and card, the kinds and the maximum change saved and told to another terminal.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include "FormatoLoja.h"
+#include "LojaAberta.h"
+#include "TerminalObjetos.h"
+#include "objects/ObjectReader.h"
+#include "objects/qzClasse.h"
+#include "objects/qzCompCliente.h"
+#include "objects/qzConfig.h"
+#include "objects/qzDebCredValidator.h"
+#include "objects/qzEspecie.h"
+#include "objects/qzMovEst.h"
+#include "objects/qzMsgCom.h"
+#include "objects/qzUsuario.h"
+#include "platform/core/ByteStream.h"
+#include "platform/widgets/BaseDialog.h"
+#include "platform/widgets/MessageBoxes.h"
+#include "sales/ModeloPagamento.h"
+#include "sales/RegistraVendas.h"
+#include "sales/TiposPagNFE.h"
+#include "sales/qzaFramePagamento.h"
+#include "sales/qzaFrmConfigEspecies.h"
+#include "sales/qzaFrmEditMoedas.h"
+#include "sales/qzaFrmEspecieConf2.h"
+#include "sales/qzaFrmPagEspecie.h"
+#include "sales/qzaFrmTrocoMax.h"
+#include "shell/DialogosDados.h"
+#include "shell/dmImgEsp.h"
+
+namespace qz::test {
+namespace {
+
+using widgets::BaseDialog;
+
+Currency M(const char *s) {
+    return Currency::fromString(QString::fromLatin1(s));
+}
+
+// Types an amount into a row of the payment grid as the cashier does: the row, the keys, Enter (which also
+// saves once the amount is covered) or Tab.
+void digita(TFrmPagEspecie &dlg, int linha, const QString &texto, Qt::Key fim = Qt::Key_Return) {
+    dlg.tvEsp->setCurrentCell(linha, 1);
+    QApplication::processEvents();
+    QTest::keyClick(dlg.tvEsp, texto.at(0).toLatin1()); // a key opens the editor with it
+    QLineEdit *ed = nullptr;                            // an editor closed before waits for its deletion
+    for (QLineEdit *e : dlg.tvEsp->findChildren<QLineEdit *>())
+        if (e->isVisible()) ed = e;
+    ASSERT_NE(ed, nullptr) << "row " << linha;
+    QTest::keyClicks(ed, texto.mid(1));
+    QTest::keyClick(ed, fim);
+    QApplication::processEvents(); // the view commits an edit on its next turn
+}
+
+// The grid row of a kind's name.
+int linhaDe(const TFrmPagEspecie &dlg, const QString &nome) {
+    for (int i = 0; i < dlg.tvEsp->rowCount(); ++i)
+        if (dlg.tvEsp->item(i, 0)->text() == nome) return i;
+    return -1;
+}
+
+class PagEspecie : public LojaAberta {
+protected:
+    void SetUp() override {
+        LojaAberta::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        RegistraVendas();
+    }
+    void TearDown() override {
+        BaseDialog::setDriver({});
+        LojaAberta::TearDown();
+    }
+    // A kind saved through the store server, once this terminal's list has it.
+    const TqzEspecie *especie(const QString &nome, std::uint8_t tipo, std::uint8_t codigo) {
+        TqzEspecie e;
+        e.SetNome(nome);
+        e.SetTipo(tipo);
+        e.SetTipoPagNFE(codigo);
+        e.SetImg(2);
+        dados->CM().SalvaAlteracoesObj(e, true);
+        const TqzEspecie *achada = nullptr;
+        espera([&] {
+            for (int i = 0; i < gEspecies().Count() && !achada; ++i)
+                if (gEspecies().GetEspecie(i)->Nome() == nome) achada = gEspecies().GetEspecie(i);
+            return achada != nullptr;
+        });
+        return achada;
+    }
+    // The kinds the other terminal was told of (new or changed), by name.
+    static QStringList especiesAvisadas(EventClient &b, std::size_t eventos) {
+        QStringList nomes;
+        if (!b.waitForEvents(eventos, 10000)) return nomes;
+        for (const EventClient::Event &ev : b.events()) {
+            if (ev.eventId != qzmc_AtualizaObj && ev.eventId != qzmc_NovoObj) continue;
+            MemoryStream s(ev.payload);
+            ObjectReader R(s);
+            if (R.readInteger() != tcEspecie) continue;
+            R.readString();
+            TqzEspecie e;
+            e.LeStream(s);
+            nomes << e.Nome();
+        }
+        return nomes;
+    }
+};
+
+TEST_P(PagEspecie, ASaleOf100Paid60InCashAnd40ByCardGivesTwoLinesInTheSplit) {
+    FormatoBrasil formato;
+    const TqzEspecie *cartao = especie(QStringLiteral("Cartão de Crédito"), 1, 3);
+    ASSERT_NE(cartao, nullptr);
+    const std::uint16_t idCartao = cartao->ID();
+    TqzMovEst me;
+    TqzDebCredValidator validator;
+    Currency desc;
+    double perc = 0;
+    bool porPerc = false, imprimir = false, vq = false, pagDebito = false;
+    QStringList paginas;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *dlg = dynamic_cast<TFrmPagEspecie *>(&d);
+        ASSERT_NE(dlg, nullptr);
+        // Cash, the store's payment link (a new sale in Brazil), then the card.
+        ASSERT_EQ(dlg->tvEsp->rowCount(), 3);
+        EXPECT_EQ(dlg->tvEsp->item(0, 0)->text(), "Dinheiro");
+        EXPECT_EQ(dlg->tvEsp->item(2, 0)->text(), "Cartão de Crédito");
+        EXPECT_EQ(dlg->tvEsp->item(0, 1)->text(), "100,00") << "the whole amount due in cash";
+        EXPECT_EQ(dlg->lbTotal->text(), "R$ 100,00");
+        digita(*dlg, 0, QStringLiteral("60,00"));
+        paginas << dlg->lbFaltaValor->text();
+        digita(*dlg, 2, QStringLiteral("40,00"), Qt::Key_Tab);
+        paginas << QString::number(dlg->paginas->currentIndex());
+        QTest::keyClick(dlg->tvEsp, Qt::Key_F2);
+    });
+    ASSERT_TRUE(Dialogo(DialogosDados().TFrmPagEspecie_Editar, "TFrmPagEspecie.Editar")(
+        QString(), true, me.PagEsp(), validator, M("100.00"), Currency(), true, desc, perc, porPerc, imprimir,
+        {}, vq, pagDebito, true, true, true, false));
+    EXPECT_EQ(paginas, QStringList({"R$ 40,00", "1"})) << "missing 40.00, then the OK page";
+    ASSERT_EQ(me.PagEsp().Count(), 2);
+    EXPECT_EQ(me.PagEsp().GetItem(0)->peEspecie, gEspecies().IDDinheiro());
+    EXPECT_EQ(me.PagEsp().GetItem(0)->peValor, M("60.00"));
+    EXPECT_EQ(me.PagEsp().GetItem(0)->peTipo, 0);
+    EXPECT_EQ(me.PagEsp().GetItem(1)->peEspecie, idCartao);
+    EXPECT_EQ(me.PagEsp().GetItem(1)->peValor, M("40.00"));
+    EXPECT_EQ(me.PagEsp().GetItem(1)->peTipo, 1);
+    EXPECT_EQ(me.PagEsp().GetItem(1)->peTroco, Currency());
+    EXPECT_NE(me.PagEsp().GetItem(0)->peUID, me.PagEsp().GetItem(1)->peUID);
+    EXPECT_EQ(me.PagEsp().Debito(), Currency());
+    EXPECT_EQ(me.PagEsp().Produtos(), M("100.00"));
+    EXPECT_FALSE(vq);
+}
+
+TEST_P(PagEspecie, ARefusedSaveShowsItsMessageAndKeepsTheDialogAndTheSplitAsTheyWere) {
+    FormatoBrasil formato;
+    ASSERT_NE(especie(QStringLiteral("Cartão de Débito"), 1, 4), nullptr);
+    QStringList mensagens;
+    widgets::setMessageAnswerer([&](const widgets::MessageRequest &r) {
+        mensagens << r.text;
+        return widgets::MessageAnswer::Ok;
+    });
+    TqzMovEst me;
+    TqzDebCredValidator validator;
+    Currency desc;
+    double perc = 0;
+    bool porPerc = false, imprimir = false, vq = false, pagDebito = false;
+    bool aberto = false;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto &dlg = dynamic_cast<TFrmPagEspecie &>(d);
+        digita(dlg, linhaDe(dlg, QStringLiteral("Cartão de Débito")), QStringLiteral("150,00")); // no change
+        dlg.btnSalvar->click();
+        aberto = dlg.isVisible();
+    });
+    EXPECT_FALSE(TFrmPagEspecie::Editar(QString(), true, me.PagEsp(), &validator, M("100.00"), {}, true, desc,
+                                        perc, porPerc, imprimir, {}, vq, pagDebito, true, true, true, false));
+    widgets::setMessageAnswerer({});
+    EXPECT_TRUE(aberto);
+    EXPECT_EQ(mensagens, QStringList({"Valor pago não pode ser maior que o valor a pagar"}));
+    EXPECT_EQ(me.PagEsp().Count(), 0);
+}
+
+TEST_P(PagEspecie, TheChangeLimitAsksOnlyAboveTheMaximumAndPassesOnceTheMaximumIsRaisedToTheChange) {
+    ConfigGlobal().TrocoMax = Currency();
+    int janelas = 0;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        ++janelas;
+        if (auto *t = dynamic_cast<TFrmTrocoMax *>(&d)) t->btnOk->click();
+    });
+    EXPECT_TRUE(TFrmTrocoMax::TrocoOk(Currency()));
+    EXPECT_EQ(janelas, 0) << "no change, no dialog";
+    EXPECT_FALSE(TFrmTrocoMax::TrocoOk(M("0.01")));
+    EXPECT_EQ(janelas, 1);
+
+    bool fechouSozinho = false;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (auto *t = dynamic_cast<TFrmTrocoMax *>(&d)) {
+            t->lkAumentar->click();
+            fechouSozinho = !t->isVisible();
+        } else if (auto *p = dynamic_cast<TFrmConfigEspecies *>(&d)) {
+            p->edTrocoMax->setValue(0.01);
+            p->btnOk->click();
+        }
+    });
+    EXPECT_TRUE(TFrmTrocoMax::TrocoOk(M("0.01")));
+    EXPECT_TRUE(fechouSozinho);
+    EXPECT_EQ(moeda(QStringLiteral("SELECT TrocoMax FROM Config")), M("0.01"));
+}
+
+TEST_P(PagEspecie, TheKindPageSavesANewKindAndTheMaximumChangeAndAnotherTerminalIsTold) {
+    FormatoBrasil formato;
+    EventClient b;
+    ASSERT_TRUE(b.openTcp(loja->servidor().port()));
+    ASSERT_NE(LoginAdmin(b), 0);
+    int linhasAntes = -1, linhasDepois = -1;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (auto *e = dynamic_cast<TfrmEspecieConf2 *>(&d)) {
+            e->edNome->setText(QStringLiteral("Vale Refeição da Loja"));
+            e->cbTPag->setCurrentIndex(6); // "Vale Refeição"
+            e->edDias->setValue(30);
+            e->edTaxa->setText(QStringLiteral("-3,75"));
+            emit e->edTaxa->editingFinished();
+            e->btnSalvar->click();
+        } else if (auto *p = dynamic_cast<TFrmConfigEspecies *>(&d)) {
+            linhasAntes = p->TV->rowCount();
+            p->btnNovo->click();
+            linhasDepois = p->TV->rowCount();
+            p->edTrocoMax->setValue(250.00);
+            p->btnOk->click();
+        }
+    });
+    EXPECT_TRUE(TFrmConfigEspecies::Mostrar(true, false)) << programa.mensagens.join(u'|').toStdString();
+    EXPECT_EQ(linhasAntes, 1) << "cash";
+    EXPECT_EQ(linhasDepois, 2);
+    EXPECT_TRUE(especiesAvisadas(b, 2).contains(QStringLiteral("Vale Refeição da Loja")));
+    const Params nome{{QStringLiteral("n"), Variant(QStringLiteral("Vale Refeição da Loja"))}};
+    EXPECT_EQ(valor(QStringLiteral("SELECT Tipo FROM Especie WHERE Nome = :n"), nome).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT TipoPagNFE FROM Especie WHERE Nome = :n"), nome).toInt(), 11);
+    EXPECT_EQ(valor(QStringLiteral("SELECT DiasRec FROM Especie WHERE Nome = :n"), nome).toInt(), 30);
+    EXPECT_EQ(moeda(QStringLiteral("SELECT TaxaDesc FROM Especie WHERE Nome = :n"), nome), M("3.75"))
+        << "the minus sign is dropped";
+    EXPECT_EQ(moeda(QStringLiteral("SELECT TrocoMax FROM Config")), M("250.00"));
+}
+
+TEST_P(PagEspecie, OnlyAdministratorsActOnKindsAndTheCashKindStaysActive) {
+    QStringList mensagens;
+    widgets::setMessageAnswerer([&](const widgets::MessageRequest &r) {
+        mensagens << r.text;
+        return widgets::MessageAnswer::Ok;
+    });
+    {
+        TFrmConfigEspecies p;
+        p.Ler();
+        ASSERT_EQ(p.TV->rowCount(), 1);
+        p.TV->setCurrentCell(0, 1);
+        p.btnAtivar->click();
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Especie WHERE Inativo = :s"),
+                        {{QStringLiteral("s"), Variant(true)}})
+                      .toInt(),
+                  0);
+    }
+    TqzUsuario ana;
+    ana.SetUsername(QStringLiteral("ana"));
+    ana.SetNome(QStringLiteral("Ana"));
+    dados->CM().SalvaAlteracoesObj(ana, true);
+    entraNaLojaComo(dados, QStringLiteral("ana"));
+    {
+        TFrmConfigEspecies p;
+        p.Ler();
+        p.btnNovo->click();
+    }
+    widgets::setMessageAnswerer({});
+    EXPECT_EQ(mensagens, QStringList({"Usuário sem permissão para realizar esta ação."}));
+}
+
+TEST_P(PagEspecie, ThePaymentSummaryListsTotalsLinesAndFiguresInOrderAndOffersTheEditOnlyWithoutALink) {
+    FormatoBrasil formato;
+    TqzPagEspecies split;
+    TqzPagEspecie *pe = split.NewItem();
+    pe->peEspecie = gEspecies().IDDinheiro();
+    pe->peValor = M("100.00");
+    auto linhas = [](const TFramePagamento &f) {
+        QStringList l;
+        for (const QLabel *p : f.panValores->findChildren<QLabel *>(QStringLiteral("prompt")))
+            l << p->text() + QStringLiteral(" ") +
+                     p->parentWidget()->findChild<QLabel *>(QStringLiteral("valor"))->text();
+        return l;
+    };
+    TFramePagamento f;
+    int cliques = 0;
+    f.FOnClicouPagamento = [&](QObject *) { ++cliques; };
+    f.Load(split, M("100.00"), {}, {}, {}, {}, {}, {}, {}, false);
+    EXPECT_EQ(linhas(f), QStringList({"Total à pagar R$ 100,00", "Dinheiro R$ 100,00"}));
+    ASSERT_NE(f.btnEditar, nullptr);
+    f.btnEditar->click();
+    EXPECT_EQ(cliques, 1);
+
+    pe->peValor = M("71.55");
+    f.Load(split, M("100.00"), M("10.00"), M("1.25"), M("5.30"), M("2.00"), M("25.00"), M("3.00"), M("1.00"),
+           true);
+    EXPECT_EQ(linhas(f), QStringList({"SubTotal R$ 100,00", "Desconto -R$ 10,00", "Taxas R$ 1,25",
+                                      "Tx.Ent/Frete R$ 5,30", "Total à pagar R$ 96,55",
+                                      "Crédito Usado R$ 25,00", "Dinheiro R$ 71,55", "Troco R$ 2,00",
+                                      "Salvar crédito em conta R$ 3,00", "Debitado R$ 1,00"}));
+    EXPECT_EQ(f.btnEditar, nullptr) << "a payment-link sale";
+    EXPECT_EQ(f.panValores->findChildren<QPushButton *>().size(), 0);
+}
+
+// The payment dialog with the customer's credit, cash and card, as docs/ shows it (written when QZ_TELAS
+// names a folder).
+TEST_P(PagEspecie, Screenshot) {
+    const QString pasta = qEnvironmentVariable("QZ_TELAS");
+    if (pasta.isEmpty() || GetParam() != DbKind::Sqlite) GTEST_SKIP() << "QZ_TELAS not set";
+    FormatoBrasil formato;
+#ifdef QZ_IMAGENS
+    TdmImgEsp imagens(QStringLiteral(QZ_IMAGENS));
+#endif
+    ASSERT_NE(especie(QStringLiteral("Cartão de Crédito"), 1, 3), nullptr);
+    TqzMovEst me;
+    TqzDebCredValidator validator;
+    validator.SetOldCli(7, {}, {}, M("30.00"), {});
+    validator.SetNewCli(7, Variant(M("500.00")), M("30.00"), {});
+    Currency desc;
+    double perc = 0;
+    bool porPerc = false, imprimir = false, vq = false, pagDebito = false;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto &dlg = dynamic_cast<TFrmPagEspecie &>(d);
+        digita(dlg, 1, QStringLiteral("50,00"));
+        dlg.tvEsp->setCurrentCell(linhaDe(dlg, QStringLiteral("Cartão de Crédito")), 1);
+        QApplication::processEvents();
+        EXPECT_TRUE(dlg.grab().save(QDir(pasta).filePath(QStringLiteral("pagamento.png"))));
+    });
+    TFrmPagEspecie::Editar(QString(), true, me.PagEsp(), &validator, M("127.40"), {}, true, desc, perc,
+                           porPerc, imprimir, {}, vq, pagDebito, true, true, true, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PagEspecie, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
+
+TEST(EditMoedas, LeavingTheValueRewritesTheDescriptionAndOnlyASaveWritesBack) {
+    FormatoBrasil formato;
+    Currency valor = M("0.50");
+    QString descricao = QStringLiteral("Cinquenta centavos");
+    BaseDialog::setDriver([](BaseDialog &d) {
+        auto &dlg = dynamic_cast<TfrmEditMoedas &>(d);
+        EXPECT_EQ(dlg.edValor->text(), "0,5");
+        dlg.edValor->setText(QStringLiteral("-0,25"));
+        emit dlg.edValor->editingFinished();
+        EXPECT_EQ(dlg.edDescricao->text(), "0,25");
+        QTest::keyClick(dlg.edValor, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(TfrmEditMoedas::editar(valor, descricao));
+    EXPECT_EQ(valor, M("0.50"));
+    EXPECT_EQ(descricao, "Cinquenta centavos");
+    BaseDialog::setDriver([](BaseDialog &d) {
+        auto &dlg = dynamic_cast<TfrmEditMoedas &>(d);
+        dlg.edValor->setText(QStringLiteral("2,00"));
+        emit dlg.edValor->editingFinished();
+        QTest::keyClick(dlg.edValor, Qt::Key_F2);
+    });
+    EXPECT_TRUE(TfrmEditMoedas::editar(valor, descricao));
+    BaseDialog::setDriver({});
+    EXPECT_EQ(valor, M("2.00"));
+    EXPECT_EQ(descricao, "2");
+}
+
+TEST(TiposPagNFE, CodesMapToPickerPositionsAndKindTypesBothWays) {
+    const struct {
+        int posicao;
+        std::uint8_t codigo;
+        const char *texto;
+        std::uint8_t tipo;
+    } casos[] = {
+        {0, 1, "Dinheiro", 0},         {1, 2, "Cheque", 2},         {2, 3, "Cartão de Crédito", 1},
+        {3, 4, "Cartão de Débito", 1}, {4, 5, "Crédito Loja", 0},   {5, 10, "Vale Alimentação", 1},
+        {6, 11, "Vale Refeição", 1},   {7, 12, "Vale Presente", 1}, {8, 13, "Vale Combustível", 1},
+        {9, 99, "Outros", 3},
+    };
+    const QStringList textos = TextosTipoPagNFE();
+    ASSERT_EQ(textos.size(), NumTiposPagNFE);
+    for (const auto &c : casos) {
+        EXPECT_EQ(CodigoTipoPagNFE(c.posicao), c.codigo);
+        EXPECT_EQ(PosicaoTipoPagNFE(c.codigo), c.posicao);
+        EXPECT_EQ(TipoEspecieDoCodigo(c.codigo), c.tipo) << c.texto;
+        EXPECT_EQ(textos[c.posicao], QString::fromUtf8(c.texto));
+    }
+    EXPECT_EQ(TextosTipoPagNFE(true)[4], "Crédito da Loja");
+    for (std::uint8_t desconhecido : {0, 6, 7, 9, 14, 98, 255})
+        EXPECT_EQ(PosicaoTipoPagNFE(desconhecido), 0) << int(desconhecido);
+    EXPECT_EQ(CodigoTipoPagNFE(-1), 0);
+    EXPECT_EQ(CodigoTipoPagNFE(10), 0);
+}
+
+} // namespace
+} // namespace qz::test

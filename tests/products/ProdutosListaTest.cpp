@@ -1,0 +1,353 @@
+// The product list over a real store: what a typed text finds, the footer against the rows shown, deleting
+// and inactivating as stored (read back with the test's own queries), the stock a sale posted through the real
+// store server left, and the expiry-date dialog.
+#include <memory>
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "LojaAberta.h"
+#include "PostingStore.h"
+#include "objects/qzCompCliente.h"
+#include "objects/qzMovEst.h"
+#include "objects/qzUsuario.h"
+#include "platform/db/Table.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/GridModel.h"
+#include "platform/widgets/MessageBoxes.h"
+#include "products/qzaFrmProdutosIncVal.h"
+#include "products/qzafbProdutos.h"
+
+namespace qz::test {
+namespace {
+
+struct Item {
+    const char *codigo;
+    const char *codigo2;
+    const char *ean;
+    std::uint32_t codigoNum;
+    const char *descricao;
+    const char *preco;
+    double estoque;
+    bool inativo;
+};
+
+// Codes that share prefixes with each other's other codes, accents, an inactive product, a code with a quote.
+const Item kCatalogo[] = {
+    {"1001", "", "", 1001, "CAFÉ TORRADO 500G", "12.37", 3, false},
+    {"1002", "7788", "", 1002, "AÇÚCAR CRISTAL", "4.99", 2.5, false},
+    {"ABC", "", "7891000100103", 0, "LEITE INTEGRAL", "5.15", 10, false},
+    {"00555", "", "", 555, "FEIJÃO PRETO", "8.49", 0, false},
+    {"2001", "", "", 2001, "CAFÉ SOLÚVEL", "21.90", 1, true},
+    {"AB'1", "", "", 0, "BISCOITO AB", "3.33", 4, false},
+};
+
+class ProdutosLista : public LojaAberta {
+protected:
+    void SetUp() override {
+        LojaAberta::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        for (const Item &i : kCatalogo)
+            ids.push_back(cadastra(i));
+        lista = std::make_unique<TfbProdutos>();
+        lista->AtualizaDireitos();
+    }
+    void TearDown() override {
+        widgets::setMessageAnswerer([this](const widgets::MessageRequest &r) {
+            programa.mensagens << r.text;
+            return widgets::MessageAnswer::Ok;
+        });
+        lista.reset();
+        LojaAberta::TearDown();
+    }
+    std::int64_t cadastra(const Item &i) {
+        db::Table t(*db, QStringLiteral("Produto"), QStringLiteral("IID"));
+        t.open();
+        t.append();
+        t.field(QStringLiteral("Codigo")).setString(QString::fromUtf8(i.codigo));
+        t.field(QStringLiteral("Codigo2")).setString(QString::fromUtf8(i.codigo2));
+        t.field(QStringLiteral("EanGtin")).setString(QString::fromUtf8(i.ean));
+        t.field(QStringLiteral("CodigoNum")).setInt64(i.codigoNum);
+        t.field(QStringLiteral("Descricao")).setString(QString::fromUtf8(i.descricao));
+        t.field(QStringLiteral("UID")).setGuid(Guid::create());
+        t.field(QStringLiteral("Preco")).setCurrency(Currency::fromString(QString::fromLatin1(i.preco)));
+        t.field(QStringLiteral("CustoUnitario")).setCurrency(Currency::fromString(QStringLiteral("1.37")));
+        t.field(QStringLiteral("EstoqueAtual")).setDouble(i.estoque);
+        t.field(QStringLiteral("Inativo")).setBool(i.inativo);
+        t.field(QStringLiteral("NaoControlaEstoque")).setBool(false);
+        t.post();
+        return t.field(QStringLiteral("ID")).asInt64();
+    }
+    // The codes the grid shows, in its order.
+    QStringList codigos() const {
+        const widgets::GridSnapshot &s = lista->gridProdutos->model()->snapshot();
+        const int c = s.fieldIndex(QStringLiteral("Codigo"));
+        QStringList out;
+        for (int r : lista->gridProdutos->model()->orderedRows())
+            out << s.value(r, c).toString();
+        return out;
+    }
+    void busca(const QString &texto) {
+        lista->edBusca->setText(texto);
+        lista->Busca();
+    }
+    // The footer's sum of a money column, as money.
+    Currency rodape(const QString &coluna) const {
+        const widgets::GridModel &m = *lista->gridProdutos->model();
+        return Currency::fromRaw(m.footerValue(m.columnIndex(coluna)).value.toLongLong());
+    }
+    // Whether the grid shows the product.
+    bool mostra(std::int64_t id) const {
+        const widgets::GridSnapshot &s = lista->gridProdutos->model()->snapshot();
+        const int c = s.fieldIndex(QStringLiteral("ID"));
+        for (int r = 0; r < s.rowCount(); ++r)
+            if (s.value(r, c).toLongLong() == id) return true;
+        return false;
+    }
+    void seleciona(std::int64_t id) {
+        const widgets::GridSnapshot &s = lista->gridProdutos->model()->snapshot();
+        const int c = s.fieldIndex(QStringLiteral("ID"));
+        for (int r = 0; r < s.rowCount(); ++r)
+            if (s.value(r, c).toLongLong() == id) return lista->gridProdutos->setCurrentDataRow(r);
+        ADD_FAILURE() << "product " << id << " not listed";
+    }
+    void respondeSim() {
+        widgets::setMessageAnswerer([this](const widgets::MessageRequest &r) {
+            programa.mensagens << r.text;
+            return widgets::MessageAnswer::Yes;
+        });
+    }
+    void movimento(std::int64_t produto, int tipo, bool cancelado) {
+        executa(QStringLiteral("insert into MovEst (Produto, TipoTran, Cancelado, Quant) values (:p, :t, :c, 1)"),
+                {{"p", Variant(produto)}, {"t", Variant(tipo)}, {"c", Variant(cancelado)}});
+    }
+
+    std::vector<std::int64_t> ids;
+    std::unique_ptr<TfbProdutos> lista;
+};
+
+TEST_P(ProdutosLista, TypedTextFindsByCodeExtraCodeEanNumberOrWord) {
+    struct Caso {
+        const char *texto;
+        bool avancada;
+        bool inativos;
+        QStringList esperado;
+    } casos[] = {
+        {"100", true, false, {"1001", "1002"}},        // code prefix
+        {"778", true, false, {"1002"}},                // extra code, no code starts with it
+        {"78910", true, false, {"ABC"}},               // EAN prefix
+        {"555", true, false, {"00555"}},               // numeric code only
+        {"cafe", true, false, {"1001"}},               // a word without its accent; the inactive one hidden
+        {"cafe", true, true, {"2001", "1001"}},        // inactive ones shown
+        {"torr", true, false, {"1001"}},               // a word in the middle
+        {"açú", true, false, {"1002"}},                // accents as typed
+        {"AB'1", true, false, {"AB'1"}},               // a quote is plain text
+        {"LEITE", false, false, {"ABC"}},              // description prefix without the word index
+        {"INTEGRAL", false, false, {}},                // ... which has no middle words
+        {"%", true, false, {}},                        // no wildcard
+        {"  ", true, false, {"1002", "AB'1", "1001", "00555", "ABC"}}, // all active, by description
+    };
+    for (const Caso &c : casos) {
+        lista->cmBuscaAvancada->setChecked(c.avancada);
+        lista->cmInativos->setChecked(c.inativos);
+        busca(QString::fromUtf8(c.texto));
+        QStringList obtido = codigos();
+        if (QString::fromUtf8(c.texto).trimmed().isEmpty()) {
+            EXPECT_EQ(obtido, c.esperado) << c.texto;
+        } else {
+            QStringList a = obtido, b = c.esperado;
+            a.sort();
+            b.sort();
+            EXPECT_EQ(a, b) << c.texto;
+        }
+    }
+    // An empty text with inactive products hidden keeps them out by the table's filter.
+    lista->cmInativos->setChecked(false);
+    busca(QString());
+    EXPECT_EQ(lista->Tab()->indexName(), QStringLiteral("IDescricao"));
+    EXPECT_FALSE(lista->Tab()->hasRange());
+    EXPECT_TRUE(lista->Tab()->filtered());
+    EXPECT_FALSE(mostra(ids[4]));
+}
+
+TEST_P(ProdutosLista, ViewsNarrowAndTheFooterSumsTheRowsShown) {
+    executa(QStringLiteral("update Produto set AbaixoMin = :s where Codigo in ('1002', 'ABC', '2001')"),
+            {{"s", Variant(true)}});
+    lista->cmFinanceiro->setChecked(true);
+    lista->FiltraDados();
+    ASSERT_TRUE(lista->gridProdutos->footerVisible());
+
+    busca(QStringLiteral("100"));
+    // 12.37 × 3 + 4.99 × 2.5, exact to the cent's hundredth.
+    EXPECT_EQ(rodape(QStringLiteral("PrecoTotal")), Currency::fromString(QStringLiteral("49.585")));
+    EXPECT_EQ(rodape(QStringLiteral("CustoTotal")), Currency::fromString(QStringLiteral("7.535")));
+
+    lista->edBusca->clear();
+    lista->cmPoucoEstoque->setChecked(true);
+    lista->FiltraDados();
+    EXPECT_EQ(lista->NomeVista(), QStringLiteral("Estoque abaixo do mínimo"));
+    QStringList abaixo = codigos();
+    abaixo.sort();
+    EXPECT_EQ(abaixo, (QStringList{"1002", "ABC"})) << "the inactive one stays hidden";
+    EXPECT_EQ(rodape(QStringLiteral("PrecoTotal")), Currency::fromString(QStringLiteral("63.975")));
+    const widgets::GridModel &m = *lista->gridProdutos->model();
+    EXPECT_DOUBLE_EQ(m.footerValue(m.columnIndex(QStringLiteral("EstoqueAtual"))).value.toDouble(), 12.5);
+
+    // Typing switches back to every product.
+    busca(QStringLiteral("LEITE"));
+    EXPECT_TRUE(lista->cmTodos->isChecked());
+    EXPECT_EQ(lista->cmExibir->text(), QStringLiteral("Exibir: Todos produtos"));
+}
+
+TEST_P(ProdutosLista, WithoutTheCostRightTheFinancialViewIsOff) {
+    TqzUsuario u;
+    u.SetUsername(QStringLiteral("caixa"));
+    u.SetNome(QStringLiteral("Caixa"));
+    u.SetDireitos(QStringLiteral("13=S\r\n14=N\r\n30=N\r\n"));
+    dados->CM().SalvaAlteracoesObj(u, true);
+    lista.reset();
+    entraNaLojaComo(dados, QStringLiteral("caixa"));
+    lista = std::make_unique<TfbProdutos>();
+    lista->cmFinanceiro->setChecked(true);
+    lista->AtualizaDireitos();
+    EXPECT_FALSE(lista->cmFinanceiro->isEnabled());
+    EXPECT_FALSE(lista->cmFinanceiro->isChecked());
+    EXPECT_FALSE(lista->gridProdutos->footerVisible());
+    EXPECT_FALSE(lista->cmApagar->isEnabled()) << "no right 14";
+}
+
+TEST_P(ProdutosLista, DeleteOnlyWithoutSalesOrKitsAndRecordsIt) {
+    const std::int64_t ajustado = ids[0], vendido = ids[1], componente = ids[2];
+    movimento(ajustado, 6, false);
+    movimento(ajustado, 7, true);
+    movimento(ajustado, 16, false);
+    movimento(vendido, 6, false);
+    movimento(vendido, 4, true); // a cancelled sale blocks it too
+    executa(QStringLiteral("insert into ItensCombo (ProdutoPai, ProdutoFilho, Qtd) "
+                           "select a.UID, b.UID, 1 from Produto a, Produto b where a.ID = :a and b.ID = :b"),
+            {{"a", Variant(ids[3])}, {"b", Variant(componente)}});
+    executa(QStringLiteral("insert into ProdFor (Produto, Pos) values (:p, 1)"), {{"p", Variant(ajustado)}});
+    executa(QStringLiteral("insert into ProdutoValidade (ProdUID, Validade) "
+                           "select UID, 50000 from Produto where ID = :p"),
+            {{"p", Variant(ajustado)}});
+    respondeSim();
+    lista->FiltraDados();
+
+    struct Caso {
+        std::int64_t id;
+        QString mensagem; // empty: deleted
+    } casos[] = {
+        {vendido, QStringLiteral("Este produto não pode ser excluído porque ele faz parte de transações antigas.\r"
+                                 "Você pode apenas inativar produtos com transações.")},
+        {componente, QStringLiteral("Este produto não pode ser excluído porque ele faz parte de um Kit / Combo.\r"
+                                    "Você pode apenas inativar esse produto.")},
+        {ajustado, QString()},
+    };
+    for (const Caso &c : casos) {
+        programa.mensagens.clear();
+        seleciona(c.id);
+        lista->cmApagar->click();
+        const std::int64_t resta =
+            conta(QStringLiteral("select count(*) from Produto where ID = :i"), {{"i", Variant(c.id)}});
+        if (c.mensagem.isEmpty()) {
+            EXPECT_EQ(resta, 0);
+            EXPECT_FALSE(mostra(c.id));
+        } else {
+            EXPECT_EQ(resta, 1);
+            ASSERT_FALSE(programa.mensagens.isEmpty());
+            EXPECT_EQ(programa.mensagens.last(), c.mensagem);
+        }
+    }
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ProdFor where Produto = :p"), {{"p", Variant(ajustado)}}),
+              0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ProdutoValidade")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ItensCombo")), 1) << "the other kit's item stays";
+    auto q = consulta(*db, QStringLiteral("select ID_Ref, TableOrigem, Descricao, RemovidoPor, Data, UID_Ref "
+                                          "from RegistrosRemovidos"));
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.field(0).asInt64(), ajustado);
+    EXPECT_EQ(q.field(1).asString(), QStringLiteral("Produtos"));
+    EXPECT_EQ(q.field(2).asString(), QStringLiteral("CAFÉ TORRADO 500G"));
+    EXPECT_EQ(q.field(3).asString(), QStringLiteral("admin"));
+    EXPECT_FALSE(q.field(4).isNull());
+    EXPECT_FALSE(q.field(5).isNull());
+}
+
+TEST_P(ProdutosLista, InactivatingCarriesTheSupplierLinks) {
+    const std::int64_t p = ids[3];
+    executa(QStringLiteral("insert into ProdFor (Produto, Pos, Inativo) values (:p, 1, :f), (:p, 2, :f)"),
+            {{"p", Variant(p)}, {"f", Variant(false)}});
+    lista->cmInativos->setChecked(true);
+    lista->FiltraDados();
+    for (bool esperado : {true, false}) {
+        seleciona(p);
+        lista->cmInativar->click();
+        EXPECT_EQ(valor(QStringLiteral("select Inativo from Produto where ID = :p"), {{"p", Variant(p)}}).toBool(),
+                  esperado);
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from ProdFor where Produto = :p and Inativo = :s"),
+                        {{"p", Variant(p)}, {"s", Variant(esperado)}}),
+                  2);
+        seleciona(p);
+        EXPECT_EQ(lista->cmInativar->text(),
+                  esperado ? QStringLiteral("Reativar Produto") : QStringLiteral("Inativar Produto"));
+    }
+}
+
+TEST_P(ProdutosLista, ShowsTheStockASaleLeft) {
+    abreCaixa();
+    const std::int64_t p = produto(QStringLiteral("PÃO DE FORMA"), false);
+    ASSERT_TRUE(dados->CorrigeEstoque(std::uint32_t(p), 0, 10));
+    auto me = makeSale({{p, 2.5, Currency::fromString(QStringLiteral("5.15"))}},
+                       {{EspecieDinheiro, Currency::fromString(QStringLiteral("12.875"))}});
+    dados->CM().SalvaMovEst(*me);
+    lista->Refresh();
+    busca(QStringLiteral("pao"));
+    ASSERT_EQ(lista->gridProdutos->model()->snapshot().rowCount(), 1);
+    EXPECT_DOUBLE_EQ(lista->gridProdutos->currentValue(QStringLiteral("EstoqueAtual")).toDouble(), 7.5);
+    EXPECT_DOUBLE_EQ(
+        valor(QStringLiteral("select EstoqueAtual from Produto where ID = :p"), {{"p", Variant(p)}}).toDouble(),
+        7.5);
+}
+
+TEST_P(ProdutosLista, ExpiryDateMustLieAfterToday) {
+    const QString uid =
+        valor(QStringLiteral("select UID from Produto where ID = :p"), {{"p", Variant(ids[0])}}).toString();
+    TfrmProdutosIncVal f;
+    f.Prepara(uid, QString());
+    EXPECT_EQ(f.lbProduto->text(), QStringLiteral("Produto não encontrado"));
+    f.edValidade->setDate(QDate::currentDate());
+    EXPECT_FALSE(f.Grava());
+    EXPECT_EQ(programa.mensagens.last(), QStringLiteral("A data informada deve ser maior que a data atual."));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ProdutoValidade")), 0);
+    f.edValidade->setDate(QDate::currentDate().addDays(1));
+    EXPECT_TRUE(f.Grava());
+    auto q = consulta(*db, QStringLiteral("select ProdUID, Validade, Baixado from ProdutoValidade"));
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(Guid::parse(q.field(0).asString()), Guid::parse(uid));
+    EXPECT_EQ(q.field(1).asDateTime().date(), QDate::currentDate().addDays(1));
+    EXPECT_FALSE(q.field(2).asBool());
+}
+
+// The products screen, as docs/ shows it (written when QZ_TELAS names a folder).
+TEST_P(ProdutosLista, Screenshot) {
+    const QString pasta = qEnvironmentVariable("QZ_TELAS");
+    if (pasta.isEmpty() || GetParam() != DbKind::Sqlite) GTEST_SKIP() << "QZ_TELAS not set";
+    lista->cmFinanceiro->setChecked(true);
+    lista->FiltraDados();
+    lista->resize(1280, 600);
+    lista->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(lista->grab().save(QDir(pasta).filePath(QStringLiteral("produtos-lista.png"))));
+    lista->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ProdutosLista, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+
+} // namespace
+} // namespace qz::test

@@ -1,5 +1,6 @@
 // The admin program.
 #include "printing/InstalaImpressao.h"
+#include "products/RegistraProdutos.h"
 #include "sales/RegistraVendas.h"
 #include "shell/AplicacaoAdmin.h"
 #include "shell/Inicializacao.h"
@@ -12,5 +13,6 @@ int main(int argc, char **argv) {
     QCoreApplication::setApplicationName(QStringLiteral("qeladmin"));
     InstalaImpressao();
     RegistraVendas();
+    RegistraProdutos();
     return ExecutaAdmin();
 }

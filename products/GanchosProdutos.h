@@ -10,6 +10,7 @@
 
 class QWidget;
 class TFrmBase;
+struct TFrmBaseClass;
 class TfbProdutos;
 
 namespace qz::db {
@@ -19,6 +20,8 @@ class Table;
 struct TGanchosProdutos {
     // "Etiqueta": label mode of the list switched on or off; the list's Enter then adds a label line.
     std::function<void(TfbProdutos &aLista, bool aLigado)> ModoEtiqueta;
+    // Label lines for the items of a stored transaction.
+    std::function<void(TfbProdutos &aLista, int aTran)> EtiquetasTran;
     // A label line for the list's current product (Enter or a double click in label mode).
     std::function<void(TfbProdutos &aLista)> AdicionaEtiqueta;
     // "Gerar Arquivo TXITENS para balança externa".
@@ -30,12 +33,16 @@ struct TGanchosProdutos {
     std::function<void(qz::db::Table &aTab)> ZerarEstoque;
     std::function<void(qz::db::Table &aTab)> ReajustarPreco;
     std::function<void(qz::db::Table &aTab)> EstornarPreco;
-    // The container's inner frames made elsewhere: stock transactions, rejected documents, expiry list,
-    // inventory counts. Each makes its frame for the container; empty: the tab is left out.
-    std::function<TFrmBase *(QWidget *aOwner)> CriaTranProdEst;
-    std::function<TFrmBase *(QWidget *aOwner)> CriaRejeitados;
-    std::function<TFrmBase *(QWidget *aOwner)> CriaValidades;
-    std::function<TFrmBase *(QWidget *aOwner)> CriaInventarios;
+    // The container's inner frames made elsewhere, in their tab order after the product list: stock
+    // transactions, rejected documents, suppliers, expiry list, inventory counts, the Brazilian tax rules and
+    // the foreign taxes. An empty slot leaves its tab out.
+    std::function<const TFrmBaseClass *()> TranProdEst;
+    std::function<const TFrmBaseClass *()> Rejeitados;
+    std::function<const TFrmBaseClass *()> Fornecedores;
+    std::function<const TFrmBaseClass *()> Validades;
+    std::function<const TFrmBaseClass *()> Inventarios;
+    std::function<const TFrmBaseClass *()> TributacaoBR;
+    std::function<const TFrmBaseClass *()> Taxas;
     // Whether the rejected-documents frame lists nothing (its tab is hidden then).
     std::function<bool(TFrmBase &aRejeitados)> RejeitadosVazio;
 };

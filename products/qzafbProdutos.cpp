@@ -10,15 +10,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 #include "objects/CatalogoDireitos.h"
 #include "objects/TipoTran.h"
 #include "objects/qzBaseTexto.h"
 #include "objects/qzCompCliente.h"
-#include "objects/qzUsuario.h"
 #include "objects/qzConfig.h"
 #include "objects/qzErros.h"
+#include "objects/qzUsuario.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
@@ -52,7 +53,7 @@ const QString kEstoque;
 const QString kSemInativos = QStringLiteral("(Inativo = False) or (Inativo is Null)");
 const QString kVendidos = QStringLiteral("TaxaRevenda > 0");
 
-TDados &dados() {
+TDados &dadosLista() {
     TDados *d = TDados::Dados();
     if (!d || !d->DBAberto()) throw EVeltrin(QStringLiteral("O banco de dados da loja não está aberto."));
     return *d;
@@ -68,7 +69,7 @@ void gravarCfg(const QString &chave, bool valor) {
 }
 
 // "(a) AND (b)", or the one that is there.
-QString e(const QString &a, const QString &b) {
+QString ambos(const QString &a, const QString &b) {
     if (a.trimmed().isEmpty()) return b;
     return QStringLiteral("(") + a + QStringLiteral(") AND (") + b + QStringLiteral(")");
 }
@@ -138,7 +139,8 @@ TfbProdutos::TfbProdutos(QWidget *AOwner) : TFrmBase(AOwner) {
     ItemEstoque(pmSaida, QStringLiteral("7. Outras Saídas"), ttOutrasSaidas);
     ItemEstoque(pmSaida, QStringLiteral("8. Bonificação"), ttBonificacao);
     ItemEstoque(pmSaida, QStringLiteral("9. Uso e Consumo Interno"), ttUsoConsumo);
-    cmEstoque = BarMgrBar1->addDropDownButton(QStringLiteral("cmEstoque"), QStringLiteral("Estoque"), pmEstoque);
+    cmEstoque =
+        BarMgrBar1->addDropDownButton(QStringLiteral("cmEstoque"), QStringLiteral("Estoque"), pmEstoque);
     cmEtiqueta = BarMgrBar1->addLargeButton(QStringLiteral("cmEtiqueta"), QStringLiteral("Etiqueta"));
     cmEtiqueta->setCheckable(true);
     cmValidade =
@@ -158,8 +160,8 @@ TfbProdutos::TfbProdutos(QWidget *AOwner) : TFrmBase(AOwner) {
     cmSugestao = pmExibir->addAction(QStringLiteral("Sugestão de Compra"));
     cmTXITENS = pmExibir->addAction(QStringLiteral("Gerar Arquivo TXITENS para balança externa"));
     pmExibir->addSeparator();
-    cmFinanceiro =
-        pmExibir->addAction(QStringLiteral("Mostrar informações financeiras (Custo Total e Preço Total em Estoque)"));
+    cmFinanceiro = pmExibir->addAction(
+        QStringLiteral("Mostrar informações financeiras (Custo Total e Preço Total em Estoque)"));
     cmVendidos = pmExibir->addAction(QStringLiteral("Mostrar somente produtos já vendidos"));
     cmInativos = pmExibir->addAction(QStringLiteral("Mostrar Produtos Inativos"));
     cmMostrarObs = pmExibir->addAction(QStringLiteral("Mostrar Observações"));
@@ -167,13 +169,14 @@ TfbProdutos::TfbProdutos(QWidget *AOwner) : TFrmBase(AOwner) {
         a->setCheckable(true);
     pmFerramentas = pmExibir->addMenu(QStringLiteral("Ferramentas"));
     cmReprocessar = pmFerramentas->addAction(QStringLiteral("Reprocessar Estoque"));
-    cmZerarEstoque = pmFerramentas->addAction(QStringLiteral("Zerar estoque disponível de todos os produtos"));
+    cmZerarEstoque =
+        pmFerramentas->addAction(QStringLiteral("Zerar estoque disponível de todos os produtos"));
     cmReajustarPreco =
         pmFerramentas->addAction(QStringLiteral("Reajustar preço de vendas dos produtos por percentual"));
     cmEstornarPreco = pmFerramentas->addAction(QStringLiteral("Estornar preço de venda alterado"));
     cmExibir = BarMgrBar1->addDropDownButton(QStringLiteral("cmExibir"), QStringLiteral("Exibir"), pmExibir);
-    cmImprimirLista =
-        BarMgrBar1->addLargeButton(QStringLiteral("cmImprimirLista"), QStringLiteral("&Imprimir lista de produtos"));
+    cmImprimirLista = BarMgrBar1->addLargeButton(QStringLiteral("cmImprimirLista"),
+                                                 QStringLiteral("&Imprimir lista de produtos"));
     MostraBotaoBarra(cmPeriodo, false);
     MostraBotaoBarra(cmImprimir, false);
 
@@ -191,7 +194,8 @@ TfbProdutos::TfbProdutos(QWidget *AOwner) : TFrmBase(AOwner) {
     lbPrompt->hide(); // the box shows the prompt itself while empty
     cmBuscaAvancada = new QToolButton(linha);
     cmBuscaAvancada->setText(QStringLiteral("Busca Avançada"));
-    cmBuscaAvancada->setToolTip(QStringLiteral("Localizar produtos também pelas palavras do meio da descrição"));
+    cmBuscaAvancada->setToolTip(
+        QStringLiteral("Localizar produtos também pelas palavras do meio da descrição"));
     cmBuscaAvancada->setCheckable(true);
     cmAgrupar = new QToolButton(linha);
     cmAgrupar->setText(QStringLiteral("Agrupar por Colunas"));
@@ -209,8 +213,8 @@ TfbProdutos::TfbProdutos(QWidget *AOwner) : TFrmBase(AOwner) {
     seq.visible = false;
     GridColumn precoAuto = coluna(QStringLiteral("PrecoAuto"), QStringLiteral("PrecoAuto"), 50);
     precoAuto.visible = false;
-    GridColumn revenda = coluna(QStringLiteral("TaxaRevenda"), QStringLiteral("Revenda %"), 80, QStringLiteral("0.##"),
-                                SummaryKind::Average);
+    GridColumn revenda = coluna(QStringLiteral("TaxaRevenda"), QStringLiteral("Revenda %"), 80,
+                                QStringLiteral("0.##"), SummaryKind::Average);
     GridColumn disponivel = coluna(QStringLiteral("EstoqueAtual"), QStringLiteral("Estoque Disponível"), 135,
                                    kEstoque, SummaryKind::Sum);
     gridProdutos->setColumns({
@@ -218,8 +222,10 @@ TfbProdutos::TfbProdutos(QWidget *AOwner) : TFrmBase(AOwner) {
         coluna(QStringLiteral("Descricao"), QStringLiteral("Descrição"), 300, {}, SummaryKind::Count),
         coluna(QStringLiteral("Codigo"), QStringLiteral("Código"), 100),
         coluna(QStringLiteral("Codigo2"), QStringLiteral("Código Extra"), 100),
-        coluna(QStringLiteral("EstoqueTot"), QStringLiteral("Estoque Atual"), 115, kEstoque, SummaryKind::Sum),
-        coluna(QStringLiteral("EstoquePend"), QStringLiteral("Estoque Reservado"), 135, kEstoque, SummaryKind::Sum),
+        coluna(QStringLiteral("EstoqueTot"), QStringLiteral("Estoque Atual"), 115, kEstoque,
+               SummaryKind::Sum),
+        coluna(QStringLiteral("EstoquePend"), QStringLiteral("Estoque Reservado"), 135, kEstoque,
+               SummaryKind::Sum),
         disponivel,
         coluna(QStringLiteral("Preco"), QStringLiteral("Preço"), 90),
         coluna(QStringLiteral("EstoqueAdquirido"), QStringLiteral("Estoque Adquirido"), 130, kEstoque,
@@ -316,7 +322,8 @@ TfbProdutos::TfbProdutos(QWidget *AOwner) : TFrmBase(AOwner) {
             });
         });
     };
-    ferramenta(cmReprocessar, &TGanchosProdutos::ReprocessarEstoque, QStringLiteral("O reprocessamento de estoque"));
+    ferramenta(cmReprocessar, &TGanchosProdutos::ReprocessarEstoque,
+               QStringLiteral("O reprocessamento de estoque"));
     ferramenta(cmZerarEstoque, &TGanchosProdutos::ZerarEstoque, QStringLiteral("Zerar o estoque disponível"));
     ferramenta(cmReajustarPreco, &TGanchosProdutos::ReajustarPreco, QStringLiteral("O reajuste de preços"));
     ferramenta(cmEstornarPreco, &TGanchosProdutos::EstornarPreco, QStringLiteral("O estorno de preços"));
@@ -348,10 +355,23 @@ QAction *TfbProdutos::ItemEstoque(QMenu *aMenu, const QString &aCaption, int aTi
     return a;
 }
 
-void TfbProdutos::AjustaLayoutLargeButton(QToolButton *B) { (void)B; }
+void TfbProdutos::AtivaTimerFoco() {
+    QTimer::singleShot(100, this, [this] {
+        if (edBusca->isVisible() && edBusca->isEnabled()) edBusca->setFocus();
+    });
+}
+
+void TfbProdutos::GerarEtq(int aTran) {
+    ExigeGancho(bool(GanchosProdutos().EtiquetasTran), QStringLiteral("A impressão de etiquetas"));
+    GanchosProdutos().EtiquetasTran(*this, aTran);
+}
+
+void TfbProdutos::AjustaLayoutLargeButton(QToolButton *B) {
+    (void)B;
+}
 
 void TfbProdutos::AbreTabelas() {
-    TDados &d = dados();
+    TDados &d = dadosLista();
     if (FTab && &FTab->database() == &d.Db()) {
         if (!FTab->isOpen()) FTab->open();
         return;
@@ -367,10 +387,12 @@ void TfbProdutos::AbreTabelas() {
         // The stock the store holds now, valued at price and at cost.
         // A quantity: the schema keeps stock as a double column.
         const double estoque = t.field(QStringLiteral("EstoqueAtual")).asDouble();
-        t.field(QStringLiteral("PrecoTotal")).setCurrency(t.field(QStringLiteral("Preco")).asCurrency() * estoque);
+        t.field(QStringLiteral("PrecoTotal"))
+            .setCurrency(t.field(QStringLiteral("Preco")).asCurrency() * estoque);
         t.field(QStringLiteral("CustoTotal"))
             .setCurrency(t.field(QStringLiteral("CustoUnitario")).asCurrency() * estoque);
-        t.field(QStringLiteral("NomeMarca")).setString(FMarcas.value(t.field(QStringLiteral("Marca")).asString()));
+        t.field(QStringLiteral("NomeMarca"))
+            .setString(FMarcas.value(t.field(QStringLiteral("Marca")).asString()));
         const qz::db::Field abaixo = t.field(QStringLiteral("AbaixoMin"));
         t.field(QStringLiteral("TextoAbaixoMin"))
             .setString(abaixo.isNull() ? QStringLiteral("s/m")
@@ -470,12 +492,14 @@ QString TfbProdutos::NomeVista() const {
     return QStringLiteral("Estoque abaixo do mínimo");
 }
 
-void TfbProdutos::AjustaExibir() { cmExibir->setText(QStringLiteral("Exibir: ") + NomeVista()); }
+void TfbProdutos::AjustaExibir() {
+    cmExibir->setText(QStringLiteral("Exibir: ") + NomeVista());
+}
 
 void TfbProdutos::AplicaFiltro() {
     QString filtro;
-    if (!cmInativos->isChecked()) filtro = e(filtro, kSemInativos);
-    if (cmVendidos->isChecked()) filtro = e(filtro, kVendidos);
+    if (!cmInativos->isChecked()) filtro = ambos(filtro, kSemInativos);
+    if (cmVendidos->isChecked()) filtro = ambos(filtro, kVendidos);
     if (filtro != FTab->filter()) FTab->setFilter(filtro);
     FTab->setFiltered(!filtro.trimmed().isEmpty());
 }
@@ -526,7 +550,8 @@ void TfbProdutos::CarregaGrid() {
         return true;
     };
     if (!FPalavras.isEmpty()) {
-        qz::db::WordIndex::walk(t, QStringLiteral("ISuperBusca"), FPalavras, FPalavras + kDescricoes, adiciona);
+        qz::db::WordIndex::walk(t, QStringLiteral("ISuperBusca"), FPalavras, FPalavras + kDescricoes,
+                                adiciona);
     } else {
         for (t.first(); !t.eof(); t.next())
             adiciona();
@@ -601,7 +626,8 @@ void TfbProdutos::AjustaFin() {
     // disagrees with the count.
     const bool fin = cmFinanceiro->isChecked();
     gridProdutos->setFooterVisible(fin);
-    for (const char *c : {"CustoUnitario", "CustoTotal", "PrecoTotal", "Margem", "TaxaRevenda", "EstoqueAdquirido"})
+    for (const char *c :
+         {"CustoUnitario", "CustoTotal", "PrecoTotal", "Margem", "TaxaRevenda", "EstoqueAdquirido"})
         gridProdutos->setColumnVisible(QString::fromLatin1(c), fin);
 }
 
@@ -621,7 +647,8 @@ void TfbProdutos::processKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifier
         PeekKey(Key);
         protegido([this] {
             if (FModoEtiqueta) {
-                ExigeGancho(bool(GanchosProdutos().AdicionaEtiqueta), QStringLiteral("A impressão de etiquetas"));
+                ExigeGancho(bool(GanchosProdutos().AdicionaEtiqueta),
+                            QStringLiteral("A impressão de etiquetas"));
                 GanchosProdutos().AdicionaEtiqueta(*this);
             } else {
                 cmEditarClick();
@@ -685,7 +712,7 @@ void TfbProdutos::cmEditarClick() {
 }
 
 void TfbProdutos::cmApagarClick() {
-    TDados &d = dados();
+    TDados &d = dadosLista();
     if (!d.TemDireitoAtual(drApagarProdutos))
         throw EVeltrin(QStringLiteral("Seu usuário não tem acesso a essa operação"));
     if (!PosicionaAtual()) return;
@@ -700,7 +727,8 @@ void TfbProdutos::cmApagarClick() {
         m.open();
         for (bool cancelado : {false, true})
             for (auto [de, ate] : {std::pair{int(ttVenda), int(ttCompra)}, std::pair{int(ttDevolucao), 35}}) {
-                m.setRange({Variant(id), Variant(cancelado), Variant(de)}, {Variant(id), Variant(cancelado), Variant(ate)});
+                m.setRange({Variant(id), Variant(cancelado), Variant(de)},
+                           {Variant(id), Variant(cancelado), Variant(ate)});
                 if (!m.isEmpty()) return true;
             }
         return false;
@@ -715,25 +743,29 @@ void TfbProdutos::cmApagarClick() {
     const QString msgHistorico =
         QStringLiteral("Este produto não pode ser excluído porque ele faz parte de transações antigas.\r"
                        "Você pode apenas inativar produtos com transações.");
-    const QString msgKit = QStringLiteral("Este produto não pode ser excluído porque ele faz parte de um Kit / Combo.\r"
-                                          "Você pode apenas inativar esse produto.");
+    const QString msgKit =
+        QStringLiteral("Este produto não pode ser excluído porque ele faz parte de um Kit / Combo.\r"
+                       "Você pode apenas inativar esse produto.");
     if (temHistorico()) throw EVeltrin(msgHistorico);
     if (emKit()) throw EVeltrin(msgKit);
-    if (!SimNaoWnd(QStringLiteral("Deseja realmente apagar o produto ") + descricao + QStringLiteral("? "), this))
+    if (!SimNaoWnd(QStringLiteral("Deseja realmente apagar o produto ") + descricao + QStringLiteral("? "),
+                   this))
         return;
 
     Table prod(db, QStringLiteral("Produto"), QStringLiteral("IID"));
     Table removidos(db, QStringLiteral("RegistrosRemovidos"), QStringLiteral("IID"));
-    qz::db::TransactionGuard tr(
-        db, {QStringLiteral("Produto"), QStringLiteral("MovEst"), QStringLiteral("ItensCombo"),
-             QStringLiteral("ProdFor"), QStringLiteral("ProdutoValidade"), QStringLiteral("RegistrosRemovidos")});
+    qz::db::TransactionGuard tr(db,
+                                {QStringLiteral("Produto"), QStringLiteral("MovEst"),
+                                 QStringLiteral("ItensCombo"), QStringLiteral("ProdFor"),
+                                 QStringLiteral("ProdutoValidade"), QStringLiteral("RegistrosRemovidos")});
     tr.watch(prod);
     tr.watch(removidos);
     // Checked again inside the transaction: a sale posted since the question blocks it.
     if (temHistorico()) throw EVeltrin(msgHistorico);
     if (emKit()) throw EVeltrin(msgKit);
     Table::openAll({&prod, &removidos});
-    if (!prod.findKey({Variant(id)})) throw EVeltrin(QStringLiteral("Esse produto foi excluído por outro usuário"));
+    if (!prod.findKey({Variant(id)}))
+        throw EVeltrin(QStringLiteral("Esse produto foi excluído por outro usuário"));
     if (!uid.isEmpty()) {
         for (const char *sql : {"delete from ItensCombo where ProdutoPai = :u",
                                 "delete from ProdutoValidade where ProdUID = :u"}) {
@@ -760,7 +792,7 @@ void TfbProdutos::cmApagarClick() {
 }
 
 void TfbProdutos::cmInativarClick() {
-    TDados &d = dados();
+    TDados &d = dadosLista();
     if (!d.TemDireitoAtual(drCadProdutos))
         throw EVeltrin(QStringLiteral("Seu usuário não tem acesso a essa operação"));
     if (!PosicionaAtual()) return;
@@ -771,7 +803,8 @@ void TfbProdutos::cmInativarClick() {
     qz::db::TransactionGuard tr(db, {QStringLiteral("Produto"), QStringLiteral("ProdFor")});
     tr.watch(prod);
     prod.open();
-    if (!prod.findKey({Variant(id)})) throw EVeltrin(QStringLiteral("Esse produto foi excluído por outro usuário"));
+    if (!prod.findKey({Variant(id)}))
+        throw EVeltrin(QStringLiteral("Esse produto foi excluído por outro usuário"));
     qz::db::Query q(db, QStringLiteral("update ProdFor set Inativo = :s where Produto = :p"));
     q.setParam(QStringLiteral("s"), novo);
     q.setParam(QStringLiteral("p"), id);
@@ -790,7 +823,7 @@ void TfbProdutos::cmAdicionarValidadeClick() {
 }
 
 void TfbProdutos::NovoMovEst(int aTipoTran) {
-    TDados &d = dados();
+    TDados &d = dadosLista();
     const int direito = direitoDoTipo(aTipoTran);
     if (direito != 0 && !ChecaDireito(direito)) return;
     d.NovoMovEst(aTipoTran, 0, false, false, 0, false);

@@ -45,6 +45,11 @@ public:
     void AjustaLayoutLargeButton(QToolButton *B) override;
     qz::widgets::DataGrid *GetGridPrincipal() override { return gridProdutos; }
 
+    // The search box gets the focus 100 ms later, when the list is still on screen.
+    void AtivaTimerFoco();
+    // Labels for the items of a stored transaction.
+    void GerarEtq(int aTran);
+
     void AjustaExibir();
     void AjustaFin();
     void RefreshBotoes();

@@ -1,6 +1,6 @@
 // The product list over a real store: what a typed text finds, the footer against the rows shown, deleting
-// and inactivating as stored (read back with the test's own queries), the stock a sale posted through the real
-// store server left, and the expiry-date dialog.
+// and inactivating as stored (read back with the test's own queries), the stock a sale posted through the
+// real store server left, and the expiry-date dialog.
 #include <memory>
 
 #include <QAction>
@@ -21,8 +21,13 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/GridModel.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "platform/widgets/PageControl.h"
+#include "products/RegistraProdutos.h"
 #include "products/qzaFrmProdutosIncVal.h"
+#include "products/qzafbProdEst.h"
 #include "products/qzafbProdutos.h"
+#include "shell/FormManager.h"
+#include "shell/GanchosDados.h"
 
 namespace qz::test {
 namespace {
@@ -124,8 +129,9 @@ protected:
         });
     }
     void movimento(std::int64_t produto, int tipo, bool cancelado) {
-        executa(QStringLiteral("insert into MovEst (Produto, TipoTran, Cancelado, Quant) values (:p, :t, :c, 1)"),
-                {{"p", Variant(produto)}, {"t", Variant(tipo)}, {"c", Variant(cancelado)}});
+        executa(
+            QStringLiteral("insert into MovEst (Produto, TipoTran, Cancelado, Quant) values (:p, :t, :c, 1)"),
+            {{"p", Variant(produto)}, {"t", Variant(tipo)}, {"c", Variant(cancelado)}});
     }
 
     std::vector<std::int64_t> ids;
@@ -139,18 +145,18 @@ TEST_P(ProdutosLista, TypedTextFindsByCodeExtraCodeEanNumberOrWord) {
         bool inativos;
         QStringList esperado;
     } casos[] = {
-        {"100", true, false, {"1001", "1002"}},        // code prefix
-        {"778", true, false, {"1002"}},                // extra code, no code starts with it
-        {"78910", true, false, {"ABC"}},               // EAN prefix
-        {"555", true, false, {"00555"}},               // numeric code only
-        {"cafe", true, false, {"1001"}},               // a word without its accent; the inactive one hidden
-        {"cafe", true, true, {"2001", "1001"}},        // inactive ones shown
-        {"torr", true, false, {"1001"}},               // a word in the middle
-        {"açú", true, false, {"1002"}},                // accents as typed
-        {"AB'1", true, false, {"AB'1"}},               // a quote is plain text
-        {"LEITE", false, false, {"ABC"}},              // description prefix without the word index
-        {"INTEGRAL", false, false, {}},                // ... which has no middle words
-        {"%", true, false, {}},                        // no wildcard
+        {"100", true, false, {"1001", "1002"}}, // code prefix
+        {"778", true, false, {"1002"}},         // extra code, no code starts with it
+        {"78910", true, false, {"ABC"}},        // EAN prefix
+        {"555", true, false, {"00555"}},        // numeric code only
+        {"cafe", true, false, {"1001"}},        // a word without its accent; the inactive one hidden
+        {"cafe", true, true, {"2001", "1001"}}, // inactive ones shown
+        {"torr", true, false, {"1001"}},        // a word in the middle
+        {"açú", true, false, {"1002"}},         // accents as typed
+        {"AB'1", true, false, {"AB'1"}},        // a quote is plain text
+        {"LEITE", false, false, {"ABC"}},       // description prefix without the word index
+        {"INTEGRAL", false, false, {}},         // ... which has no middle words
+        {"%", true, false, {}},                 // no wildcard
         {"  ", true, false, {"1002", "AB'1", "1001", "00555", "ABC"}}, // all active, by description
     };
     for (const Caso &c : casos) {
@@ -243,10 +249,12 @@ TEST_P(ProdutosLista, DeleteOnlyWithoutSalesOrKitsAndRecordsIt) {
         std::int64_t id;
         QString mensagem; // empty: deleted
     } casos[] = {
-        {vendido, QStringLiteral("Este produto não pode ser excluído porque ele faz parte de transações antigas.\r"
-                                 "Você pode apenas inativar produtos com transações.")},
-        {componente, QStringLiteral("Este produto não pode ser excluído porque ele faz parte de um Kit / Combo.\r"
-                                    "Você pode apenas inativar esse produto.")},
+        {vendido,
+         QStringLiteral("Este produto não pode ser excluído porque ele faz parte de transações antigas.\r"
+                        "Você pode apenas inativar produtos com transações.")},
+        {componente,
+         QStringLiteral("Este produto não pode ser excluído porque ele faz parte de um Kit / Combo.\r"
+                        "Você pode apenas inativar esse produto.")},
         {ajustado, QString()},
     };
     for (const Caso &c : casos) {
@@ -264,8 +272,9 @@ TEST_P(ProdutosLista, DeleteOnlyWithoutSalesOrKitsAndRecordsIt) {
             EXPECT_EQ(programa.mensagens.last(), c.mensagem);
         }
     }
-    EXPECT_EQ(conta(QStringLiteral("select count(*) from ProdFor where Produto = :p"), {{"p", Variant(ajustado)}}),
-              0);
+    EXPECT_EQ(
+        conta(QStringLiteral("select count(*) from ProdFor where Produto = :p"), {{"p", Variant(ajustado)}}),
+        0);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ProdutoValidade")), 0);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ItensCombo")), 1) << "the other kit's item stays";
     auto q = consulta(*db, QStringLiteral("select ID_Ref, TableOrigem, Descricao, RemovidoPor, Data, UID_Ref "
@@ -288,8 +297,9 @@ TEST_P(ProdutosLista, InactivatingCarriesTheSupplierLinks) {
     for (bool esperado : {true, false}) {
         seleciona(p);
         lista->cmInativar->click();
-        EXPECT_EQ(valor(QStringLiteral("select Inativo from Produto where ID = :p"), {{"p", Variant(p)}}).toBool(),
-                  esperado);
+        EXPECT_EQ(
+            valor(QStringLiteral("select Inativo from Produto where ID = :p"), {{"p", Variant(p)}}).toBool(),
+            esperado);
         EXPECT_EQ(conta(QStringLiteral("select count(*) from ProdFor where Produto = :p and Inativo = :s"),
                         {{"p", Variant(p)}, {"s", Variant(esperado)}}),
                   2);
@@ -299,20 +309,34 @@ TEST_P(ProdutosLista, InactivatingCarriesTheSupplierLinks) {
     }
 }
 
-TEST_P(ProdutosLista, ShowsTheStockASaleLeft) {
+// The products tab as the main window hosts it: the list is its first page, and the sales' table event
+// reaches the list through the main data module's slot.
+TEST_P(ProdutosLista, ContainerShowsTheStockASaleLeft) {
+    RegistraProdutos();
     abreCaixa();
     const std::int64_t p = produto(QStringLiteral("PÃO DE FORMA"), false);
     ASSERT_TRUE(dados->CorrigeEstoque(std::uint32_t(p), 0, 10));
+    TfbProdEst container;
+    container.AtualizaDireitos();
+    TfbProdutos *l = container.Lista();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(container.FM->FormAtivo(), l);
+    EXPECT_EQ(container.Paginas->count(), 1) << "the tabs of screens not in this program are left out";
+    l->edBusca->setText(QStringLiteral("pao"));
+    ASSERT_EQ(l->gridProdutos->model()->snapshot().rowCount(), 1);
+    EXPECT_DOUBLE_EQ(l->gridProdutos->currentValue(QStringLiteral("EstoqueAtual")).toDouble(), 10);
+
     auto me = makeSale({{p, 2.5, Currency::fromString(QStringLiteral("5.15"))}},
                        {{EspecieDinheiro, Currency::fromString(QStringLiteral("12.875"))}});
     dados->CM().SalvaMovEst(*me);
-    lista->Refresh();
-    busca(QStringLiteral("pao"));
-    ASSERT_EQ(lista->gridProdutos->model()->snapshot().rowCount(), 1);
-    EXPECT_DOUBLE_EQ(lista->gridProdutos->currentValue(QStringLiteral("EstoqueAtual")).toDouble(), 7.5);
+    ASSERT_TRUE(GanchosDados().RefreshTranProdEst);
+    GanchosDados().RefreshTranProdEst(container);
+    EXPECT_DOUBLE_EQ(l->gridProdutos->currentValue(QStringLiteral("EstoqueAtual")).toDouble(), 7.5);
     EXPECT_DOUBLE_EQ(
-        valor(QStringLiteral("select EstoqueAtual from Produto where ID = :p"), {{"p", Variant(p)}}).toDouble(),
+        valor(QStringLiteral("select EstoqueAtual from Produto where ID = :p"), {{"p", Variant(p)}})
+            .toDouble(),
         7.5);
+    GanchosDados().RefreshTranProdEst = nullptr;
 }
 
 TEST_P(ProdutosLista, ExpiryDateMustLieAfterToday) {
@@ -347,7 +371,8 @@ TEST_P(ProdutosLista, Screenshot) {
     lista->hide();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ProdutosLista, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Backends, ProdutosLista, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

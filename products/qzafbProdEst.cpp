@@ -15,7 +15,8 @@
 namespace {
 
 // The class a slot names, or nullptr with one debug line when the slot is empty.
-const TFrmBaseClass *classeDoGancho(const std::function<const TFrmBaseClass *()> &aGancho, const char *aNome) {
+const TFrmBaseClass *classeDoGancho(const std::function<const TFrmBaseClass *()> &aGancho,
+                                    const char *aNome) {
     if (aGancho) return aGancho();
     LogDebugClass(QStringLiteral("TfbProdEst"), QStringLiteral("Gancho vazio: ") + QLatin1String(aNome));
     return nullptr;
@@ -49,7 +50,8 @@ TfbProdEst::TfbProdEst(QWidget *AOwner) : TFrmBase(AOwner) {
     FTribBR = classeDoGancho(g.TributacaoBR, "TributacaoBR");
     FTaxas = classeDoGancho(g.Taxas, "Taxas");
     FM->RegistraForm(ClasseFrm<TfbProdutos>());
-    const std::vector<const TFrmBaseClass *> outras{FTran, FRej, FForn, validades, inventarios, FTribBR, FTaxas};
+    const std::vector<const TFrmBaseClass *> outras{FTran,       FRej,    FForn, validades,
+                                                    inventarios, FTribBR, FTaxas};
     for (const TFrmBaseClass *c : outras)
         if (c) FM->RegistraForm(*c);
     FM->MostrarTabSemAtivar(ClasseFrm<TfbProdutos>());

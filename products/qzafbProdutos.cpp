@@ -23,10 +23,10 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
-#include "platform/db/WordIndex.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "products/BuscaProduto.h"
 #include "products/GanchosProdutos.h"
 #include "products/qzaFrmProduto.h"
 #include "products/qzaFrmProdutosIncVal.h"
@@ -401,77 +401,35 @@ void TfbProdutos::AbreTabelas() {
             .setString(t.field(QStringLiteral("Inativo")).asBool() ? QStringLiteral("Inativo")
                                                                    : QStringLiteral("Ativo"));
     };
-    tAux = std::make_unique<Table>(db, QStringLiteral("Produto"), QStringLiteral("ICodigo"));
-    tAux2 = std::make_unique<Table>(db, QStringLiteral("Produto"), QStringLiteral("ICodigo2"));
-    tAux3 = std::make_unique<Table>(db, QStringLiteral("Produto"), QStringLiteral("ICodigoNum"));
-    tAux4 = std::make_unique<Table>(db, QStringLiteral("Produto"), QStringLiteral("IEanGtin"));
-    Table::openAll({FTab.get(), tAux.get(), tAux2.get(), tAux3.get(), tAux4.get()});
-}
-
-bool TfbProdutos::EPrefixo(Table &aAux, const QString &aCampo, const QString &aIndice, const QString &S) {
-    if (S.isEmpty()) return false;
-    aAux.refresh();
-    aAux.findNearest({Variant(S)});
-    if (aAux.eof()) return false;
-    const QString chave = aAux.field(aCampo).asString();
-    if (!IgualSemAcento(chave.left(S.size()), S)) return false;
-    FPalavras.clear();
-    FTab->setIndex(aIndice);
-    FTab->setRange({Variant(S)}, {Variant(S + kCodigos)});
-    return true;
+    FTab->open();
+    FBusca = std::make_unique<TBuscaProduto>(db);
 }
 
 bool TfbProdutos::ECodigo(const QString &S) {
-    return EPrefixo(*tAux, QStringLiteral("Codigo"), QStringLiteral("ICodigo"), S);
+    return FBusca->Prefixo(*FTab, TBuscaProduto::Chave::Codigo, S, kCodigos);
 }
 
 bool TfbProdutos::ECodigo2(const QString &S) {
-    return EPrefixo(*tAux2, QStringLiteral("Codigo2"), QStringLiteral("ICodigo2"), S);
+    return FBusca->Prefixo(*FTab, TBuscaProduto::Chave::Codigo2, S, kCodigos);
 }
 
 bool TfbProdutos::EEanGtin(const QString &S) {
-    return EPrefixo(*tAux4, QStringLiteral("EanGtin"), QStringLiteral("IEanGtin"), S);
+    return FBusca->Prefixo(*FTab, TBuscaProduto::Chave::EanGtin, S, kCodigos);
 }
 
 bool TfbProdutos::ECodigoNum(const QString &S) {
-    bool ok = false;
-    const qulonglong n = S.trimmed().toULongLong(&ok);
-    // Only numbers a numeric code can hold.
-    if (!ok || n == 0 || n > 0xFFFFFFFFull) return false;
-    tAux3->refresh();
-    if (!tAux3->findKey({Variant(qint64(n))})) return false;
-    FPalavras.clear();
-    FTab->setIndex(QStringLiteral("ICodigoNum"));
-    FTab->setRange({Variant(qint64(n))}, {Variant(qint64(n))});
-    return true;
-}
-
-void TfbProdutos::IndiceDescricao() {
-    FPalavras.clear();
-    if (FTab->indexName() != QLatin1String("IDescricao"))
-        FTab->setIndex(QStringLiteral("IDescricao"));
-    else
-        FTab->cancelRange();
+    return FBusca->Numero(*FTab, S);
 }
 
 void TfbProdutos::BuscaDescricao(const QString &S) {
-    if (cmBuscaAvancada->isChecked()) {
-        // The words index keeps its own keys; the table keeps only the filter.
-        if (FTab->indexName() != QLatin1String("IDescricao")) FTab->setIndex(QStringLiteral("IDescricao"));
-        FTab->cancelRange();
-        FPalavras = S;
-        return;
-    }
-    FPalavras.clear();
-    FTab->setIndex(QStringLiteral("IDescricao"));
-    FTab->setRange({Variant(S)}, {Variant(S + kDescricoes)});
+    FBusca->Descricao(*FTab, S, kDescricoes, cmBuscaAvancada->isChecked());
 }
 
 void TfbProdutos::Busca() {
     AbreTabelas();
     const QString S = edBusca->text();
     if (S.trimmed().isEmpty()) {
-        IndiceDescricao();
+        FBusca->Todos(*FTab);
     } else if (!ECodigo(S) && !ECodigo2(S) && !EEanGtin(S) && !ECodigoNum(S)) {
         BuscaDescricao(S);
     }
@@ -513,10 +471,10 @@ void TfbProdutos::FiltraDados() {
             // No EAN step here, as the search routine has.
             if (!ECodigo(S) && !ECodigo2(S) && !ECodigoNum(S)) BuscaDescricao(S);
         } else {
-            IndiceDescricao();
+            FBusca->Todos(*FTab);
         }
     } else {
-        FPalavras.clear();
+        FBusca->Todos(*FTab);
         if (FTab->indexName() != QLatin1String("IAbaixoMin")) FTab->setIndex(QStringLiteral("IAbaixoMin"));
         FTab->setRange({Variant(true)}, {Variant(true)});
     }
@@ -532,32 +490,14 @@ void TfbProdutos::CarregaGrid() {
     for (q.first(); !q.eof(); q.next())
         FMarcas.insert(q.field(QStringLiteral("UID")).asString(), q.field(QStringLiteral("Nome")).asString());
 
-    Table &t = *FTab;
-    std::vector<qz::db::ColumnDef> campos;
-    for (int i = 0; i < t.fieldCount(); ++i)
-        campos.push_back(t.fieldDef(i));
-    const int descr = t.fieldIndex(QStringLiteral("Descricao"));
-    const int inativo = t.fieldIndex(QStringLiteral("Inativo"));
-    std::vector<GridSnapshot::Row> linhas;
-    const auto adiciona = [&] {
-        GridSnapshot::Row r;
-        r.reserve(size_t(t.fieldCount()));
-        for (int i = 0; i < t.fieldCount(); ++i)
-            r.push_back(t.value(i));
+    const int descr = FTab->fieldIndex(QStringLiteral("Descricao"));
+    const int inativo = FTab->fieldIndex(QStringLiteral("Inativo"));
+    GridSnapshot linhas = FBusca->Linhas(*FTab, [&](GridSnapshot::Row &r) {
         if (r[size_t(inativo)].toBool())
             r[size_t(descr)] = QStringLiteral("(INATIVO) ") + r[size_t(descr)].toString();
-        linhas.push_back(std::move(r));
-        return true;
-    };
-    if (!FPalavras.isEmpty()) {
-        qz::db::WordIndex::walk(t, QStringLiteral("ISuperBusca"), FPalavras, FPalavras + kDescricoes,
-                                adiciona);
-    } else {
-        for (t.first(); !t.eof(); t.next())
-            adiciona();
-    }
+    });
     const int atual = gridProdutos->currentDataRow();
-    gridProdutos->setSnapshot(GridSnapshot(std::move(campos), std::move(linhas)));
+    gridProdutos->setSnapshot(std::move(linhas));
     const int n = gridProdutos->model()->snapshot().rowCount();
     if (n > 0) gridProdutos->setCurrentDataRow(atual >= 0 ? std::min(atual, n - 1) : 0);
 }

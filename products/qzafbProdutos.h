@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolButton;
+class TBuscaProduto;
 
 namespace qz::db {
 class Table;
@@ -85,11 +86,8 @@ public:
 
 private:
     void AbreTabelas();
-    // Narrows the list to the rows whose key of the index starts with S, when the helper finds one.
-    bool EPrefixo(qz::db::Table &aAux, const QString &aCampo, const QString &aIndice, const QString &S);
     // Description range (or words of the description with "Busca Avançada").
     void BuscaDescricao(const QString &S);
-    void IndiceDescricao();
     void AplicaFiltro();
     void CarregaGrid();
     // The table on the grid's current row; false when there is none.
@@ -97,9 +95,8 @@ private:
     bool ChecaDireito(int aDireito);
     QAction *ItemEstoque(QMenu *aMenu, const QString &aCaption, int aTipoTran);
 
-    std::unique_ptr<qz::db::Table> FTab, tAux, tAux2, tAux3, tAux4;
-    // The typed text whose words the list shows; empty when it follows FTab's index and range.
-    QString FPalavras;
+    std::unique_ptr<qz::db::Table> FTab;
+    std::unique_ptr<TBuscaProduto> FBusca;
     bool FAtualizando = false;
     bool FModoEtiqueta = false;
     QHash<QString, QString> FMarcas; // brand name by UID

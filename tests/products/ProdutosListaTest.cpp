@@ -1,6 +1,7 @@
 // The product list over a real store: what a typed text finds, the footer against the rows shown, deleting
 // and inactivating as stored (read back with the test's own queries), the stock a sale posted through the
 // real store server left, and the expiry-date dialog.
+#include <algorithm>
 #include <memory>
 
 #include <QAction>
@@ -18,11 +19,13 @@
 #include "objects/qzMovEst.h"
 #include "objects/qzUsuario.h"
 #include "platform/db/Table.h"
+#include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/GridModel.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/PageControl.h"
 #include "products/RegistraProdutos.h"
+#include "products/qzaFrmProdPesq2.h"
 #include "products/qzaFrmProdutosIncVal.h"
 #include "products/qzafbProdEst.h"
 #include "products/qzafbProdutos.h"
@@ -356,6 +359,48 @@ TEST_P(ProdutosLista, ExpiryDateMustLieAfterToday) {
     EXPECT_EQ(Guid::parse(q.field(0).asString()), Guid::parse(uid));
     EXPECT_EQ(q.field(1).asDateTime().date(), QDate::currentDate().addDays(1));
     EXPECT_FALSE(q.field(2).asBool());
+}
+
+TEST_P(ProdutosLista, PickerConfirmsTheProductOrNoneAndListsOneCodeExactly) {
+    // A second product with the quoted code, inactive, and a kit.
+    const std::int64_t repetido = cadastra({"AB'1", "", "", 0, "BISCOITO AB VELHO", "3.10", 0, true});
+    cadastra({"AB'10", "", "", 0, "BISCOITO AB GRANDE", "6.10", 0, false});
+    executa(QStringLiteral("update Produto set Combo = :s where Codigo = '1001'"), {{"s", Variant(true)}});
+    widgets::BaseDialog::setDriver([](widgets::BaseDialog &d) { d.accept(); });
+
+    TFrmProdPesq2 *f = TFrmProdPesq2List::GetFrm();
+    std::uint32_t id = std::uint32_t(ids[0]);
+    EXPECT_TRUE(f->Pesquisar(id));
+    EXPECT_EQ(id, std::uint32_t(ids[0])) << "the preselected product stays chosen";
+    id = 999999; // no such product: the box stays empty
+    EXPECT_TRUE(f->Pesquisar(id));
+    EXPECT_EQ(id, 0u) << "an empty box chooses nothing";
+
+    id = 0;
+    ASSERT_TRUE(f->PesquisarItemRepetido(id, QStringLiteral("AB'1")));
+    std::vector<std::uint32_t> esperado{std::uint32_t(ids[5]), std::uint32_t(repetido)};
+    std::vector<std::uint32_t> listados = f->Listados();
+    std::sort(listados.begin(), listados.end());
+    EXPECT_EQ(listados, esperado);
+
+    // Kits are left out only while asked to, also by a pooled picker taken again.
+    f->Prepara(0, QStringLiteral(
+                      "((Inativo = False) or (Inativo is Null)) and ((Combo = False) or (Combo is Null))"));
+    f->edBusca->setText(QStringLiteral("100"));
+    f->procurar();
+    EXPECT_EQ(f->Listados(), std::vector<std::uint32_t>{std::uint32_t(ids[1])});
+    TFrmProdPesq2List::ReleaseFrm(f);
+    TFrmProdPesq2 *g = TFrmProdPesq2List::GetFrm();
+    EXPECT_EQ(g, f) << "the pool hands the same picker back";
+    id = 0;
+    g->Pesquisar(id);
+    g->edBusca->setText(QStringLiteral("100"));
+    g->procurar();
+    EXPECT_EQ(g->BuscaPor(), TFrmProdPesq2::mCodigo);
+    EXPECT_EQ(g->Listados().size(), 2u);
+    TFrmProdPesq2List::ReleaseFrm(g);
+    TFrmProdPesq2List::Limpa();
+    widgets::BaseDialog::setDriver({});
 }
 
 // The products screen, as docs/ shows it (written when QZ_TELAS names a folder).

@@ -38,8 +38,8 @@ public:
     // Puts the table on each product of the result in turn.
     void Percorre(qz::db::Table &aTab, const std::function<void()> &aCada);
     // The result's rows with every field of the table, each passed to aAjusta before it is kept.
-    qz::widgets::GridSnapshot Linhas(qz::db::Table &aTab,
-                                     const std::function<void(qz::widgets::GridSnapshot::Row &)> &aAjusta = {});
+    qz::widgets::GridSnapshot
+    Linhas(qz::db::Table &aTab, const std::function<void(qz::widgets::GridSnapshot::Row &)> &aAjusta = {});
 
 private:
     std::unique_ptr<qz::db::Table> tAux, tAux2, tAux3, tAux4;

@@ -57,7 +57,8 @@ TFrmProdPesq2::TFrmProdPesq2(QWidget *AOwner) : BaseDialog(AOwner) {
     cmBuscaAvancada->setText(QStringLiteral("Busca Avançada"));
     cmBuscaAvancada->setCheckable(true);
     IFrameHost *h = FrameHost();
-    cmBuscaAvancada->setChecked(h ? h->LeCfgFormBool(objectName(), QStringLiteral("superbusca"), true) : true);
+    cmBuscaAvancada->setChecked(h ? h->LeCfgFormBool(objectName(), QStringLiteral("superbusca"), true)
+                                  : true);
     linha->addWidget(edBusca, 1);
     linha->addWidget(cmBuscaAvancada);
     layout->addLayout(linha);
@@ -272,9 +273,10 @@ bool TFrmProdPesq2::eventFilter(QObject *watched, QEvent *event) {
                 grid->setCurrentDataRow(novo);
                 if (FBuscaPor != mPalavras) {
                     FUpdating = true;
-                    edBusca->setText(FBuscaPor == mCodigo ? grid->currentValue(QStringLiteral("Codigo")).toString()
-                                     : FBuscaPor == mCodigo2 ? QString()
-                                                             : grid->currentValue(QStringLiteral("Descricao")).toString());
+                    edBusca->setText(
+                        FBuscaPor == mCodigo    ? grid->currentValue(QStringLiteral("Codigo")).toString()
+                        : FBuscaPor == mCodigo2 ? QString()
+                                                : grid->currentValue(QStringLiteral("Descricao")).toString());
                     FUpdating = false;
                 }
             }
@@ -328,4 +330,6 @@ void TFrmProdPesq2List::ReleaseFrm(TFrmProdPesq2 *aFrm) {
     pool().emplace_back(aFrm);
 }
 
-void TFrmProdPesq2List::Limpa() { pool().clear(); }
+void TFrmProdPesq2List::Limpa() {
+    pool().clear();
+}

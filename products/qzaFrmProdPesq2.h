@@ -32,7 +32,8 @@ public:
     explicit TFrmProdPesq2(QWidget *AOwner = nullptr);
     ~TFrmProdPesq2() override;
 
-    // True when confirmed: aID is then the current product's, or 0 when the box is empty. On cancel aID stays.
+    // True when confirmed: aID is then the current product's, or 0 when the box is empty. On cancel aID
+    // stays.
     bool Pesquisar(std::uint32_t &aID);
     // Active products that are no kits.
     bool PesquisarSemCombo(std::uint32_t &aID);

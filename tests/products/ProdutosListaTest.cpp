@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "LojaAberta.h"
 #include "PostingStore.h"
 #include "objects/qzCompCliente.h"
+#include "objects/qzErros.h"
 #include "objects/qzMovEst.h"
 #include "objects/qzUsuario.h"
 #include "platform/db/Table.h"
@@ -25,7 +27,9 @@
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/PageControl.h"
 #include "products/RegistraProdutos.h"
+#include "products/qzaFrmCombo.h"
 #include "products/qzaFrmProdPesq2.h"
+#include "products/qzaFrmProduto.h"
 #include "products/qzaFrmProdutosIncVal.h"
 #include "products/qzafbProdEst.h"
 #include "products/qzafbProdutos.h"
@@ -401,6 +405,84 @@ TEST_P(ProdutosLista, PickerConfirmsTheProductOrNoneAndListsOneCodeExactly) {
     TFrmProdPesq2List::ReleaseFrm(g);
     TFrmProdPesq2List::Limpa();
     widgets::BaseDialog::setDriver({});
+}
+
+TEST_P(ProdutosLista, AKitSharesATypedTotalOverItsComponents) {
+    const auto componente = [&](std::int64_t id, double qtd, const char *unitario) {
+        TItemCombo i;
+        i.Filho = Guid::parse(
+            valor(QStringLiteral("select UID from Produto where ID = :p"), {{"p", Variant(id)}}).toString());
+        i.Qtd = qtd;
+        i.Unitario = Currency::fromString(QString::fromLatin1(unitario));
+        i.Total = i.Unitario * qtd;
+        return i;
+    };
+    db::Table tab(dados->Db(), QStringLiteral("Produto"), QStringLiteral("IID"));
+    tab.open();
+    TFrmProduto f;
+    f.Novo(tab, false);
+    f.cbCodigoAuto->setChecked(false);
+    f.edCodigo->setText(QStringLiteral("KIT1"));
+    f.edDescricao->setText(QStringLiteral("Cesta café da manhã"));
+    f.cbCombo->click();
+    EXPECT_TRUE(f.cbNaoControlaEstoque->isChecked());
+    EXPECT_FALSE(f.edPreco->isEnabled());
+
+    TfrmCombo &k = *f.FCombo;
+    EXPECT_THROW(k.Rateia(Currency::fromString(QStringLiteral("15.00"))), EVeltrin) << "nothing to share yet";
+    k.Adiciona(componente(ids[0], 2, "5.00"));
+    k.Adiciona(componente(ids[1], 1, "10.00"));
+    EXPECT_EQ(k.FTotal, Currency::fromString(QStringLiteral("20.00")));
+    EXPECT_EQ(f.edPreco->text(), QStringLiteral("20,00"));
+    try {
+        k.Adiciona(componente(ids[0], 1, "5.00"));
+        ADD_FAILURE() << "the same component twice";
+    } catch (const EVeltrin &e) {
+        EXPECT_STREQ(e.what(), "O produto informado já existe no Kit / Combo");
+    }
+    k.Rateia(Currency::fromString(QStringLiteral("15.00")));
+    EXPECT_EQ(f.edPreco->text(), QStringLiteral("15,00"));
+    ASSERT_TRUE(f.Grava()) << programa.mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(programa.mensagens.contains(QStringLiteral(
+        "O Kit/Combo teve o valor total dos itens alterado, o valor impresso pode não representar o "
+        "cálculo real do cadastro.")));
+
+    auto q = consulta(*db, QStringLiteral("select p.Codigo, i.Qtd, i.Unitario, i.Total, i.TotalRateio "
+                                          "from ItensCombo i join Produto p on p.UID = i.ProdutoFilho "
+                                          "join Produto k on k.UID = i.ProdutoPai where k.Codigo = 'KIT1' "
+                                          "order by p.Codigo"));
+    ASSERT_EQ(q.recordCount(), 2);
+    const struct {
+        const char *codigo, *unitario, *total;
+    } esperado[] = {{"1001", "3.75", "7.50"}, {"1002", "7.50", "7.50"}};
+    for (const auto &e : esperado) {
+        EXPECT_EQ(q.field(0).asString(), QString::fromLatin1(e.codigo));
+        EXPECT_EQ(Currency::fromRaw(q.field(2).asInt64()),
+                  Currency::fromString(QString::fromLatin1(e.unitario)));
+        EXPECT_EQ(Currency::fromRaw(q.field(3).asInt64()),
+                  Currency::fromString(QString::fromLatin1(e.total)));
+        EXPECT_EQ(Currency::fromRaw(q.field(4).asInt64()),
+                  Currency::fromString(QString::fromLatin1(e.total)));
+        q.next();
+    }
+    EXPECT_EQ(moeda(QStringLiteral("select Preco from Produto where Codigo = 'KIT1'")),
+              Currency::fromString(QStringLiteral("15.00")));
+    EXPECT_TRUE(valor(QStringLiteral("select Combo from Produto where Codigo = 'KIT1'")).toBool());
+}
+
+TEST_P(ProdutosLista, AKitComponentNeedsAProductAndAQuantityAboveZero) {
+    TfrmComboInc d;
+    EXPECT_THROW(d.Confirma(), EVeltrin) << "no product";
+    d.DefineProduto(std::uint32_t(ids[2]));
+    EXPECT_EQ(d.edUnitario->text(), QStringLiteral("5,15"));
+    for (const char *qtd : {"0", "-1", "abc", ""}) {
+        d.edQtd->setText(QString::fromLatin1(qtd));
+        EXPECT_THROW(d.Confirma(), EVeltrin) << qtd;
+    }
+    d.edQtd->setText(QStringLiteral("2,5"));
+    d.Recalcula();
+    EXPECT_EQ(d.edTotal->text(), QStringLiteral("12,88"));
+    EXPECT_TRUE(d.Confirma());
 }
 
 // The products screen, as docs/ shows it (written when QZ_TELAS names a folder).

@@ -48,7 +48,9 @@ std::optional<Currency> leValor(const QString &texto) {
     }
 }
 
-QString textoValor(Currency c, int casas = 2) { return c.toString(casas).replace(QLatin1Char('.'), QLatin1Char(',')); }
+QString textoValor(Currency c, int casas = 2) {
+    return c.toString(casas).replace(QLatin1Char('.'), QLatin1Char(','));
+}
 
 } // namespace
 
@@ -67,12 +69,13 @@ TfrmCombo::TfrmCombo(QWidget *AOwner) : QWidget(AOwner) {
     grid->setObjectName(QStringLiteral("gridCombo"));
     GridColumn rateio = GridColumn::make(QStringLiteral("TotalRateio"), QStringLiteral("Total"), 90);
     rateio.visible = false;
-    GridColumn total =
-        GridColumn::make(QStringLiteral("Total"), QStringLiteral("Total"), 90, {}, qz::widgets::SummaryKind::Sum);
+    GridColumn total = GridColumn::make(QStringLiteral("Total"), QStringLiteral("Total"), 90, {},
+                                        qz::widgets::SummaryKind::Sum);
     grid->setColumns({GridColumn::make(QStringLiteral("Codigo"), QStringLiteral("Código"), 90),
                       GridColumn::make(QStringLiteral("Descricao"), QStringLiteral("Descrição"), 260),
                       GridColumn::make(QStringLiteral("Qtd"), QStringLiteral("Quantidade"), 90),
-                      GridColumn::make(QStringLiteral("Unitario"), QStringLiteral("Unitário"), 90), total, rateio});
+                      GridColumn::make(QStringLiteral("Unitario"), QStringLiteral("Unitário"), 90), total,
+                      rateio});
     grid->setGroupBoxVisible(false);
     const int cTotal = grid->columnIndex(QStringLiteral("Total"));
     grid->setCellHook([cTotal](const qz::widgets::GridModel &, int, int c, qz::widgets::CellStyle &s) {
@@ -110,10 +113,11 @@ void TfrmCombo::Carrega(const QString &aUID) {
     const std::optional<qz::Guid> uid = qz::Guid::tryParse(aUID);
     if (uid) {
         qz::db::Database &db = dadosCombo().Db();
-        qz::db::Query q(db, QStringLiteral("select i.ProdutoFilho, i.Qtd, i.Unitario, i.Total, i.TotalRateio, "
-                                           "p.Codigo, p.Descricao from ItensCombo i "
-                                           "left join Produto p on p.UID = i.ProdutoFilho "
-                                           "where i.ProdutoPai = :p order by i.ID"));
+        qz::db::Query q(db,
+                        QStringLiteral("select i.ProdutoFilho, i.Qtd, i.Unitario, i.Total, i.TotalRateio, "
+                                       "p.Codigo, p.Descricao from ItensCombo i "
+                                       "left join Produto p on p.UID = i.ProdutoFilho "
+                                       "where i.ProdutoPai = :p order by i.ID"));
         q.setParam(QStringLiteral("p"), *uid);
         q.open();
         for (; !q.eof(); q.next()) {
@@ -148,14 +152,18 @@ void TfrmCombo::CarregaGrid() {
         return c;
     };
     using FT = qz::db::FieldType;
-    std::vector<qz::db::ColumnDef> campos{col("Codigo", FT::WideString, 30), col("Descricao", FT::WideString, 100),
-                                          col("Qtd", FT::Double),           col("Unitario", FT::Money),
-                                          col("Total", FT::Money),          col("TotalRateio", FT::Money)};
+    std::vector<qz::db::ColumnDef> campos{col("Codigo", FT::WideString, 30),
+                                          col("Descricao", FT::WideString, 100),
+                                          col("Qtd", FT::Double),
+                                          col("Unitario", FT::Money),
+                                          col("Total", FT::Money),
+                                          col("TotalRateio", FT::Money)};
     std::vector<GridSnapshot::Row> linhas;
     for (int i : Visiveis()) {
         const TItemCombo &c = FItens[size_t(i)];
         linhas.push_back({c.Codigo, c.Descricao, c.Qtd, QVariant::fromValue<qint64>(c.Unitario.raw()),
-                          QVariant::fromValue<qint64>(c.Total.raw()), QVariant::fromValue<qint64>(c.TotalRateio.raw())});
+                          QVariant::fromValue<qint64>(c.Total.raw()),
+                          QVariant::fromValue<qint64>(c.TotalRateio.raw())});
     }
     const int atual = grid->currentDataRow();
     grid->setSnapshot(GridSnapshot(std::move(campos), std::move(linhas)));
@@ -232,7 +240,8 @@ void TfrmCombo::Exclui(int aLinha) {
 void TfrmCombo::Rateia(Currency aTotal) {
     if (FTotal.isZero()) {
         Totaliza();
-        throw EVeltrin(QStringLiteral("Não é possível ratear o valor: a soma dos produtos do Kit / Combo é zero."));
+        throw EVeltrin(
+            QStringLiteral("Não é possível ratear o valor: a soma dos produtos do Kit / Combo é zero."));
     }
     usourateio = true;
     for (int i : Visiveis()) {
@@ -272,7 +281,9 @@ void TfrmCombo::cmEditarClick() {
     Altera(l, item.Qtd, item.Unitario, item.Total);
 }
 
-void TfrmCombo::cmExcluirClick() { Exclui(LinhaAtual()); }
+void TfrmCombo::cmExcluirClick() {
+    Exclui(LinhaAtual());
+}
 
 TfrmComboInc::TfrmComboInc(QWidget *AOwner) : BaseDialog(AOwner) {
     setObjectName(QStringLiteral("frmComboInc"));
@@ -354,7 +365,8 @@ void TfrmComboInc::Recalcula() {
 }
 
 bool TfrmComboInc::Confirma() {
-    if (!FEditar && (FProdID == 0 || FProdUID.isEmpty())) throw EVeltrin(QStringLiteral("Produto não encontrado."));
+    if (!FEditar && (FProdID == 0 || FProdUID.isEmpty()))
+        throw EVeltrin(QStringLiteral("Produto não encontrado."));
     const std::optional<Currency> q = leValor(edQtd->text());
     if (!q || *q <= Currency()) {
         edQtd->setFocus();
@@ -379,7 +391,8 @@ void TfrmComboInc::Le(TItemCombo &aItem) const {
         aItem.Descricao = edProduto->text();
         qz::db::Table t(dadosCombo().Db(), QStringLiteral("Produto"), QStringLiteral("IID"));
         t.open();
-        if (t.findKey({qz::Variant(qint64(FProdID))})) aItem.Codigo = t.field(QStringLiteral("Codigo")).asString();
+        if (t.findKey({qz::Variant(qint64(FProdID))}))
+            aItem.Codigo = t.field(QStringLiteral("Codigo")).asString();
     }
 }
 

@@ -28,6 +28,7 @@
 #include "platform/widgets/PageControl.h"
 #include "products/RegistraProdutos.h"
 #include "products/qzaFrmCombo.h"
+#include "products/qzaFrmDepartamentos.h"
 #include "products/qzaFrmProdPesq2.h"
 #include "products/qzaFrmProduto.h"
 #include "products/qzaFrmProdutosIncVal.h"
@@ -483,6 +484,56 @@ TEST_P(ProdutosLista, AKitComponentNeedsAProductAndAQuantityAboveZero) {
     d.Recalcula();
     EXPECT_EQ(d.edTotal->text(), QStringLiteral("12,88"));
     EXPECT_TRUE(d.Confirma());
+}
+
+TEST_P(ProdutosLista, DepartmentNumbersAreUniqueAndFitTheScaleFile) {
+    TFrmDepartamentoInc novo;
+    novo.Prepara(0);
+    novo.edDepartamento->setText(QStringLiteral("5"));
+    novo.edDescricao->setText(QStringLiteral("Padaria"));
+    ASSERT_TRUE(novo.Grava());
+    const std::uint32_t padaria =
+        std::uint32_t(conta(QStringLiteral("select ID from Departamento where Departamento = 5")));
+
+    struct Caso {
+        std::uint32_t id; // 0: a new department
+        const char *numero;
+        QString erro; // empty: written
+    } casos[] = {
+        {0, "5", QStringLiteral("Departamento já cadastrado")},
+        {0, "0", QStringLiteral("O número do departamento deve estar entre 1 e 99.")},
+        {0, "100", QStringLiteral("O número do departamento deve estar entre 1 e 99.")},
+        {padaria, "5", QString()}, // keeps its own number
+        {0, "7", QString()},
+    };
+    for (const Caso &c : casos) {
+        TFrmDepartamentoInc f;
+        f.Prepara(c.id);
+        f.edDepartamento->setText(QString::fromLatin1(c.numero));
+        f.edDescricao->setText(QStringLiteral("Açougue"));
+        if (c.erro.isEmpty()) {
+            EXPECT_TRUE(f.Grava()) << c.numero;
+        } else {
+            try {
+                f.Grava();
+                ADD_FAILURE() << c.numero;
+            } catch (const EVeltrin &e) {
+                EXPECT_EQ(QString::fromUtf8(e.what()), c.erro);
+            }
+        }
+    }
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from Departamento")), 2);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from Departamento where Departamento = 5")), 1);
+
+    // The picker on the number chosen before, and on an empty answer.
+    widgets::BaseDialog::setDriver([](widgets::BaseDialog &d) { d.accept(); });
+    TfrmDepartamentos *p = TFrmDepartamentosPesqList::GetFrm();
+    std::uint16_t n = 7;
+    EXPECT_TRUE(p->Pesquisar(n));
+    EXPECT_EQ(n, 7);
+    TFrmDepartamentosPesqList::ReleaseFrm(p);
+    TFrmDepartamentosPesqList::Limpa();
+    widgets::BaseDialog::setDriver({});
 }
 
 // The products screen, as docs/ shows it (written when QZ_TELAS names a folder).

@@ -1,6 +1,7 @@
 // The admin program.
 #include "customers/RegistraCaixa.h"
 #include "printing/InstalaImpressao.h"
+#include "products/RegistraProdutos.h"
 #include "sales/RegistraVendas.h"
 #include "shell/AplicacaoAdmin.h"
 #include "shell/Inicializacao.h"
@@ -14,5 +15,6 @@ int main(int argc, char **argv) {
     InstalaImpressao();
     RegistraVendas();
     RegistraCaixa();
+    RegistraProdutos();
     return ExecutaAdmin();
 }

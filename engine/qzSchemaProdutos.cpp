@@ -1,6 +1,8 @@
 // The product register as the product editor keeps it: the product's own columns, the category and unit
-// lists, brand versions, the supplier links' order and the kit items' totals.
+// lists, brand versions, the supplier links' order and the kit items' totals; the product list's code
+// indexes, word index and deletion record.
 #include "engine/qzSchema.h"
+#include "platform/db/WordIndex.h"
 
 void addProductTables(qz::db::Schema &s) {
     s.table(QStringLiteral("Produto"))
@@ -60,7 +62,38 @@ void addProductTables(qz::db::Schema &s) {
         .rowVersion("RecVer")
         .index("IDescricao", "Descricao")
         .index("ICodigoNum", "CodigoNum")
-        .index("IMarcaDescr", "Marca;Descricao");
+        .index("IMarcaDescr", "Marca;Descricao")
+        .index("ICodigo2", "Codigo2")
+        .index("IEanGtin", "EanGtin")
+        .index("IAbaixoMin", "AbaixoMin;Descricao");
+    // "Busca Avançada": a word of the description, from its start.
+    qz::db::WordIndex::define(s, QStringLiteral("Produto"), QStringLiteral("ISuperBusca"),
+                              QStringLiteral("Descricao"));
+
+    // A product's history, by kind of transaction, to tell whether it may still be deleted.
+    s.table(QStringLiteral("MovEst")).index("IProdutoCancTipoTranID", "Produto;Cancelado;TipoTran;ID");
+
+    // Expiry lots: the product list adds them, the expiry list writes them off.
+    s.table(QStringLiteral("ProdutoValidade"))
+        .wstr("Lote", 30)
+        .date("DtFabricacao")
+        .boolean("Baixado")
+        .dateTime("DtBaixa")
+        .wstr("BaixadoPor", 40)
+        .index("IProdUIDValidade", "ProdUID;Validade")
+        .index("IProdUIDBaixadoValidade", "ProdUID;Baixado;Validade");
+
+    // What was deleted, by whom and when.
+    s.table(QStringLiteral("RegistrosRemovidos"))
+        .autoInc("ID")
+        .guid("UID")
+        .guid("UID_Ref")
+        .u32("ID_Ref")
+        .wstr("TableOrigem", 30)
+        .wstr("Descricao", 100)
+        .str("RemovidoPor", 30)
+        .dateTime("Data")
+        .index("IID", "ID");
 
     s.table(QStringLiteral("Categoria")).index("uq_Categoria", "Descricao");
     s.table(QStringLiteral("Unidade")).wstr("Descricao", 5).index("uq_Unidade", "Descricao");
@@ -95,15 +128,6 @@ void addProductTables(qz::db::Schema &s) {
         .u8("Status")
         .index("IInventarioStatusDescricao", "Inventario;Status;Descricao")
         .index("IInventarioProduto", "Inventario;Produto");
-
-    // Expiry lots and their write-off.
-    s.table(QStringLiteral("ProdutoValidade"))
-        .wstr("Lote", 30)
-        .date("DtFabricacao")
-        .dateTime("DtBaixa")
-        .wstr("BaixadoPor", 40)
-        .boolean("Baixado")
-        .index("IProdUIDBaixadoValidade", "ProdUID;Baixado;Validade");
 
     // The tax authority's reason for a fiscal document's last answer, shown in the rejected list.
     s.table(QStringLiteral("NFE")).wmemo("xMotivo");

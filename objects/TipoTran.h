@@ -32,7 +32,7 @@ enum TipoTranCodigo : std::uint8_t {
     ttOutrasSaidas = 30,
     ttBonificacao = 31,
     ttUsoConsumo = 32,
-    ttOutrasEntradas = 33,
+    ttOutrasEntradas = 33, // a purchase of the kind that issues its own NF-e
     ttCreditoCC = 34,
     ttNFeComplementar = 35,
     ttPagamentoCP = 36,

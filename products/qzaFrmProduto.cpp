@@ -41,6 +41,7 @@
 #include "products/fbMovEst.h"
 #include "products/qzaFrmBasicTextEdit.h"
 #include "products/qzaFrmChecarCodProdutoDuplicado.h"
+#include "products/qzaFrmCombo.h"
 #include "products/qzaFrmConfigFid.h"
 #include "products/qzaFrmConfigPrecoAuto.h"
 #include "products/qzaFrmConfig_BalPreco.h"
@@ -352,9 +353,23 @@ void TFrmProduto::CriaControles() {
     tsKit = new QWidget;
     auto *lk = new QVBoxLayout(tsKit);
     cbCombo = marca(tsKit, "cbCombo", QStringLiteral("Kit / Combo"));
-    cbCombo->setEnabled(false);
     lk->addWidget(cbCombo);
-    lk->addStretch();
+    FCombo = new TfrmCombo(tsKit);
+    lk->addWidget(FCombo, 1);
+    FCombo->FOnAtualizaTotal = [this](qz::Currency aTotal) { edPreco->setText(textoMoeda(aTotal)); };
+    // A kit sells its components: no stock or cost of its own, and its price is the components' total.
+    connect(cbCombo, &QCheckBox::clicked, this, [this](bool kit) {
+        if (kit) {
+            cbNaoControlaEstoque->setChecked(true);
+            edCusto->clear();
+            cbPrecoAuto->setChecked(false);
+            cbSeguirMargem->setChecked(false);
+            cbPodeAlterarPreco->setChecked(false);
+        } else {
+            cbNaoControlaEstoque->setChecked(false);
+        }
+        AtualizaEstado();
+    });
     pgPaginas->addTab(tsKit, QStringLiteral("Kit / Combo"));
 
     // --- Tributação: the stored values, until their pickers arrive ---
@@ -624,19 +639,8 @@ void TFrmProduto::CarregaMarcas() {
 
 void TFrmProduto::CarregaKitEFornecedores() {
     qz::db::Database &db = dados().Db();
-    FKit.clear();
     FFornecedores.clear();
-    const QString uid = MT->field(QStringLiteral("UID")).asString();
-    if (!uid.isEmpty()) {
-        qz::db::Query q(
-            db, QStringLiteral("select ProdutoFilho, Qtd, Unitario, Total, TotalRateio from ItensCombo "
-                               "where ProdutoPai = :p order by ID"));
-        q.setParam(QStringLiteral("p"), qz::Guid::parse(uid));
-        q.open();
-        for (; !q.eof(); q.next())
-            FKit.push_back({q.field(0).value(), q.field(1).value(), q.field(2).value(), q.field(3).value(),
-                            q.field(4).value()});
-    }
+    FCombo->Carrega(MT->field(QStringLiteral("UID")).asString());
     const std::int64_t id = MT->field(QStringLiteral("ID")).asInt64();
     if (!FNovo && id > 0) {
         qz::db::Query q(
@@ -760,6 +764,13 @@ void TFrmProduto::AtualizaEstado() {
     rbBalPreco->setEnabled(!cbSeguirBalPadrao->isChecked());
     if (cbSeguirBalPadrao->isChecked())
         (ConfigGlobal().CodBarBalPrecoDef ? rbBalPreco : rbBalPeso)->setChecked(true);
+    FCombo->setEnabled(cbCombo->isChecked());
+    if (cbCombo->isChecked()) {
+        edPreco->setEnabled(false);
+        cbPrecoAuto->setEnabled(false);
+    } else {
+        cbPrecoAuto->setEnabled(true);
+    }
     rbVendaPeso->setEnabled(cbExportar->isChecked());
     rbVendaUnidade->setEnabled(cbExportar->isChecked());
     lkDefinirMarkup->setVisible(margemVisivel && !(ConfigGlobal().Margem > 0));
@@ -956,6 +967,7 @@ void TFrmProduto::PassaRow() {
     else
         MT->field(QStringLiteral("FidPontos")).setInt(edFidPontos->text().trimmed().toInt());
     MT->field(QStringLiteral("Promocional")).setBool(cbPromocional->isChecked());
+    MT->field(QStringLiteral("Combo")).setBool(cbCombo->isChecked());
     MT->field(QStringLiteral("Exportar")).setBool(cbExportar->isChecked());
 }
 
@@ -1005,10 +1017,12 @@ bool TFrmProduto::Checa() {
         throw EVeltrin(QStringLiteral("É necessário informar a unidade de medida do produto"));
     // 7, 8
     if (cbCombo->isChecked()) {
-        if (FKit.empty()) throw EVeltrin(QStringLiteral("Não foi informado nenhum item para o kit / combo."));
+        const std::vector<TItemCombo> itens = FCombo->Itens();
+        if (itens.empty())
+            throw EVeltrin(QStringLiteral("Não foi informado nenhum item para o kit / combo."));
         qz::Currency total;
-        for (const TItemKit &i : FKit)
-            total += qz::Currency::fromRaw(i.Total.toLongLong());
+        for (const TItemCombo &i : itens)
+            total += i.Total;
         if (TruncaDecimais(2, total) != TruncaDecimais(2, preco))
             throw EVeltrin(
                 QStringLiteral("O valor do Kit / Combo está diferente da soma dos produtos informados."));
@@ -1174,16 +1188,19 @@ void TFrmProduto::GravaTabelas() {
         qz::db::Query del(db, QStringLiteral("delete from ItensCombo where ProdutoPai = :p"));
         del.setParam(QStringLiteral("p"), uid);
         del.exec();
-        for (const TItemKit &i : FKit) {
+        // A kit's items are written only while it is a kit.
+        const std::vector<TItemCombo> itens =
+            cbCombo->isChecked() ? FCombo->Itens() : std::vector<TItemCombo>();
+        for (const TItemCombo &i : itens) {
             qz::db::Query ins(
                 db, QStringLiteral("insert into ItensCombo (ProdutoPai, ProdutoFilho, Qtd, Unitario, "
                                    "Total, TotalRateio) values (:p, :f, :q, :u, :t, :r)"));
             ins.setParam(QStringLiteral("p"), uid);
-            ins.setParam(QStringLiteral("f"), qz::Guid::parse(i.Filho.toString()));
-            ins.setParam(QStringLiteral("q"), i.Qtd.toDouble());
-            ins.setParam(QStringLiteral("u"), qz::Currency::fromRaw(i.Unitario.toLongLong()));
-            ins.setParam(QStringLiteral("t"), qz::Currency::fromRaw(i.Total.toLongLong()));
-            ins.setParam(QStringLiteral("r"), qz::Currency::fromRaw(i.TotalRateio.toLongLong()));
+            ins.setParam(QStringLiteral("f"), i.Filho);
+            ins.setParam(QStringLiteral("q"), i.Qtd);
+            ins.setParam(QStringLiteral("u"), i.Unitario);
+            ins.setParam(QStringLiteral("t"), i.Total);
+            ins.setParam(QStringLiteral("r"), i.TotalRateio);
             ins.exec();
         }
     }
@@ -1276,6 +1293,9 @@ bool TFrmProduto::Grava() {
         return false;
     }
     TMetrics::Instance().FeatureUsed(QStringLiteral("feProd_cad"));
+    if (cbCombo->isChecked() && FCombo->usourateio)
+        MsgInfo(QStringLiteral("O Kit/Combo teve o valor total dos itens alterado, o valor impresso pode não "
+                               "representar o cálculo real do cadastro."));
     if (!Ajustes()) return false;
     logDebugProduto(QStringLiteral("cmGravarClick - 12"));
     return true;

@@ -28,6 +28,7 @@ class QRadioButton;
 class QTabWidget;
 class QWidget;
 class TfbMovEst;
+class TfrmCombo;
 class TfbMEPend;
 namespace qz::db {
 class Database;
@@ -109,6 +110,8 @@ public:
     QLineEdit *edEstoqueMax;
     QPlainTextEdit *edObs;
     QCheckBox *cbCombo;
+    // The kit's components, enabled while "Kit / Combo" is ticked.
+    TfrmCombo *FCombo = nullptr;
     QLineEdit *edNCM;
     QLineEdit *edCEST;
     QLineEdit *edBrTrib;
@@ -166,9 +169,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    struct TItemKit {
-        QVariant Filho, Qtd, Unitario, Total, TotalRateio;
-    };
     struct TFornecedor {
         std::uint32_t Fornecedor = 0;
         QString Ref;
@@ -193,7 +193,6 @@ private:
     qz::db::Table *Tab = nullptr;
     std::unique_ptr<qz::db::MemTable> MT;
     QHash<QString, QVariant> FOriginal;
-    std::vector<TItemKit> FKit;
     std::vector<TFornecedor> FFornecedores;
     QString FRef;
     bool FDesabilitaEstAtual = false;

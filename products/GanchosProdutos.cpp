@@ -1,0 +1,6 @@
+#include "products/GanchosProdutos.h"
+
+TGanchosProdutos &GanchosProdutos() {
+    static TGanchosProdutos g;
+    return g;
+}

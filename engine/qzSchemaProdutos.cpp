@@ -2,6 +2,8 @@
 // lists, brand versions, the supplier links' order and the kit items' totals.
 #include "engine/qzSchema.h"
 
+#include "platform/db/WordIndex.h"
+
 void addProductTables(qz::db::Schema &s) {
     s.table(QStringLiteral("Produto"))
         .wstr("Codigo2", 30)
@@ -60,7 +62,24 @@ void addProductTables(qz::db::Schema &s) {
         .rowVersion("RecVer")
         .index("IDescricao", "Descricao")
         .index("ICodigoNum", "CodigoNum")
-        .index("IMarcaDescr", "Marca;Descricao");
+        .index("IMarcaDescr", "Marca;Descricao")
+        .index("ICodigo2", "Codigo2")
+        .index("IEanGtin", "EanGtin");
+    // The searches of the item entry compare codes and descriptions without case or accents, on either
+    // database: "café" finds "CAFÉ".
+    using qz::db::WordIndex;
+    WordIndex::defineWhole(s, QStringLiteral("Produto"), QStringLiteral("ICodigo"), QStringLiteral("Codigo"));
+    WordIndex::defineWhole(s, QStringLiteral("Produto"), QStringLiteral("ICodigo2"),
+                           QStringLiteral("Codigo2"));
+    WordIndex::defineWhole(s, QStringLiteral("Produto"), QStringLiteral("IEanGtin"),
+                           QStringLiteral("EanGtin"));
+    WordIndex::defineWhole(s, QStringLiteral("Produto"), QStringLiteral("IDescricao"),
+                           QStringLiteral("Descricao"));
+    // "Busca Avançada": a word of the description, from its start.
+    WordIndex::define(s, QStringLiteral("Produto"), QStringLiteral("ISuperBusca"),
+                      QStringLiteral("Descricao"));
+    // A customer who asks for a purchase-order number on each item of a sale.
+    s.table(QStringLiteral("Cliente")).boolean("SolicitaPedidoVenda");
 
     s.table(QStringLiteral("Categoria")).index("uq_Categoria", "Descricao");
     s.table(QStringLiteral("Unidade")).wstr("Descricao", 5).index("uq_Unidade", "Descricao");

@@ -42,6 +42,7 @@ enum TDireitoNum : int {
     drSped = 78,
     drInutilizarNF = 84,
     drDFe = 86,
+    drNaoAlterarPrecoVenda = 87,
     drVerTranEstoque = 88,
     drContasPagar = 90,
     drBaixarCP = 95,

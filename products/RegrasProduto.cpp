@@ -45,4 +45,11 @@ bool valorTextoValido(const QString &texto) {
     return SoDigitos(texto).length() <= 10;
 }
 
+bool promocaoAtiva(bool promocional, Currency precoPromo, const QDate &inicio, const QDate &fim,
+                   const QDate &hoje) {
+    if (!promocional || precoPromo <= Currency()) return false;
+    if (inicio.isValid() && hoje < inicio) return false;
+    return fim.isValid() && hoje <= fim;
+}
+
 } // namespace qz::products

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include <QDate>
 #include <QString>
 
 #include "platform/core/Currency.h"
@@ -25,5 +26,11 @@ bool codigoSatValido(const QString &codigo);
 std::optional<QString> codigoAjustado(std::uint32_t codigoNum, int tamanho);
 // A typed price or cost whose digits do not pass 10 (a money box holds at most 99999999.99).
 bool valorTextoValido(const QString &texto);
+
+// A promotion is on from the day of its start to the day of its end, both whole days (a start or an end
+// stored at midnight still counts its day), and only with a promotional price above 0. A product without
+// start date is on from the start; one without end date is not on.
+bool promocaoAtiva(bool promocional, Currency precoPromo, const QDate &inicio, const QDate &fim,
+                   const QDate &hoje);
 
 } // namespace qz::products

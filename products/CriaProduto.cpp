@@ -49,6 +49,7 @@ std::int64_t criaProduto(TDados &aDados, const NovoProduto &p) {
         t.field(QStringLiteral("CodigoNum")).setInt64(numeroDoCodigo(codigo));
         t.field(QStringLiteral("Descricao")).setString(p.Descricao.trimmed());
         t.field(QStringLiteral("Preco")).setCurrency(p.Preco);
+        t.field(QStringLiteral("CustoUnitario")).setCurrency(p.Custo);
         t.field(QStringLiteral("CadastroRapido")).setBool(p.CadastroRapido);
         t.field(QStringLiteral("Inativo")).setBool(false);
         for (const char *c : {"EstoqueAtual", "EstoquePend", "EstoqueTot"})
@@ -57,7 +58,8 @@ std::int64_t criaProduto(TDados &aDados, const NovoProduto &p) {
         id = t.field(QStringLiteral("ID")).asInt64();
         tr.commit();
     }
-    // The cost goes through the store server's cost adjustment, never straight into the row.
+    // The cost also goes through the store server's cost adjustment, so that the stock's cost history holds
+    // it as it holds every later change.
     if (p.Custo > Currency()) aDados.CorrigeCusto(std::uint32_t(id), p.Custo);
     return id;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A new product as every screen that creates one writes it: its UID, its code (typed, or the store's next
-// automatic number padded to the automatic code length), the numeric values of its codes, and its cost
-// through a cost adjustment, so that the stock value follows it.
+// automatic number padded to the automatic code length), the numeric value of its code, and its cost, in the
+// row and through a cost adjustment, so that the cost history holds it.
 #include <cstdint>
 
 #include <QString>

@@ -89,13 +89,13 @@ TFrmProdPesq::TFrmProdPesq(IPanProdPesq &aPan, qz::db::Database &aDb, QWidget *p
 
     tsPesquisa = new QWidget(pgPaginas);
     tsPesquisa->setObjectName(QStringLiteral("tsPesquisa"));
-    auto *lp = new QHBoxLayout(tsPesquisa);
+    auto *lp = new QVBoxLayout(tsPesquisa);
     lp->setContentsMargins(0, 0, 0, 0);
     grid = new QTableWidget(0, 6, tsPesquisa);
     grid->setObjectName(QStringLiteral("grid"));
-    grid->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Preço"),
-                                     QStringLiteral("Estoque"), QStringLiteral("Categoria"),
-                                     QStringLiteral("Código Extra")});
+    grid->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição"),
+                                     QStringLiteral("Preço"), QStringLiteral("Estoque"),
+                                     QStringLiteral("Categoria"), QStringLiteral("Código Extra")});
     grid->verticalHeader()->hide();
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -104,11 +104,13 @@ TFrmProdPesq::TFrmProdPesq(IPanProdPesq &aPan, qz::db::Database &aDb, QWidget *p
     grid->setColumnWidth(0, 110);
     grid->setColumnWidth(2, 90);
     grid->setColumnWidth(3, 70);
-    grid->setColumnWidth(4, 110);
-    grid->setColumnWidth(5, 100);
+    grid->setColumnWidth(4, 120);
+    grid->setColumnWidth(5, 110);
     grid->setFocusPolicy(Qt::NoFocus);
+    grid->setWordWrap(false);
+    grid->verticalHeader()->setDefaultSectionSize(22);
     lp->addWidget(grid, 1);
-    auto *lado = new QVBoxLayout;
+    auto *lado = new QHBoxLayout;
     lbPromocao = new QLabel(QStringLiteral("Preço promocional"), tsPesquisa);
     lbPromocao->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
     lbPromocao->hide();
@@ -117,33 +119,33 @@ TFrmProdPesq::TFrmProdPesq(IPanProdPesq &aPan, qz::db::Database &aDb, QWidget *p
     auto *nota = new QLabel(QStringLiteral("Localizar produtos também pelas palavras do meio da descrição."),
                             tsPesquisa);
     nota->setWordWrap(true);
-    cbComEstoque = new QCheckBox(QStringLiteral("Mostrar apenas produtos disponíveis em estoque"), tsPesquisa);
+    cbComEstoque =
+        new QCheckBox(QStringLiteral("Mostrar apenas produtos disponíveis em estoque"), tsPesquisa);
     cbComEstoque->setObjectName(QStringLiteral("cbComEstoque"));
-    cbMarcaComDescr = new QCheckBox(QStringLiteral("Mostrar marca junto com a descrição do produto."), tsPesquisa);
+    cbMarcaComDescr =
+        new QCheckBox(QStringLiteral("Mostrar marca junto com a descrição do produto."), tsPesquisa);
     cbMarcaComDescr->setObjectName(QStringLiteral("cbMarcaComDescr"));
-    for (QCheckBox *c : {cbSuperBusca, cbComEstoque, cbMarcaComDescr})
-        c->setStyleSheet(QStringLiteral("QCheckBox { spacing: 6px }"));
-    cbComEstoque->setText(cbComEstoque->text());
-    lado->addWidget(lbPromocao);
-    lado->addWidget(cbSuperBusca);
-    lado->addWidget(nota);
-    lado->addSpacing(8);
-    lado->addWidget(cbComEstoque);
-    lado->addWidget(cbMarcaComDescr);
+    auto *avancada = new QVBoxLayout;
+    avancada->addWidget(cbSuperBusca);
+    avancada->addWidget(nota);
+    auto *opcoes = new QVBoxLayout;
+    opcoes->addWidget(cbComEstoque);
+    opcoes->addWidget(cbMarcaComDescr);
+    lado->addLayout(avancada);
+    lado->addSpacing(16);
+    lado->addLayout(opcoes);
     lado->addStretch(1);
-    auto *ladoW = new QWidget(tsPesquisa);
-    ladoW->setLayout(lado);
-    ladoW->setFixedWidth(220);
-    nota->setMaximumWidth(210);
-    lp->addWidget(ladoW);
+    lado->addWidget(lbPromocao, 0, Qt::AlignTop);
+    lp->addLayout(lado);
     pgPaginas->addWidget(tsPesquisa);
 
     tsCadRapido = new QWidget(pgPaginas);
     tsCadRapido->setObjectName(QStringLiteral("tsCadRapido"));
     auto *lc = new QGridLayout(tsCadRapido);
-    lbNaoEncontrado = new QLabel(QStringLiteral("<b>Produto não encontrado :(</b><br>Faça um cadastro rápido e "
-                                                "venda agora mesmo!"),
-                                 tsCadRapido);
+    lbNaoEncontrado =
+        new QLabel(QStringLiteral("<b>Produto não encontrado :(</b><br>Faça um cadastro rápido e "
+                                  "venda agora mesmo!"),
+                   tsCadRapido);
     lc->addWidget(lbNaoEncontrado, 0, 0, 1, 3);
     edCadCodigo = campo(tsCadRapido, "edCadCodigo");
     cbCadAuto = new QCheckBox(QStringLiteral("Automático"), tsCadRapido);
@@ -320,7 +322,7 @@ void TFrmProdPesq::Pesquisa() {
                ListaPorIndice(QStringLiteral("IEanGtin"), texto, 7)) {
     } else if (const std::uint32_t n = qz::products::numeroDoCodigo(texto); n != 0 && ListaPorNumero(n)) {
     } else if (!ListaPorIndice(cbSuperBusca->isChecked() ? QStringLiteral("ISuperBusca")
-                                                          : QStringLiteral("IDescricao"),
+                                                         : QStringLiteral("IDescricao"),
                                texto, 22)) {
         FIndice = cbSuperBusca->isChecked() ? QStringLiteral("ISuperBusca") : QStringLiteral("IDescricao");
     }
@@ -415,8 +417,7 @@ void TFrmProdPesq::MostraPagina(bool aCadRapido, const QString &aTexto) {
     const bool cad = aCadRapido && cfg.QuickCad && !etiqueta;
     pgPaginas->setCurrentWidget(cad ? tsCadRapido : tsPesquisa);
     btnSalvar->setEnabled(temDireito(drCadastroRapido));
-    const bool custo =
-        FTipoTran == ttCompra || FTipoTran == ttTransfSaida || FTipoTran == ttTransfEntrada;
+    const bool custo = FTipoTran == ttCompra || FTipoTran == ttTransfSaida || FTipoTran == ttTransfEntrada;
     lbCadCusto->setVisible(custo);
     edCadCusto->setVisible(custo);
     if (isVisible()) AfterPopup();
@@ -476,7 +477,8 @@ bool TFrmProdPesq::Salvar() {
     if (codigo.isEmpty() && !automatico)
         return ErroCampo(edCadCodigo, QStringLiteral("É necessário informar um código para o produto"));
     if (edCadDescricao->text().trimmed().isEmpty())
-        return ErroCampo(edCadDescricao, QStringLiteral("É necessário informar a descrição (nome do produto)"));
+        return ErroCampo(edCadDescricao,
+                         QStringLiteral("É necessário informar a descrição (nome do produto)"));
     const qz::Currency preco = moedaDigitada(edCadPreco->text()).value_or(qz::Currency());
     if (preco < qz::Currency::fromRaw(1))
         return ErroCampo(edCadPreco, QStringLiteral("É necessário informar o preço de venda do produto"));
@@ -489,7 +491,7 @@ bool TFrmProdPesq::Salvar() {
     p.CodigoAuto = automatico;
     p.Descricao = edCadDescricao->text();
     p.Preco = preco;
-    if (edCadCusto->isVisible()) p.Custo = moedaDigitada(edCadCusto->text()).value_or(qz::Currency());
+    if (!edCadCusto->isHidden()) p.Custo = moedaDigitada(edCadCusto->text()).value_or(qz::Currency());
     p.CadastroRapido = true;
     const std::int64_t id = qz::products::criaProduto(*d, p);
     LogDebug(QStringLiteral("TFrmProdPesq.Salvar - produto %1").arg(id));
@@ -509,13 +511,14 @@ void TFrmProdPesq::CadRapidoEnter(QWidget *aCampo) {
         edCadDescricao->setFocus();
     else if (aCampo == edCadDescricao)
         edCadPreco->setFocus();
-    else if (aCampo == edCadPreco && edCadCusto->isVisible())
+    else if (aCampo == edCadPreco && !edCadCusto->isHidden())
         edCadCusto->setFocus();
     else if (btnSalvar->isEnabled())
         btnSalvar->setFocus();
-    const bool completo = (cbCadAuto->isChecked() || !edCadCodigo->text().trimmed().isEmpty()) &&
-                          !edCadDescricao->text().trimmed().isEmpty() &&
-                          moedaDigitada(edCadPreco->text()).value_or(qz::Currency()) >= qz::Currency::fromRaw(1);
+    const bool completo =
+        (cbCadAuto->isChecked() || !edCadCodigo->text().trimmed().isEmpty()) &&
+        !edCadDescricao->text().trimmed().isEmpty() &&
+        moedaDigitada(edCadPreco->text()).value_or(qz::Currency()) >= qz::Currency::fromRaw(1);
     if (completo) Salvar();
 }
 

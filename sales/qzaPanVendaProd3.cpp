@@ -82,7 +82,8 @@ struct TFrmPanVendaProd3::Produto {
     QString UID, Descricao, Unid, NCM;
     Currency Preco, PrecoPromo, Custo;
     bool PromoAtiva = false, PodeAlterarPreco = false, Fracionada = false, NaoControlaEstoque = false;
-    bool Fidelidade = false, NoTax = false, Combo = false, TaxIdNulo = true, BalPrecoNulo = true, BalPreco = false;
+    bool Fidelidade = false, NoTax = false, Combo = false, TaxIdNulo = true, BalPrecoNulo = true,
+         BalPreco = false;
     double Estoque = 0, FidPontos = 0;
     std::uint32_t TaxId = 0, BrTrib = 0;
 
@@ -538,7 +539,8 @@ bool TFrmPanVendaProd3::edProdKeyDown(int aKey) {
         if (!estavaAberta) {
             FPesqProd->SetTextoBusca(edProd->text());
             SetIDProd(FPesqProd->ProdutoAtual());
-            const bool exato = FPesqProd->FRecCount == 1 && !FPesqProd->FAchouPorDescr && !FPesqProd->FAchouParcial;
+            const bool exato =
+                FPesqProd->FRecCount == 1 && !FPesqProd->FAchouPorDescr && !FPesqProd->FAchouParcial;
             if (!etiqueta && !exato && (FIDProd == 0 || std::int64_t(FIDProd) != FIDProdPopped)) {
                 SetPopped(true);
                 return true;
@@ -551,9 +553,10 @@ bool TFrmPanVendaProd3::edProdKeyDown(int aKey) {
             } else if (FCBBInfo.ValorPreco) {
                 // The weight that costs the label's amount; a product without price gives none.
                 if (FUnitario <= Currency()) {
-                    MostraExcecao(this, QStringLiteral("edProdKeyDown"),
-                                  EVeltrin(QStringLiteral("O produto não tem preço de venda para calcular o peso "
-                                                          "da etiqueta.")));
+                    MostraExcecao(
+                        this, QStringLiteral("edProdKeyDown"),
+                        EVeltrin(QStringLiteral("O produto não tem preço de venda para calcular o peso "
+                                                "da etiqueta.")));
                     return true;
                 }
                 SetQuant(ConfigGlobal().PrecisaoBalanca(FCBBInfo.Valor / FUnitario.toDouble()));
@@ -594,7 +597,8 @@ void TFrmPanVendaProd3::TabPressed() {
 // --- quantity and price fields ---
 
 bool TFrmPanVendaProd3::edQtdKeyDown(int aKey) {
-    if ((aKey == Qt::Key_Backspace || aKey == Qt::Key_Left) && edQtd->cursorPosition() == 0 && !ComecarPorQtd()) {
+    if ((aKey == Qt::Key_Backspace || aKey == Qt::Key_Left) && edQtd->cursorPosition() == 0 &&
+        !ComecarPorQtd()) {
         Foca(edProd, QStringLiteral("edQtdKeyDown"));
         return true;
     }
@@ -705,7 +709,8 @@ void TFrmPanVendaProd3::LancarItemTry() {
     }
     bool permSemEstoque = false;
     if (!FProd->NaoControlaEstoque && ME()) {
-        if (!TFrmSemEstoque::QuantOk(*ME(), permSemEstoque, FIDProd, FQuant, FProd->Estoque, FProd->Descricao))
+        if (!TFrmSemEstoque::QuantOk(*ME(), permSemEstoque, FIDProd, FQuant, FProd->Estoque,
+                                     FProd->Descricao))
             return;
     }
     const std::uint32_t fornecedor = Fornecedor();
@@ -755,8 +760,8 @@ void TFrmPanVendaProd3::LancarItemTry() {
     const QString xPed = FPed;
     const int iItemPed = FItemPed;
     DoAddProd(kit.ID, TaxIDNorm(kit), FUnitario, total, Currency(), 0, false, FQuant, kit.Descricao,
-              permSemEstoque, kit.FidPontos, QString(), FDadosFiscaisXML, xPed, iItemPed, kit.Combo, false, promo,
-              false);
+              permSemEstoque, kit.FidPontos, QString(), FDadosFiscaisXML, xPed, iItemPed, kit.Combo, false,
+              promo, false);
     if (kit.Combo) Filhos(kit, xPed, iItemPed);
     Clear();
     Foca(ComecarPorQtd() ? static_cast<QWidget *>(edQtd) : edProd, QStringLiteral("btnLancarClick"));
@@ -816,11 +821,12 @@ void TFrmPanVendaProd3::getPeso() {
         SetQuant(double(g.TfrmBalanca_pegaPeso()) / 10000);
     } catch (const std::exception &e) {
         LogDebug(QStringLiteral("getPeso - %1").arg(QString::fromStdString(e.what())));
-        MostraExcecao(this, QStringLiteral("getPeso"),
-                      EVeltrin(QStringLiteral("Houve um erro de comunicação com a balança. \r\n\r\nCertifique-se "
-                                              "que tenha instalado e configurado corretamente sua balança.\r\n\r\n"
-                                              "Erro: \"%1\"")
-                                   .arg(QString::fromStdString(e.what()))));
+        MostraExcecao(
+            this, QStringLiteral("getPeso"),
+            EVeltrin(QStringLiteral("Houve um erro de comunicação com a balança. \r\n\r\nCertifique-se "
+                                    "que tenha instalado e configurado corretamente sua balança.\r\n\r\n"
+                                    "Erro: \"%1\"")
+                         .arg(QString::fromStdString(e.what()))));
     }
 }
 
@@ -829,18 +835,18 @@ void TFrmPanVendaProd3::getCalcPeso() {
     const Currency valor = moedaDigitada(edUnit->text()).value_or(Currency());
     const Currency preco = FProd->Preco;
     if (preco <= Currency() || valor <= Currency()) {
-        MostraExcecao(this, QStringLiteral("getCalcPeso"),
-                      EVeltrin(QStringLiteral("Informe um valor e um produto com preço para calcular a quantidade.")));
+        MostraExcecao(
+            this, QStringLiteral("getCalcPeso"),
+            EVeltrin(QStringLiteral("Informe um valor e um produto com preço para calcular a quantidade.")));
         return;
     }
     TDados *d = dadosAtuais();
     const bool sat = d && d->SATAtivo();
     // Quantities in steps of 0.0001, as a count of ten-thousandths, from amount / price; a price above 100
     // can jump over the amount, and then the quantity just below it is kept. The walk is bounded.
-    const auto total = [&](std::int64_t q) {
-        return TotalLinha(TipoTran(), sat, double(q) / 10000, preco);
-    };
-    std::int64_t q = std::max<std::int64_t>(1, valor.dividedBy(preco.toDecimal(), qz::Rounding::HalfEven, 4).raw());
+    const auto total = [&](std::int64_t q) { return TotalLinha(TipoTran(), sat, double(q) / 10000, preco); };
+    std::int64_t q =
+        std::max<std::int64_t>(1, valor.dividedBy(preco.toDecimal(), qz::Rounding::HalfEven, 4).raw());
     if (total(q) < valor) {
         for (int passos = 0; passos < 100000 && total(q) < valor; ++passos)
             ++q;

@@ -41,9 +41,9 @@ protected:
         pan->SetME(&me);
         pan->SetTipoTran(ttVenda);
         pan->OnAddProd = [this](TFrmPanVendaProdBase *, std::uint32_t id, std::uint32_t tax, Currency unit,
-                                Currency total, Currency, double, bool, long double quant, const QString &descr,
-                                bool perm, double, const QString &, const QString &, const QString &xPed, int,
-                                bool pai, bool filho, bool promo, bool) {
+                                Currency total, Currency, double, bool, long double quant,
+                                const QString &descr, bool perm, double, const QString &, const QString &,
+                                const QString &xPed, int, bool pai, bool filho, bool promo, bool) {
             TParamProdAdd p;
             p.aProdID = id;
             p.aTaxId = tax;
@@ -94,7 +94,8 @@ protected:
         return std::uint32_t(t.field(QStringLiteral("ID")).asInt64());
     }
     QString uid(std::uint32_t id) {
-        return valor(QStringLiteral("select UID from Produto where ID = :i"), {{QStringLiteral("i"), Variant(std::int64_t(id))}})
+        return valor(QStringLiteral("select UID from Produto where ID = :i"),
+                     {{QStringLiteral("i"), Variant(std::int64_t(id))}})
             .toString();
     }
     void digita(const QString &texto, bool enter = true) {
@@ -122,8 +123,8 @@ TEST_P(PanVendaProd3, QuantityPrefixesOnlyTakeANumberBeforeTheStar) {
         const char *campo; // the product field afterwards
     };
     const Caso casos[] = {
-        {"*", 1, ""},        {"3*", 3, ""},           {"2,5*", 2.5, ""},         {"a*", 1, "a*"},
-        {"1e9*", 1, "1e9*"}, {"--3*", 1, "--3*"},     {"3,5,1*", 1, "3,5,1*"},   {"12", 1, "12"},
+        {"*", 1, ""},        {"3*", 3, ""},       {"2,5*", 2.5, ""},       {"a*", 1, "a*"},
+        {"1e9*", 1, "1e9*"}, {"--3*", 1, "--3*"}, {"3,5,1*", 1, "3,5,1*"}, {"12", 1, "12"},
     };
     for (const Caso &k : casos) {
         pan->Clear();
@@ -169,9 +170,9 @@ TEST_P(PanVendaProd3, AnExactCodeLaunchesAtOnceAndOtherTextsOpenTheList) {
 
 TEST_P(PanVendaProd3, TheLaunchRefusesQuantitiesBeyondTheLimitAndFractionsOfAUnitProduct) {
     const std::uint32_t granel = cadastra(QStringLiteral("G1"), QStringLiteral("GRANEL"), "0.01");
-    const std::uint32_t unidade = cadastra(QStringLiteral("U1"), QStringLiteral("UNIDADE"), "1.99", [](db::Table &t) {
-        t.field(QStringLiteral("PermiteVendaFracionada")).setBool(false);
-    });
+    const std::uint32_t unidade =
+        cadastra(QStringLiteral("U1"), QStringLiteral("UNIDADE"), "1.99",
+                 [](db::Table &t) { t.field(QStringLiteral("PermiteVendaFracionada")).setBool(false); });
     struct Caso {
         std::uint32_t produto;
         double quant;
@@ -280,7 +281,8 @@ TEST_P(PanVendaProd3, ScaleLabelsGiveTheWeightOrThePriceOfTheirProduct) {
         const char *total;
     };
     const Caso casos[] = {
-        // 0.29 over 0.10 is 2.8999999999999995 in binary: the weight stays 2.900 and the line the label's 0.29.
+        // 0.29 over 0.10 is 2.8999999999999995 in binary: the weight stays 2.900 and the line the label's
+        // 0.29.
         {"2123450002909", true, 1, 2.9, "0.10", "0.29"},
         {"2543210125009", true, 1, 1, "12.50", "12.50"},
         {"2123450125009", false, 1, 12.5, "0.10", "1.25"},
@@ -311,15 +313,14 @@ TEST_P(PanVendaProd3, PromotionPriceHoldsThroughItsLastDay) {
     };
     const Caso casos[] = {{0, "4.50", true}, {1, "4.50", true}, {-1, "4.50", false}, {3, "0", false}};
     for (const Caso &k : casos) {
-        const std::uint32_t p = cadastra(QStringLiteral("P%1").arg(k.fimDias), QStringLiteral("LEITE"), "5.00",
-                                         [&](db::Table &t) {
-                                             t.field(QStringLiteral("Promocional")).setBool(true);
-                                             t.field(QStringLiteral("PrecoPromo")).setCurrency(M(k.promo));
-                                             t.field(QStringLiteral("ProDtIni"))
-                                                 .setDateTime(DateTime::fromDateTime(hoje.addDays(-5)));
-                                             t.field(QStringLiteral("ProDtFim"))
-                                                 .setDateTime(DateTime::fromDateTime(hoje.addDays(k.fimDias)));
-                                         });
+        const std::uint32_t p = cadastra(
+            QStringLiteral("P%1").arg(k.fimDias), QStringLiteral("LEITE"), "5.00", [&](db::Table &t) {
+                t.field(QStringLiteral("Promocional")).setBool(true);
+                t.field(QStringLiteral("PrecoPromo")).setCurrency(M(k.promo));
+                t.field(QStringLiteral("ProDtIni")).setDateTime(DateTime::fromDateTime(hoje.addDays(-5)));
+                t.field(QStringLiteral("ProDtFim"))
+                    .setDateTime(DateTime::fromDateTime(hoje.addDays(k.fimDias)));
+            });
         pan->Clear();
         pan->SetIDProd(p);
         EXPECT_EQ(pan->Promocao(), k.emPromocao) << k.fimDias;
@@ -339,7 +340,8 @@ TEST_P(PanVendaProd3, TheQuantityFromAnAmountIsABoundedSearchAndRefusesAZeroPric
         {"0.01", "9999,99", 999999},
     };
     for (const Caso &k : casos) {
-        const std::uint32_t p = cadastra(QStringLiteral("W%1").arg(k.preco), QStringLiteral("GRANEL"), k.preco);
+        const std::uint32_t p =
+            cadastra(QStringLiteral("W%1").arg(k.preco), QStringLiteral("GRANEL"), k.preco);
         pan->Clear();
         pan->SetIDProd(p);
         pan->edUnit->setText(QLatin1String(k.valor));

@@ -59,13 +59,6 @@ QLineEdit *campo(QWidget *pai, const char *nome) {
     return e;
 }
 
-// A typed amount in the program's format ("12,50", "1.234,50"); nothing when unreadable.
-std::optional<qz::Currency> moedaDigitada(const QString &texto) {
-    QString t = texto.trimmed();
-    if (t.contains(u',')) t.remove(u'.').replace(u',', u'.');
-    return qz::Currency::tryFromString(t);
-}
-
 bool soDigitos(const QString &t) {
     if (t.isEmpty()) return false;
     for (QChar c : t)
@@ -479,7 +472,7 @@ bool TFrmProdPesq::Salvar() {
     if (edCadDescricao->text().trimmed().isEmpty())
         return ErroCampo(edCadDescricao,
                          QStringLiteral("É necessário informar a descrição (nome do produto)"));
-    const qz::Currency preco = moedaDigitada(edCadPreco->text()).value_or(qz::Currency());
+    const qz::Currency preco = qz::products::moedaDoTexto(edCadPreco->text()).value_or(qz::Currency());
     if (preco < qz::Currency::fromRaw(1))
         return ErroCampo(edCadPreco, QStringLiteral("É necessário informar o preço de venda do produto"));
     TDados *d = dadosAtuais();
@@ -491,7 +484,8 @@ bool TFrmProdPesq::Salvar() {
     p.CodigoAuto = automatico;
     p.Descricao = edCadDescricao->text();
     p.Preco = preco;
-    if (!edCadCusto->isHidden()) p.Custo = moedaDigitada(edCadCusto->text()).value_or(qz::Currency());
+    if (!edCadCusto->isHidden())
+        p.Custo = qz::products::moedaDoTexto(edCadCusto->text()).value_or(qz::Currency());
     p.CadastroRapido = true;
     const std::int64_t id = qz::products::criaProduto(*d, p);
     LogDebug(QStringLiteral("TFrmProdPesq.Salvar - produto %1").arg(id));
@@ -518,7 +512,7 @@ void TFrmProdPesq::CadRapidoEnter(QWidget *aCampo) {
     const bool completo =
         (cbCadAuto->isChecked() || !edCadCodigo->text().trimmed().isEmpty()) &&
         !edCadDescricao->text().trimmed().isEmpty() &&
-        moedaDigitada(edCadPreco->text()).value_or(qz::Currency()) >= qz::Currency::fromRaw(1);
+        qz::products::moedaDoTexto(edCadPreco->text()).value_or(qz::Currency()) >= qz::Currency::fromRaw(1);
     if (completo) Salvar();
 }
 

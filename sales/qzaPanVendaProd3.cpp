@@ -64,12 +64,6 @@ std::optional<double> numeroDigitado(const QString &aTexto) {
     return d->toDouble();
 }
 
-std::optional<Currency> moedaDigitada(const QString &aTexto) {
-    QString t = aTexto.trimmed();
-    if (t.contains(u',')) t.remove(u'.').replace(u',', u'.');
-    return Currency::tryFromString(t);
-}
-
 TDados *dadosAtuais() {
     return TDados::Dados();
 }
@@ -191,7 +185,7 @@ TFrmPanVendaProd3::TFrmPanVendaProd3(qz::db::Database &aDb, QWidget *parent)
         AtualizaDetalhes();
     });
     connect(edUnit, &QLineEdit::textEdited, this, [this](const QString &t) {
-        if (edUnit->hasFocus()) FUnitario = moedaDigitada(t).value_or(Currency());
+        if (edUnit->hasFocus()) FUnitario = qz::products::moedaDoTexto(t).value_or(Currency());
         AtualizaTotal();
     });
     connect(btnLancar, &QPushButton::clicked, this, [this] { LancarItem(); });
@@ -832,7 +826,7 @@ void TFrmPanVendaProd3::getPeso() {
 
 void TFrmPanVendaProd3::getCalcPeso() {
     if (!FProd) return;
-    const Currency valor = moedaDigitada(edUnit->text()).value_or(Currency());
+    const Currency valor = qz::products::moedaDoTexto(edUnit->text()).value_or(Currency());
     const Currency preco = FProd->Preco;
     if (preco <= Currency() || valor <= Currency()) {
         MostraExcecao(

@@ -205,7 +205,8 @@ TEST_P(ProdPesq, QuickRegistrationNeedsRight105AndSellsTheNewProductAtOnce) {
     pesq->edCadPreco->setText(QStringLiteral("2,35"));
     programa.mensagens.clear();
     EXPECT_FALSE(pesq->Salvar()) << "the right is checked by the save itself";
-    EXPECT_EQ(programa.mensagens, QStringList{QStringLiteral("Você não possui direito de executar essa operação")});
+    EXPECT_EQ(programa.mensagens,
+              QStringList{QStringLiteral("Você não possui direito de executar essa operação")});
     EXPECT_EQ(conta(QStringLiteral("select count(*) from Produto")), 0);
     EXPECT_TRUE(pan.lancados.empty());
 
@@ -240,21 +241,23 @@ TEST_P(ProdPesq, QuickRegistrationNeedsRight105AndSellsTheNewProductAtOnce) {
     pesq->edCadPreco->setText(QStringLiteral("2,35"));
     pesq->edCadCusto->setText(QStringLiteral("1,17"));
     ASSERT_TRUE(pesq->Salvar()) << programa.mensagens.join(u'|').toStdString();
-    const auto id = std::uint32_t(
-        valor(QStringLiteral("select ID from Produto where Codigo = 'LP1'")).toInt64());
+    const auto id =
+        std::uint32_t(valor(QStringLiteral("select ID from Produto where Codigo = 'LP1'")).toInt64());
     ASSERT_GT(id, 0u);
     EXPECT_EQ(pan.lancados, std::vector<std::uint32_t>{id}) << "sold at once";
     EXPECT_FALSE(pan.popped);
     const Params p{{QStringLiteral("i"), Variant(std::int64_t(id))}};
-    EXPECT_EQ(moeda(QStringLiteral("select Preco from Produto where ID = :i"), p), Currency::fromString(QStringLiteral("2.35")));
+    EXPECT_EQ(moeda(QStringLiteral("select Preco from Produto where ID = :i"), p),
+              Currency::fromString(QStringLiteral("2.35")));
     EXPECT_EQ(moeda(QStringLiteral("select CustoUnitario from Produto where ID = :i"), p),
-              Currency::fromString(QStringLiteral("1.17")))
-        ;
+              Currency::fromString(QStringLiteral("1.17")));
     EXPECT_EQ(conta(QStringLiteral("select count(*) from MovEst where Produto = :i and TipoTran = 16"), p), 1)
         << "the cost through the store server's adjustment";
-    EXPECT_EQ(conta(QStringLiteral("select count(*) from Produto where ID = :i and CadastroRapido = :s and UID is not null"),
-                    {{QStringLiteral("i"), Variant(std::int64_t(id))}, {QStringLiteral("s"), Variant(true)}}),
-              1);
+    EXPECT_EQ(
+        conta(QStringLiteral(
+                  "select count(*) from Produto where ID = :i and CadastroRapido = :s and UID is not null"),
+              {{QStringLiteral("i"), Variant(std::int64_t(id))}, {QStringLiteral("s"), Variant(true)}}),
+        1);
     pesq->SetTextoBusca(QStringLiteral("lapis"));
     EXPECT_EQ(pesq->FRecCount, 1) << "the new product is found by its description at once";
 }

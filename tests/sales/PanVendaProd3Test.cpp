@@ -11,9 +11,11 @@
 #include "LojaAberta.h"
 #include "TestDatabases.h"
 #include "objects/TipoTran.h"
+#include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
 #include "objects/qzLocalIni.h"
 #include "objects/qzMovEst.h"
+#include "objects/qzUsuario.h"
 #include "platform/core/Guid.h"
 #include "platform/db/Table.h"
 #include "products/qzaFrmProdPesq.h"
@@ -34,6 +36,10 @@ protected:
         LojaAberta::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         me.SetTipo(ttVenda);
+        criaPainel();
+    }
+    void criaPainel() {
+        pan.reset();
         janela = std::make_unique<QWidget>();
         auto *lay = new QVBoxLayout(janela.get());
         pan = std::make_unique<TFrmPanVendaProd3>(dados->Db());
@@ -370,6 +376,51 @@ TEST_P(PanVendaProd3, APurchaseOrderStaysWithItsPartyOnly) {
         pan->btnLancar->click();
         ASSERT_EQ(itens.size(), 1u);
         EXPECT_EQ(itens[0].xPed, parte == 7 ? QStringLiteral("PC-88") : QString()) << parte;
+    }
+}
+
+TEST_P(PanVendaProd3, ThePriceBoxOpensWithRight15UnlessRight87HoldsItBack) {
+    struct Caso {
+        const char *usuario;
+        const char *direitos;
+        bool aberto;
+    };
+    const Caso casos[] = {{"ana", "15=N\r\n", false},
+                          {"bia", "15=S\r\n", true},
+                          {"caio", "15=S\r\n87=S\r\n", false},
+                          {"admin", "", true}};
+    for (const Caso &k : casos) {
+        if (!*k.direitos) continue;
+        TqzUsuario u;
+        u.SetUsername(QLatin1String(k.usuario));
+        u.SetNome(QLatin1String(k.usuario));
+        u.SetDireitos(QLatin1String(k.direitos));
+        dados->CM().SalvaAlteracoesObj(u, true);
+    }
+    for (const Caso &k : casos) {
+        pan.reset();
+        entraNaLojaComo(dados, QLatin1String(k.usuario));
+        criaPainel();
+        const std::uint32_t p =
+            cadastra(QStringLiteral("PA-%1").arg(QLatin1String(k.usuario)), QStringLiteral("BOLO"), "30.00",
+                     [](db::Table &t) { t.field(QStringLiteral("PodeAlterarPreco")).setBool(true); });
+        itens.clear();
+        pan->SetIDProd(p);
+        EXPECT_EQ(pan->edUnit->isEnabled(), k.aberto) << k.usuario;
+        pan->_Lancar();
+        // Only a user the box is open to is asked for the price; the others sell at the product's price.
+        EXPECT_EQ(itens.size(), k.aberto ? 0u : 1u) << k.usuario;
+        if (k.aberto) {
+            EXPECT_TRUE(pan->edUnit->hasFocus()) << k.usuario;
+            pan->edUnit->setText(QStringLiteral("27,50"));
+            QTest::keyClicks(pan->edUnit, QString());
+            emit pan->edUnit->textEdited(pan->edUnit->text());
+            QTest::keyClick(pan->edUnit, Qt::Key_Return);
+            ASSERT_EQ(itens.size(), 1u) << k.usuario;
+            EXPECT_EQ(itens[0].aValorUnit, M("27.50")) << k.usuario;
+        } else {
+            EXPECT_EQ(itens[0].aValorUnit, M("30.00")) << k.usuario;
+        }
     }
 }
 

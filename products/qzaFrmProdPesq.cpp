@@ -251,7 +251,9 @@ void TFrmProdPesq::Reset() {
     FIgnoreChange = true;
     edBusca->clear();
     FIgnoreChange = false;
-    ListaDescricoes();
+    // A closed list is filled when it next opens (it searches then).
+    FLinhas.clear();
+    if (isVisible()) ListaDescricoes();
     MostraLinhas();
 }
 

@@ -29,8 +29,9 @@ double ms(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-const char *const kPalavras[] = {"CAFE", "ARROZ", "FEIJAO", "ACUCAR", "LEITE", "OLEO", "SABAO", "BISCOITO",
-                                 "MACARRAO", "FARINHA", "SAL", "MOLHO", "SUCO", "AGUA", "PAO", "QUEIJO"};
+const char *const kPalavras[] = {"CAFE",  "ARROZ",    "FEIJAO",   "ACUCAR",  "LEITE", "OLEO",
+                                 "SABAO", "BISCOITO", "MACARRAO", "FARINHA", "SAL",   "MOLHO",
+                                 "SUCO",  "AGUA",     "PAO",      "QUEIJO"};
 
 QString ean(int i) {
     return QStringLiteral("789%1").arg(i, 10, 10, QLatin1Char('0'));
@@ -129,7 +130,8 @@ int main(int argc, char **argv) {
         if (args[i] == QLatin1String("--products")) n = std::max(100, args[i + 1].toInt());
     QTemporaryDir tmp;
     {
-        auto db = qz::db::Database::open(QStringLiteral("sqlite:") + tmp.filePath(QStringLiteral("store.db")));
+        auto db =
+            qz::db::Database::open(QStringLiteral("sqlite:") + tmp.filePath(QStringLiteral("store.db")));
         run("SQLite", *db, n);
     }
     const QString pg = qEnvironmentVariable("QZ_TEST_PG");

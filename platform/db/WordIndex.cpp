@@ -223,15 +223,21 @@ const TableDef &sideOf(Database &db, const TableDef &source, const QString &inde
 } // namespace
 
 std::vector<std::int64_t> WordIndex::range(Database &db, const QString &table, const QString &index,
-                                           const QString &low, const QString &high) {
+                                           const QString &low, const QString &high, int limit, int offset) {
     const TableDef &source = db.tableDef(table);
     const TableDef &side = sideOf(db, source, index);
     const Dialect &d = db.dialect();
     const QString row = d.quote(source.name()), key = d.quote(column(side));
+    // A whole-text index holds one key a row: its own index gives the order, page by page.
+    const QString order = isWhole(side)
+                              ? QStringLiteral(" ORDER BY ") + key + QStringLiteral(", ") + row
+                              : QStringLiteral(" GROUP BY ") + row + QStringLiteral(" ORDER BY MIN(") + key +
+                                    QStringLiteral("), ") + row;
+    const QString page =
+        limit > 0 ? QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(std::max(offset, 0)) : QString();
     Statement &st = db.statement(QStringLiteral("SELECT ") + row + QStringLiteral(" FROM ") +
                                  d.quote(side.name()) + QStringLiteral(" WHERE ") + key +
-                                 QStringLiteral(" >= ? AND ") + key + QStringLiteral(" <= ? GROUP BY ") +
-                                 row + QStringLiteral(" ORDER BY MIN(") + key + QStringLiteral("), ") + row);
+                                 QStringLiteral(" >= ? AND ") + key + QStringLiteral(" <= ?") + order + page);
     StatementRun run(st);
     st.bindField(FieldType::WideString, QVariant(fold(low)));
     st.bindField(FieldType::WideString, QVariant(fold(high)));
@@ -244,21 +250,27 @@ std::vector<std::int64_t> WordIndex::range(Database &db, const QString &table, c
 
 int WordIndex::walk(Table &table, const QString &index, const QString &low, const QString &high,
                     const std::function<bool()> &each) {
-    const std::vector<std::int64_t> rows = range(table.database(), table.def().name(), index, low, high);
     const TableDef &side = sideOf(table.database(), table.def(), index);
     const int f = table.requireField(column(side));
     const QByteArray lo = fold(low).toUtf8(), hi = fold(high).toUtf8();
     int visited = 0;
-    for (std::int64_t rid : rows) {
-        if (!table.gotoRowId(rid)) continue;
-        // A row whose text was changed behind the layer's back keeps its old keys until it is next written.
-        const QStringList k = keys(side, table.field(f).asString());
-        if (std::none_of(k.begin(), k.end(), [&](const QString &key) { return within(key, lo, hi); }))
-            continue;
-        ++visited;
-        if (!each()) break;
+    // In pages, so that a short walk over a wide range reads only its first rows.
+    constexpr int kPage = 256;
+    for (int offset = 0;; offset += kPage) {
+        const std::vector<std::int64_t> rows =
+            range(table.database(), table.def().name(), index, low, high, kPage, offset);
+        for (std::int64_t rid : rows) {
+            if (!table.gotoRowId(rid)) continue;
+            // A row whose text was changed behind the layer's back keeps its old keys until it is next
+            // written.
+            const QStringList k = keys(side, table.field(f).asString());
+            if (std::none_of(k.begin(), k.end(), [&](const QString &key) { return within(key, lo, hi); }))
+                continue;
+            ++visited;
+            if (!each()) return visited;
+        }
+        if (int(rows.size()) < kPage) return visited;
     }
-    return visited;
 }
 
 } // namespace qz::db

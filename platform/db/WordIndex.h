@@ -44,8 +44,10 @@ public:
 
     // The row keys of the table whose some key lies in [low, high] (both folded like the keys), each row
     // once, in the order of its lowest such key.
+    // With a limit above 0, at most that many rows after the first offset ones (a page of the same order).
     static std::vector<std::int64_t> range(Database &db, const QString &table, const QString &index,
-                                           const QString &low, const QString &high);
+                                           const QString &low, const QString &high, int limit = 0,
+                                           int offset = 0);
     // Puts the cursor on each of those rows that is in its view (its range and filter still apply) and whose
     // text still has such a key, and calls each until it answers false; returns how many rows it visited.
     static int walk(Table &table, const QString &index, const QString &low, const QString &high,

@@ -66,9 +66,21 @@ void addProductTables(qz::db::Schema &s) {
         .index("ICodigo2", "Codigo2")
         .index("IEanGtin", "EanGtin")
         .index("IAbaixoMin", "AbaixoMin;Descricao");
+    // The searches of the item entry compare codes and descriptions without case or accents, on either
+    // database: "café" finds "CAFÉ".
+    using qz::db::WordIndex;
+    WordIndex::defineWhole(s, QStringLiteral("Produto"), QStringLiteral("ICodigo"), QStringLiteral("Codigo"));
+    WordIndex::defineWhole(s, QStringLiteral("Produto"), QStringLiteral("ICodigo2"),
+                           QStringLiteral("Codigo2"));
+    WordIndex::defineWhole(s, QStringLiteral("Produto"), QStringLiteral("IEanGtin"),
+                           QStringLiteral("EanGtin"));
+    WordIndex::defineWhole(s, QStringLiteral("Produto"), QStringLiteral("IDescricao"),
+                           QStringLiteral("Descricao"));
     // "Busca Avançada": a word of the description, from its start.
-    qz::db::WordIndex::define(s, QStringLiteral("Produto"), QStringLiteral("ISuperBusca"),
-                              QStringLiteral("Descricao"));
+    WordIndex::define(s, QStringLiteral("Produto"), QStringLiteral("ISuperBusca"),
+                      QStringLiteral("Descricao"));
+    // A customer who asks for a purchase-order number on each item of a sale.
+    s.table(QStringLiteral("Cliente")).boolean("SolicitaPedidoVenda");
 
     // A product's history, by kind of transaction, to tell whether it may still be deleted.
     s.table(QStringLiteral("MovEst")).index("IProdutoCancTipoTranID", "Produto;Cancelado;TipoTran;ID");

@@ -260,10 +260,13 @@ bool TqzConfig::DecodeCodBarBalanca(const QString &CodBar, TqzCodBarBalInfo &Inf
     const auto copia = [&CodBar](int inicio, int tamanho) {
         return CodBar.mid(std::max(inicio, 1) - 1, tamanho);
     };
+    // A barcode with anything but digits where the weight or price stands is not a scale label.
+    const QString valor = copia(CodBarBalPPInicio, CodBarBalPPTam);
+    if (valor.isEmpty() ||
+        std::any_of(valor.begin(), valor.end(), [](QChar c) { return c < u'0' || c > u'9'; }))
+        return false;
     Info.Codigo = copia(CodBarBalInicioCod, CodBarBalTamCod);
-    bool ok = false;
-    const int n = copia(CodBarBalPPInicio, CodBarBalPPTam).toInt(&ok);
-    Info.Valor = (ok ? n : 0) / std::pow(10.0, CodBarBalPPDig);
+    Info.Valor = valor.toLongLong() / std::pow(10.0, CodBarBalPPDig);
     Info.ValorPreco = CodBarBalValor;
     return true;
 }

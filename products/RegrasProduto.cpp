@@ -45,4 +45,19 @@ bool valorTextoValido(const QString &texto) {
     return SoDigitos(texto).length() <= 10;
 }
 
+std::optional<Currency> moedaDoTexto(const QString &texto) {
+    QString t = texto.trimmed();
+    if (t.isEmpty()) return Currency();
+    t.remove(u' ');
+    if (t.contains(u',')) t = t.remove(u'.').replace(u',', u'.');
+    return Currency::tryFromString(t);
+}
+
+bool promocaoAtiva(bool promocional, Currency precoPromo, const QDate &inicio, const QDate &fim,
+                   const QDate &hoje) {
+    if (!promocional || precoPromo <= Currency()) return false;
+    if (inicio.isValid() && hoje < inicio) return false;
+    return fim.isValid() && hoje <= fim;
+}
+
 } // namespace qz::products

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include <QDate>
 #include <QString>
 
 #include "platform/core/Currency.h"
@@ -23,7 +24,16 @@ bool codigoSatValido(const QString &codigo);
 // The code the code-length run writes for a numeric code: left-padded with "0" to the length, never cut;
 // nothing for 0 (the code stays as it is).
 std::optional<QString> codigoAjustado(std::uint32_t codigoNum, int tamanho);
+// An amount typed in the program's format ("12,50", "1.234,50", "12.5"); 0 for an empty text, nothing for
+// one that is not an amount.
+std::optional<Currency> moedaDoTexto(const QString &texto);
 // A typed price or cost whose digits do not pass 10 (a money box holds at most 99999999.99).
 bool valorTextoValido(const QString &texto);
+
+// A promotion is on from the day of its start to the day of its end, both whole days (a start or an end
+// stored at midnight still counts its day), and only with a promotional price above 0. A product without
+// start date is on from the start; one without end date is not on.
+bool promocaoAtiva(bool promocional, Currency precoPromo, const QDate &inicio, const QDate &fim,
+                   const QDate &hoje);
 
 } // namespace qz::products

@@ -25,13 +25,19 @@ struct ItemMenu {
     const char *texto;
     int tipo;
 };
-const ItemMenu kEntradas[] = {{"1. Devolução do Cliente", ttDevolucao},      {"2. Compra", ttCompra},
-                              {"3. Transferência entre Lojas", ttTransfEntrada}, {"5. Ajuste de Estoque", ttAjusteMais},
+const ItemMenu kEntradas[] = {{"1. Devolução do Cliente", ttDevolucao},
+                              {"2. Compra", ttCompra},
+                              {"3. Transferência entre Lojas", ttTransfEntrada},
+                              {"5. Ajuste de Estoque", ttAjusteMais},
                               {"6. Outras Entradas", ttOutrasEntradas}};
-const ItemMenu kSaidas[] = {{"1. Devolução ao Fornecedor", ttDevFornecedor}, {"2. Transferência entre Lojas", ttTransfSaida},
-                            {"3. Remessa para Conserto", ttRemessaConserto}, {"4. Remessa para Demonstração", ttRemessaDemo},
-                            {"5. Ajuste de Estoque", ttAjusteMenos},         {"6. NF-e de Cupons", ttNFeCupons},
-                            {"7. Outras Saídas", ttOutrasSaidas},            {"8. Bonificação", ttBonificacao},
+const ItemMenu kSaidas[] = {{"1. Devolução ao Fornecedor", ttDevFornecedor},
+                            {"2. Transferência entre Lojas", ttTransfSaida},
+                            {"3. Remessa para Conserto", ttRemessaConserto},
+                            {"4. Remessa para Demonstração", ttRemessaDemo},
+                            {"5. Ajuste de Estoque", ttAjusteMenos},
+                            {"6. NF-e de Cupons", ttNFeCupons},
+                            {"7. Outras Saídas", ttOutrasSaidas},
+                            {"8. Bonificação", ttBonificacao},
                             {"9. Uso e Consumo Interno", ttUsoConsumo}};
 
 // The stock-moving types as an SQL list of bound names, and their binding.
@@ -56,27 +62,29 @@ TfbTranEst::TfbTranEst(QWidget *AOwner) : TFrmBase(AOwner) {
     pcModos = new QStackedWidget(panPri);
     gridRes = new qz::widgets::DataGrid(pcModos);
     gridRes->setObjectName(QStringLiteral("gridRes"));
-    gridRes->setColumns({GridColumn::make(QStringLiteral("NomeTipo"), QStringLiteral("Tipo"), 150),
-                         GridColumn::make(QStringLiteral("ID"), QStringLiteral("Número"), 70),
-                         GridColumn::make(QStringLiteral("DataHora"), QStringLiteral("Data"), 150),
-                         GridColumn::make(QStringLiteral("NomeCliente"), QStringLiteral("Cliente / Fornecedor"), 200),
-                         GridColumn::make(QStringLiteral("NroDoc"), QStringLiteral("Nro. Doc."), 90),
-                         GridColumn::make(QStringLiteral("TotLiq"), QStringLiteral("Total"), 100),
-                         GridColumn::make(QStringLiteral("Func"), QStringLiteral("Lançado por"), 110),
-                         GridColumn::make(QStringLiteral("Obs"), QStringLiteral("Obs"), 160),
-                         GridColumn::make(QStringLiteral("Cancelado"), QStringLiteral("Cancelado"), 95)});
+    gridRes->setColumns(
+        {GridColumn::make(QStringLiteral("NomeTipo"), QStringLiteral("Tipo"), 150),
+         GridColumn::make(QStringLiteral("ID"), QStringLiteral("Número"), 70),
+         GridColumn::make(QStringLiteral("DataHora"), QStringLiteral("Data"), 150),
+         GridColumn::make(QStringLiteral("NomeCliente"), QStringLiteral("Cliente / Fornecedor"), 200),
+         GridColumn::make(QStringLiteral("NroDoc"), QStringLiteral("Nro. Doc."), 90),
+         GridColumn::make(QStringLiteral("TotLiq"), QStringLiteral("Total"), 100),
+         GridColumn::make(QStringLiteral("Func"), QStringLiteral("Lançado por"), 110),
+         GridColumn::make(QStringLiteral("Obs"), QStringLiteral("Obs"), 160),
+         GridColumn::make(QStringLiteral("Cancelado"), QStringLiteral("Cancelado"), 95)});
     gridDet = new qz::widgets::DataGrid(pcModos);
     gridDet->setObjectName(QStringLiteral("gridDet"));
     const QString qtd = QStringLiteral("#,##0.###");
-    gridDet->setColumns({GridColumn::make(QStringLiteral("NomeTipo"), QStringLiteral("Tipo"), 150),
-                         GridColumn::make(QStringLiteral("Tran"), QStringLiteral("Número"), 70),
-                         GridColumn::make(QStringLiteral("DataHora"), QStringLiteral("Data"), 150),
-                         GridColumn::make(QStringLiteral("NomeProd"), QStringLiteral("Produto"), 220),
-                         GridColumn::make(QStringLiteral("QuantFator"), QStringLiteral("Quant."), 80, qtd),
-                         GridColumn::make(QStringLiteral("Unitario"), QStringLiteral("Vl. Unitário"), 90),
-                         GridColumn::make(QStringLiteral("EstoquePost"), QStringLiteral("Saldo Estoque"), 100, qtd),
-                         GridColumn::make(QStringLiteral("Total"), QStringLiteral("Sub-Total"), 100),
-                         GridColumn::make(QStringLiteral("NroDoc"), QStringLiteral("Nro. Doc."), 90)});
+    gridDet->setColumns(
+        {GridColumn::make(QStringLiteral("NomeTipo"), QStringLiteral("Tipo"), 150),
+         GridColumn::make(QStringLiteral("Tran"), QStringLiteral("Número"), 70),
+         GridColumn::make(QStringLiteral("DataHora"), QStringLiteral("Data"), 150),
+         GridColumn::make(QStringLiteral("NomeProd"), QStringLiteral("Produto"), 220),
+         GridColumn::make(QStringLiteral("QuantFator"), QStringLiteral("Quant."), 80, qtd),
+         GridColumn::make(QStringLiteral("Unitario"), QStringLiteral("Vl. Unitário"), 90),
+         GridColumn::make(QStringLiteral("EstoquePost"), QStringLiteral("Saldo Estoque"), 100, qtd),
+         GridColumn::make(QStringLiteral("Total"), QStringLiteral("Sub-Total"), 100),
+         GridColumn::make(QStringLiteral("NroDoc"), QStringLiteral("Nro. Doc."), 90)});
     pcModos->addWidget(gridRes);
     pcModos->addWidget(gridDet);
     panPri->layout()->addWidget(pcModos);
@@ -89,14 +97,15 @@ TfbTranEst::TfbTranEst(QWidget *AOwner) : TFrmBase(AOwner) {
     for (const ItemMenu &m : kSaidas)
         connect(pmSaida->addAction(QString::fromUtf8(m.texto)), &QAction::triggered, this,
                 [this, t = m.tipo] { protegido([this, t] { NovaTransacao(t); }); });
-    cmEntrada = BarMgrBar1->addDropDownButton(QStringLiteral("cmEntrada"), QStringLiteral("Entrada"), pmEntrada);
+    cmEntrada =
+        BarMgrBar1->addDropDownButton(QStringLiteral("cmEntrada"), QStringLiteral("Entrada"), pmEntrada);
     cmSaida = BarMgrBar1->addDropDownButton(QStringLiteral("cmSaida"), QStringLiteral("Saída"), pmSaida);
     cmEditar->setText(QStringLiteral("Editar"));
     cmCancelar = BarMgrBar1->addLargeButton(QStringLiteral("cmCancelar"), QStringLiteral("&Cancelar"));
     cmResumida = BarMgrBar1->addLargeButton(QStringLiteral("cmResumida"), QStringLiteral("Resumida"));
     cmPorProduto = BarMgrBar1->addLargeButton(QStringLiteral("cmPorProduto"), QStringLiteral("por Produto"));
-    cmCopiarChave =
-        BarMgrBar1->addLargeButton(QStringLiteral("cmCopiarChave"), QStringLiteral("Copiar Chave Documento Fiscal"));
+    cmCopiarChave = BarMgrBar1->addLargeButton(QStringLiteral("cmCopiarChave"),
+                                               QStringLiteral("Copiar Chave Documento Fiscal"));
     for (QToolButton *b : {cmResumida, cmPorProduto})
         b->setCheckable(true);
     cmResumida->setChecked(true);
@@ -107,7 +116,8 @@ TfbTranEst::TfbTranEst(QWidget *AOwner) : TFrmBase(AOwner) {
     connect(cmResumida, &QToolButton::clicked, this, [this] { SetModoResumido(true); });
     connect(cmPorProduto, &QToolButton::clicked, this, [this] { SetModoResumido(false); });
     for (auto *g : {gridRes, gridDet})
-        connect(g, &qz::widgets::DataGrid::rowActivated, this, [this] { protegido([this] { cmEditarClick(); }); });
+        connect(g, &qz::widgets::DataGrid::rowActivated, this,
+                [this] { protegido([this] { cmEditarClick(); }); });
 }
 
 bool TfbTranEst::ModoResumido() const {
@@ -128,10 +138,11 @@ qz::widgets::DataGrid *TfbTranEst::GetGrid() {
 GridSnapshot TfbTranEst::Resumo(qz::db::Database &aDb) {
     qz::db::Query q(aDb);
     const QString tipos = tiposEstoque(nullptr);
-    q.setSql(QStringLiteral("select t.ID, t.UID, t.Tipo, tt.Nome, t.DataHora, c.Nome, t.ChaveNFE, t.TotLiq, t.Func, "
-                            "t.Obs, t.Cancelado from Tran t left join TipoTran tt on tt.Tipo = t.Tipo left join "
-                            "Cliente c on c.ID = t.Cliente where t.PagPend = :nao and t.Tipo in (%1) order by "
-                            "t.DataHora desc, t.ID desc")
+    q.setSql(QStringLiteral(
+                 "select t.ID, t.UID, t.Tipo, tt.Nome, t.DataHora, c.Nome, t.ChaveNFE, t.TotLiq, t.Func, "
+                 "t.Obs, t.Cancelado from Tran t left join TipoTran tt on tt.Tipo = t.Tipo left join "
+                 "Cliente c on c.ID = t.Cliente where t.PagPend = :nao and t.Tipo in (%1) order by "
+                 "t.DataHora desc, t.ID desc")
                  .arg(tipos));
     tiposEstoque(&q);
     q.setParam(QStringLiteral("nao"), false);
@@ -165,11 +176,12 @@ GridSnapshot TfbTranEst::Resumo(qz::db::Database &aDb) {
 GridSnapshot TfbTranEst::Detalhe(qz::db::Database &aDb) {
     qz::db::Query q(aDb);
     const QString tipos = tiposEstoque(nullptr);
-    q.setSql(QStringLiteral("select m.Tran, m.TipoTran, tt.Nome, m.DataHora, p.Descricao, m.Quant, m.Entrada, "
-                            "m.Unitario, m.EstoqueAnt, m.Total, m.Cancelado, t.ChaveNFE from MovEst m join Tran t on "
-                            "t.ID = m.Tran left join TipoTran tt on tt.Tipo = m.TipoTran left join Produto p on p.ID = "
-                            "m.Produto where m.ComboFilho = :nao and t.PagPend = :nao and m.TipoTran in (%1) order "
-                            "by m.DataHora desc, m.ID desc")
+    q.setSql(QStringLiteral(
+                 "select m.Tran, m.TipoTran, tt.Nome, m.DataHora, p.Descricao, m.Quant, m.Entrada, "
+                 "m.Unitario, m.EstoqueAnt, m.Total, m.Cancelado, t.ChaveNFE from MovEst m join Tran t on "
+                 "t.ID = m.Tran left join TipoTran tt on tt.Tipo = m.TipoTran left join Produto p on p.ID = "
+                 "m.Produto where m.ComboFilho = :nao and t.PagPend = :nao and m.TipoTran in (%1) order "
+                 "by m.DataHora desc, m.ID desc")
                  .arg(tipos));
     tiposEstoque(&q);
     q.setParam(QStringLiteral("nao"), false);
@@ -226,13 +238,15 @@ void TfbTranEst::NovaTransacao(int aTipo) {
 }
 
 void TfbTranEst::cmEditarClick() {
-    const QVariant id = GetGrid()->currentValue(ModoResumido() ? QStringLiteral("ID") : QStringLiteral("Tran"));
+    const QVariant id =
+        GetGrid()->currentValue(ModoResumido() ? QStringLiteral("ID") : QStringLiteral("Tran"));
     if (!id.isValid() || id.isNull()) return;
     if (TDados *d = TDados::Dados()) d->EditarTran(id.toInt(), false);
 }
 
 void TfbTranEst::cmCancelarClick() {
-    const QVariant id = GetGrid()->currentValue(ModoResumido() ? QStringLiteral("ID") : QStringLiteral("Tran"));
+    const QVariant id =
+        GetGrid()->currentValue(ModoResumido() ? QStringLiteral("ID") : QStringLiteral("Tran"));
     if (!id.isValid() || id.isNull()) return;
     if (!CancelaTran()) {
         MsgInfo(QStringLiteral("O cancelamento de transações ainda não está disponível neste programa."));

@@ -96,7 +96,8 @@ bool TFrmDepartamentoInc::Grava() {
         throw EVeltrin(QStringLiteral("O número do departamento deve estar entre 1 e 99."));
     }
     qz::db::Database &db = bancoDepto();
-    qz::db::Query q(db, QStringLiteral("select count(*) from Departamento where Departamento = :n and ID <> :i"));
+    qz::db::Query q(db,
+                    QStringLiteral("select count(*) from Departamento where Departamento = :n and ID <> :i"));
     q.setParam(QStringLiteral("n"), numero);
     q.setParam(QStringLiteral("i"), std::int64_t(FEditar ? iCod : 0));
     q.open();
@@ -222,4 +223,6 @@ void TFrmDepartamentosPesqList::ReleaseFrm(TfrmDepartamentos *aFrm) {
     if (aFrm) poolDepto().emplace_back(aFrm);
 }
 
-void TFrmDepartamentosPesqList::Limpa() { poolDepto().clear(); }
+void TFrmDepartamentosPesqList::Limpa() {
+    poolDepto().clear();
+}

@@ -67,13 +67,7 @@ bool direito(int n) {
 QString textoMoeda(qz::Currency v) {
     return v.toString(2).replace(u'.', u',');
 }
-std::optional<qz::Currency> moedaDoTexto(const QString &texto) {
-    QString t = texto.trimmed();
-    if (t.isEmpty()) return qz::Currency();
-    t.remove(u' ');
-    if (t.contains(u',')) t = t.remove(u'.').replace(u',', u'.');
-    return qz::Currency::tryFromString(t);
-}
+using qz::products::moedaDoTexto;
 qz::Currency moedaCaixa(QLineEdit *ed, const QString &erro) {
     const auto v = moedaDoTexto(ed->text());
     if (!v) {

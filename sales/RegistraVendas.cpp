@@ -8,6 +8,8 @@
 #include "sales/qzaFrmME2.h"
 #include "sales/qzaFrmObsItem.h"
 #include "sales/qzaFrmPagEspecie.h"
+#include "sales/qzaPanVendaProd3.h"
+#include "shell/Dados.h"
 #include "shell/DialogosDados.h"
 
 namespace {
@@ -56,4 +58,9 @@ void RegistraVendas() {
                                           aDescRat, aDescPerc, aDescPorPerc, aImprimir, aOnGetTax, aLP,
                                           aPagDebito, aPodeSalvar, aPodeDebito, aPodeCredito, aPedido);
         };
+    GanchosVendas().CriaPanVendaProd = [](QWidget *aParent) -> std::unique_ptr<TFrmPanVendaProdBase> {
+        TDados *d = TDados::Dados();
+        if (!d) return nullptr;
+        return std::make_unique<TFrmPanVendaProd3>(d->Db(), aParent);
+    };
 }

@@ -15,6 +15,11 @@ namespace qz::db {
 namespace {
 
 const QLatin1String kPrefix("qz_words_");
+const QLatin1String kWholePrefix("qz_keys_");
+
+bool isWhole(const TableDef &side) {
+    return side.name().startsWith(kWholePrefix);
+}
 constexpr int kFillPage = 500;
 
 bool isSeparator(QChar c) {
@@ -74,34 +79,55 @@ QString WordIndex::sideTable(const QString &table, const QString &index) {
     return kPrefix + table + QLatin1Char('_') + index;
 }
 
-void WordIndex::define(Schema &schema, const QString &table, const QString &index, const QString &column) {
+QString WordIndex::wholeSideTable(const QString &table, const QString &index) {
+    return kWholePrefix + table + QLatin1Char('_') + index;
+}
+
+namespace {
+
+void defineSide(Schema &schema, const QString &table, const QString &index, const QString &column,
+                bool whole) {
     const TableDef *source = schema.find(table);
     const ColumnDef *c = source ? source->column(column) : nullptr;
     if (!c || !isTextType(c->type))
         throw Error(QStringLiteral("%1: o índice de palavras %2 precisa de um campo de texto, não %3")
                         .arg(table, index, column));
-    const QString side = sideTable(source->name(), index);
+    const QString side = whole ? WordIndex::wholeSideTable(source->name(), index)
+                               : WordIndex::sideTable(source->name(), index);
     if (schema.find(side)) throw Error(QStringLiteral("%1: índice duplicado %2").arg(table, index));
     // Columns named after the table and the column, so that the side table names its source by itself.
     schema.table(side)
         .i64(source->name())
-        .wstr(c->name, kKeyLength)
+        .wstr(c->name, WordIndex::kKeyLength)
         .index(QStringLiteral("IKey"), c->name)
         .index(QStringLiteral("IRow"), source->name());
+}
+
+} // namespace
+
+void WordIndex::define(Schema &schema, const QString &table, const QString &index, const QString &column) {
+    defineSide(schema, table, index, column, false);
+}
+
+void WordIndex::defineWhole(Schema &schema, const QString &table, const QString &index,
+                            const QString &column) {
+    defineSide(schema, table, index, column, true);
 }
 
 std::vector<const TableDef *> WordIndex::sideTablesOf(const Schema &schema, const TableDef &table) {
     std::vector<const TableDef *> out;
     // Every cursor asks this: most tables fail on the prefix's first letter.
     for (const auto &t : schema.tables())
-        if (t->name().startsWith(kPrefix) && sourceOf(schema, *t) == &table) out.push_back(t.get());
+        if ((t->name().startsWith(kPrefix) || isWhole(*t)) && sourceOf(schema, *t) == &table)
+            out.push_back(t.get());
     return out;
 }
 
 const TableDef *WordIndex::sourceOf(const Schema &schema, const TableDef &side) {
-    if (!side.name().startsWith(kPrefix) || side.columns().size() != 2) return nullptr;
+    const QLatin1String prefix = isWhole(side) ? kWholePrefix : kPrefix;
+    if (!side.name().startsWith(prefix) || side.columns().size() != 2) return nullptr;
     const QString &table = side.columns()[0].name;
-    if (!side.name().startsWith(kPrefix + table + QLatin1Char('_'), Qt::CaseInsensitive)) return nullptr;
+    if (!side.name().startsWith(prefix + table + QLatin1Char('_'), Qt::CaseInsensitive)) return nullptr;
     const TableDef *source = schema.find(table);
     return source && source->column(column(side)) ? source : nullptr;
 }
@@ -128,6 +154,12 @@ QStringList WordIndex::keys(const QString &text) {
     return out;
 }
 
+QStringList WordIndex::keys(const TableDef &side, const QString &text) {
+    if (!isWhole(side)) return keys(text);
+    const QString f = fold(text);
+    return f.isEmpty() ? QStringList() : QStringList{f};
+}
+
 void WordIndex::remove(Database &db, const TableDef &side, std::int64_t row) {
     const Dialect &d = db.dialect();
     Statement &st =
@@ -139,7 +171,7 @@ void WordIndex::remove(Database &db, const TableDef &side, std::int64_t row) {
 
 void WordIndex::write(Database &db, const TableDef &side, std::int64_t row, const QVariant &text) {
     remove(db, side, row);
-    const QStringList k = text.isNull() ? QStringList() : keys(text.toString());
+    const QStringList k = text.isNull() ? QStringList() : keys(side, text.toString());
     if (k.isEmpty()) return;
     const Dialect &d = db.dialect();
     Statement &st =
@@ -182,6 +214,7 @@ namespace {
 
 const TableDef &sideOf(Database &db, const TableDef &source, const QString &index) {
     const TableDef *side = db.schema()->find(WordIndex::sideTable(source.name(), index));
+    if (!side) side = db.schema()->find(WordIndex::wholeSideTable(source.name(), index));
     if (!side || WordIndex::sourceOf(*db.schema(), *side) != &source)
         throw Error(QStringLiteral("Índice %1 não encontrado em %2").arg(index, source.name()));
     return *side;
@@ -190,15 +223,21 @@ const TableDef &sideOf(Database &db, const TableDef &source, const QString &inde
 } // namespace
 
 std::vector<std::int64_t> WordIndex::range(Database &db, const QString &table, const QString &index,
-                                           const QString &low, const QString &high) {
+                                           const QString &low, const QString &high, int limit, int offset) {
     const TableDef &source = db.tableDef(table);
     const TableDef &side = sideOf(db, source, index);
     const Dialect &d = db.dialect();
     const QString row = d.quote(source.name()), key = d.quote(column(side));
+    // A whole-text index holds one key a row: its own index gives the order, page by page.
+    const QString order = isWhole(side)
+                              ? QStringLiteral(" ORDER BY ") + key + QStringLiteral(", ") + row
+                              : QStringLiteral(" GROUP BY ") + row + QStringLiteral(" ORDER BY MIN(") + key +
+                                    QStringLiteral("), ") + row;
+    const QString page =
+        limit > 0 ? QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(std::max(offset, 0)) : QString();
     Statement &st = db.statement(QStringLiteral("SELECT ") + row + QStringLiteral(" FROM ") +
                                  d.quote(side.name()) + QStringLiteral(" WHERE ") + key +
-                                 QStringLiteral(" >= ? AND ") + key + QStringLiteral(" <= ? GROUP BY ") +
-                                 row + QStringLiteral(" ORDER BY MIN(") + key + QStringLiteral("), ") + row);
+                                 QStringLiteral(" >= ? AND ") + key + QStringLiteral(" <= ?") + order + page);
     StatementRun run(st);
     st.bindField(FieldType::WideString, QVariant(fold(low)));
     st.bindField(FieldType::WideString, QVariant(fold(high)));
@@ -211,21 +250,27 @@ std::vector<std::int64_t> WordIndex::range(Database &db, const QString &table, c
 
 int WordIndex::walk(Table &table, const QString &index, const QString &low, const QString &high,
                     const std::function<bool()> &each) {
-    const std::vector<std::int64_t> rows = range(table.database(), table.def().name(), index, low, high);
     const TableDef &side = sideOf(table.database(), table.def(), index);
     const int f = table.requireField(column(side));
     const QByteArray lo = fold(low).toUtf8(), hi = fold(high).toUtf8();
     int visited = 0;
-    for (std::int64_t rid : rows) {
-        if (!table.gotoRowId(rid)) continue;
-        // A row whose text was changed behind the layer's back keeps its old keys until it is next written.
-        const QStringList k = keys(table.field(f).asString());
-        if (std::none_of(k.begin(), k.end(), [&](const QString &key) { return within(key, lo, hi); }))
-            continue;
-        ++visited;
-        if (!each()) break;
+    // In pages, so that a short walk over a wide range reads only its first rows.
+    constexpr int kPage = 256;
+    for (int offset = 0;; offset += kPage) {
+        const std::vector<std::int64_t> rows =
+            range(table.database(), table.def().name(), index, low, high, kPage, offset);
+        for (std::int64_t rid : rows) {
+            if (!table.gotoRowId(rid)) continue;
+            // A row whose text was changed behind the layer's back keeps its old keys until it is next
+            // written.
+            const QStringList k = keys(side, table.field(f).asString());
+            if (std::none_of(k.begin(), k.end(), [&](const QString &key) { return within(key, lo, hi); }))
+                continue;
+            ++visited;
+            if (!each()) return visited;
+        }
+        if (int(rows.size()) < kPage) return visited;
     }
-    return visited;
 }
 
 } // namespace qz::db

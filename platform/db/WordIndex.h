@@ -4,7 +4,9 @@
 // followed by "zzzzzzzzz" finds the rows with a word that starts with it, in any case and with or without
 // accents. The keys live in a side table "qz_words_<table>_<index>" whose columns are named after the table
 // (its row key) and the column (the key); Table writes them with their row in one transaction, and
-// SchemaSync creates the side table and fills it for the rows an older database already holds.
+// SchemaSync creates the side table and fills it for the rows an older database already holds. A whole-text
+// index (defineWhole) keeps only the first of those keys, the folded text itself: a key range on it is a
+// prefix search that ignores case and accents ("café" finds "CAFÉ"), in a side table "qz_keys_…".
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -26,18 +28,26 @@ public:
 
     // Adds the word index of a text column of a table the schema already holds.
     static void define(Schema &schema, const QString &table, const QString &index, const QString &column);
+    // The same with one key per row, the folded whole text.
+    static void defineWhole(Schema &schema, const QString &table, const QString &index,
+                            const QString &column);
     static QString sideTable(const QString &table, const QString &index);
+    static QString wholeSideTable(const QString &table, const QString &index);
 
     // Lower case and accents dropped, cut at kKeyLength characters (never inside a surrogate pair).
     static QString fold(const QString &text);
     // The keys of a text, each once: the whole text, and the tail after every run of separators that a word
     // follows.
     static QStringList keys(const QString &text);
+    // The keys a side table keeps for a text: keys(text), or only the first one for a whole-text index.
+    static QStringList keys(const TableDef &side, const QString &text);
 
     // The row keys of the table whose some key lies in [low, high] (both folded like the keys), each row
     // once, in the order of its lowest such key.
+    // With a limit above 0, at most that many rows after the first offset ones (a page of the same order).
     static std::vector<std::int64_t> range(Database &db, const QString &table, const QString &index,
-                                           const QString &low, const QString &high);
+                                           const QString &low, const QString &high, int limit = 0,
+                                           int offset = 0);
     // Puts the cursor on each of those rows that is in its view (its range and filter still apply) and whose
     // text still has such a key, and calls each until it answers false; returns how many rows it visited.
     static int walk(Table &table, const QString &index, const QString &low, const QString &high,

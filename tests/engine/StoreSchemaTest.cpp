@@ -188,4 +188,34 @@ TEST_P(StoreSchema, TemplatesOfAnOlderStoreAreFoundByAWordOfTheirName) {
     EXPECT_EQ(search(QStringLiteral("recibo")).size(), 1u);
 }
 
+TEST_P(StoreSchema, ProductsOfAnOlderStoreAreFoundByCodeAndDescriptionInAnyCaseOrAccent) {
+    Schema old;
+    old.table(QStringLiteral("Produto"))
+        .autoInc(QStringLiteral("ID"))
+        .wstr(QStringLiteral("Codigo"), 30)
+        .wstr(QStringLiteral("Descricao"), 100);
+    db->setSchema(&old);
+    SchemaSync::apply(*db, old);
+    db->execute(QStringLiteral("INSERT INTO Produto (Codigo, Descricao) VALUES ('AB-1', 'CAFÉ PILÃO'), "
+                               "('ab-2', 'Pão de Queijo'), ('X9', 'Açúcar')"));
+
+    upgradeStoreDatabase(*db);
+    const auto search = [&](const char *index, const QString &typed) {
+        return WordIndex::range(*db, QStringLiteral("Produto"), QLatin1String(index), typed,
+                                typed + QStringLiteral("zzzzzzzzzzz"))
+            .size();
+    };
+    struct Case {
+        const char *index;
+        const char *typed;
+        size_t rows;
+    } cases[] = {
+        {"ICodigo", "ab", 2},         {"ICodigo", "AB-2", 1},       {"ICodigo", "b", 0},
+        {"IDescricao", "café", 1},    {"IDescricao", "PAO D", 1},   {"IDescricao", "queijo", 0},
+        {"ISuperBusca", "queijo", 1}, {"ISuperBusca", "acucar", 1}, {"IEanGtin", "7", 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(search(c.index, QString::fromUtf8(c.typed)), c.rows) << c.index << " " << c.typed;
+}
+
 QZ_DB_BACKENDS(StoreSchema);

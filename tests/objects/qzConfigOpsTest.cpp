@@ -150,7 +150,8 @@ TEST_F(ConfigOps, ScaleBarcodesDecodeWithTheDefaultLayout) {
     };
     const Caso casos[] = {
         {"212345001250", false, "", 0},          {"3123450012509", false, "", 0},
-        {"21234500125099", false, "", 0},        {"2123450A12509", true, "12345", 0},
+        {"21234500125099", false, "", 0},        {"2123450A12509", false, "", 0},
+        {"21234500 2509", false, "", 0},         {"2123450-12509", false, "", 0},
         {"2000010999909", true, "00001", 99.99},
     };
     for (const Caso &k : casos) {
@@ -160,8 +161,21 @@ TEST_F(ConfigOps, ScaleBarcodesDecodeWithTheDefaultLayout) {
         EXPECT_EQ(i.Valor, k.valor) << k.codigo;
     }
 
+    // A six-digit product code and a weight in grams, "2" then code then weight.
     c.CodBarBalValor = false;
+    c.CodBarBalTamCod = 6;
+    c.CodBarBalPPInicio = 8;
     c.CodBarBalPPDig = 3;
+    ASSERT_TRUE(c.DecodeCodBarBalanca(QStringLiteral("2001234012507"), info));
+    EXPECT_EQ(info.Codigo, QStringLiteral("001234"));
+    EXPECT_EQ(info.Valor, 1.25);
+    EXPECT_FALSE(info.ValorPreco);
+    for (const char *errado : {"200123401250", "3001234012507"}) {
+        EXPECT_FALSE(c.DecodeCodBarBalanca(QLatin1String(errado), info)) << errado;
+        EXPECT_TRUE(InfoBalVazia(info)) << errado;
+    }
+    c.CodBarBalTamCod = 5;
+    c.CodBarBalPPInicio = 7;
     ASSERT_TRUE(c.DecodeCodBarBalanca(QStringLiteral("2123450012509"), info));
     EXPECT_EQ(info.Valor, 0.125);
     EXPECT_FALSE(info.ValorPreco) << "a weight";
@@ -191,6 +205,10 @@ TEST_F(ConfigOps, WeighedQuantityIsCutOnItsDecimalDigits) {
         {2.3, 0, 4, 2},
         {2.4, 0, 4, 3},
         {1.23449, 3, 5, 1.234},
+        {1.23456, 3, 5, 1.235},
+        // Amount over price from a price label: the binary quotient falls just short of the weight.
+        {0.29 / 0.10, 3, 0, 2.9},
+        {2.01 / 2.00, 3, 0, 1.005},
     };
     for (const Caso &k : casos) {
         c.CodBarMaxQtdDig = std::uint8_t(k.casas);

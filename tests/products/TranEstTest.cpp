@@ -57,7 +57,8 @@ TEST_P(TranEstLoja, SummaryAndPerProductRowsShowTheNumberAndTheStockAfterEachLin
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bancos, TranEstLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Bancos, TranEstLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

@@ -1,0 +1,542 @@
+#include "products/qzaFrmProdPesq.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "base/qzDebugLog.h"
+#include "objects/CatalogoDireitos.h"
+#include "objects/TipoTran.h"
+#include "objects/qzBaseNumeros.h"
+#include "objects/qzConfig.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/db/WordIndex.h"
+#include "platform/widgets/MessageBoxes.h"
+#include "products/CriaProduto.h"
+#include "products/IPanProdPesq.h"
+#include "products/RegrasProduto.h"
+#include "shell/Dados.h"
+
+namespace {
+
+const QString kForm = QStringLiteral("FrmProdPesq");
+const QString kProduto = QStringLiteral("Produto");
+// A product never marked inactive, or never marked a kit, counts as not.
+const QString kAtivo = QStringLiteral("((Inativo = False) or (Inativo is Null))");
+const QString kSemCombo = QStringLiteral(" and ((Combo = False) or (Combo is Null))");
+const QString kComEstoque = QStringLiteral(" and ((EstoqueAtual > 0) or (NaoControlaEstoque = True))");
+
+TDados *dadosAtuais() {
+    return TDados::Dados();
+}
+
+bool leCfg(const QString &chave, bool padrao) {
+    TDados *d = dadosAtuais();
+    return d ? d->LeCfgFormBool(kForm, chave, padrao) : padrao;
+}
+
+void gravaCfg(const QString &chave, bool valor) {
+    if (TDados *d = dadosAtuais()) d->GravaCfgFormBool(kForm, chave, valor);
+}
+
+bool temDireito(int direito) {
+    TDados *d = dadosAtuais();
+    return d && d->TemDireitoAtual(direito);
+}
+
+QLineEdit *campo(QWidget *pai, const char *nome) {
+    auto *e = new QLineEdit(pai);
+    e->setObjectName(QLatin1String(nome));
+    return e;
+}
+
+bool soDigitos(const QString &t) {
+    if (t.isEmpty()) return false;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+} // namespace
+
+TFrmProdPesq::TFrmProdPesq(IPanProdPesq &aPan, qz::db::Database &aDb, QWidget *parent)
+    : QFrame(parent), FPan(aPan), FDb(aDb) {
+    setObjectName(kForm);
+    setWindowTitle(QStringLiteral("Localizar Produto"));
+    setFrameShape(QFrame::Box);
+    auto *raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(2, 2, 2, 2);
+    edBusca = campo(this, "edBusca");
+    edBusca->hide();
+    pgPaginas = new QStackedWidget(this);
+    raiz->addWidget(pgPaginas);
+
+    tsPesquisa = new QWidget(pgPaginas);
+    tsPesquisa->setObjectName(QStringLiteral("tsPesquisa"));
+    auto *lp = new QVBoxLayout(tsPesquisa);
+    lp->setContentsMargins(0, 0, 0, 0);
+    grid = new QTableWidget(0, 6, tsPesquisa);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição"),
+                                     QStringLiteral("Preço"), QStringLiteral("Estoque"),
+                                     QStringLiteral("Categoria"), QStringLiteral("Código Extra")});
+    grid->verticalHeader()->hide();
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grid->setColumnWidth(0, 110);
+    grid->setColumnWidth(2, 90);
+    grid->setColumnWidth(3, 70);
+    grid->setColumnWidth(4, 120);
+    grid->setColumnWidth(5, 110);
+    grid->setFocusPolicy(Qt::NoFocus);
+    grid->setWordWrap(false);
+    grid->verticalHeader()->setDefaultSectionSize(22);
+    lp->addWidget(grid, 1);
+    auto *lado = new QHBoxLayout;
+    lbPromocao = new QLabel(QStringLiteral("Preço promocional"), tsPesquisa);
+    lbPromocao->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
+    lbPromocao->hide();
+    cbSuperBusca = new QCheckBox(QStringLiteral("Busca Avançada"), tsPesquisa);
+    cbSuperBusca->setObjectName(QStringLiteral("cbSuperBusca"));
+    auto *nota = new QLabel(QStringLiteral("Localizar produtos também pelas palavras do meio da descrição."),
+                            tsPesquisa);
+    nota->setWordWrap(true);
+    cbComEstoque =
+        new QCheckBox(QStringLiteral("Mostrar apenas produtos disponíveis em estoque"), tsPesquisa);
+    cbComEstoque->setObjectName(QStringLiteral("cbComEstoque"));
+    cbMarcaComDescr =
+        new QCheckBox(QStringLiteral("Mostrar marca junto com a descrição do produto."), tsPesquisa);
+    cbMarcaComDescr->setObjectName(QStringLiteral("cbMarcaComDescr"));
+    auto *avancada = new QVBoxLayout;
+    avancada->addWidget(cbSuperBusca);
+    avancada->addWidget(nota);
+    auto *opcoes = new QVBoxLayout;
+    opcoes->addWidget(cbComEstoque);
+    opcoes->addWidget(cbMarcaComDescr);
+    lado->addLayout(avancada);
+    lado->addSpacing(16);
+    lado->addLayout(opcoes);
+    lado->addStretch(1);
+    lado->addWidget(lbPromocao, 0, Qt::AlignTop);
+    lp->addLayout(lado);
+    pgPaginas->addWidget(tsPesquisa);
+
+    tsCadRapido = new QWidget(pgPaginas);
+    tsCadRapido->setObjectName(QStringLiteral("tsCadRapido"));
+    auto *lc = new QGridLayout(tsCadRapido);
+    lbNaoEncontrado =
+        new QLabel(QStringLiteral("<b>Produto não encontrado :(</b><br>Faça um cadastro rápido e "
+                                  "venda agora mesmo!"),
+                   tsCadRapido);
+    lc->addWidget(lbNaoEncontrado, 0, 0, 1, 3);
+    edCadCodigo = campo(tsCadRapido, "edCadCodigo");
+    cbCadAuto = new QCheckBox(QStringLiteral("Automático"), tsCadRapido);
+    edCadDescricao = campo(tsCadRapido, "edCadDescricao");
+    edCadPreco = campo(tsCadRapido, "edCadPreco");
+    edCadCusto = campo(tsCadRapido, "edCadCusto");
+    lbCadCusto = new QLabel(QStringLiteral(" Custo"), tsCadRapido);
+    lc->addWidget(new QLabel(QStringLiteral(" Código"), tsCadRapido), 1, 0);
+    lc->addWidget(edCadCodigo, 1, 1);
+    lc->addWidget(cbCadAuto, 1, 2);
+    lc->addWidget(new QLabel(QStringLiteral(" Descrição"), tsCadRapido), 2, 0);
+    lc->addWidget(edCadDescricao, 2, 1, 1, 2);
+    lc->addWidget(new QLabel(QStringLiteral(" Preço"), tsCadRapido), 3, 0);
+    lc->addWidget(edCadPreco, 3, 1);
+    lc->addWidget(lbCadCusto, 4, 0);
+    lc->addWidget(edCadCusto, 4, 1);
+    btnSalvar = new QPushButton(QStringLiteral("Salvar"), tsCadRapido);
+    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), tsCadRapido);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    botoes->addWidget(btnSalvar);
+    botoes->addWidget(btnCancelar);
+    lc->addLayout(botoes, 5, 0, 1, 3);
+    lc->setRowStretch(6, 1);
+    pgPaginas->addWidget(tsCadRapido);
+    for (QLineEdit *e : {edCadCodigo, edCadDescricao, edCadPreco, edCadCusto})
+        e->installEventFilter(this);
+
+    cbSuperBusca->setChecked(leCfg(QStringLiteral("superbusca"), true));
+    cbComEstoque->setChecked(leCfg(QStringLiteral("comestoque"), false));
+    cbMarcaComDescr->setChecked(leCfg(QStringLiteral("marcacomdescr"), true));
+
+    Tab = std::make_unique<qz::db::Table>(FDb, kProduto, QStringLiteral("IDescricao"));
+    Tab->setFilter(Filtro());
+    Tab->setFiltered(true);
+    Tab->open();
+
+    connect(edBusca, &QLineEdit::textChanged, this, [this] {
+        if (!FPan.IgnoreChange() && !FIgnoreChange) Pesquisa();
+    });
+    connect(cbSuperBusca, &QCheckBox::clicked, this, [this](bool marcado) {
+        gravaCfg(QStringLiteral("superbusca"), marcado);
+        FPan.EnableTimerFocoProd(QStringLiteral("TFrmProdPesq.cbSuperBuscaClick"));
+        Pesquisa();
+    });
+    connect(cbComEstoque, &QCheckBox::clicked, this, [this](bool marcado) {
+        gravaCfg(QStringLiteral("comestoque"), marcado);
+        FiltraCombo();
+    });
+    connect(cbMarcaComDescr, &QCheckBox::clicked, this, [this](bool marcado) {
+        gravaCfg(QStringLiteral("marcacomdescr"), marcado);
+        MostraLinhas();
+    });
+    connect(cbCadAuto, &QCheckBox::toggled, edCadCodigo, &QWidget::setDisabled);
+    connect(btnSalvar, &QPushButton::clicked, this, [this] { Salvar(); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] { FPan.SetPopped(false); });
+    connect(grid, &QTableWidget::cellClicked, this, [this](int r, int) { EscolheLinha(r); });
+    connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int r, int) {
+        if (r < 0 || r >= int(FLinhas.size())) return;
+        FPan.SetIDProd(FLinhas[size_t(r)].ID);
+        FPan.SetPopped(false);
+        FIgnoreChange = true;
+        FPan.UpdateProdEdit(false);
+        FIgnoreChange = false;
+        FPan._Lancar();
+    });
+    connect(grid, &QTableWidget::currentCellChanged, this, [this] { AtualizaPromocao(); });
+    MostraPagina(false, QString());
+}
+
+TFrmProdPesq::~TFrmProdPesq() = default;
+
+QString TFrmProdPesq::Filtro() const {
+    QString f = kAtivo;
+    if (cbComEstoque->isChecked()) f += kComEstoque;
+    if (FTipoTran == ttTransfSaida || FTipoTran == ttTransfEntrada) f += kSemCombo;
+    return f;
+}
+
+void TFrmProdPesq::FiltraCombo() {
+    const QString f = Filtro();
+    if (Tab->filter() == f) return;
+    Tab->setFilter(f);
+    Pesquisa();
+}
+
+void TFrmProdPesq::SetTextoBusca(const QString &aTexto) {
+    if (edBusca->text() == aTexto) {
+        Pesquisa();
+        return;
+    }
+    edBusca->setText(aTexto);
+}
+
+QString TFrmProdPesq::TextoBusca() const {
+    return edBusca->text();
+}
+
+bool TFrmProdPesq::InCadRapido() const {
+    return pgPaginas->currentWidget() == tsCadRapido;
+}
+
+void TFrmProdPesq::AfterPopup() {
+    resize(InCadRapido() ? QSize(633, 302) : QSize(915, 500));
+}
+
+void TFrmProdPesq::Reset() {
+    FAchouParcial = false;
+    FAchouPorDescr = false;
+    FIgnoreChange = true;
+    edBusca->clear();
+    FIgnoreChange = false;
+    // A closed list is filled when it next opens (it searches then).
+    FLinhas.clear();
+    if (isVisible()) ListaDescricoes();
+    MostraLinhas();
+}
+
+void TFrmProdPesq::Adiciona() {
+    Linha l;
+    const auto f = [this](const char *n) { return Tab->field(QLatin1String(n)); };
+    l.ID = std::uint32_t(f("ID").asInt64());
+    l.Codigo = f("Codigo").asString();
+    l.Codigo2 = f("Codigo2").asString();
+    l.Descricao = f("Descricao").asString();
+    l.Unid = f("Unid").asString();
+    l.Categoria = f("Categoria").asString();
+    l.Estoque = f("EstoqueAtual").asDouble();
+    const auto dia = [&f](const char *n) { return f(n).isNull() ? QDate() : f(n).asDateTime().date(); };
+    l.Promocao = qz::products::promocaoAtiva(f("Promocional").asBool(), f("PrecoPromo").asCurrency(),
+                                             dia("ProDtIni"), dia("ProDtFim"), QDate::currentDate());
+    l.Preco = l.Promocao ? f("PrecoPromo").asCurrency() : f("Preco").asCurrency();
+    FLinhas.push_back(std::move(l));
+}
+
+bool TFrmProdPesq::ListaPorIndice(const QString &aIndice, const QString &aTexto, int aZ) {
+    FLinhas.clear();
+    // One past the list, so that a full list still reads as "more than one".
+    qz::db::WordIndex::walk(*Tab, aIndice, aTexto, aTexto + QString(aZ, u'z'), [this] {
+        Adiciona();
+        return int(FLinhas.size()) <= kMaxLinhas;
+    });
+    if (FLinhas.empty()) return false;
+    FIndice = aIndice;
+    return true;
+}
+
+bool TFrmProdPesq::ListaPorNumero(std::uint32_t aNumero) {
+    FLinhas.clear();
+    Tab->setIndex(QStringLiteral("ICodigoNum"));
+    Tab->setRange({qz::Variant(std::int64_t(aNumero))}, {qz::Variant(std::int64_t(aNumero))});
+    for (Tab->first(); !Tab->eof() && int(FLinhas.size()) <= kMaxLinhas; Tab->next())
+        Adiciona();
+    Tab->setIndex(QStringLiteral("IDescricao"));
+    if (FLinhas.empty()) return false;
+    FIndice = QStringLiteral("ICodigoNum");
+    return true;
+}
+
+void TFrmProdPesq::ListaDescricoes() {
+    FLinhas.clear();
+    Tab->setIndex(QStringLiteral("IDescricao"));
+    for (Tab->first(); !Tab->eof() && int(FLinhas.size()) <= kMaxLinhas; Tab->next())
+        Adiciona();
+    FIndice = QStringLiteral("IDescricao");
+}
+
+void TFrmProdPesq::Pesquisa() {
+    const QString texto = edBusca->text();
+    const QString aparado = texto.trimmed();
+    // The code tries take the text as typed; only emptiness looks at it trimmed.
+    if (aparado.isEmpty()) {
+        ListaDescricoes();
+    } else if (ListaPorIndice(QStringLiteral("ICodigo"), texto, 11) ||
+               ListaPorIndice(QStringLiteral("ICodigo2"), texto, 11) ||
+               ListaPorIndice(QStringLiteral("IEanGtin"), texto, 7)) {
+    } else if (const std::uint32_t n = qz::products::numeroDoCodigo(texto); n != 0 && ListaPorNumero(n)) {
+    } else if (!ListaPorIndice(cbSuperBusca->isChecked() ? QStringLiteral("ISuperBusca")
+                                                         : QStringLiteral("IDescricao"),
+                               texto, 22)) {
+        FIndice = cbSuperBusca->isChecked() ? QStringLiteral("ISuperBusca") : QStringLiteral("IDescricao");
+    }
+    FRecCount = int(FLinhas.size());
+    if (int(FLinhas.size()) > kMaxLinhas) FLinhas.pop_back();
+    if (aparado.isEmpty()) {
+        FRecCount = 0;
+        FAchouParcial = false;
+        FAchouPorDescr = false;
+        LimpaCadRapido();
+        MostraPagina(false, texto);
+    } else {
+        MostraPagina(FRecCount == 0, texto);
+        LimpaCadRapido();
+        if (FRecCount > 0) {
+            const Linha &l = FLinhas.front();
+            const auto difere = [&texto](const QString &chave) {
+                return chave.compare(texto, Qt::CaseInsensitive) != 0;
+            };
+            if (FIndice == QLatin1String("ICodigo")) {
+                FAchouPorDescr = false;
+                FAchouParcial = difere(l.Codigo);
+            } else if (FIndice == QLatin1String("ICodigo2")) {
+                FAchouPorDescr = false;
+                FAchouParcial = difere(l.Codigo2);
+            } else if (FIndice == QLatin1String("ICodigoNum")) {
+                FAchouPorDescr = false;
+                FAchouParcial = false;
+            } else {
+                FAchouPorDescr = true;
+                FAchouParcial = difere(l.Descricao);
+            }
+        } else if (soDigitos(aparado)) {
+            edCadCodigo->setText(aparado);
+        } else {
+            edCadDescricao->setText(aparado);
+        }
+    }
+    MostraLinhas();
+}
+
+void TFrmProdPesq::MostraLinhas() {
+    QHash<QString, QString> marcas;
+    if (cbMarcaComDescr->isChecked()) {
+        qz::db::Query q(FDb, QStringLiteral("select UID, Nome from Marca"));
+        for (q.open(); !q.eof(); q.next())
+            marcas.insert(q.field(0).asString(), q.field(1).asString());
+    }
+    QHash<std::uint32_t, QString> marcaDe;
+    if (!marcas.isEmpty() && !FLinhas.empty()) {
+        for (const Linha &l : FLinhas) {
+            if (!Tab->gotoRowId(l.ID)) continue;
+            marcaDe.insert(l.ID, marcas.value(Tab->field(QStringLiteral("Marca")).asString()));
+        }
+    }
+    grid->setRowCount(int(FLinhas.size()));
+    for (int r = 0; r < int(FLinhas.size()); ++r) {
+        const Linha &l = FLinhas[size_t(r)];
+        QString descr = l.Descricao;
+        if (const QString m = marcaDe.value(l.ID); !m.isEmpty()) descr += QStringLiteral(" - ") + m;
+        // The currency symbol goes: the column says "Preço".
+        QString preco = MoedaStr(l.Preco);
+        while (!preco.isEmpty() && !preco.front().isDigit())
+            preco.remove(0, 1);
+        while (!preco.isEmpty() && !preco.back().isDigit())
+            preco.chop(1);
+        const QStringList textos{l.Codigo, descr, preco, NumeroAtivo(l.Estoque), l.Categoria, l.Codigo2};
+        for (int c = 0; c < textos.size(); ++c) {
+            auto *it = grid->item(r, c);
+            if (!it) {
+                it = new QTableWidgetItem;
+                grid->setItem(r, c, it);
+            }
+            it->setText(textos[c]);
+            if (c == 2 || c == 3) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c == 2) {
+                QFont fo = it->font();
+                fo.setBold(true);
+                it->setFont(fo);
+            }
+        }
+    }
+    if (!FLinhas.empty()) grid->setCurrentCell(0, 1);
+    AtualizaPromocao();
+}
+
+void TFrmProdPesq::MostraPagina(bool aCadRapido, const QString &aTexto) {
+    const TqzConfig &cfg = ConfigGlobal();
+    // The whole identifier: a two-character one ("20") still marks a scale label.
+    const bool etiqueta = cfg.CodBarBal && !cfg.CodBarBalIdent.isEmpty() &&
+                          aTexto.trimmed().startsWith(cfg.CodBarBalIdent, Qt::CaseSensitive);
+    const bool cad = aCadRapido && cfg.QuickCad && !etiqueta;
+    pgPaginas->setCurrentWidget(cad ? tsCadRapido : tsPesquisa);
+    btnSalvar->setEnabled(temDireito(drCadastroRapido));
+    const bool custo = FTipoTran == ttCompra || FTipoTran == ttTransfSaida || FTipoTran == ttTransfEntrada;
+    lbCadCusto->setVisible(custo);
+    edCadCusto->setVisible(custo);
+    if (isVisible()) AfterPopup();
+}
+
+void TFrmProdPesq::LimpaCadRapido() {
+    for (QLineEdit *e : {edCadCodigo, edCadDescricao, edCadPreco, edCadCusto})
+        e->clear();
+}
+
+void TFrmProdPesq::AtualizaPromocao() {
+    const int r = grid->currentRow();
+    lbPromocao->setVisible(r >= 0 && r < int(FLinhas.size()) && FLinhas[size_t(r)].Promocao);
+}
+
+std::uint32_t TFrmProdPesq::ProdutoAtual() const {
+    const int r = grid->currentRow();
+    return r >= 0 && r < int(FLinhas.size()) ? FLinhas[size_t(r)].ID : 0;
+}
+
+int TFrmProdPesq::LinhaAtual() const {
+    return grid->currentRow();
+}
+
+void TFrmProdPesq::EscolheLinha(int aLinha) {
+    if (aLinha < 0 || aLinha >= int(FLinhas.size())) return;
+    grid->setCurrentCell(aLinha, 1);
+    FPan.SetIDProd(FLinhas[size_t(aLinha)].ID);
+    FIgnoreChange = true;
+    FPan.UpdateProdEdit(false);
+    FIgnoreChange = false;
+}
+
+void TFrmProdPesq::Navega(int aDelta) {
+    if (FLinhas.empty()) return;
+    const int r = std::clamp(grid->currentRow() + aDelta, 0, int(FLinhas.size()) - 1);
+    EscolheLinha(r);
+}
+
+bool TFrmProdPesq::ErroCampo(QWidget *aCampo, const QString &aMsg) {
+    qz::widgets::MessageRequest r;
+    r.kind = qz::widgets::MessageRequest::Kind::Information;
+    r.caption = QStringLiteral("Atenção");
+    r.text = aMsg;
+    r.owner = this;
+    qz::widgets::showMessage(r);
+    if (aCampo) aCampo->setFocus();
+    return false;
+}
+
+bool TFrmProdPesq::Salvar() {
+    // The right holds for every road to the save (the button and Enter in the fields alike).
+    if (!temDireito(drCadastroRapido))
+        return ErroCampo(nullptr, QStringLiteral("Você não possui direito de executar essa operação"));
+    const bool automatico = cbCadAuto->isChecked();
+    const QString codigo = edCadCodigo->text().trimmed();
+    if (codigo.isEmpty() && !automatico)
+        return ErroCampo(edCadCodigo, QStringLiteral("É necessário informar um código para o produto"));
+    if (edCadDescricao->text().trimmed().isEmpty())
+        return ErroCampo(edCadDescricao,
+                         QStringLiteral("É necessário informar a descrição (nome do produto)"));
+    const qz::Currency preco = qz::products::moedaDoTexto(edCadPreco->text()).value_or(qz::Currency());
+    if (preco < qz::Currency::fromRaw(1))
+        return ErroCampo(edCadPreco, QStringLiteral("É necessário informar o preço de venda do produto"));
+    TDados *d = dadosAtuais();
+    if (!d) return ErroCampo(nullptr, QStringLiteral("A loja não está aberta"));
+    if (!automatico && qz::products::codigoEmUso(*d, codigo))
+        return ErroCampo(edCadCodigo, QStringLiteral("Já existe um produto cadastrado com esse código"));
+    qz::products::NovoProduto p;
+    p.Codigo = codigo;
+    p.CodigoAuto = automatico;
+    p.Descricao = edCadDescricao->text();
+    p.Preco = preco;
+    if (!edCadCusto->isHidden())
+        p.Custo = qz::products::moedaDoTexto(edCadCusto->text()).value_or(qz::Currency());
+    p.CadastroRapido = true;
+    const std::int64_t id = qz::products::criaProduto(*d, p);
+    LogDebug(QStringLiteral("TFrmProdPesq.Salvar - produto %1").arg(id));
+    pgPaginas->setCurrentWidget(tsPesquisa);
+    Tab->refresh();
+    Reset();
+    // The new product is sold at once.
+    FPan.SetIDProd(std::uint32_t(id));
+    FPan.SetPopped(false);
+    FPan.UpdateProdEdit(false);
+    FPan._Lancar();
+    return true;
+}
+
+void TFrmProdPesq::CadRapidoEnter(QWidget *aCampo) {
+    if (aCampo == edCadCodigo)
+        edCadDescricao->setFocus();
+    else if (aCampo == edCadDescricao)
+        edCadPreco->setFocus();
+    else if (aCampo == edCadPreco && !edCadCusto->isHidden())
+        edCadCusto->setFocus();
+    else if (btnSalvar->isEnabled())
+        btnSalvar->setFocus();
+    const bool completo =
+        (cbCadAuto->isChecked() || !edCadCodigo->text().trimmed().isEmpty()) &&
+        !edCadDescricao->text().trimmed().isEmpty() &&
+        qz::products::moedaDoTexto(edCadPreco->text()).value_or(qz::Currency()) >= qz::Currency::fromRaw(1);
+    if (completo) Salvar();
+}
+
+bool TFrmProdPesq::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        auto *w = qobject_cast<QWidget *>(o);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down) {
+            CadRapidoEnter(w);
+            return true;
+        }
+        if (k->key() == Qt::Key_Up) {
+            if (w == edCadCodigo)
+                FPan.EnableTimerFocoProd(QStringLiteral("TFrmProdPesq.edCodigoKeyDown"));
+            else if (w == edCadDescricao)
+                edCadCodigo->setFocus();
+            else if (w == edCadPreco)
+                edCadDescricao->setFocus();
+            else if (w == edCadCusto)
+                edCadPreco->setFocus();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(o, e);
+}

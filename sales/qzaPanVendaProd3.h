@@ -1,0 +1,158 @@
+#pragma once
+// The item-entry strip of the transaction editor: a product typed by code, name or barcode (scale labels
+// included), a quantity and a unit price, launched into the transaction through the base's item events,
+// kits with one event per component. The product search popup opens under the product field.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QString>
+
+#include "objects/qzConfig.h"
+#include "platform/core/Currency.h"
+#include "products/IPanProdPesq.h"
+#include "sales/qzaPanVendaProdBase.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QToolButton;
+class TFrmProdPesq;
+
+namespace qz::db {
+class Database;
+class Table;
+} // namespace qz::db
+
+// Dialogs of other screens that the launch asks; an empty one refuses the launch with a message naming it.
+struct TGanchosPanVenda {
+    // The purchase-order number and item of a customer who asks for them; false when cancelled.
+    std::function<bool(QString &xPedido, int &iItem)> TfrmInfPedCompra_ObtemDados;
+    // The product's fiscal data editor (aVenda: for a sale); false when cancelled.
+    std::function<bool(std::uint32_t aProduto, bool aVenda)> TFrmNCMEdit_ObtemNCM;
+    // One weight from the serial scale, in ten-thousandths.
+    std::function<std::int64_t()> TfrmBalanca_pegaPeso;
+    std::function<void()> TfrmConfig_Balanca_Mostrar;
+};
+TGanchosPanVenda &GanchosPanVenda();
+
+class TFrmPanVendaProd3 : public TFrmPanVendaProdBase, public IPanProdPesq {
+    Q_OBJECT
+public:
+    explicit TFrmPanVendaProd3(qz::db::Database &aDb, QWidget *parent = nullptr);
+    ~TFrmPanVendaProd3() override;
+
+    // --- the base's operations ---
+    void SetGap(int) override;
+    void Clear() override;
+    void ClosePops() override;
+    void FocusProd(const QString &aFrom) override;
+    bool CanCloseForm() override { return !Popped(); }
+    void SetTipoTran(std::uint8_t aTipo) override;
+
+    // --- what the popup calls ---
+    std::uint32_t IDProd() const override { return FIDProd; }
+    void SetIDProd(std::uint32_t aID) override;
+    bool Popped() const override;
+    void SetPopped(bool aPopped) override;
+    void UpdateProdEdit(bool aSelectAll) override;
+    void EnableTimerFocoProd(const QString &aFrom) override;
+    void _Lancar() override;
+    void EnterProd() override;
+    bool IgnoreChange() const override { return FIgnoreChange; }
+    QString TextoProd() const override;
+    bool ProdTemFoco() const override;
+
+    // --- what the editor calls ---
+    double Quant() const { return FQuant; }
+    void SetQuant(double aQuant);
+    qz::Currency Unitario() const { return FUnitario; }
+    void SetUnitario(qz::Currency aValor);
+    qz::Currency Total() const { return FTotal; }
+    bool Promocao() const { return FPromocao; }
+    std::uint32_t Tipo_Tran = 0;
+    std::function<std::uint32_t()> OnGetFornecedor;
+    std::function<void(std::uint32_t aFornecedor)> OnSetFornecedor;
+    std::uint32_t Fornecedor() const { return OnGetFornecedor ? OnGetFornecedor() : 0; }
+    void TabPressed();
+    // The launch without the decision (the "Lançar" button).
+    void LancarItem();
+    // The weight from the serial scale into the quantity.
+    void getPeso();
+    // The amount typed in the price box becomes the quantity that costs it.
+    void getCalcPeso();
+    // The purchase-order number and item that go with the next items, for the current party.
+    void setPedido(const QString &xPedido, int iItem);
+    QString Pedido() const { return FPed; }
+
+    bool ComecarPorQtd() const;
+    void SetComecarPorQtd(bool v);
+    bool PassarQtd() const;
+    void SetPassarQtd(bool v);
+    bool BuscaAuto() const;
+    void SetBuscaAuto(bool v);
+
+    TFrmProdPesq *PesqProd() const { return FPesqProd.get(); }
+
+    QLineEdit *edProd;
+    QToolButton *btnProd;
+    QLabel *lbDigiteProduto;
+    QLabel *lbQtd;
+    QLineEdit *edQtd;
+    QLabel *lbUnidade;
+    QLabel *lbPreco;
+    QLineEdit *edUnit;
+    QLabel *lbTotal;
+    QPushButton *btnLancar;
+    QTimer *TimerAutoPop;
+    QTimer *TimerFocoProd;
+    QTimer *TimerClosePesq;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    struct Produto;
+
+    void edProdChange();
+    // True when the key was consumed.
+    bool edProdKeyDown(int aKey);
+    void edProdKeyUp();
+    bool edQtdKeyDown(int aKey);
+    bool edUnitKeyDown(QKeyEvent *k);
+    bool AjustaQuantFromText(const QString &aTexto);
+    void AtualizaDetalhes();
+    void AtualizaTotal();
+    bool QuantValida() const { return FIDProd > 0 && FQuant > 0; }
+    void AplicaOrdem();
+    void AbrePesq();
+    void Foca(QWidget *w, const QString &aLog);
+    void SetProdText(const QString &aTexto);
+    void LancarItemTry();
+    void Filhos(const Produto &kit, const QString &xPed, int iItemPed);
+    std::uint32_t TaxIDNorm(const Produto &p) const;
+    bool CalcBalPreco(const Produto &p) const;
+    std::optional<qz::Currency> ValorEtiqueta() const;
+
+    qz::db::Database &FDb;
+    std::unique_ptr<qz::db::Table> tPro;
+    std::unique_ptr<Produto> FProd;
+    std::unique_ptr<TFrmProdPesq> FPesqProd;
+    std::uint32_t FIDProd = 0;
+    std::int64_t FIDProdPopped = -1;
+    double FQuant = 1;
+    qz::Currency FUnitario;
+    qz::Currency FTotal;
+    bool FPromocao = false;
+    bool FIgnoreChange = false;
+    TqzCodBarBalInfo FCBBInfo;
+    QString FSaveSt;
+    QString FProdTexto;
+    QString FDadosFiscaisXML;
+    // The purchase order goes with the party it was asked for.
+    QString FPed;
+    int FItemPed = 0;
+    std::uint32_t FPedFornecedor = 0;
+};

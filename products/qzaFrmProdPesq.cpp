@@ -28,11 +28,11 @@
 
 namespace {
 
-const QString kForm = QStringLiteral("FrmProdPesq");
-const QString kProduto = QStringLiteral("Produto");
+const QString kFormPesq = QStringLiteral("FrmProdPesq");
+const QString kProdutoPesq = QStringLiteral("Produto");
 // A product never marked inactive, or never marked a kit, counts as not.
 const QString kAtivo = QStringLiteral("((Inativo = False) or (Inativo is Null))");
-const QString kSemCombo = QStringLiteral(" and ((Combo = False) or (Combo is Null))");
+const QString kSemComboPesq = QStringLiteral(" and ((Combo = False) or (Combo is Null))");
 const QString kComEstoque = QStringLiteral(" and ((EstoqueAtual > 0) or (NaoControlaEstoque = True))");
 
 TDados *dadosAtuais() {
@@ -41,14 +41,14 @@ TDados *dadosAtuais() {
 
 bool leCfg(const QString &chave, bool padrao) {
     TDados *d = dadosAtuais();
-    return d ? d->LeCfgFormBool(kForm, chave, padrao) : padrao;
+    return d ? d->LeCfgFormBool(kFormPesq, chave, padrao) : padrao;
 }
 
 void gravaCfg(const QString &chave, bool valor) {
-    if (TDados *d = dadosAtuais()) d->GravaCfgFormBool(kForm, chave, valor);
+    if (TDados *d = dadosAtuais()) d->GravaCfgFormBool(kFormPesq, chave, valor);
 }
 
-bool temDireito(int direito) {
+bool temDireitoPesq(int direito) {
     TDados *d = dadosAtuais();
     return d && d->TemDireitoAtual(direito);
 }
@@ -70,7 +70,7 @@ bool soDigitos(const QString &t) {
 
 TFrmProdPesq::TFrmProdPesq(IPanProdPesq &aPan, qz::db::Database &aDb, QWidget *parent)
     : QFrame(parent), FPan(aPan), FDb(aDb) {
-    setObjectName(kForm);
+    setObjectName(kFormPesq);
     setWindowTitle(QStringLiteral("Localizar Produto"));
     setFrameShape(QFrame::Box);
     auto *raiz = new QVBoxLayout(this);
@@ -171,7 +171,7 @@ TFrmProdPesq::TFrmProdPesq(IPanProdPesq &aPan, qz::db::Database &aDb, QWidget *p
     cbComEstoque->setChecked(leCfg(QStringLiteral("comestoque"), false));
     cbMarcaComDescr->setChecked(leCfg(QStringLiteral("marcacomdescr"), true));
 
-    Tab = std::make_unique<qz::db::Table>(FDb, kProduto, QStringLiteral("IDescricao"));
+    Tab = std::make_unique<qz::db::Table>(FDb, kProdutoPesq, QStringLiteral("IDescricao"));
     Tab->setFilter(Filtro());
     Tab->setFiltered(true);
     Tab->open();
@@ -214,7 +214,7 @@ TFrmProdPesq::~TFrmProdPesq() = default;
 QString TFrmProdPesq::Filtro() const {
     QString f = kAtivo;
     if (cbComEstoque->isChecked()) f += kComEstoque;
-    if (FTipoTran == ttTransfSaida || FTipoTran == ttTransfEntrada) f += kSemCombo;
+    if (FTipoTran == ttTransfSaida || FTipoTran == ttTransfEntrada) f += kSemComboPesq;
     return f;
 }
 
@@ -411,7 +411,7 @@ void TFrmProdPesq::MostraPagina(bool aCadRapido, const QString &aTexto) {
                           aTexto.trimmed().startsWith(cfg.CodBarBalIdent, Qt::CaseSensitive);
     const bool cad = aCadRapido && cfg.QuickCad && !etiqueta;
     pgPaginas->setCurrentWidget(cad ? tsCadRapido : tsPesquisa);
-    btnSalvar->setEnabled(temDireito(drCadastroRapido));
+    btnSalvar->setEnabled(temDireitoPesq(drCadastroRapido));
     const bool custo = FTipoTran == ttCompra || FTipoTran == ttTransfSaida || FTipoTran == ttTransfEntrada;
     lbCadCusto->setVisible(custo);
     edCadCusto->setVisible(custo);
@@ -465,7 +465,7 @@ bool TFrmProdPesq::ErroCampo(QWidget *aCampo, const QString &aMsg) {
 
 bool TFrmProdPesq::Salvar() {
     // The right holds for every road to the save (the button and Enter in the fields alike).
-    if (!temDireito(drCadastroRapido))
+    if (!temDireitoPesq(drCadastroRapido))
         return ErroCampo(nullptr, QStringLiteral("Você não possui direito de executar essa operação"));
     const bool automatico = cbCadAuto->isChecked();
     const QString codigo = edCadCodigo->text().trimmed();

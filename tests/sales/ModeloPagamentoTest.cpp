@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FormatoLoja.h"
+#include "TestHelpers.h"
 #include "objects/qzConfig.h"
 #include "objects/qzEspecie.h"
 #include "objects/qzPagEspecie.h"
@@ -14,12 +15,9 @@
 #include "sales/ValorDigitado.h"
 
 using qz::Currency;
+using qz::test::M;
 
 namespace {
-
-Currency M(const char *s) {
-    return Currency::fromString(QString::fromLatin1(s));
-}
 
 enum : std::uint16_t { Dinheiro = 1, Cartao = 2, Vale = 3, Link = 4, Cheque = 5 };
 

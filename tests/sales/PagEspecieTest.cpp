@@ -16,6 +16,7 @@
 #include "FormatoLoja.h"
 #include "LojaAberta.h"
 #include "TerminalObjetos.h"
+#include "TestHelpers.h"
 #include "objects/ObjectReader.h"
 #include "objects/qzClasse.h"
 #include "objects/qzCompCliente.h"
@@ -44,10 +45,6 @@ namespace qz::test {
 namespace {
 
 using widgets::BaseDialog;
-
-Currency M(const char *s) {
-    return Currency::fromString(QString::fromLatin1(s));
-}
 
 // Types an amount into a row of the payment grid as the cashier does: the row, the keys, Enter (which also
 // saves once the amount is covered) or Tab.

@@ -10,6 +10,7 @@
 
 #include "LojaAberta.h"
 #include "TestDatabases.h"
+#include "TestHelpers.h"
 #include "objects/TipoTran.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
@@ -25,10 +26,6 @@
 
 namespace qz::test {
 namespace {
-
-Currency M(const char *s) {
-    return Currency::fromString(QLatin1String(s));
-}
 
 class PanVendaProd3 : public LojaAberta {
 protected:

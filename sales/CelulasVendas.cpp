@@ -53,8 +53,8 @@ QString DescricaoVisivel(const QString &aTexto, int aMaxLinhas, bool aExpandido)
     return l.join(QLatin1Char('\n'));
 }
 
-QString TextoTotal(qz::Currency aTotal, qz::Currency aSubtotal, qz::Currency aDesconto, const QString &aIdsPagto,
-                   const TOpcoesTotal &aOpcoes) {
+QString TextoTotal(qz::Currency aTotal, qz::Currency aSubtotal, qz::Currency aDesconto,
+                   const QString &aIdsPagto, const TOpcoesTotal &aOpcoes) {
     QString texto = MoedaStr(aTotal);
     if (!aOpcoes.DescTot && !aOpcoes.MeioPagTot) return texto;
     const bool linhaDesconto = aOpcoes.DescTot && !aDesconto.isZero();
@@ -71,7 +71,8 @@ QString TextoTotal(qz::Currency aTotal, qz::Currency aSubtotal, qz::Currency aDe
     return texto;
 }
 
-std::vector<int> IconesPagamento(const QString &aIdsPagto, const std::function<int(int aEspecie)> &aImgIndex) {
+std::vector<int> IconesPagamento(const QString &aIdsPagto,
+                                 const std::function<int(int aEspecie)> &aImgIndex) {
     std::vector<int> out;
     if (aIdsPagto.isEmpty()) return out;
     for (const QString &e : aIdsPagto.split(QLatin1Char(','))) {

@@ -19,12 +19,12 @@ QString DescricaoVisivel(const QString &aTexto, int aMaxLinhas, bool aExpandido)
 bool DescricaoTemMais(const QString &aTexto, int aMaxLinhas);
 
 struct TOpcoesTotal {
-    bool DescTot = true;     // the discount line under the total
-    bool MeioPagTot = true;  // payment-kind icons beside it
+    bool DescTot = true;    // the discount line under the total
+    bool MeioPagTot = true; // payment-kind icons beside it
 };
 // The total cell's lines: the total, "(subtotal - discount)" and blank lines so that each icon has one.
-QString TextoTotal(qz::Currency aTotal, qz::Currency aSubtotal, qz::Currency aDesconto, const QString &aIdsPagto,
-                   const TOpcoesTotal &aOpcoes);
+QString TextoTotal(qz::Currency aTotal, qz::Currency aSubtotal, qz::Currency aDesconto,
+                   const QString &aIdsPagto, const TOpcoesTotal &aOpcoes);
 // The icon of each entry of ids_pagto: 5 debt ("d"), 4 credit ("c"), else the payment kind's picture (-1 when
 // the entry is no number).
 std::vector<int> IconesPagamento(const QString &aIdsPagto, const std::function<int(int aEspecie)> &aImgIndex);

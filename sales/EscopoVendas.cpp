@@ -21,7 +21,8 @@ TEscopoVendas EscopoVendas(bool aTodos, bool aCancelados, bool aDevolucoes, std:
     }
     faixa.push_back(chave);
     const QString fim = QStringLiteral("DataHora");
-    return {QStringLiteral("I") + pre + meio + fim, QStringLiteral("I") + pre + meioDet + fim, std::move(faixa)};
+    return {QStringLiteral("I") + pre + meio + fim, QStringLiteral("I") + pre + meioDet + fim,
+            std::move(faixa)};
 }
 
 namespace {
@@ -39,7 +40,8 @@ QString FiltroResumo(const QString &aFiltroGrid) {
 }
 
 QString FiltroDetalhe(const QString &aFiltroGrid) {
-    return junta(QStringLiteral("(Pend=False) AND (ComboFilho = False) "), aFiltroGrid, QStringLiteral(" AND"));
+    return junta(QStringLiteral("(Pend=False) AND (ComboFilho = False) "), aFiltroGrid,
+                 QStringLiteral(" AND"));
 }
 
 QString CaptionPedidos(std::int64_t aQtd) {

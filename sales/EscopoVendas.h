@@ -9,7 +9,7 @@
 #include "platform/core/Variant.h"
 
 struct TEscopoVendas {
-    QString IndiceResumo; // Tran, summary view
+    QString IndiceResumo;  // Tran, summary view
     QString IndiceDetalhe; // MovEst, detailed view
     std::vector<qz::Variant> Faixa;
 };

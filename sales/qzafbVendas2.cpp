@@ -60,7 +60,8 @@ GridSnapshot linhasResumo(qz::db::Table &t, int aMaxLinhas, const QSet<std::int3
     const int id = s.fieldIndex(QStringLiteral("ID"));
     const int pago = s.fieldIndex(QStringLiteral("Pago"));
     const int pend = s.fieldIndex(QStringLiteral("PagPend"));
-    if (desc < 0 || total < 0 || sub < 0 || descTot < 0 || ids < 0 || id < 0 || pago < 0 || pend < 0) return s;
+    if (desc < 0 || total < 0 || sub < 0 || descTot < 0 || ids < 0 || id < 0 || pago < 0 || pend < 0)
+        return s;
     for (int c : {total, pago}) {
         campos[size_t(c)].type = qz::db::FieldType::WideString;
         campos[size_t(c)].size = 200;
@@ -73,9 +74,10 @@ GridSnapshot linhasResumo(qz::db::Table &t, int aMaxLinhas, const QSet<std::int3
     for (int r = 0; r < s.rowCount(); ++r) {
         GridSnapshot::Row l = s.row(r);
         const std::int32_t tran = l[size_t(id)].toInt();
-        l[size_t(desc)] = DescricaoVisivel(l[size_t(desc)].toString(), aMaxLinhas, aExpandidos.contains(tran));
-        l[size_t(total)] = TextoTotal(moeda(l[size_t(total)]), moeda(l[size_t(sub)]), moeda(l[size_t(descTot)]),
-                                      l[size_t(ids)].toString(), TOpcoesTotal{});
+        l[size_t(desc)] =
+            DescricaoVisivel(l[size_t(desc)].toString(), aMaxLinhas, aExpandidos.contains(tran));
+        l[size_t(total)] = TextoTotal(moeda(l[size_t(total)]), moeda(l[size_t(sub)]),
+                                      moeda(l[size_t(descTot)]), l[size_t(ids)].toString(), TOpcoesTotal{});
         const qz::Currency vPago = moeda(l[size_t(pago)]);
         l[size_t(pago)] = l[size_t(pend)].toBool() ? QStringLiteral("Em Aberto")
                           : vPago.isZero()         ? QString()
@@ -93,12 +95,14 @@ TfbVendas2::TfbVendas2(QWidget *AOwner) : TFrmBase(AOwner) {
     CriaPaginas();
     CriaBotoes();
     if (IFrameHost *h = FrameHost()) {
-        MaxLines = std::clamp(h->LeCfgFormInt(kForm, QStringLiteral("MaxLines"), 3), kMaxLinhasMin, kMaxLinhasMax);
+        MaxLines =
+            std::clamp(h->LeCfgFormInt(kForm, QStringLiteral("MaxLines"), 3), kMaxLinhasMin, kMaxLinhasMax);
         MostrarCancelados = h->LeCfgFormBool(kForm, QStringLiteral("mostrarcancelados"), false);
         MostrarDevolucoes = h->LeCfgFormBool(kForm, QStringLiteral("cmMostrarDev"), true);
         FResumido = h->LeCfgFormBool(kForm, QStringLiteral("modoresumido"), true);
     }
-    cmTodosCaixas->setChecked(IniLocal().value(kForm + QStringLiteral(".cmTodosCaixas")) == QLatin1String("1"));
+    cmTodosCaixas->setChecked(IniLocal().value(kForm + QStringLiteral(".cmTodosCaixas")) ==
+                              QLatin1String("1"));
     cmSoCaixaAtual->setChecked(!cmTodosCaixas->isChecked());
     cbFecharAuto->setChecked(IniLocal().value(kForm + QStringLiteral(".cbFecharAuto")) != QLatin1String("0"));
     pgModo->setCurrentIndex(FResumido ? 0 : 1);
@@ -147,22 +151,23 @@ void TfbVendas2::CriaPaginas() {
     pgModo->addWidget(tsResumido);
     pgModo->addWidget(tsDetalhado);
 
-    Grid = grade(tsResumido, "Grid",
-                 {coluna("ID", "Número", 70), coluna("DataHora", "Data", 130), coluna("Descricao", "Itens", 260),
-                  coluna("NomeCliente", "Cliente", 160), coluna("TotalFinal", "Total Final", 110),
-                  coluna("Obs", "Observações", 140), coluna("Vendedor", "Vendedor", 90),
-                  coluna("Total", "Subtotal", 90), coluna("Desconto", "Desconto", 80),
-                  coluna("Pago", "Valor Pago", 90), coluna("CreditoUsado", "Crédito Usado", 90),
-                  coluna("Debito", "Debitado", 80), coluna("Troco", "Troco", 80),
-                  coluna("Frete", "Tx.Ent/Frete", 80), coluna("Cancelado", "Cancelado", 70),
-                  coluna("CanceladoPor", "Cancelado por", 90), coluna("CanceladoEm", "Cancelado Em", 120),
-                  coluna("Credito", "Creditado", 80), coluna("Func", "Funcionário", 90)});
+    Grid =
+        grade(tsResumido, "Grid",
+              {coluna("ID", "Número", 70), coluna("DataHora", "Data", 130), coluna("Descricao", "Itens", 260),
+               coluna("NomeCliente", "Cliente", 160), coluna("TotalFinal", "Total Final", 110),
+               coluna("Obs", "Observações", 140), coluna("Vendedor", "Vendedor", 90),
+               coluna("Total", "Subtotal", 90), coluna("Desconto", "Desconto", 80),
+               coluna("Pago", "Valor Pago", 90), coluna("CreditoUsado", "Crédito Usado", 90),
+               coluna("Debito", "Debitado", 80), coluna("Troco", "Troco", 80),
+               coluna("Frete", "Tx.Ent/Frete", 80), coluna("Cancelado", "Cancelado", 70),
+               coluna("CanceladoPor", "Cancelado por", 90), coluna("CanceladoEm", "Cancelado Em", 120),
+               coluna("Credito", "Creditado", 80), coluna("Func", "Funcionário", 90)});
     gridDet = grade(tsDetalhado, "gridDet",
-                    {coluna("TipoTran", "Tipo", 60), coluna("Tran", "Número", 70), coluna("DataHora", "Data", 130),
-                     coluna("Descr", "Produto", 220), coluna("Quant", "Quant.", 70),
-                     coluna("Unitario", "Vl. Unitário", 90), coluna("Total", "Sub-Total", 90),
-                     coluna("Desconto", "Desconto", 80), coluna("TotalFinal", "Total Item", 90),
-                     coluna("Cancelado", "Cancelado", 70)});
+                    {coluna("TipoTran", "Tipo", 60), coluna("Tran", "Número", 70),
+                     coluna("DataHora", "Data", 130), coluna("Descr", "Produto", 220),
+                     coluna("Quant", "Quant.", 70), coluna("Unitario", "Vl. Unitário", 90),
+                     coluna("Total", "Sub-Total", 90), coluna("Desconto", "Desconto", 80),
+                     coluna("TotalFinal", "Total Item", 90), coluna("Cancelado", "Cancelado", 70)});
     gridPend = grade(tsPend, "gridPend",
                      {coluna("ID", "Número", 70), coluna("IncluidoEm", "Data / Hora", 130),
                       coluna("TotalFinal", "Total", 100), coluna("Frete", "Tx.Ent/Frete", 80),
@@ -198,12 +203,17 @@ void TfbVendas2::CriaBotoes() {
     cmNovo->setText(QStringLiteral("&Pedido - F4"));
     cmEditar->setToolTip(QStringLiteral("Editar Venda"));
     cmApagar->hide();
-    cmVendaCaixa = BarMgrBar1->addLargeButton(QStringLiteral("cmVendaCaixa"), QStringLiteral("Venda Caixa (PDV) - F3"));
+    cmVendaCaixa =
+        BarMgrBar1->addLargeButton(QStringLiteral("cmVendaCaixa"), QStringLiteral("Venda Caixa (PDV) - F3"));
     cmCancelar = BarMgrBar1->addLargeButton(QStringLiteral("cmCancelar"), QStringLiteral("&Cancelar"));
-    cmImpRecibo = BarMgrBar1->addLargeButton(QStringLiteral("cmImpRecibo"), QStringLiteral("Imprimir Recibo"));
-    cmPagamento = BarMgrBar1->addLargeButton(QStringLiteral("cmPagamento"), QStringLiteral("Concluir Venda - F2"));
-    cmReenviaRej = BarMgrBar1->addLargeButton(QStringLiteral("cmReenviaRej"), QStringLiteral("Emitir Novamente"));
-    cmErroOK = BarMgrBar1->addLargeButton(QStringLiteral("cmErroOK"), QStringLiteral("Remover da lista de erros"));
+    cmImpRecibo =
+        BarMgrBar1->addLargeButton(QStringLiteral("cmImpRecibo"), QStringLiteral("Imprimir Recibo"));
+    cmPagamento =
+        BarMgrBar1->addLargeButton(QStringLiteral("cmPagamento"), QStringLiteral("Concluir Venda - F2"));
+    cmReenviaRej =
+        BarMgrBar1->addLargeButton(QStringLiteral("cmReenviaRej"), QStringLiteral("Emitir Novamente"));
+    cmErroOK =
+        BarMgrBar1->addLargeButton(QStringLiteral("cmErroOK"), QStringLiteral("Remover da lista de erros"));
 
     auto *barra = new QWidget(tsVendas);
     auto *lay = new QHBoxLayout(barra);
@@ -234,7 +244,8 @@ void TfbVendas2::CriaBotoes() {
     qobject_cast<QVBoxLayout *>(tsPend->layout())->insertWidget(0, cbFecharAuto);
 
     const auto liga = [this](QToolButton *b, auto acao) {
-        connect(b, &QToolButton::clicked, this, [this, acao] { protegido([this, acao] { (this->*acao)(); }); });
+        connect(b, &QToolButton::clicked, this,
+                [this, acao] { protegido([this, acao] { (this->*acao)(); }); });
     };
     liga(cmVendaCaixa, &TfbVendas2::cmVendaCaixaClick);
     liga(cmNovo, &TfbVendas2::cmNovoClick);
@@ -251,7 +262,8 @@ void TfbVendas2::CriaBotoes() {
         SalvaFiltro();
         FiltraDados();
     };
-    connect(cmSoCaixaAtual, &QToolButton::clicked, this, [escopo] { protegido([escopo] { escopo(false); }); });
+    connect(cmSoCaixaAtual, &QToolButton::clicked, this,
+            [escopo] { protegido([escopo] { escopo(false); }); });
     connect(cmTodosCaixas, &QToolButton::clicked, this, [escopo] { protegido([escopo] { escopo(true); }); });
     connect(cbFecharAuto, &QCheckBox::toggled, this, [this] {
         protegido([this] {
@@ -327,7 +339,8 @@ void TfbVendas2::AbreTabelas() {
         return std::make_unique<qz::db::Table>(db, QStringLiteral("Tran"), QLatin1String(indice));
     };
     Tab = tran("IVenDevDataHora");
-    tMovEst = std::make_unique<qz::db::Table>(db, QStringLiteral("MovEst"), QStringLiteral("IVenDevDataHora"));
+    tMovEst =
+        std::make_unique<qz::db::Table>(db, QStringLiteral("MovEst"), QStringLiteral("IVenDevDataHora"));
     tPend = tran("IPagPendVqID");
     tVqA = tran("IPagPendVqID");
     tRej = tran("IVenDevCanceladoStatusNFE");
@@ -351,7 +364,8 @@ void TfbVendas2::AbreTabelas() {
 void TfbVendas2::MostraVendas() {
     TDados *d = TDados::Dados();
     const std::int32_t sessao = d && d->Estado.CaixaAberto > 0 ? d->Estado.CaixaAberto : -1;
-    const TEscopoVendas e = EscopoVendas(!cmSoCaixaAtual->isChecked(), MostrarCancelados, MostrarDevolucoes, sessao);
+    const TEscopoVendas e =
+        EscopoVendas(!cmSoCaixaAtual->isChecked(), MostrarCancelados, MostrarDevolucoes, sessao);
     if (FResumido) {
         Tab->setIndex(e.IndiceResumo);
         Tab->setFilter(FiltroResumo(FFiltroGrid));
@@ -410,8 +424,8 @@ void TfbVendas2::FiltraDados() {
 void TfbVendas2::Refresh() {
     if (!Tab) return;
     RefreshPend();
-    CarregaGrid(pgVendas);
-    if (PaginaAtiva() != pgVendas) CarregaGrid(PaginaAtiva());
+    // The open register may have changed since the last look.
+    MostraVendas();
 }
 
 void TfbVendas2::RefreshPend() {
@@ -475,6 +489,7 @@ void TfbVendas2::SetMaxLines(int aValor) {
     if (aValor == MaxLines) return;
     MaxLines = aValor;
     if (IFrameHost *h = FrameHost()) h->GravaCfgFormInt(kForm, QStringLiteral("MaxLines"), aValor);
+    Grid->setRowHeight(Grid->fontMetrics().height() * MaxLines + kAlturaExtraResumo);
     CarregaGrid(pgVendas);
 }
 
@@ -505,11 +520,13 @@ bool TfbVendas2::_PodeVender() {
     if (!d) return false;
     // No local setting skips these checks: they guard the fiscal rules.
     if (!d->SATAtivo() && d->TemVendaHomo()) {
-        TCancelarHomMsg m{QString::fromUtf8("Cancelar transação feita em modo homologação."),
-                          QString::fromUtf8("Existe uma transação feita em modo homologação."),
-                          QString::fromUtf8("Toda transação feita em modo homologação precisa ser cancelada."),
-                          QString::fromUtf8("Cancele a transação realizada para poder realizar outra operação.")};
-        Dialogo(DialogosDados().TFrmNFCeCancelarHomo_ExisteVendaHomo, "TFrmNFCeCancelarHomo.ExisteVendaHomo")(m);
+        TCancelarHomMsg m{
+            QString::fromUtf8("Cancelar transação feita em modo homologação."),
+            QString::fromUtf8("Existe uma transação feita em modo homologação."),
+            QString::fromUtf8("Toda transação feita em modo homologação precisa ser cancelada."),
+            QString::fromUtf8("Cancele a transação realizada para poder realizar outra operação.")};
+        Dialogo(DialogosDados().TFrmNFCeCancelarHomo_ExisteVendaHomo,
+                "TFrmNFCeCancelarHomo.ExisteVendaHomo")(m);
         return false;
     }
     return true;
@@ -543,7 +560,7 @@ void TfbVendas2::cmVendaCaixaClick() {
         r = d->NovaVenda(uid, 0, false, false, 1);
         if (r == 1 && !ConfigGlobal().TelaPosVenda_Mostrar) r = 2;
         if (r != 0) {
-            CarregaGrid(pgVendas);
+            MostraVendas();
             Localiza(TqzMovEst::GuidTexto(uid));
         }
     } while (r == 2);
@@ -647,13 +664,15 @@ void TfbVendas2::cmReenviaRejClick() {
     if (id == 0) return;
     qz::db::Table t(d->Db(), QStringLiteral("Tran"), QStringLiteral("IID"));
     t.open();
-    if (!t.findKey({Variant(id)})) throw EVeltrin(QStringLiteral("Erro localizando transação ") + QString::number(id));
+    if (!t.findKey({Variant(id)}))
+        throw EVeltrin(QStringLiteral("Erro localizando transação ") + QString::number(id));
     const qz::Guid uid = t.field(QStringLiteral("UID")).asGuid();
     if (d->DM()->consultaQtdRej(uid))
-        throw EVeltrin(QString::fromUtf8("Você atingiu 20 tentativas de emissão desta NF. \r"
-                                         "Devido às regras da Sefaz, a emissão desta NF pode ser bloqueada por "
-                                         "conta do consumo indevido dos servidores.\r"
-                                         "Entre em contato com o suporte do Programa QEL e solicite ajuda!"));
+        throw EVeltrin(
+            QString::fromUtf8("Você atingiu 20 tentativas de emissão desta NF. \r"
+                              "Devido às regras da Sefaz, a emissão desta NF pode ser bloqueada por "
+                              "conta do consumo indevido dos servidores.\r"
+                              "Entre em contato com o suporte do Programa QEL e solicite ajuda!"));
     qz::db::Table nfe(d->Db(), QStringLiteral("NFE"), QStringLiteral("ITran"));
     nfe.open();
     nfe.setRange({Variant(TqzMovEst::GuidTexto(uid))}, {Variant(TqzMovEst::GuidTexto(uid))});
@@ -675,7 +694,8 @@ void TfbVendas2::cmErroOKClick() {
     if (id == 0) return;
     qz::db::Table t(d->Db(), QStringLiteral("Tran"), QStringLiteral("IID"));
     t.open();
-    if (!t.findKey({Variant(id)})) throw EVeltrin(QStringLiteral("Erro localizando transação ") + QString::number(id));
+    if (!t.findKey({Variant(id)}))
+        throw EVeltrin(QStringLiteral("Erro localizando transação ") + QString::number(id));
     t.edit();
     t.field(QStringLiteral("StatusReembolso")).setInt(kStatusReembolsoRemovido);
     t.post();

@@ -57,7 +57,8 @@ bool TDados::PodeSalvarPagamento(const TCondicaoPagamento &c) {
 
 QString TDados::MsgStatusNFE(int aStatusNFE, int aAmbNFe) {
     if (aStatusNFE == 1 || aStatusNFE == 2)
-        return QStringLiteral("Não é possível cancelar uma transação que está com a emissão da NF em andamento");
+        return QStringLiteral(
+            "Não é possível cancelar uma transação que está com a emissão da NF em andamento");
     if (aStatusNFE == 20 && aAmbNFe == pgAmbProducao)
         return QStringLiteral("Essa venda está com a NFC-e em contingência. Ainda não foi transmitida para a "
                               "SEFAZ. Para cancelar a venda é necessário aguardar a conclusão da transmissão "
@@ -87,8 +88,9 @@ std::unique_ptr<TqzMovEst> TDados::RelePagamento(std::int32_t aTran) {
     if (!t.findKey({aTran}) || t.field(QStringLiteral("Cancelado")).asBool())
         throw EVeltrin(QStringLiteral("Erro localizando transação ") + QString::number(aTran));
     if (t.field(QStringLiteral("Tipo")).asInt() == ttPagDebito)
-        throw EVeltrin(QStringLiteral("Para alterar um pagamento de débito é necessário cancelar o pagamento e "
-                                      "faze-lo novamente."));
+        throw EVeltrin(
+            QStringLiteral("Para alterar um pagamento de débito é necessário cancelar o pagamento e "
+                           "faze-lo novamente."));
     auto me = std::make_unique<TqzMovEst>();
     me->LeDataset(t);
     FDM->LoadIMEs(*me);
@@ -130,7 +132,8 @@ bool TDados::ObtemDadosConsumidor(const TqzMovEst &ME, bool aEraPendente, QStrin
     return true;
 }
 
-void TDados::ImprimeAposPagamento(const TqzMovEst &ME, bool aEraPendente, bool aImprimir, bool aSoAutomatico) {
+void TDados::ImprimeAposPagamento(const TqzMovEst &ME, bool aEraPendente, bool aImprimir,
+                                  bool aSoAutomatico) {
     if (!aEraPendente || ME.PagPend()) return;
     if (NFCeAtivo()) {
         // The receipt follows the fiscal document's arrival.
@@ -146,7 +149,8 @@ void TDados::ImprimeAposPagamento(const TqzMovEst &ME, bool aEraPendente, bool a
 void TDados::EditarPagamento(std::int32_t aTran) {
     qz::db::Table &t = Tab().tbTran;
     t.refresh();
-    if (!t.findKey({aTran})) throw EVeltrin(QStringLiteral("Erro localizando transação ") + QString::number(aTran));
+    if (!t.findKey({aTran}))
+        throw EVeltrin(QStringLiteral("Erro localizando transação ") + QString::number(aTran));
     const int tipo = t.field(QStringLiteral("Tipo")).asInt();
     if (tipo != ttVenda && tipo != ttPagDebito) return;
 
@@ -284,8 +288,9 @@ bool TDados::CancelaTran(std::int32_t aTran, bool aSolicitaConfirmacao) {
     const bool pend = t.field(QStringLiteral("PagPend")).asBool();
     const std::int32_t cliente = t.field(QStringLiteral("Cliente")).asInt();
     if (ConfigGlobal().PaisBrasil() && verificaTEF(uid))
-        throw EVeltrin(QStringLiteral("Antes de realizar o cancelamento dessa transação é necessário realizar o "
-                                      "cancelamento da operação TEF correspondente."));
+        throw EVeltrin(
+            QStringLiteral("Antes de realizar o cancelamento dessa transação é necessário realizar o "
+                           "cancelamento da operação TEF correspondente."));
     if (const QString m = MsgStatusNFE(statusNFE, amb); !m.isEmpty()) throw EVeltrin(m);
     if (const QString m = MsgStatusCanc(t.field(QStringLiteral("StatusCanc")).asInt(), amb); !m.isEmpty())
         throw EVeltrin(m);

@@ -34,8 +34,10 @@ TEST(ListaVendasRegras, EachScopeReadsItsIndexAndRange) {
         {true, false, false, 7, "ICanceladoTipoDataHora", "ICanceladoTipoTranDataHora", "False,4"},
         {false, true, true, 7, "ICaixaVenDevDataHora", "ICaixaVenDevDataHora", "7,True"},
         {false, true, false, 7, "ICaixaTipoDataHora", "ICaixaTipoTranDataHora", "7,4"},
-        {false, false, true, 7, "ICanceladoCaixaVenDevDataHora", "ICanceladoCaixaVenDevDataHora", "False,7,True"},
-        {false, false, false, -1, "ICanceladoCaixaTipoDataHora", "ICanceladoCaixaTipoTranDataHora", "False,-1,4"},
+        {false, false, true, 7, "ICanceladoCaixaVenDevDataHora", "ICanceladoCaixaVenDevDataHora",
+         "False,7,True"},
+        {false, false, false, -1, "ICanceladoCaixaTipoDataHora", "ICanceladoCaixaTipoTranDataHora",
+         "False,-1,4"},
     };
     for (const Caso &c : casos) {
         const TEscopoVendas e = EscopoVendas(c.todos, c.cancelados, c.devolucoes, c.sessao);
@@ -65,8 +67,9 @@ TEST(ListaVendasRegras, ItemSummarySplitsAtTheFirstXOfAnyCase) {
     const QString texto = QString::fromUtf8("3x Pão\r\n2 X Café\r\nBrinde\r\n10 X Caixa X-Tudo");
     EXPECT_EQ(QuantidadesDaDescricao(texto),
               (QStringList{QStringLiteral("3"), QStringLiteral("2"), QString(), QStringLiteral("10")}));
-    EXPECT_EQ(ItensDaDescricao(texto), (QStringList{QString::fromUtf8("Pão"), QString::fromUtf8("Café"),
-                                                    QStringLiteral("Brinde"), QStringLiteral("Caixa X-Tudo")}));
+    EXPECT_EQ(ItensDaDescricao(texto),
+              (QStringList{QString::fromUtf8("Pão"), QString::fromUtf8("Café"), QStringLiteral("Brinde"),
+                           QStringLiteral("Caixa X-Tudo")}));
     EXPECT_EQ(ItensDaDescricao(QStringLiteral("1 X") + QString(600, u'a')).value(0).size(), 500);
 
     // Five items with three lines shown: collapsed keeps three, expanded all; exactly three has no more.
@@ -88,7 +91,8 @@ TEST(ListaVendasRegras, TotalCellShowsTheDiscountLineAndRoomForEachIcon) {
     EXPECT_EQ(tres.split(u'\n').size(), 3);
     EXPECT_EQ(tres.split(u'\n').value(1), QStringLiteral(" "));
     // Both options off: the total alone, even with a discount.
-    EXPECT_EQ(TextoTotal(din("90"), din("100"), din("10"), QStringLiteral("1,2"), {false, false}).count(u'\n'), 0);
+    EXPECT_EQ(
+        TextoTotal(din("90"), din("100"), din("10"), QStringLiteral("1,2"), {false, false}).count(u'\n'), 0);
     // A zero sale without a discount shows nothing but its icons' room.
     EXPECT_EQ(TextoTotal(Currency(), Currency(), Currency(), QString(), {}), QString());
 
@@ -176,10 +180,12 @@ TEST(ListaVendasRegras, PaymentMaySaveOnlyInAnOpenRegisterWithoutAnIssuedDocumen
 TEST(ListaVendasRegras, CancelIsBlockedByFiscalStatusInProductionOnly) {
     EXPECT_FALSE(TDados::MsgStatusNFE(1, 2).isEmpty());
     EXPECT_FALSE(TDados::MsgStatusNFE(2, 1).isEmpty());
-    EXPECT_TRUE(TDados::MsgStatusNFE(20, 1).startsWith(QString::fromUtf8("Essa venda está com a NFC-e em contingência")));
+    EXPECT_TRUE(TDados::MsgStatusNFE(20, 1).startsWith(
+        QString::fromUtf8("Essa venda está com a NFC-e em contingência")));
     EXPECT_TRUE(TDados::MsgStatusNFE(20, 2).isEmpty()) << "homologation may cancel again";
     EXPECT_TRUE(TDados::MsgStatusNFE(100, 1).isEmpty());
-    EXPECT_EQ(TDados::MsgStatusCanc(1, 1), QString::fromUtf8("Já existe um cancelamento em andamento para essa transação"));
+    EXPECT_EQ(TDados::MsgStatusCanc(1, 1),
+              QString::fromUtf8("Já existe um cancelamento em andamento para essa transação"));
     EXPECT_TRUE(TDados::MsgStatusCanc(2, 2).isEmpty());
     EXPECT_EQ(TDados::MsgStatusCanc(5, 2), QString::fromUtf8("Essa transação já foi cancelada"));
     EXPECT_TRUE(TDados::MsgStatusCanc(0, 1).isEmpty());

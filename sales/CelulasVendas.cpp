@@ -10,6 +10,7 @@ QStringList linhas(const QString &aTexto) {
     QString t = aTexto;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    t.replace(QChar::LineSeparator, QLatin1Char('\n'));
     if (t.endsWith(QLatin1Char('\n'))) t.chop(1);
     if (t.isEmpty()) return {};
     return t.split(QLatin1Char('\n'));

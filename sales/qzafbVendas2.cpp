@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLayout>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,6 +34,8 @@ using qz::widgets::GridSnapshot;
 
 namespace {
 
+const QColor kCorCancelado(204, 67, 51);
+const QColor kCorEmAberto(17, 99, 183);
 const QString kForm = QStringLiteral("fbVendas2");
 constexpr int kMaxLinhasMin = 1;
 constexpr int kMaxLinhasMax = 999;
@@ -48,11 +51,46 @@ GridColumn coluna(const char *campo, const char *caption, int largura = 100) {
     return GridColumn::make(QLatin1String(campo), QString::fromUtf8(caption), largura);
 }
 
+// The Tran row of the transaction; "Erro localizando transação <id>" when it is gone.
+std::unique_ptr<qz::db::Table> tranPorID(TDados &d, std::int32_t id) {
+    auto t = std::make_unique<qz::db::Table>(d.Db(), QStringLiteral("Tran"), QStringLiteral("IID"));
+    t->open();
+    if (!t->findKey({Variant(id)}))
+        throw EVeltrin(QStringLiteral("Erro localizando transação ") + QString::number(id));
+    return t;
+}
+
+// The items with their type as text.
+GridSnapshot linhasDetalhe(qz::db::Table &t) {
+    GridSnapshot s = GridSnapshot::of(t);
+    std::vector<qz::db::ColumnDef> campos = s.fields();
+    const int tipo = s.fieldIndex(QStringLiteral("TipoTran"));
+    if (tipo < 0) return s;
+    campos[size_t(tipo)].type = qz::db::FieldType::WideString;
+    campos[size_t(tipo)].size = 20;
+    std::vector<GridSnapshot::Row> linhas;
+    linhas.reserve(size_t(s.rowCount()));
+    for (int r = 0; r < s.rowCount(); ++r) {
+        GridSnapshot::Row l = s.row(r);
+        const int v = l[size_t(tipo)].toInt();
+        l[size_t(tipo)] = v == ttVenda       ? QStringLiteral("Venda")
+                          : v == ttDevolucao ? QString::fromUtf8("Devolução")
+                                             : QString::number(v);
+        linhas.push_back(std::move(l));
+    }
+    return GridSnapshot(std::move(campos), std::move(linhas));
+}
+
 // The snapshot with the item summary and the total as the summary view shows them.
 GridSnapshot linhasResumo(qz::db::Table &t, int aMaxLinhas, const QSet<std::int32_t> &aExpandidos) {
     GridSnapshot s = GridSnapshot::of(t);
     std::vector<qz::db::ColumnDef> campos = s.fields();
     const int desc = s.fieldIndex(QStringLiteral("Descricao"));
+    if (desc >= 0) {
+        qz::db::ColumnDef completa = campos[size_t(desc)];
+        completa.name = QStringLiteral("DescricaoCompleta");
+        campos.push_back(completa);
+    }
     const int total = s.fieldIndex(QStringLiteral("TotalFinal"));
     const int sub = s.fieldIndex(QStringLiteral("Total"));
     const int descTot = s.fieldIndex(QStringLiteral("Desconto"));
@@ -74,6 +112,7 @@ GridSnapshot linhasResumo(qz::db::Table &t, int aMaxLinhas, const QSet<std::int3
     for (int r = 0; r < s.rowCount(); ++r) {
         GridSnapshot::Row l = s.row(r);
         const std::int32_t tran = l[size_t(id)].toInt();
+        l.push_back(l[size_t(desc)]);
         l[size_t(desc)] =
             DescricaoVisivel(l[size_t(desc)].toString(), aMaxLinhas, aExpandidos.contains(tran));
         l[size_t(total)] = TextoTotal(moeda(l[size_t(total)]), moeda(l[size_t(sub)]),
@@ -153,11 +192,11 @@ void TfbVendas2::CriaPaginas() {
 
     Grid =
         grade(tsResumido, "Grid",
-              {coluna("ID", "Número", 70), coluna("DataHora", "Data", 130), coluna("Descricao", "Itens", 260),
-               coluna("NomeCliente", "Cliente", 160), coluna("TotalFinal", "Total Final", 110),
+              {coluna("ID", "Número", 70), coluna("DataHora", "Data", 150), coluna("Descricao", "Itens", 260),
+               coluna("NomeCliente", "Cliente", 160), coluna("TotalFinal", "Total Final", 120),
                coluna("Obs", "Observações", 140), coluna("Vendedor", "Vendedor", 90),
                coluna("Total", "Subtotal", 90), coluna("Desconto", "Desconto", 80),
-               coluna("Pago", "Valor Pago", 90), coluna("CreditoUsado", "Crédito Usado", 90),
+               coluna("Pago", "Valor Pago", 100), coluna("CreditoUsado", "Crédito Usado", 90),
                coluna("Debito", "Debitado", 80), coluna("Troco", "Troco", 80),
                coluna("Frete", "Tx.Ent/Frete", 80), coluna("Cancelado", "Cancelado", 70),
                coluna("CanceladoPor", "Cancelado por", 90), coluna("CanceladoEm", "Cancelado Em", 120),
@@ -188,6 +227,16 @@ void TfbVendas2::CriaPaginas() {
     gridVqErro = fiscais(tsVqErro, "gridVqErro");
     for (QWidget *w : {tsRej, tsCont, tsVqErro})
         Paginas->setPageVisible(w, false);
+    Grid->setCellPainter([this](const qz::widgets::CellDrawInfo &c) { return PintaCelulaResumo(c); });
+    // A click on a long item list shows it whole, or collapses it again.
+    connect(Grid->tableView(), &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
+        if (Grid->columns().at(size_t(i.column())).field != QLatin1String("Descricao")) return;
+        if (!DescricaoTemMais(Grid->currentValue(QStringLiteral("DescricaoCompleta")).toString(), MaxLines))
+            return;
+        const std::int32_t id = Grid->currentValue(QStringLiteral("ID")).toInt();
+        if (!Expandidos.remove(id)) Expandidos.insert(id);
+        protegido([this] { CarregaGrid(pgVendas); });
+    });
     // Room for the item lines.
     Grid->setRowHeight(Grid->fontMetrics().height() * MaxLines + kAlturaExtraResumo);
     panPri->layout()->addWidget(Paginas);
@@ -389,7 +438,7 @@ void TfbVendas2::CarregaGrid(int aPagina) {
             Grid->setSnapshot(linhasResumo(*Tab, MaxLines, Expandidos));
         } else {
             tMovEst->refresh();
-            gridDet->load(*tMovEst);
+            gridDet->setSnapshot(linhasDetalhe(*tMovEst));
         }
         return;
     }
@@ -640,10 +689,8 @@ void TfbVendas2::OnClicouPagamento() {
             if (!FocadoVq()) d->EditarPagamento(id);
         } else if (p == pgVendas || p == pgCont) {
             // One rule for the sales and contingency pages: no fiscal key, and right 62.
-            qz::db::Table t(d->Db(), QStringLiteral("Tran"), QStringLiteral("IID"));
-            t.open();
-            if (!t.findKey({Variant(id)}))
-                throw EVeltrin(QStringLiteral("Erro localizando transação ") + QString::number(id));
+            auto tran = tranPorID(*d, id);
+            qz::db::Table &t = *tran;
             if (t.field(QStringLiteral("TipoNFE")).asInt() != 0 &&
                 t.field(QStringLiteral("ChaveNFE")).asString().length() > kTamChaveNFe)
                 throw EVeltrin(QString::fromUtf8("Não é possível editar a forma de pagamento das transações "
@@ -662,10 +709,8 @@ void TfbVendas2::cmReenviaRejClick() {
     if (!d || PaginaAtiva() != pgRej) return;
     const std::int32_t id = IDFocado();
     if (id == 0) return;
-    qz::db::Table t(d->Db(), QStringLiteral("Tran"), QStringLiteral("IID"));
-    t.open();
-    if (!t.findKey({Variant(id)}))
-        throw EVeltrin(QStringLiteral("Erro localizando transação ") + QString::number(id));
+    auto tran = tranPorID(*d, id);
+    qz::db::Table &t = *tran;
     const qz::Guid uid = t.field(QStringLiteral("UID")).asGuid();
     if (d->DM()->consultaQtdRej(uid))
         throw EVeltrin(
@@ -692,12 +737,90 @@ void TfbVendas2::cmErroOKClick() {
     if (!d || PaginaAtiva() != pgVqErro) return;
     const std::int32_t id = IDFocado();
     if (id == 0) return;
-    qz::db::Table t(d->Db(), QStringLiteral("Tran"), QStringLiteral("IID"));
-    t.open();
-    if (!t.findKey({Variant(id)}))
-        throw EVeltrin(QStringLiteral("Erro localizando transação ") + QString::number(id));
+    auto tran = tranPorID(*d, id);
+    qz::db::Table &t = *tran;
     t.edit();
     t.field(QStringLiteral("StatusReembolso")).setInt(kStatusReembolsoRemovido);
     t.post();
     RefreshPend();
+}
+
+bool TfbVendas2::PintaCelulaResumo(const qz::widgets::CellDrawInfo &c) {
+    const GridColumn &col = Grid->columns().at(size_t(c.index.column()));
+    const int linha = c.index.data(qz::widgets::GridModel::DataRowRole).toInt();
+    if (linha < 0) return false;
+    const GridSnapshot &s = Grid->model()->snapshot();
+    const auto campo = [&](const char *nome) {
+        const int i = s.fieldIndex(QLatin1String(nome));
+        return i < 0 ? QVariant() : s.row(linha)[size_t(i)];
+    };
+    const bool cancelado = campo("Cancelado").toBool();
+    QPainter &p = *c.painter;
+    p.save();
+    p.fillRect(c.rect, c.selected ? Grid->palette().highlight() : Grid->palette().base());
+    QFont f = Grid->font();
+    const QColor texto =
+        c.selected ? Grid->palette().highlightedText().color() : Grid->palette().text().color();
+    bool pintou = true;
+    if (col.field == QLatin1String("Descricao")) {
+        // Quantities in a strip of their own, the descriptions beside them.
+        // The stored lines, not the display text (which joins them with its own separator).
+        const QString desc = campo("Descricao").toString();
+        const QStringList qtd = QuantidadesDaDescricao(desc);
+        const QStringList itens = ItensDaDescricao(desc);
+        f.setStrikeOut(cancelado);
+        p.setFont(f);
+        int largura = 0;
+        for (const QString &q : qtd)
+            largura = std::max(largura, p.fontMetrics().horizontalAdvance(q));
+        largura += 8;
+        p.setPen(cancelado ? kCorCancelado : texto);
+        const QRect r = c.contentRect;
+        p.drawText(QRect(r.left(), r.top(), largura, r.height()), Qt::AlignLeft | Qt::AlignTop,
+                   qtd.join(u'\n'));
+        QFont negrito = f;
+        negrito.setWeight(QFont::DemiBold);
+        p.setFont(negrito);
+        p.drawText(QRect(r.left() + largura, r.top(), r.width() - largura, r.height()),
+                   Qt::AlignLeft | Qt::AlignTop, itens.join(u'\n'));
+        const std::int32_t id = campo("ID").toInt();
+        if (DescricaoTemMais(campo("DescricaoCompleta").toString(), MaxLines)) {
+            // The expand mark: "+" collapsed, "-" expanded.
+            const QRect marca(r.right() - 11, r.bottom() - 11, 11, 11);
+            p.setPen(texto);
+            p.drawRect(marca.adjusted(0, 0, -1, -1));
+            p.drawLine(marca.left() + 2, marca.center().y(), marca.right() - 2, marca.center().y());
+            if (!Expandidos.contains(id))
+                p.drawLine(marca.center().x(), marca.top() + 2, marca.center().x(), marca.bottom() - 2);
+        }
+    } else if (col.field == QLatin1String("TotalFinal")) {
+        const QStringList l = campo("TotalFinal").toString().split(u'\n');
+        const QRect r = c.rect.adjusted(0, 2, -4, 0);
+        QFont primeira = f;
+        primeira.setStrikeOut(cancelado);
+        p.setFont(primeira);
+        p.setPen(texto);
+        const int alt = p.fontMetrics().height();
+        p.drawText(QRect(r.left(), r.top(), r.width(), alt), Qt::AlignRight | Qt::AlignTop, l.value(0));
+        QFont menor = f;
+        menor.setPointSize(7);
+        p.setFont(menor);
+        p.setPen(c.selected ? texto : kCorCancelado);
+        p.drawText(QRect(r.left(), r.top() + alt, r.width(), r.height() - alt), Qt::AlignRight | Qt::AlignTop,
+                   l.mid(1).join(u'\n'));
+    } else if (col.field == QLatin1String("Pago") && campo("PagPend").toBool()) {
+        p.fillRect(c.rect, kCorEmAberto);
+        p.setPen(Qt::white);
+        p.drawText(c.contentRect, Qt::AlignRight | Qt::AlignVCenter, c.text);
+    } else if (cancelado && (col.field == QLatin1String("Total") || col.field == QLatin1String("Desconto") ||
+                             col.field == QLatin1String("Debito"))) {
+        f.setStrikeOut(true);
+        p.setFont(f);
+        p.setPen(kCorCancelado);
+        p.drawText(c.contentRect, Qt::AlignRight | Qt::AlignVCenter, c.text);
+    } else {
+        pintou = false;
+    }
+    p.restore();
+    return pintou;
 }

@@ -11,6 +11,9 @@
 #include "shell/ufmFormBase.h"
 
 class QCheckBox;
+namespace qz::widgets {
+struct CellDrawInfo;
+}
 class QStackedWidget;
 namespace qz::db {
 class Table;
@@ -71,6 +74,7 @@ public:
 
 private:
     void CriaPaginas();
+    bool PintaCelulaResumo(const qz::widgets::CellDrawInfo &c);
     void CriaBotoes();
     void AbreTabelas();
     void MostraVendas();

@@ -99,12 +99,18 @@ void DerivaTran(Dataset &Tran) {
     Tran.field(QStringLiteral("MovValor"))
         .setBool(TipoTranPagEsp(tipo) && !Tran.field(QStringLiteral("PagPend")).asBool());
     Tran.field(QStringLiteral("FechamentoCX")).setBool(tipo == ttFechamentoCaixa);
+    // Sales and returns: the sales list reads both through one key. Its order keys also hold Vq, so an
+    // unset flag is stored as false, which a key range matches.
+    Tran.field(QStringLiteral("Vq")).setBool(Tran.field(QStringLiteral("Vq")).asBool());
+    Tran.field(QStringLiteral("VenDev")).setBool(tipo == ttVenda || tipo == ttDevolucao);
     const Currency valorCC = ValorCCTran(Tran);
     Tran.field(QStringLiteral("ValorCC")).setCurrency(valorCC);
     Tran.field(QStringLiteral("SaldoCC")).setCurrency(dinheiro(Tran, "SaldoAntCC") + valorCC);
 }
 
 void DerivaMovEst(Dataset &MovEst) {
+    const auto tipoTran = std::uint8_t(MovEst.field(QStringLiteral("TipoTran")).asInt());
+    MovEst.field(QStringLiteral("VenDev")).setBool(tipoTran == ttVenda || tipoTran == ttDevolucao);
     const Currency desconto = dinheiro(MovEst, "DescItem") + dinheiro(MovEst, "DescRat");
     const Currency totLiq = dinheiro(MovEst, "Total") - desconto;
     MovEst.field(QStringLiteral("Desconto")).setCurrency(desconto);

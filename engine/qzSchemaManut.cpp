@@ -74,10 +74,32 @@ void addVendas(qz::db::Schema &s) {
     s.table(QStringLiteral("Tran"))
         .index("ITipoID", "Tipo;ID")
         .index("ICanceladoTipoDataNF", "Cancelado;Tipo;DataNF")
-        .index("IPagPendID", "PagPend;ID");
+        .index("IPagPendID", "PagPend;ID")
+        // The sales list's scopes and pages.
+        .index("IVenDevDataHora", "VenDev;DataHora")
+        .index("ITipoDataHora", "Tipo;DataHora")
+        .index("ICanceladoVenDevDataHora", "Cancelado;VenDev;DataHora")
+        .index("ICanceladoTipoDataHora", "Cancelado;Tipo;DataHora")
+        .index("ICaixaVenDevDataHora", "Caixa;VenDev;DataHora")
+        .index("ICaixaTipoDataHora", "Caixa;Tipo;DataHora")
+        .index("ICanceladoCaixaVenDevDataHora", "Cancelado;Caixa;VenDev;DataHora")
+        .index("ICanceladoCaixaTipoDataHora", "Cancelado;Caixa;Tipo;DataHora")
+        .index("IPagPendVqID", "PagPend;Vq;ID")
+        .index("IPagPendEntVqID", "PagPend;Entregar;Vq;ID")
+        .index("IVqPagPendID", "Vq;PagPend;ID")
+        .index("IVenDevCanceladoStatusNFE", "VenDev;Cancelado;StatusNFE")
+        .index("ICanceladoStatusNFE", "Cancelado;StatusNFE")
+        .index("IStatusReembolsoCanceladoEm", "StatusReembolso;CanceladoEm");
     s.table(QStringLiteral("MovEst"))
         .index("IProdAjustaCustoTran", "Produto;AjustaCusto;Tran")
-        .index("ITipoTranDataHora", "TipoTran;DataHora");
+        .index("ITipoTranDataHora", "TipoTran;DataHora")
+        .index("IVenDevDataHora", "VenDev;DataHora")
+        .index("ICanceladoVenDevDataHora", "Cancelado;VenDev;DataHora")
+        .index("ICanceladoTipoTranDataHora", "Cancelado;TipoTran;DataHora")
+        .index("ICaixaVenDevDataHora", "Caixa;VenDev;DataHora")
+        .index("ICaixaTipoTranDataHora", "Caixa;TipoTran;DataHora")
+        .index("ICanceladoCaixaVenDevDataHora", "Cancelado;Caixa;VenDev;DataHora")
+        .index("ICanceladoCaixaTipoTranDataHora", "Cancelado;Caixa;TipoTran;DataHora");
 
     s.table(QStringLiteral("Cliente")).wstr("Codigo", 20);
 }

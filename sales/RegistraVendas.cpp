@@ -3,14 +3,20 @@
 #include "objects/qzConfig.h"
 #include "objects/qzItemMovEst.h"
 #include "objects/qzMovEst.h"
+#include "printing/qzaConfigRecibo.h"
+#include "printing/qzaDMComp.h"
 #include "sales/GanchosVendas.h"
 #include "sales/qzaFrmEditDesc.h"
 #include "sales/qzaFrmME2.h"
 #include "sales/qzaFrmObsItem.h"
 #include "sales/qzaFrmPagEspecie.h"
 #include "sales/qzaPanVendaProd3.h"
+#include "sales/qzafbVendas2.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
+#include "shell/FormManager.h"
+#include "shell/GanchosDados.h"
+#include "shell/GanchosPri.h"
 
 namespace {
 
@@ -62,5 +68,17 @@ void RegistraVendas() {
         TDados *d = TDados::Dados();
         if (!d) return nullptr;
         return std::make_unique<TFrmPanVendaProd3>(d->Db(), aParent);
+    };
+    DialogosDados().TdmComp_Imprime = [](const QString &aTran, bool aVisualiza) {
+        if (TdmComp *c = dmComp()) c->Imprime(aTran, aVisualiza);
+    };
+    DialogosDados().TqzConfigRecibo_ImprimeAuto = [](int aTipoDoc) {
+        const auto tipo = std::uint8_t(aTipoDoc);
+        return gRecibo().Imprimir(tipo) && gRecibo().ImpAuto(tipo);
+    };
+    if (!FramesPri::Classe(QStringLiteral("TfbVendas2")))
+        FramesPri::Registra(QStringLiteral("TfbVendas2"), ClasseFrm<TfbVendas2>());
+    GanchosDados().RefreshVendas = [](TFrmBase &aAtivo) {
+        if (auto *v = qobject_cast<TfbVendas2 *>(&aAtivo)) v->Refresh();
     };
 }

@@ -208,6 +208,27 @@ public:
     bool ConvertePedido_Vq(const QString &aUID);
     bool CorrigeCusto(std::uint32_t aProduto, qz::Currency aCusto);
     bool CorrigeEstoque(std::uint32_t aProduto, double aAnt, double aNovo);
+    // Pays or re-pays a stored sale or order (or confirms a paid payment link) through the payment dialog.
+    void EditarPagamento(std::int32_t aTran);
+    // Cancels through the store server, or requests the fiscal document's cancellation; true when sent.
+    bool CancelaTran(std::int32_t aTran, bool aSolicitaConfirmacao);
+    // A card-terminal operation of the transaction (GUID text) is not cancelled.
+    bool verificaTEF(const QString &aTran);
+    // The messages that block a cancel; empty when the status does not.
+    static QString MsgStatusNFE(int aStatusNFE, int aAmbNFe);
+    static QString MsgStatusCanc(int aStatusCanc, int aAmbNFe);
+    // What decides whether a stored payment may be saved.
+    struct TCondicaoPagamento {
+        std::int32_t Caixa = 0;
+        std::int32_t CaixaPag = 0;
+        std::int32_t CaixaAberto = -1;
+        bool PagPend = false;
+        int StatusNFE = 0;
+        bool Cancelado = false;
+        bool Direito61 = false; // paying an order
+        bool Direito62 = false; // changing a payment
+    };
+    static bool PodeSalvarPagamento(const TCondicaoPagamento &c);
     // Set by ConvertePedido_Vq: the sales list shows its payment-link page at its next refresh.
     bool MostrarVqAoAtualizar = false;
 
@@ -367,6 +388,11 @@ private:
     qz::db::Table &NFConfig();
     bool ConfirmaVq(TqzMovEst &ME);
     std::unique_ptr<TqzMovEst> NovaCorrecao(std::int32_t aTipo);
+    // The stored transaction and its items read afresh for a payment save; raises when it is gone.
+    std::unique_ptr<TqzMovEst> RelePagamento(std::int32_t aTran);
+    // The consumer data of the fiscal document, asked when missing; false when refused.
+    bool ObtemDadosConsumidor(const TqzMovEst &ME, bool aEraPendente, QString &aExtra);
+    void ImprimeAposPagamento(const TqzMovEst &ME, bool aEraPendente, bool aImprimir, bool aSoAutomatico);
 
     std::unique_ptr<TOuvinteHttp> FHttp;
     std::unique_ptr<TServidorLocal> FServidorLocal;

@@ -224,7 +224,11 @@ void TDados::EditarTran(const QString &aUID, bool aPodeAlterarCli) {
 
 void TDados::EditarTran(std::int32_t aTran, bool aPodeAlterarCli) {
     qz::db::Table &t = Tab().tbTran;
-    if (!t.findKey({aTran})) return;
+    // A sale the store server stored a moment ago is not in this cursor's rows yet.
+    if (!t.findKey({aTran})) {
+        t.refresh();
+        if (!t.findKey({aTran})) return;
+    }
     TDialogosDados &d = DialogosDados();
     const std::int32_t tipo = t.field(QStringLiteral("Tipo")).asInt();
     if (editavelNoEditor(tipo)) {

@@ -93,6 +93,13 @@ struct TDialogosDados {
                        bool aPedido)>
         TFrmPagEspecie_Editar;
 
+    // The cancellation notice of a fiscal or paid-link sale (aMotivo in-out); true when confirmed.
+    std::function<bool(std::int32_t aTran, QString &aMotivo, bool aVq)> TfrmAvisoCancelamento_editar;
+    // Requests the cancellation of the transaction's fiscal document; true when requested.
+    std::function<bool(std::int32_t aTran, const QString &aMotivo)> CancelaNFE;
+    // The consumer's CPF and e-mail for the NFC-e, as name=value lines of aExtra; true when confirmed.
+    std::function<bool(QString &aExtra, bool aPJuridica, const QString &aCpfCnpj)> TFrmDadosNFCe_Editar;
+
     // --- cash register ---
     std::function<bool(qz::Currency &Saldo)> TFrmAbrirCaixa_Abrir;
     std::function<bool(qz::Currency &Saldo, QString &Obs, QString &IDLoja)> TFrmFecharCaixa_Fechar;
@@ -113,6 +120,10 @@ struct TDialogosDados {
     std::function<qz::db::MemTable &()> TdmCaixa_mPeriodo;
 
     // --- receipts and reports ---
+    // The receipt of the transaction (GUID text) on its document type's printer.
+    std::function<void(const QString &aTran, bool aVisualiza)> TdmComp_Imprime;
+    // The document type's options say print, and print automatically.
+    std::function<bool(int aTipoDoc)> TqzConfigRecibo_ImprimeAuto;
     std::function<bool(int aTipoDoc)> TqzConfigRecibo_ImpressoraOk;
     std::function<bool()> TqzConfigRecibo_GetRelCXBobina;
     std::function<bool(int aTipoDoc)> TqzConfigRecibo_GetImpSerial;

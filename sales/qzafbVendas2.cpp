@@ -1,0 +1,826 @@
+#include "sales/qzafbVendas2.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "engine/qzDMServ.h"
+#include "objects/CatalogoDireitos.h"
+#include "objects/TipoTran.h"
+#include "objects/qzBaseNumeros.h"
+#include "objects/qzCompCliente.h"
+#include "objects/qzConfig.h"
+#include "objects/qzErros.h"
+#include "objects/qzLocalIni.h"
+#include "objects/qzMovEst.h"
+#include "platform/db/Table.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/PageControl.h"
+#include "sales/CelulasVendas.h"
+#include "sales/EscopoVendas.h"
+#include "shell/Dados.h"
+#include "shell/DialogosDados.h"
+#include "shell/Protegido.h"
+
+using qz::Variant;
+using qz::widgets::DataGrid;
+using qz::widgets::GridColumn;
+using qz::widgets::GridSnapshot;
+
+namespace {
+
+const QColor kCorCancelado(204, 67, 51);
+const QColor kCorEmAberto(17, 99, 183);
+const QString kForm = QStringLiteral("fbVendas2");
+constexpr int kMaxLinhasMin = 1;
+constexpr int kMaxLinhasMax = 999;
+constexpr int kTamChaveNFe = 40;
+constexpr int kStatusNFEAutorizadoForaPrazo = 150;
+constexpr int kStatusNFERejeitada = 50;
+constexpr int kStatusNFEContingencia = 20;
+constexpr int kStatusReembolsoErro = 3;
+constexpr int kStatusReembolsoRemovido = 4;
+constexpr int kAlturaExtraResumo = 20;
+
+GridColumn coluna(const char *campo, const char *caption, int largura = 100) {
+    return GridColumn::make(QLatin1String(campo), QString::fromUtf8(caption), largura);
+}
+
+// The Tran row of the transaction; "Erro localizando transação <id>" when it is gone.
+std::unique_ptr<qz::db::Table> tranPorID(TDados &d, std::int32_t id) {
+    auto t = std::make_unique<qz::db::Table>(d.Db(), QStringLiteral("Tran"), QStringLiteral("IID"));
+    t->open();
+    if (!t->findKey({Variant(id)}))
+        throw EVeltrin(QStringLiteral("Erro localizando transação ") + QString::number(id));
+    return t;
+}
+
+// The items with their type as text.
+GridSnapshot linhasDetalhe(qz::db::Table &t) {
+    GridSnapshot s = GridSnapshot::of(t);
+    std::vector<qz::db::ColumnDef> campos = s.fields();
+    const int tipo = s.fieldIndex(QStringLiteral("TipoTran"));
+    if (tipo < 0) return s;
+    campos[size_t(tipo)].type = qz::db::FieldType::WideString;
+    campos[size_t(tipo)].size = 20;
+    std::vector<GridSnapshot::Row> linhas;
+    linhas.reserve(size_t(s.rowCount()));
+    for (int r = 0; r < s.rowCount(); ++r) {
+        GridSnapshot::Row l = s.row(r);
+        const int v = l[size_t(tipo)].toInt();
+        l[size_t(tipo)] = v == ttVenda       ? QStringLiteral("Venda")
+                          : v == ttDevolucao ? QString::fromUtf8("Devolução")
+                                             : QString::number(v);
+        linhas.push_back(std::move(l));
+    }
+    return GridSnapshot(std::move(campos), std::move(linhas));
+}
+
+// The snapshot with the item summary and the total as the summary view shows them.
+GridSnapshot linhasResumo(qz::db::Table &t, int aMaxLinhas, const QSet<std::int32_t> &aExpandidos) {
+    GridSnapshot s = GridSnapshot::of(t);
+    std::vector<qz::db::ColumnDef> campos = s.fields();
+    const int desc = s.fieldIndex(QStringLiteral("Descricao"));
+    if (desc >= 0) {
+        qz::db::ColumnDef completa = campos[size_t(desc)];
+        completa.name = QStringLiteral("DescricaoCompleta");
+        campos.push_back(completa);
+    }
+    const int total = s.fieldIndex(QStringLiteral("TotalFinal"));
+    const int sub = s.fieldIndex(QStringLiteral("Total"));
+    const int descTot = s.fieldIndex(QStringLiteral("Desconto"));
+    const int ids = s.fieldIndex(QStringLiteral("ids_pagto"));
+    const int id = s.fieldIndex(QStringLiteral("ID"));
+    const int pago = s.fieldIndex(QStringLiteral("Pago"));
+    const int pend = s.fieldIndex(QStringLiteral("PagPend"));
+    if (desc < 0 || total < 0 || sub < 0 || descTot < 0 || ids < 0 || id < 0 || pago < 0 || pend < 0)
+        return s;
+    for (int c : {total, pago}) {
+        campos[size_t(c)].type = qz::db::FieldType::WideString;
+        campos[size_t(c)].size = 200;
+    }
+    const auto moeda = [](const QVariant &v) {
+        return v.isNull() ? qz::Currency() : qz::Currency::fromRaw(v.toLongLong());
+    };
+    std::vector<GridSnapshot::Row> linhas;
+    linhas.reserve(size_t(s.rowCount()));
+    for (int r = 0; r < s.rowCount(); ++r) {
+        GridSnapshot::Row l = s.row(r);
+        const std::int32_t tran = l[size_t(id)].toInt();
+        l.push_back(l[size_t(desc)]);
+        l[size_t(desc)] =
+            DescricaoVisivel(l[size_t(desc)].toString(), aMaxLinhas, aExpandidos.contains(tran));
+        l[size_t(total)] = TextoTotal(moeda(l[size_t(total)]), moeda(l[size_t(sub)]),
+                                      moeda(l[size_t(descTot)]), l[size_t(ids)].toString(), TOpcoesTotal{});
+        const qz::Currency vPago = moeda(l[size_t(pago)]);
+        l[size_t(pago)] = l[size_t(pend)].toBool() ? QStringLiteral("Em Aberto")
+                          : vPago.isZero()         ? QString()
+                                                   : MoedaStr(vPago);
+        linhas.push_back(std::move(l));
+    }
+    return GridSnapshot(std::move(campos), std::move(linhas));
+}
+
+} // namespace
+
+TfbVendas2::TfbVendas2(QWidget *AOwner) : TFrmBase(AOwner) {
+    setObjectName(kForm);
+    setWindowTitle(Descricao());
+    CriaPaginas();
+    CriaBotoes();
+    if (IFrameHost *h = FrameHost()) {
+        MaxLines =
+            std::clamp(h->LeCfgFormInt(kForm, QStringLiteral("MaxLines"), 3), kMaxLinhasMin, kMaxLinhasMax);
+        MostrarCancelados = h->LeCfgFormBool(kForm, QStringLiteral("mostrarcancelados"), false);
+        MostrarDevolucoes = h->LeCfgFormBool(kForm, QStringLiteral("cmMostrarDev"), true);
+        FResumido = h->LeCfgFormBool(kForm, QStringLiteral("modoresumido"), true);
+    }
+    cmTodosCaixas->setChecked(IniLocal().value(kForm + QStringLiteral(".cmTodosCaixas")) ==
+                              QLatin1String("1"));
+    cmSoCaixaAtual->setChecked(!cmTodosCaixas->isChecked());
+    cbFecharAuto->setChecked(IniLocal().value(kForm + QStringLiteral(".cbFecharAuto")) != QLatin1String("0"));
+    pgModo->setCurrentIndex(FResumido ? 0 : 1);
+}
+
+TfbVendas2::~TfbVendas2() = default;
+
+void TfbVendas2::CriaPaginas() {
+    Paginas = new qz::widgets::PageControl(panPri);
+    Paginas->setObjectName(QStringLiteral("Paginas"));
+    // Hidden until the first refresh shows them.
+    Paginas->setTabsHidden(true);
+    const auto pagina = [this](const char *nome, const QString &caption) {
+        auto *w = new QWidget(Paginas);
+        w->setObjectName(QLatin1String(nome));
+        auto *lay = new QVBoxLayout(w);
+        lay->setContentsMargins(0, 0, 0, 0);
+        Paginas->addTab(w, caption);
+        return w;
+    };
+    const auto grade = [](QWidget *pai, const char *nome, std::vector<GridColumn> colunas) {
+        auto *g = new DataGrid(pai);
+        g->setObjectName(QLatin1String(nome));
+        g->setColumns(std::move(colunas));
+        pai->layout()->addWidget(g);
+        return g;
+    };
+    tsVendas = pagina("tsVendas", QStringLiteral("  Vendas  "));
+    tsPend = pagina("tsPend", CaptionPedidos(0));
+    tsVqAberto = pagina("tsVqAberto", CaptionLinks(0));
+    tsRej = pagina("tsRej", QStringLiteral("NF Rejeitada  "));
+    tsCont = pagina("tsCont", QString::fromUtf8("NF em Contingência  "));
+    tsVqErro = pagina("tsVqErro", QStringLiteral("Link de Pagamento"));
+
+    pgModo = new QStackedWidget(tsVendas);
+    pgModo->setObjectName(QStringLiteral("pgModo"));
+    tsVendas->layout()->addWidget(pgModo);
+    auto *tsResumido = new QWidget(pgModo);
+    tsResumido->setObjectName(QStringLiteral("tsResumido"));
+    tsResumido->setLayout(new QVBoxLayout);
+    tsResumido->layout()->setContentsMargins(0, 0, 0, 0);
+    auto *tsDetalhado = new QWidget(pgModo);
+    tsDetalhado->setObjectName(QStringLiteral("tsDetalhado"));
+    tsDetalhado->setLayout(new QVBoxLayout);
+    tsDetalhado->layout()->setContentsMargins(0, 0, 0, 0);
+    pgModo->addWidget(tsResumido);
+    pgModo->addWidget(tsDetalhado);
+
+    Grid =
+        grade(tsResumido, "Grid",
+              {coluna("ID", "Número", 70), coluna("DataHora", "Data", 150), coluna("Descricao", "Itens", 260),
+               coluna("NomeCliente", "Cliente", 160), coluna("TotalFinal", "Total Final", 120),
+               coluna("Obs", "Observações", 140), coluna("Vendedor", "Vendedor", 90),
+               coluna("Total", "Subtotal", 90), coluna("Desconto", "Desconto", 80),
+               coluna("Pago", "Valor Pago", 100), coluna("CreditoUsado", "Crédito Usado", 90),
+               coluna("Debito", "Debitado", 80), coluna("Troco", "Troco", 80),
+               coluna("Frete", "Tx.Ent/Frete", 80), coluna("Cancelado", "Cancelado", 70),
+               coluna("CanceladoPor", "Cancelado por", 90), coluna("CanceladoEm", "Cancelado Em", 120),
+               coluna("Credito", "Creditado", 80), coluna("Func", "Funcionário", 90)});
+    gridDet = grade(tsDetalhado, "gridDet",
+                    {coluna("TipoTran", "Tipo", 60), coluna("Tran", "Número", 70),
+                     coluna("DataHora", "Data", 130), coluna("Descr", "Produto", 220),
+                     coluna("Quant", "Quant.", 70), coluna("Unitario", "Vl. Unitário", 90),
+                     coluna("Total", "Sub-Total", 90), coluna("Desconto", "Desconto", 80),
+                     coluna("TotalFinal", "Total Item", 90), coluna("Cancelado", "Cancelado", 70)});
+    gridPend = grade(tsPend, "gridPend",
+                     {coluna("ID", "Número", 70), coluna("IncluidoEm", "Data / Hora", 130),
+                      coluna("TotalFinal", "Total", 100), coluna("Frete", "Tx.Ent/Frete", 80),
+                      coluna("Descricao", "Itens", 260), coluna("NomeCliente", "Cliente", 160),
+                      coluna("Vendedor", "Vendido por", 90), coluna("Obs", "Obs", 140)});
+    gridVqAberto = grade(tsVqAberto, "gridVqAberto",
+                         {coluna("ID", "Número", 70), coluna("IncluidoEm", "Data / Hora", 130),
+                          coluna("TotalFinal", "Total", 100), coluna("StatusVq", "Status", 90),
+                          coluna("Descricao", "Itens", 260), coluna("NomeCliente", "Cliente", 160)});
+    const auto fiscais = [&](QWidget *pai, const char *nome) {
+        return grade(pai, nome,
+                     {coluna("ID", "Número", 70), coluna("DataHora", "Data / Hora", 130),
+                      coluna("TotLiq", "Valor", 100), coluna("NomeCliente", "Cliente", 160),
+                      coluna("Func", "Vendido por", 90), coluna("AmbNFe", "Ambiente", 80)});
+    };
+    gridRej = fiscais(tsRej, "gridRej");
+    gridCont = fiscais(tsCont, "gridCont");
+    gridVqErro = fiscais(tsVqErro, "gridVqErro");
+    for (QWidget *w : {tsRej, tsCont, tsVqErro})
+        Paginas->setPageVisible(w, false);
+    Grid->setCellPainter([this](const qz::widgets::CellDrawInfo &c) { return PintaCelulaResumo(c); });
+    // A click on a long item list shows it whole, or collapses it again.
+    connect(Grid->tableView(), &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
+        if (Grid->columns().at(size_t(i.column())).field != QLatin1String("Descricao")) return;
+        if (!DescricaoTemMais(Grid->currentValue(QStringLiteral("DescricaoCompleta")).toString(), MaxLines))
+            return;
+        const std::int32_t id = Grid->currentValue(QStringLiteral("ID")).toInt();
+        if (!Expandidos.remove(id)) Expandidos.insert(id);
+        protegido([this] { CarregaGrid(pgVendas); });
+    });
+    // Room for the item lines.
+    Grid->setRowHeight(Grid->fontMetrics().height() * MaxLines + kAlturaExtraResumo);
+    panPri->layout()->addWidget(Paginas);
+
+    for (DataGrid *g : {Grid, gridDet, gridPend, gridRej, gridCont})
+        connect(g, &DataGrid::rowActivated, this, [this] { protegido([this] { cmEditarClick(); }); });
+    connect(Paginas, &QTabWidget::currentChanged, this, [this] {
+        if (Tab) protegido([this] { CarregaGrid(PaginaAtiva()); });
+    });
+}
+
+void TfbVendas2::CriaBotoes() {
+    cmNovo->setText(QStringLiteral("&Pedido - F4"));
+    cmEditar->setToolTip(QStringLiteral("Editar Venda"));
+    cmApagar->hide();
+    cmVendaCaixa =
+        BarMgrBar1->addLargeButton(QStringLiteral("cmVendaCaixa"), QStringLiteral("Venda Caixa (PDV) - F3"));
+    cmCancelar = BarMgrBar1->addLargeButton(QStringLiteral("cmCancelar"), QStringLiteral("&Cancelar"));
+    cmImpRecibo =
+        BarMgrBar1->addLargeButton(QStringLiteral("cmImpRecibo"), QStringLiteral("Imprimir Recibo"));
+    cmPagamento =
+        BarMgrBar1->addLargeButton(QStringLiteral("cmPagamento"), QStringLiteral("Concluir Venda - F2"));
+    cmReenviaRej =
+        BarMgrBar1->addLargeButton(QStringLiteral("cmReenviaRej"), QStringLiteral("Emitir Novamente"));
+    cmErroOK =
+        BarMgrBar1->addLargeButton(QStringLiteral("cmErroOK"), QStringLiteral("Remover da lista de erros"));
+
+    auto *barra = new QWidget(tsVendas);
+    auto *lay = new QHBoxLayout(barra);
+    lay->setContentsMargins(4, 2, 4, 2);
+    const auto botao = [barra, lay](const char *nome, const QString &caption) {
+        auto *b = new QToolButton(barra);
+        b->setObjectName(QLatin1String(nome));
+        b->setText(caption);
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        lay->addWidget(b);
+        return b;
+    };
+    cmRes = botao("cmRes", QStringLiteral("Resumida"));
+    cmDet = botao("cmDet", QString::fromUtf8("por Produto"));
+    lay->addSpacing(16);
+    cmSoCaixaAtual = botao("cmSoCaixaAtual", QStringLiteral("Vendas do caixa atual"));
+    cmTodosCaixas = botao("cmTodosCaixas", QStringLiteral("Todas vendas"));
+    // The two pairs exclude within themselves only.
+    cmSoCaixaAtual->setAutoExclusive(false);
+    cmTodosCaixas->setAutoExclusive(false);
+    lay->addStretch();
+    qobject_cast<QVBoxLayout *>(tsVendas->layout())->insertWidget(0, barra);
+    cmRes->setChecked(FResumido);
+    cmDet->setChecked(!FResumido);
+    cbFecharAuto = new QCheckBox(QStringLiteral("Fechar Autom."), tsPend);
+    cbFecharAuto->setObjectName(QStringLiteral("cbFecharAuto"));
+    qobject_cast<QVBoxLayout *>(tsPend->layout())->insertWidget(0, cbFecharAuto);
+
+    const auto liga = [this](QToolButton *b, auto acao) {
+        connect(b, &QToolButton::clicked, this,
+                [this, acao] { protegido([this, acao] { (this->*acao)(); }); });
+    };
+    liga(cmVendaCaixa, &TfbVendas2::cmVendaCaixaClick);
+    liga(cmNovo, &TfbVendas2::cmNovoClick);
+    liga(cmEditar, &TfbVendas2::cmEditarClick);
+    liga(cmCancelar, &TfbVendas2::cmCancelarClick);
+    liga(cmPagamento, &TfbVendas2::OnClicouPagamento);
+    liga(cmReenviaRej, &TfbVendas2::cmReenviaRejClick);
+    liga(cmErroOK, &TfbVendas2::cmErroOKClick);
+    connect(cmRes, &QToolButton::clicked, this, [this] { protegido([this] { SetResumido(true); }); });
+    connect(cmDet, &QToolButton::clicked, this, [this] { protegido([this] { SetResumido(false); }); });
+    const auto escopo = [this](bool todos) {
+        cmTodosCaixas->setChecked(todos);
+        cmSoCaixaAtual->setChecked(!todos);
+        SalvaFiltro();
+        FiltraDados();
+    };
+    connect(cmSoCaixaAtual, &QToolButton::clicked, this,
+            [escopo] { protegido([escopo] { escopo(false); }); });
+    connect(cmTodosCaixas, &QToolButton::clicked, this, [escopo] { protegido([escopo] { escopo(true); }); });
+    connect(cbFecharAuto, &QCheckBox::toggled, this, [this] {
+        protegido([this] {
+            SalvaFiltro();
+            RefreshPend();
+        });
+    });
+}
+
+void TfbVendas2::SalvaFiltro() {
+    IniLocal().setValue(kForm + QStringLiteral(".cmTodosCaixas"),
+                        cmTodosCaixas->isChecked()    ? QStringLiteral("1")
+                        : cmSoCaixaAtual->isChecked() ? QStringLiteral("0")
+                                                      : QStringLiteral("2"));
+    IniLocal().setValue(kForm + QStringLiteral(".cbFecharAuto"),
+                        cbFecharAuto->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    SalvaIniLocal();
+}
+
+int TfbVendas2::PaginaAtiva() const {
+    return Paginas->currentIndex();
+}
+
+void TfbVendas2::SetPaginaAtiva(int aPagina) {
+    Paginas->setCurrentIndex(aPagina);
+}
+
+void TfbVendas2::SetFiltroGrid(const QString &aFiltro) {
+    FFiltroGrid = aFiltro;
+    if (Tab) MostraVendas();
+}
+
+DataGrid *TfbVendas2::GetGrid() {
+    switch (PaginaAtiva()) {
+    case pgPend:
+        return gridPend;
+    case pgVqAberto:
+        return gridVqAberto;
+    case pgRej:
+        return gridRej;
+    case pgCont:
+        return gridCont;
+    case pgVqErro:
+        return gridVqErro;
+    default:
+        return FResumido ? Grid : gridDet;
+    }
+}
+
+qz::db::Table *TfbVendas2::TabelaAtiva() const {
+    switch (PaginaAtiva()) {
+    case pgPend:
+        return tPend.get();
+    case pgVqAberto:
+        return tVqA.get();
+    case pgRej:
+        return tRej.get();
+    case pgCont:
+        return tCont.get();
+    case pgVqErro:
+        return tVqErro.get();
+    default:
+        return FResumido ? Tab.get() : tMovEst.get();
+    }
+}
+
+void TfbVendas2::AbreTabelas() {
+    TDados *d = TDados::Dados();
+    if (!d || !d->DBAberto()) return;
+    if (Tab && &Tab->database() == &d->Db()) return;
+    qz::db::Database &db = d->Db();
+    const auto tran = [&db](const char *indice) {
+        return std::make_unique<qz::db::Table>(db, QStringLiteral("Tran"), QLatin1String(indice));
+    };
+    Tab = tran("IVenDevDataHora");
+    tMovEst =
+        std::make_unique<qz::db::Table>(db, QStringLiteral("MovEst"), QStringLiteral("IVenDevDataHora"));
+    tPend = tran("IPagPendVqID");
+    tVqA = tran("IPagPendVqID");
+    tRej = tran("IVenDevCanceladoStatusNFE");
+    tCont = tran("ICanceladoStatusNFE");
+    tVqErro = tran("IStatusReembolsoCanceladoEm");
+    tAuxPend = tran("IVqPagPendID");
+    for (qz::db::Table *t : {Tab.get(), tMovEst.get(), tPend.get(), tVqA.get(), tRej.get(), tCont.get(),
+                             tVqErro.get(), tAuxPend.get()})
+        t->open();
+    const TFaixaPagina p = FaixaPedidos(0);
+    tPend->setRange(p.Faixa, p.Faixa);
+    tVqA->setRange({Variant(true), Variant(true)}, {Variant(true), Variant(true)});
+    tRej->setRange({Variant(true), Variant(false), Variant(kStatusNFERejeitada)},
+                   {Variant(true), Variant(false), Variant(kStatusNFERejeitada)});
+    tCont->setRange({Variant(false), Variant(kStatusNFEContingencia)},
+                    {Variant(false), Variant(kStatusNFEContingencia)});
+    tVqErro->setRange({Variant(kStatusReembolsoErro)}, {Variant(kStatusReembolsoErro)});
+    tAuxPend->setRange({Variant(false), Variant(true)}, {Variant(false), Variant(true)});
+}
+
+void TfbVendas2::MostraVendas() {
+    TDados *d = TDados::Dados();
+    const std::int32_t sessao = d && d->Estado.CaixaAberto > 0 ? d->Estado.CaixaAberto : -1;
+    const TEscopoVendas e =
+        EscopoVendas(!cmSoCaixaAtual->isChecked(), MostrarCancelados, MostrarDevolucoes, sessao);
+    if (FResumido) {
+        Tab->setIndex(e.IndiceResumo);
+        Tab->setFilter(FiltroResumo(FFiltroGrid));
+        Tab->setFiltered(true);
+        Tab->setRange(e.Faixa, e.Faixa);
+    } else {
+        tMovEst->setIndex(e.IndiceDetalhe);
+        tMovEst->setFilter(FiltroDetalhe(FFiltroGrid));
+        tMovEst->setFiltered(true);
+        tMovEst->setRange(e.Faixa, e.Faixa);
+    }
+    pgModo->setCurrentIndex(FResumido ? 0 : 1);
+    CarregaGrid(pgVendas);
+}
+
+void TfbVendas2::CarregaGrid(int aPagina) {
+    if (!Tab) return;
+    if (aPagina == pgVendas) {
+        if (FResumido) {
+            Tab->refresh();
+            Grid->setSnapshot(linhasResumo(*Tab, MaxLines, Expandidos));
+        } else {
+            tMovEst->refresh();
+            gridDet->setSnapshot(linhasDetalhe(*tMovEst));
+        }
+        return;
+    }
+    qz::db::Table *t = aPagina == pgPend       ? tPend.get()
+                       : aPagina == pgVqAberto ? tVqA.get()
+                       : aPagina == pgRej      ? tRej.get()
+                       : aPagina == pgCont     ? tCont.get()
+                                               : tVqErro.get();
+    DataGrid *g = aPagina == pgPend       ? gridPend
+                  : aPagina == pgVqAberto ? gridVqAberto
+                  : aPagina == pgRej      ? gridRej
+                  : aPagina == pgCont     ? gridCont
+                                          : gridVqErro;
+    t->refresh();
+    g->load(*t);
+}
+
+void TfbVendas2::FiltraDados() {
+    AbreTabelas();
+    if (!Tab) return;
+    // A single scope right leaves that scope only.
+    if (cmSoCaixaAtual->isEnabled() != cmTodosCaixas->isEnabled()) {
+        cmSoCaixaAtual->setChecked(cmSoCaixaAtual->isEnabled());
+        cmTodosCaixas->setChecked(cmTodosCaixas->isEnabled());
+    }
+    if (!cmSoCaixaAtual->isChecked() && !cmTodosCaixas->isChecked()) cmSoCaixaAtual->setChecked(true);
+    Paginas->setTabText(pgVendas, QStringLiteral("  Vendas  "));
+    RefreshPend();
+    MostraVendas();
+}
+
+void TfbVendas2::Refresh() {
+    if (!Tab) return;
+    RefreshPend();
+    // The open register may have changed since the last look.
+    MostraVendas();
+}
+
+void TfbVendas2::RefreshPend() {
+    if (!Tab) return;
+    for (auto [t, w, g] : {std::tuple{tRej.get(), tsRej, gridRej}, std::tuple{tCont.get(), tsCont, gridCont},
+                           std::tuple{tVqErro.get(), tsVqErro, gridVqErro}}) {
+        t->refresh();
+        Paginas->setPageVisible(w, !t->isEmpty());
+        g->load(*t);
+    }
+    tPend->refresh();
+    gridPend->load(*tPend);
+    tVqA->refresh();
+    Paginas->setTabText(pgVqAberto, CaptionLinks(tVqA->recordCount()));
+    gridVqAberto->load(*tVqA);
+    tAuxPend->refresh();
+    TDados *d = TDados::Dados();
+    if (!d || !d->TemDireitoAtual(drVerPedidos)) {
+        Paginas->setPageVisible(tsPend, false);
+        return;
+    }
+    const std::int64_t n = tAuxPend->recordCount();
+    Paginas->setTabText(pgPend, CaptionPedidos(n));
+    Paginas->setPageVisible(tsPend, n > 0 || !cbFecharAuto->isChecked());
+    Paginas->setTabsHidden(false);
+    if (PaginaAtiva() < 0 || !Paginas->pageVisible(Paginas->currentWidget())) SetPaginaAtiva(pgVendas);
+}
+
+void TfbVendas2::AtualizaDireitos() {
+    TFrmBase::AtualizaDireitos();
+    TDados *d = TDados::Dados();
+    const auto tem = [d](int r) { return d && d->TemDireitoAtual(r); };
+    cmCancelar->setEnabled(tem(drCancelarTran));
+    cmVendaCaixa->setEnabled(tem(drVendaCaixa));
+    cmNovo->setEnabled(tem(drRealizarPedido));
+    cmPagamento->setEnabled(tem(drPagarPedido));
+    cmSoCaixaAtual->setEnabled(tem(drVendasCaixaAtual));
+    cmTodosCaixas->setEnabled(tem(drVendasCaixasAnteriores));
+    cmSoCaixaAtual->setVisible(cmSoCaixaAtual->isEnabled());
+    cmTodosCaixas->setVisible(cmTodosCaixas->isEnabled());
+    const bool algumEscopo = cmSoCaixaAtual->isEnabled() || cmTodosCaixas->isEnabled();
+    Paginas->setPageVisible(tsVendas, algumEscopo);
+    if (!algumEscopo) {
+        cbFecharAuto->setChecked(false);
+        cbFecharAuto->hide();
+    }
+    Paginas->setVisible(algumEscopo || tem(drVerPedidos));
+    FiltraDados();
+}
+
+void TfbVendas2::SetResumido(bool aResumido) {
+    FResumido = aResumido;
+    cmRes->setChecked(aResumido);
+    cmDet->setChecked(!aResumido);
+    if (IFrameHost *h = FrameHost()) h->GravaCfgFormBool(kForm, QStringLiteral("modoresumido"), aResumido);
+    if (Tab) MostraVendas();
+}
+
+void TfbVendas2::SetMaxLines(int aValor) {
+    aValor = std::clamp(aValor, kMaxLinhasMin, kMaxLinhasMax);
+    if (aValor == MaxLines) return;
+    MaxLines = aValor;
+    if (IFrameHost *h = FrameHost()) h->GravaCfgFormInt(kForm, QStringLiteral("MaxLines"), aValor);
+    Grid->setRowHeight(Grid->fontMetrics().height() * MaxLines + kAlturaExtraResumo);
+    CarregaGrid(pgVendas);
+}
+
+void TfbVendas2::processKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift) {
+    TFrmBase::processKeyDown(Sender, Key, Shift);
+    const int tecla = Key;
+    const auto faz = [this, &Key](void (TfbVendas2::*acao)()) {
+        Key = 0;
+        protegido([this, acao] { (this->*acao)(); });
+    };
+    switch (tecla) {
+    case Qt::Key_F2:
+        faz(&TfbVendas2::OnClicouPagamento);
+        break;
+    case Qt::Key_F3:
+        if (cmVendaCaixa->isEnabled()) faz(&TfbVendas2::cmVendaCaixaClick);
+        break;
+    case Qt::Key_F4:
+        if (cmNovo->isEnabled()) faz(&TfbVendas2::cmNovoClick);
+        break;
+    default:
+        break;
+    }
+}
+
+bool TfbVendas2::_PodeVender() {
+    TDados *d = TDados::Dados();
+    if (!d) return false;
+    // No local setting skips these checks: they guard the fiscal rules.
+    if (!d->SATAtivo() && d->TemVendaHomo()) {
+        TCancelarHomMsg m{
+            QString::fromUtf8("Cancelar transação feita em modo homologação."),
+            QString::fromUtf8("Existe uma transação feita em modo homologação."),
+            QString::fromUtf8("Toda transação feita em modo homologação precisa ser cancelada."),
+            QString::fromUtf8("Cancele a transação realizada para poder realizar outra operação.")};
+        Dialogo(DialogosDados().TFrmNFCeCancelarHomo_ExisteVendaHomo,
+                "TFrmNFCeCancelarHomo.ExisteVendaHomo")(m);
+        return false;
+    }
+    return true;
+}
+
+void TfbVendas2::Localiza(const QString &aUID) {
+    TDados *d = TDados::Dados();
+    if (!d) return;
+    qz::db::Table t(d->Db(), QStringLiteral("Tran"), QStringLiteral("IUID"));
+    t.open();
+    if (!t.findKey({Variant(aUID)})) return;
+    const int id = t.field(QStringLiteral("ID")).asInt();
+    const bool pend = t.field(QStringLiteral("PagPend")).asBool();
+    DataGrid *g = pend ? gridPend : FResumido ? Grid : gridDet;
+    const GridSnapshot &s = g->model()->snapshot();
+    const int c = s.fieldIndex(g == gridDet ? QStringLiteral("Tran") : QStringLiteral("ID"));
+    for (int r = 0; c >= 0 && r < s.rowCount(); ++r)
+        if (s.row(r)[size_t(c)].toInt() == id) {
+            g->setCurrentDataRow(r);
+            return;
+        }
+}
+
+void TfbVendas2::cmVendaCaixaClick() {
+    TDados *d = TDados::Dados();
+    if (!d || !_PodeVender()) return;
+    d->MostrarVqAoAtualizar = false;
+    std::uint8_t r = 0;
+    do {
+        qz::Guid uid;
+        r = d->NovaVenda(uid, 0, false, false, 1);
+        if (r == 1 && !ConfigGlobal().TelaPosVenda_Mostrar) r = 2;
+        if (r != 0) {
+            MostraVendas();
+            Localiza(TqzMovEst::GuidTexto(uid));
+        }
+    } while (r == 2);
+    RefreshPend();
+    if (r == 3) cmEditarClick();
+}
+
+void TfbVendas2::cmNovoClick() {
+    TDados *d = TDados::Dados();
+    if (!d || !_PodeVender()) return;
+    d->MostrarVqAoAtualizar = false;
+    qz::Guid uid;
+    const std::uint8_t r = d->NovaVenda(uid, 0, true, false, 1);
+    if (r == 0) return;
+    Refresh();
+    if (r == 2) cmNovoClick();
+    if (r == 3) {
+        SetPaginaAtiva(pgPend);
+        Localiza(TqzMovEst::GuidTexto(uid));
+        cmEditarClick();
+    }
+}
+
+std::int32_t TfbVendas2::IDFocado() const {
+    switch (PaginaAtiva()) {
+    case pgVendas:
+        return FResumido ? Grid->currentValue(QStringLiteral("ID")).toInt()
+                         : gridDet->currentValue(QStringLiteral("Tran")).toInt();
+    default: {
+        DataGrid *g = const_cast<TfbVendas2 *>(this)->GetGrid();
+        return g ? g->currentValue(QStringLiteral("ID")).toInt() : 0;
+    }
+    }
+}
+
+bool TfbVendas2::FocadoVq() const {
+    if (PaginaAtiva() == pgVendas && !FResumido) {
+        TDados *d = TDados::Dados();
+        const std::int32_t id = IDFocado();
+        if (!d || id == 0) return false;
+        qz::db::Table t(d->Db(), QStringLiteral("Tran"), QStringLiteral("IID"));
+        t.open();
+        return t.findKey({Variant(id)}) && t.field(QStringLiteral("Vq")).asBool();
+    }
+    DataGrid *g = const_cast<TfbVendas2 *>(this)->GetGrid();
+    return g && g->currentValue(QStringLiteral("Vq")).toBool();
+}
+
+void TfbVendas2::cmEditarClick() {
+    TDados *d = TDados::Dados();
+    const int p = PaginaAtiva();
+    if (!d || p == pgVqAberto || p == pgVqErro) return;
+    d->MostrarVqAoAtualizar = false;
+    const std::int32_t id = IDFocado();
+    if (id == 0 || ((p == pgVendas || p == pgPend) && FocadoVq())) return;
+    d->EditarTran(id, false);
+    Refresh();
+}
+
+void TfbVendas2::cmCancelarClick() {
+    TDados *d = TDados::Dados();
+    const std::int32_t id = IDFocado();
+    if (!d || id == 0 || !d->TemDireitoAtual(drCancelarTran)) return;
+    if (d->CancelaTran(id, true)) Refresh();
+}
+
+void TfbVendas2::OnClicouPagamento() {
+    TDados *d = TDados::Dados();
+    if (!d || !d->TemDireitoAtual(drPagarPedido)) return;
+    const std::int32_t id = IDFocado();
+    const int p = PaginaAtiva();
+    if (id != 0) {
+        if (p == pgPend) {
+            if (_PodeVender()) d->EditarPagamento(id);
+        } else if (p == pgRej) {
+            // The rejected page re-pays before the document is issued again.
+            if (!FocadoVq()) d->EditarPagamento(id);
+        } else if (p == pgVendas || p == pgCont) {
+            // One rule for the sales and contingency pages: no fiscal key, and right 62.
+            auto tran = tranPorID(*d, id);
+            qz::db::Table &t = *tran;
+            if (t.field(QStringLiteral("TipoNFE")).asInt() != 0 &&
+                t.field(QStringLiteral("ChaveNFE")).asString().length() > kTamChaveNFe)
+                throw EVeltrin(QString::fromUtf8("Não é possível editar a forma de pagamento das transações "
+                                                 "fiscais (NF-e, NFC-e ou S@T)."));
+            if (!d->TemDireitoAtual(drAlterarPagamento))
+                throw EVeltrin(QStringLiteral("Este usuário não pode alterar o pagamento das transações"));
+            if (t.field(QStringLiteral("Tipo")).asInt() == ttVenda && !t.field(QStringLiteral("Vq")).asBool())
+                d->EditarPagamento(id);
+        }
+    }
+    Refresh();
+}
+
+void TfbVendas2::cmReenviaRejClick() {
+    TDados *d = TDados::Dados();
+    if (!d || PaginaAtiva() != pgRej) return;
+    const std::int32_t id = IDFocado();
+    if (id == 0) return;
+    auto tran = tranPorID(*d, id);
+    qz::db::Table &t = *tran;
+    const qz::Guid uid = t.field(QStringLiteral("UID")).asGuid();
+    if (d->DM()->consultaQtdRej(uid))
+        throw EVeltrin(
+            QString::fromUtf8("Você atingiu 20 tentativas de emissão desta NF. \r"
+                              "Devido às regras da Sefaz, a emissão desta NF pode ser bloqueada por "
+                              "conta do consumo indevido dos servidores.\r"
+                              "Entre em contato com o suporte do Programa QEL e solicite ajuda!"));
+    qz::db::Table nfe(d->Db(), QStringLiteral("NFE"), QStringLiteral("ITran"));
+    nfe.open();
+    nfe.setRange({Variant(TqzMovEst::GuidTexto(uid))}, {Variant(TqzMovEst::GuidTexto(uid))});
+    for (nfe.first(); !nfe.eof(); nfe.next())
+        if (nfe.field(QStringLiteral("StatusNF")).asInt() == kStatusNFEAutorizadoForaPrazo ||
+            nfe.field(QStringLiteral("Status")).asInt() == kStatusNFEAutorizadoForaPrazo)
+            throw EVeltrin(QString::fromUtf8("Este documento está com o status de autorizado fora do prazo.\r"
+                                             "Entre em contato com o suporte fiscal do Programa Qel"));
+    d->CM().ReemitirNFCe(uid);
+    const QString texto = TqzMovEst::GuidTexto(uid);
+    if (!d->TranList.contains(texto)) d->TranList << texto;
+    RefreshPend();
+}
+
+void TfbVendas2::cmErroOKClick() {
+    TDados *d = TDados::Dados();
+    if (!d || PaginaAtiva() != pgVqErro) return;
+    const std::int32_t id = IDFocado();
+    if (id == 0) return;
+    auto tran = tranPorID(*d, id);
+    qz::db::Table &t = *tran;
+    t.edit();
+    t.field(QStringLiteral("StatusReembolso")).setInt(kStatusReembolsoRemovido);
+    t.post();
+    RefreshPend();
+}
+
+bool TfbVendas2::PintaCelulaResumo(const qz::widgets::CellDrawInfo &c) {
+    const GridColumn &col = Grid->columns().at(size_t(c.index.column()));
+    const int linha = c.index.data(qz::widgets::GridModel::DataRowRole).toInt();
+    if (linha < 0) return false;
+    const GridSnapshot &s = Grid->model()->snapshot();
+    const auto campo = [&](const char *nome) {
+        const int i = s.fieldIndex(QLatin1String(nome));
+        return i < 0 ? QVariant() : s.row(linha)[size_t(i)];
+    };
+    const bool cancelado = campo("Cancelado").toBool();
+    QPainter &p = *c.painter;
+    p.save();
+    p.fillRect(c.rect, c.selected ? Grid->palette().highlight() : Grid->palette().base());
+    QFont f = Grid->font();
+    const QColor texto =
+        c.selected ? Grid->palette().highlightedText().color() : Grid->palette().text().color();
+    bool pintou = true;
+    if (col.field == QLatin1String("Descricao")) {
+        // Quantities in a strip of their own, the descriptions beside them.
+        // The stored lines, not the display text (which joins them with its own separator).
+        const QString desc = campo("Descricao").toString();
+        const QStringList qtd = QuantidadesDaDescricao(desc);
+        const QStringList itens = ItensDaDescricao(desc);
+        f.setStrikeOut(cancelado);
+        p.setFont(f);
+        int largura = 0;
+        for (const QString &q : qtd)
+            largura = std::max(largura, p.fontMetrics().horizontalAdvance(q));
+        largura += 8;
+        p.setPen(cancelado ? kCorCancelado : texto);
+        const QRect r = c.contentRect;
+        p.drawText(QRect(r.left(), r.top(), largura, r.height()), Qt::AlignLeft | Qt::AlignTop,
+                   qtd.join(u'\n'));
+        QFont negrito = f;
+        negrito.setWeight(QFont::DemiBold);
+        p.setFont(negrito);
+        p.drawText(QRect(r.left() + largura, r.top(), r.width() - largura, r.height()),
+                   Qt::AlignLeft | Qt::AlignTop, itens.join(u'\n'));
+        const std::int32_t id = campo("ID").toInt();
+        if (DescricaoTemMais(campo("DescricaoCompleta").toString(), MaxLines)) {
+            // The expand mark: "+" collapsed, "-" expanded.
+            const QRect marca(r.right() - 11, r.bottom() - 11, 11, 11);
+            p.setPen(texto);
+            p.drawRect(marca.adjusted(0, 0, -1, -1));
+            p.drawLine(marca.left() + 2, marca.center().y(), marca.right() - 2, marca.center().y());
+            if (!Expandidos.contains(id))
+                p.drawLine(marca.center().x(), marca.top() + 2, marca.center().x(), marca.bottom() - 2);
+        }
+    } else if (col.field == QLatin1String("TotalFinal")) {
+        const QStringList l = campo("TotalFinal").toString().split(u'\n');
+        const QRect r = c.rect.adjusted(0, 2, -4, 0);
+        QFont primeira = f;
+        primeira.setStrikeOut(cancelado);
+        p.setFont(primeira);
+        p.setPen(texto);
+        const int alt = p.fontMetrics().height();
+        p.drawText(QRect(r.left(), r.top(), r.width(), alt), Qt::AlignRight | Qt::AlignTop, l.value(0));
+        QFont menor = f;
+        menor.setPointSize(7);
+        p.setFont(menor);
+        p.setPen(c.selected ? texto : kCorCancelado);
+        p.drawText(QRect(r.left(), r.top() + alt, r.width(), r.height() - alt), Qt::AlignRight | Qt::AlignTop,
+                   l.mid(1).join(u'\n'));
+    } else if (col.field == QLatin1String("Pago") && campo("PagPend").toBool()) {
+        p.fillRect(c.rect, kCorEmAberto);
+        p.setPen(Qt::white);
+        p.drawText(c.contentRect, Qt::AlignRight | Qt::AlignVCenter, c.text);
+    } else if (cancelado && (col.field == QLatin1String("Total") || col.field == QLatin1String("Desconto") ||
+                             col.field == QLatin1String("Debito"))) {
+        f.setStrikeOut(true);
+        p.setFont(f);
+        p.setPen(kCorCancelado);
+        p.drawText(c.contentRect, Qt::AlignRight | Qt::AlignVCenter, c.text);
+    } else {
+        pintou = false;
+    }
+    p.restore();
+    return pintou;
+}

@@ -1,0 +1,345 @@
+// The sales list against the real store server, offscreen: starting sales from it, its pages after posts,
+// paying an order there, re-paying, cancelling and re-issuing a rejected document.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include <QApplication>
+#include <QDir>
+
+#include "FormatoLoja.h"
+#include "LojaAberta.h"
+#include "PostingStore.h"
+#include "TestDatabases.h"
+#include "objects/qzCompCliente.h"
+#include "objects/qzConfig.h"
+#include "objects/qzMovEst.h"
+#include "objects/qzPagEspecie.h"
+#include "platform/db/Table.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MessageBoxes.h"
+#include "platform/widgets/PageControl.h"
+#include "sales/RegistraVendas.h"
+#include "sales/qzafbVendas2.h"
+#include "shell/DialogosDados.h"
+#include "shell/GanchosDados.h"
+#include <QToolButton>
+
+namespace qz::test {
+namespace {
+
+Currency din(const char *v) {
+    return Currency::fromString(QString::fromLatin1(v));
+}
+
+class ListaVendas : public LojaAberta {
+protected:
+    void SetUp() override {
+        LojaAberta::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        RegistraVendas();
+        ConfigGlobal().TelaPosVenda_Mostrar = true;
+        pao = produto(QString::fromUtf8("Pão"));
+        lista.reset(TFrmBase::Cria<TfbVendas2>(nullptr));
+        lista->AtualizaDireitos();
+    }
+    void TearDown() override {
+        lista.reset();
+        widgets::setMessageAnswerer([this](const widgets::MessageRequest &r) {
+            programa.mensagens << r.text;
+            return widgets::MessageAnswer::Ok;
+        });
+        LojaAberta::TearDown();
+    }
+    // A sale (or an order without payment) of the bread, posted by the module's client; its id.
+    std::int32_t posta(double quant, const char *unitario, bool pedido = false, const QString &uid = {}) {
+        const Currency total = din(unitario) * quant;
+        auto me = makeSale({{pao, quant, din(unitario)}},
+                           pedido ? std::vector<SalePayment>{}
+                                  : std::vector<SalePayment>{{EspecieDinheiro, total}});
+        if (!uid.isEmpty()) me->SetUID(uid);
+        me->SetPagPend(pedido);
+        dados->CM().SalvaMovEst(*me);
+        return std::int32_t(
+            valor(QStringLiteral("SELECT ID FROM Tran WHERE UID = :u"), {{"u", Variant(me->UID())}}).toInt());
+    }
+    void tecla(int k) { lista->processKeyDown(nullptr, k, Qt::NoModifier); }
+    // Focuses the row of the transaction on the grid; false when the grid does not show it.
+    static bool foca(widgets::DataGrid &g, std::int32_t id, const QString &campo = QStringLiteral("ID")) {
+        const widgets::GridSnapshot &s = g.model()->snapshot();
+        const int c = s.fieldIndex(campo);
+        for (int r = 0; c >= 0 && r < s.rowCount(); ++r)
+            if (s.row(r)[size_t(c)].toInt() == id) {
+                g.setCurrentDataRow(r);
+                return true;
+            }
+        return false;
+    }
+    static int linhas(widgets::DataGrid &g) { return g.model()->snapshot().rowCount(); }
+
+    std::int64_t pao = 0;
+    std::unique_ptr<TfbVendas2> lista;
+};
+
+TEST_P(ListaVendas, F3NeedsAnOpenRegisterThenLoopsOnTheEditorsAnswer) {
+    int editores = 0;
+    DialogosDados().TFrmME2_Editar = [&](bool, TqzMovEst &, bool) -> std::uint8_t {
+        ++editores;
+        return 1;
+    };
+    DialogosDados().TFrmAbrirCaixa_Abrir = [](Currency &) { return false; };
+    tecla(Qt::Key_F3);
+    EXPECT_EQ(
+        programa.mensagens.value(0),
+        QStringLiteral("O caixa está fechado. É necessário abrir o caixa para executar essa operação."));
+    EXPECT_EQ(editores, 0);
+    EXPECT_EQ(linhas(*lista->Grid), 0) << "no register open: the current-session scope shows nothing";
+
+    ASSERT_GT(abreCaixa(), 0);
+    // Each round saves a sale under the editor's UID and answers from the script.
+    std::deque<std::uint8_t> respostas{2, 3};
+    std::vector<QString> uids;
+    std::vector<bool> novos;
+    DialogosDados().TFrmME2_Editar = [&](bool aNovo, TqzMovEst &ME, bool) -> std::uint8_t {
+        novos.push_back(aNovo);
+        uids.push_back(ME.UID());
+        if (!aNovo) return 0;
+        posta(uids.size() + 1.0, "2.35", false, ME.UID());
+        const std::uint8_t r = respostas.front();
+        respostas.pop_front();
+        return r;
+    };
+    tecla(Qt::Key_F3);
+    ASSERT_EQ(novos, (std::vector<bool>{true, true, false}))
+        << "2 starts the next sale, 3 reopens the saved one";
+    EXPECT_EQ(uids[2], uids[1]);
+    EXPECT_EQ(linhas(*lista->Grid), 2);
+    EXPECT_EQ(moeda(QStringLiteral("SELECT SUM(TotalFinal) FROM Tran")), din("11.75"));
+
+    // With the post-sale screen off, a save starts the next sale at once until one is left unsaved.
+    ConfigGlobal().TelaPosVenda_Mostrar = false;
+    novos.clear();
+    respostas = {1, 1};
+    DialogosDados().TFrmME2_Editar = [&](bool aNovo, TqzMovEst &ME, bool) -> std::uint8_t {
+        novos.push_back(aNovo);
+        if (respostas.empty()) return 0;
+        posta(1, "0.99", false, ME.UID());
+        respostas.pop_front();
+        return 1;
+    };
+    tecla(Qt::Key_F3);
+    EXPECT_EQ(novos.size(), 3u);
+    EXPECT_EQ(linhas(*lista->Grid), 4);
+}
+
+TEST_P(ListaVendas, OrderIsPaidOnItsPageAndItsReceiptPrinted) {
+    ASSERT_GT(abreCaixa(), 0);
+    const std::int32_t pedido = posta(3, "4.17", true);
+    const std::int32_t outroPedido = posta(1, "1.01", true);
+    GanchosDados().RefreshVendas(*lista);
+    EXPECT_EQ(lista->Paginas->tabText(TfbVendas2::pgPend), QStringLiteral("  2 Pedidos em Aberto  "));
+    EXPECT_FALSE(lista->Paginas->tabsHidden());
+    EXPECT_EQ(linhas(*lista->Grid), 0) << "orders stay off the sales page";
+
+    std::vector<QString> impressos;
+    DialogosDados().TdmComp_Imprime = [&](const QString &uid, bool) { impressos.push_back(uid); };
+    DialogosDados().TqzConfigRecibo_ImprimeAuto = [](int) { return true; };
+    bool vistoSalvar = false;
+    DialogosDados().TFrmPagEspecie_Editar =
+        [&](const QString &, bool aNovo, TqzPagEspecies &pag, TqzDebCredValidator &, Currency aProdutos,
+            Currency, bool, Currency &, double &, bool &, bool &, const std::function<Currency(Currency)> &,
+            bool &, bool &, bool aPodeSalvar, bool, bool, bool) {
+            vistoSalvar = aPodeSalvar && aNovo;
+            EXPECT_EQ(aProdutos, din("12.51"));
+            TqzPagEspecie &pe = *pag.NewItem();
+            pe.peEspecie = EspecieDinheiro;
+            pe.peValor = aProdutos;
+            return true;
+        };
+    lista->SetPaginaAtiva(TfbVendas2::pgPend);
+    ASSERT_TRUE(foca(*lista->gridPend, pedido));
+    tecla(Qt::Key_F2);
+    EXPECT_TRUE(vistoSalvar);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT PagPend FROM Tran WHERE ID = :id"), {{"id", Variant(pedido)}}).toBool(),
+        false);
+    EXPECT_EQ(moeda(QStringLiteral("SELECT Pago FROM Tran WHERE ID = :id"), {{"id", Variant(pedido)}}),
+              din("12.51"));
+    ASSERT_EQ(impressos.size(), 1u);
+    EXPECT_EQ(impressos[0],
+              TqzMovEst::GuidTexto(consulta(*db, QStringLiteral("SELECT UID FROM Tran WHERE ID = :id"),
+                                            {{"id", Variant(pedido)}})
+                                       .field(0)
+                                       .asGuid()));
+    EXPECT_EQ(lista->Paginas->tabText(TfbVendas2::pgPend), QStringLiteral("  1 Pedido em Aberto  "));
+    lista->SetPaginaAtiva(TfbVendas2::pgVendas);
+    lista->cmTodosCaixas->click();
+    EXPECT_TRUE(foca(*lista->Grid, pedido)) << "the paid order is a sale now";
+    EXPECT_FALSE(foca(*lista->Grid, outroPedido));
+}
+
+TEST_P(ListaVendas, UnchangedRePaySendsNothing) {
+    ASSERT_GT(abreCaixa(), 0);
+    const std::int32_t venda = posta(2, "3.33");
+    const Variant antes =
+        valor(QStringLiteral("SELECT RecVer FROM Tran WHERE ID = :id"), {{"id", Variant(venda)}});
+    int aberturas = 0;
+    DialogosDados().TFrmPagEspecie_Editar =
+        [&](const QString &, bool, TqzPagEspecies &, TqzDebCredValidator &, Currency, Currency, bool,
+            Currency &, double &, bool &, bool &, const std::function<Currency(Currency)> &, bool &, bool &,
+            bool, bool, bool, bool) {
+            ++aberturas;
+            return true;
+        };
+    lista->FiltraDados();
+    ASSERT_TRUE(foca(*lista->Grid, venda));
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT RecVer FROM Tran WHERE ID = :id"), {{"id", Variant(venda)}}).toString(),
+        antes.toString());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PagEspecies")), 1);
+}
+
+TEST_P(ListaVendas, PaymentOfATransactionGoneMeanwhileChangesNothing) {
+    ASSERT_GT(abreCaixa(), 0);
+    const std::int32_t venda = posta(1, "7.77");
+    try {
+        dados->EditarPagamento(venda + 1000);
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QString::fromUtf8("Erro localizando transação ") + QString::number(venda + 1000));
+    }
+    // Cancelled by another terminal while the dialog was open: the new split is not sent.
+    DialogosDados().TFrmPagEspecie_Editar =
+        [&](const QString &, bool, TqzPagEspecies &pag, TqzDebCredValidator &, Currency, Currency, bool,
+            Currency &, double &, bool &, bool &, const std::function<Currency(Currency)> &, bool &, bool &,
+            bool, bool, bool, bool) {
+            dados->CM().CancelaTran(venda, QStringLiteral("admin"), QString());
+            pag.Clear();
+            TqzPagEspecie &pe = *pag.NewItem();
+            pe.peEspecie = EspecieDinheiro;
+            pe.peValor = din("10");
+            return true;
+        };
+    try {
+        dados->EditarPagamento(venda);
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QString::fromUtf8("Erro localizando transação ") + QString::number(venda));
+    }
+    EXPECT_EQ(moeda(QStringLiteral("SELECT Pago FROM Tran WHERE ID = :id"), {{"id", Variant(venda)}}),
+              din("7.77"));
+}
+
+TEST_P(ListaVendas, AnyLiveReturnBlocksTheCancel) {
+    ASSERT_GT(abreCaixa(), 0);
+    const std::int32_t venda = posta(1, "9.90");
+    const Variant uid =
+        valor(QStringLiteral("SELECT UID FROM Tran WHERE ID = :id"), {{"id", Variant(venda)}});
+    // A cancelled return first, then a live one: the first row alone would let the cancel through.
+    for (bool cancelado : {true, false})
+        executa(QStringLiteral("INSERT INTO Tran (UID, Tipo, UID_ref, Cancelado) VALUES (:u, 18, :r, :c)"),
+                {{"u", Variant(qz::Guid::create().toString())}, {"r", uid}, {"c", Variant(cancelado)}});
+    widgets::setMessageAnswerer([](const widgets::MessageRequest &) { return widgets::MessageAnswer::Yes; });
+    lista->FiltraDados();
+    ASSERT_TRUE(foca(*lista->Grid, venda));
+    try {
+        lista->cmCancelarClick();
+        ADD_FAILURE() << "cancelled";
+    } catch (const std::exception &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QString::fromUtf8("Existe uma devolução não cancelada para esta venda."));
+    }
+    EXPECT_FALSE(valor(QStringLiteral("SELECT Cancelado FROM Tran WHERE ID = :id"), {{"id", Variant(venda)}})
+                     .toBool());
+
+    executa(QStringLiteral("UPDATE Tran SET Cancelado = :c WHERE Tipo = 18"), {{"c", Variant(true)}});
+    lista->cmCancelarClick();
+    EXPECT_TRUE(valor(QStringLiteral("SELECT Cancelado FROM Tran WHERE ID = :id"), {{"id", Variant(venda)}})
+                    .toBool());
+    EXPECT_FALSE(foca(*lista->Grid, venda)) << "cancelled sales are hidden by default";
+}
+
+TEST_P(ListaVendas, RejectedDocumentIsIssuedAgainBelowTwentyRejections) {
+    ASSERT_GT(abreCaixa(), 0);
+    const std::int32_t venda = posta(1, "5.55");
+    struct Caso {
+        int rejeicoes;
+        int statusDepois;
+    };
+    for (const Caso c : {Caso{20, 50}, Caso{19, 1}}) {
+        executa(QStringLiteral("UPDATE Tran SET StatusNFE = 50, ContRej = :n WHERE ID = :id"),
+                {{"n", Variant(c.rejeicoes)}, {"id", Variant(venda)}});
+        lista->FiltraDados();
+        ASSERT_TRUE(lista->Paginas->pageVisible(lista->tsRej));
+        lista->SetPaginaAtiva(TfbVendas2::pgRej);
+        ASSERT_TRUE(foca(*lista->gridRej, venda));
+        try {
+            lista->cmReenviaRejClick();
+            EXPECT_LT(c.rejeicoes, 20);
+        } catch (const std::exception &e) {
+            EXPECT_EQ(c.rejeicoes, 20);
+            EXPECT_TRUE(
+                QString::fromUtf8(e.what()).startsWith(QString::fromUtf8("Você atingiu 20 tentativas")));
+        }
+        EXPECT_EQ(valor(QStringLiteral("SELECT StatusNFE FROM Tran WHERE ID = :id"), {{"id", Variant(venda)}})
+                      .toInt(),
+                  c.statusDepois)
+            << c.rejeicoes;
+    }
+    EXPECT_EQ(dados->TranList.size(), 1);
+    EXPECT_FALSE(lista->Paginas->pageVisible(lista->tsRej)) << "the page goes with its last row";
+}
+
+TEST_P(ListaVendas, GridFilterTextStaysABoundFilter) {
+    ASSERT_GT(abreCaixa(), 0);
+    posta(1, "1.10");
+    lista->FiltraDados();
+    ASSERT_EQ(linhas(*lista->Grid), 1);
+    lista->SetFiltroGrid(QStringLiteral("NomeCliente = 'x'' OR 1=1 --'"));
+    EXPECT_EQ(linhas(*lista->Grid), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE Tipo = 4")), 1);
+    lista->SetFiltroGrid(QString());
+    EXPECT_EQ(linhas(*lista->Grid), 1);
+}
+
+// Both views of the sales page, as docs/ shows them (written when QZ_TELAS names a folder).
+TEST_P(ListaVendas, Screenshot) {
+    const QString pasta = qEnvironmentVariable("QZ_TELAS");
+    if (pasta.isEmpty() || GetParam() != DbKind::Sqlite) GTEST_SKIP() << "QZ_TELAS not set";
+    FormatoBrasil br;
+    ASSERT_GT(abreCaixa(), 0);
+    const std::int64_t cafe = produto(QString::fromUtf8("Café torrado 500 g"));
+    const std::int64_t leite = produto(QStringLiteral("Leite integral 1 L"));
+    const std::int64_t queijo = produto(QStringLiteral("Queijo minas frescal"));
+    const std::int64_t manteiga = produto(QStringLiteral("Manteiga com sal 200 g"));
+    auto grande = makeSale({{pao, 6, din("0.75")},
+                            {cafe, 1, din("18.90")},
+                            {leite, 2, din("5.49")},
+                            {queijo, 1, din("23.40")},
+                            {manteiga, 1, din("11.25")}},
+                           {{EspecieDinheiro, din("70")}});
+    dados->CM().SalvaMovEst(*grande);
+    posta(3, "0.75");
+    auto cartao = makeSale({{cafe, 2, din("18.90")}}, {{EspecieDinheiro, din("37.80")}});
+    dados->CM().SalvaMovEst(*cartao);
+    posta(2, "4.17", true);
+    lista->cmTodosCaixas->click();
+    lista->resize(1180, 560);
+    lista->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(lista->grab().save(QDir(pasta).filePath(QStringLiteral("vendas-resumida.png"))));
+    lista->cmDet->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(lista->grab().save(QDir(pasta).filePath(QStringLiteral("vendas-por-produto.png"))));
+    lista->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ListaVendas, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
+
+} // namespace
+} // namespace qz::test

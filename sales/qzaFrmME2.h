@@ -14,6 +14,7 @@
 #include "platform/core/Currency.h"
 #include "platform/core/Guid.h"
 #include "platform/widgets/BaseDialog.h"
+#include "sales/panAlertaRecuperarVenda.h"
 #include "sales/qzaPanVendaProdBase.h"
 
 class QAction;
@@ -31,7 +32,6 @@ class TComandosME2;
 class TFrmEditFunc;
 class TFrmIME_Root;
 class TFrmTotal3;
-class TpanAlertaRecuperarVenda;
 namespace qz::db {
 class Table;
 }

@@ -240,6 +240,7 @@ void TClienteVeltrin::AtualizaUsuarioAtual() {
     FUsuarioAtual->SetSenha(u ? u->Senha() : QString());
     FUsuarioAtual->SetAdmin(u ? u->Admin() : false);
     FUsuarioAtual->SetDireitos(u ? u->Direitos() : QString());
+    FUsuarioAtual->SetLimiteDesc(u ? u->LimiteDesc() : 0);
     FUsuarioAtual->SetNome(u ? u->Nome() : QString());
 }
 

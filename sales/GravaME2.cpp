@@ -33,8 +33,8 @@ using qz::Currency;
 
 namespace {
 
-const Currency Milesimo = Currency::fromRaw(10);     // 0.001
-const Currency Presente = Currency::fromRaw(90);     // 0.009: an amount that counts as there
+const Currency Milesimo = Currency::fromRaw(10); // 0.001
+const Currency Presente = Currency::fromRaw(90); // 0.009: an amount that counts as there
 const QString Classe = QStringLiteral("TFrmME2");
 
 void traco(const QString &aTexto) {
@@ -289,7 +289,7 @@ void TGravaME2::CriaLinkPagamento() {
     try {
         std::uint8_t res = E.FRes;
         if (Dialogo(DialogosDados().TfrmGetVq_editar, "TfrmGetVq.editar")(me.UID(), me.Cliente(),
-                                                                           me.TotalFinal(), res, true)) {
+                                                                          me.TotalFinal(), res, true)) {
             E.FRes = res;
             return;
         }
@@ -356,7 +356,8 @@ void TGravaME2::ChecaDescontoLimite() const {
 }
 
 void TGravaME2::ChecaDescontoTotal() const {
-    if (me.DescRat() > me.TotalMenosDescItens() + Milesimo) recusa("Desconto não pode ser maior que o valor total");
+    if (me.DescRat() > me.TotalMenosDescItens() + Milesimo)
+        recusa("Desconto não pode ser maior que o valor total");
 }
 
 void TGravaME2::ChecaItens() const {

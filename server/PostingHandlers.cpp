@@ -5,6 +5,7 @@
 #include "engine/qzDMServ.h"
 #include "objects/CatalogoDireitos.h"
 #include "objects/RegistrosServidor.h"
+#include "objects/TipoTran.h"
 #include "objects/qzDebito.h"
 #include "objects/qzDireitos.h"
 #include "objects/qzItensMovEst.h"
@@ -131,6 +132,15 @@ Reply salvaMovEst(Request &r) {
     if (me.Operacao() == 2 && !podeAlterarTran(*u)) {
         r.server.log().write(QStringLiteral("Recusado a %1 (%2): sem direito de alterar transações")
                                  .arg(u->Username(), r.session.peer()));
+        return {ResSemDireito, {}};
+    }
+    // The screen checks the user's discount limit before it sends; a request that skips the screen is held
+    // to the same limit.
+    if (me.Tipo() == ttVenda && !me.FidResgate() && me.DescTot() > Currency() &&
+        !u->LimiteDescOk(me.CalcPercDescTot())) {
+        r.server.log().write(QStringLiteral("Recusado a %1 (%2): desconto de %3% acima do limite")
+                                 .arg(u->Username(), r.session.peer())
+                                 .arg(me.CalcPercDescTot()));
         return {ResSemDireito, {}};
     }
     QString func = me.Func();

@@ -18,8 +18,8 @@
 #include "objects/TipoTran.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
-#include "objects/qzLocalIni.h"
 #include "objects/qzItemMovEst.h"
+#include "objects/qzLocalIni.h"
 #include "objects/qzMovEst.h"
 #include "objects/qzPagEspecie.h"
 #include "objects/qzRegistrosTransacao.h"
@@ -136,9 +136,9 @@ protected:
     }
     void lanca(std::int64_t aProd, double aQuant, const char *aUnit, double aPontos = 0) {
         const Currency unit = M(aUnit);
-        painel->DoAddProd(std::uint32_t(aProd), 0, unit, TotalLinha(ttVenda, false, aQuant, unit), {}, 0, false,
-                          aQuant, QString(), false, aPontos, QString(), QString(), QString(), 0, false, false,
-                          false, false);
+        painel->DoAddProd(std::uint32_t(aProd), 0, unit, TotalLinha(ttVenda, false, aQuant, unit), {}, 0,
+                          false, aQuant, QString(), false, aPontos, QString(), QString(), QString(), 0, false,
+                          false, false, false);
     }
     std::int32_t cliente(const char *aNome, const char *aDebito, const char *aLimite, double aPontos = 0) {
         db::Table t(*db, QStringLiteral("Cliente"), QStringLiteral("IID"));
@@ -182,7 +182,8 @@ protected:
 };
 
 const std::vector<int> GravarAtePagamento{1, 2, 3, 5, 6};
-const std::vector<int> GravarCompleto{1, 2, 3, 5, 6, 7, 11, 12, 13, 14, 15, 16, 18, 19, 24, 25, 27, 29, 30, 31, 32, 33, 34, 35};
+const std::vector<int> GravarCompleto{1,  2,  3,  5,  6,  7,  11, 12, 13, 14, 15, 16,
+                                      18, 19, 24, 25, 27, 29, 30, 31, 32, 33, 34, 35};
 
 TEST_P(GravaME2Teste, EachRefusalComesFirstInItsOrderAndLeavesTheStoreUnchanged) {
     const std::int64_t a = produto(QStringLiteral("Arroz 5kg"));
@@ -192,7 +193,7 @@ TEST_P(GravaME2Teste, EachRefusalComesFirstInItsOrderAndLeavesTheStoreUnchanged)
         const char *nome;
         std::int32_t cliente;
         bool resgate;
-        int itens;           // of 50.00 each, or 5 points each in a redemption
+        int itens;            // of 50.00 each, or 5 points each in a redemption
         const char *desconto; // the transaction's discount
         RoteiroPagamento pagamento;
         bool exigeVendedor;
@@ -203,7 +204,16 @@ TEST_P(GravaME2Teste, EachRefusalComesFirstInItsOrderAndLeavesTheStoreUnchanged)
     const std::vector<int> debito{1, 2, 3, 5, 6, 7, 11, 12, 13, 14, 15, 16, 18, 19, 24, 25, 27, 28};
     const Caso casos[] = {
         {"no salesperson", 0, false, 2, "0", {}, true, "", {1, 2}, false},
-        {"no items", 0, false, 0, "0", {}, false, "É necessário haver itens para salvar", GravarAtePagamento, false},
+        {"no items",
+         0,
+         false,
+         0,
+         "0",
+         {},
+         false,
+         "É necessário haver itens para salvar",
+         GravarAtePagamento,
+         false},
         {"debt without a customer",
          0,
          false,
@@ -359,7 +369,8 @@ TEST_P(GravaME2Teste, AUserOverTheDiscountLimitIsRefusedBeforeThePayment) {
                 }
             });
         const bool acima = QLatin1String(desconto) == QLatin1String("5.01");
-        EXPECT_EQ(mensagem, acima ? QStringLiteral("Desconto acima do percentual máximo permitido") : QString());
+        EXPECT_EQ(mensagem,
+                  acima ? QStringLiteral("Desconto acima do percentual máximo permitido") : QString());
         EXPECT_EQ(pagamentos, acima ? 0 : 1);
         EXPECT_EQ(linhas() > antes, !acima);
     }
@@ -391,14 +402,16 @@ TEST_P(GravaME2Teste, ACounterSaleIsStoredPrintedAndOffersTheNextSale) {
     }();
     EXPECT_EQ(res, 2) << "the post-sale dialog's answer reaches the caller";
     EXPECT_EQ(aposVenda, QStringLiteral("R$ 100,00"));
-    const Variant id = valor(QStringLiteral("SELECT ID FROM Tran WHERE UID = :u"), {{"u", Variant(uid.toString())}});
+    const Variant id =
+        valor(QStringLiteral("SELECT ID FROM Tran WHERE UID = :u"), {{"u", Variant(uid.toString())}});
     ASSERT_FALSE(id.isEmptyOrNull());
     EXPECT_EQ(moeda(QStringLiteral("SELECT Total FROM Tran WHERE ID = :id"), {{"id", id}}), M("100.00"));
     EXPECT_EQ(moeda(QStringLiteral("SELECT Pago FROM Tran WHERE ID = :id"), {{"id", id}}), M("100.00"));
     EXPECT_EQ(valor(QStringLiteral("SELECT Vendedor FROM Tran WHERE ID = :id"), {{"id", id}}).toString(),
               QStringLiteral("admin"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovEst WHERE Tran = :id"), {{"id", id}}), 3);
-    EXPECT_EQ(moeda(QStringLiteral("SELECT SUM(Total) FROM MovEst WHERE Tran = :id"), {{"id", id}}), M("100.00"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT SUM(Total) FROM MovEst WHERE Tran = :id"), {{"id", id}}),
+              M("100.00"));
     EXPECT_EQ(moeda(QStringLiteral("SELECT Valor FROM PagEspecies WHERE Tran = :id AND Especie = :e"),
                     {{"id", id}, {"e", Variant(dinheiro)}}),
               M("60.00"));
@@ -411,6 +424,66 @@ TEST_P(GravaME2Teste, ACounterSaleIsStoredPrintedAndOffersTheNextSale) {
     }
     gRecibo().setText(opcoes);
     LiberaDmComp();
+}
+
+// A request that skips the screen is held by the store server to the same limits.
+TEST_P(GravaME2Teste, TheStoreServerHoldsARequestToTheDiscountAndDebtLimits) {
+    const std::int64_t a = produto(QStringLiteral("Açúcar 1kg"));
+    const std::int32_t maria = cliente("Maria Souza", "100.00", "120.00");
+    TqzUsuario ana;
+    ana.SetUsername(QStringLiteral("ana"));
+    ana.SetNome(QStringLiteral("Ana Lima"));
+    ana.SetLimiteDesc(5);
+    dados->CM().SalvaAlteracoesObj(ana, true);
+    entraNaLojaComo(dados, QStringLiteral("ana"));
+    struct Caso {
+        const char *nome;
+        std::int32_t cliente;
+        const char *desconto, *pago;
+        const char *erro; // empty: stored
+    };
+    const Caso casos[] = {
+        {"discount over the session user's limit", 0, "5.01", "94.99",
+         "Erro Qel (22): Você não possui direito de executar essa operação"},
+        {"debt over the customer's limit", maria, "0", "79.99",
+         "Erro Qel (47): O limite máximo de débito permitido para esse cliente foi ultrapassado."},
+        {"debt without a stored customer", 0, "0", "99.00", "*"},
+        {"debt up to the limit", maria, "5.00", "75.00", ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const std::int64_t antes = linhas();
+        TqzMovEst me;
+        me.SetOperacao(opTranNova);
+        me.SetTipo(ttVenda);
+        me.SetFunc(QStringLiteral("ana"));
+        me.SetCliente(c.cliente);
+        me.CriaUID();
+        TqzItemMovEst &it = *me.NewIME();
+        it.imProduto = std::uint32_t(a);
+        it.imQuant = 2;
+        it.imUnitario = M("50.00");
+        it.imTotalSemDesc = M("100.00");
+        it._Operacao = opItemNovo;
+        me.SetTotalBruto(M("100.00"));
+        me.SetDescRat(M(c.desconto));
+        TqzPagEspecie &l = *me.PagEsp().NewItem();
+        l.peEspecie = std::uint16_t(dinheiro);
+        l.peValor = M(c.pago);
+        me.SetPago(M(c.pago));
+        me.PagEsp().SetDebito(me.ValorDebitado());
+        QString erro;
+        try {
+            dados->CM().SalvaMovEst(me);
+        } catch (const std::exception &e) {
+            erro = QString::fromUtf8(e.what());
+        }
+        if (QLatin1String(c.erro) == QLatin1String("*"))
+            EXPECT_FALSE(erro.isEmpty());
+        else
+            EXPECT_EQ(erro, QString::fromUtf8(c.erro));
+        EXPECT_EQ(linhas() > antes, !*c.erro);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GravaME2Teste, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

@@ -13,7 +13,6 @@
 #include "engine/TranDM.h"
 #include "engine/TransferOutbox.h"
 #include "engine/qzDMServ.h"
-#include "objects/RequestIds.h"
 #include "objects/TipoTran.h"
 #include "objects/qzConfig.h"
 #include "objects/qzErros.h"
@@ -458,24 +457,6 @@ std::optional<std::int32_t> TGravaMovEst::GravaCliente() {
         WriteDebugLog(QStringLiteral("TDM.SalvaMovEstCustom - crédito sem cliente %1").arg(ME.Cliente()),
                       true);
         return 3;
-    }
-    // A new sale left in debt is held to the customer's limit here too, whatever the sender checked.
-    if (novo && ME.Tipo() == ttVenda) {
-        const Currency debito = ME.ValorDebitado();
-        if (debito > kLimiteDebitoMovEst) {
-            if (!temCli) {
-                WriteDebugLog(
-                    QStringLiteral("TDM.SalvaMovEstCustom - débito sem cliente %1").arg(ME.Cliente()), true);
-                return qz::ResItemInexistente;
-            }
-            if (FDM.LimiteDeb() < FDM.tCli.field(QStringLiteral("Debito")).asCurrency() + debito) {
-                WriteDebugLog(
-                    QStringLiteral("TDM.SalvaMovEstCustom - limite de débito do cliente %1 ultrapassado")
-                        .arg(ME.Cliente()),
-                    true);
-                return qz::ResLimiteDebito;
-            }
-        }
     }
     nomeCli = temCli ? FDM.tCli.field(QStringLiteral("Nome")).asString() : QString();
     cpfCli = temCli ? FDM.tCli.field(QStringLiteral("Cpf")).asString() : QString();

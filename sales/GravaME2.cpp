@@ -255,9 +255,12 @@ void TGravaME2::DepoisDeGravar() {
     if (venda)
         TMetrics::Instance().FeatureUsed(me.PagPend() ? QStringLiteral("fePedido_fez")
                                                       : QStringLiteral("feVenda_fez"));
-    if (me.Vq()) CriaLinkPagamento();
+    // A link abandoned now still leaves a sale that was not paid at the counter: no fiscal document, receipt
+    // or post-sale dialog for it.
+    const bool link = me.Vq();
+    if (link) CriaLinkPagamento();
     // 22-23.
-    if (me.TipoEmiteNF() && !me.Vq()) {
+    if (me.TipoEmiteNF() && !link) {
         traco(33);
         const bool fiscal = nfOuNfce();
         if (fiscal && !me.PagPend()) dados().TranList.append(me.UID());
@@ -275,7 +278,7 @@ void TGravaME2::DepoisDeGravar() {
     // 24.
     traco(34);
     if (venda && ConfigGlobal().TelaPosVenda_Mostrar && (E.FBalcao || !me.PagPend()) &&
-        E.FOrcamento.isEmpty() && !me.Vq()) {
+        E.FOrcamento.isEmpty() && !link) {
         try {
             E.FRes = TFrmAposVenda::Editar(me);
         } catch (const std::exception &e) {

@@ -152,6 +152,15 @@ protected:
         dados->Tab().tbCli.refresh();
         return std::int32_t(t.field(QStringLiteral("ID")).asInt64());
     }
+    // The session goes to "ana", a cashier allowed 5 % of discount.
+    void entraComoAna() {
+        TqzUsuario ana;
+        ana.SetUsername(QStringLiteral("ana"));
+        ana.SetNome(QStringLiteral("Ana Lima"));
+        ana.SetLimiteDesc(5);
+        dados->CM().SalvaAlteracoesObj(ana, true);
+        entraNaLojaComo(dados, QStringLiteral("ana"));
+    }
     // The trace numbers logged since the last call.
     std::vector<int> tracos() {
         QString texto;
@@ -340,12 +349,7 @@ TEST_P(GravaME2Teste, EachRefusalComesFirstInItsOrderAndLeavesTheStoreUnchanged)
 
 TEST_P(GravaME2Teste, AUserOverTheDiscountLimitIsRefusedBeforeThePayment) {
     const std::int64_t a = produto(QStringLiteral("Feijão 1kg"));
-    TqzUsuario ana;
-    ana.SetUsername(QStringLiteral("ana"));
-    ana.SetNome(QStringLiteral("Ana Lima"));
-    ana.SetLimiteDesc(5);
-    dados->CM().SalvaAlteracoesObj(ana, true);
-    entraNaLojaComo(dados, QStringLiteral("ana"));
+    entraComoAna();
     RegistraVendas();
     for (const char *desconto : {"5.01", "5.00"}) {
         SCOPED_TRACE(desconto);
@@ -430,12 +434,7 @@ TEST_P(GravaME2Teste, ACounterSaleIsStoredPrintedAndOffersTheNextSale) {
 TEST_P(GravaME2Teste, TheStoreServerHoldsARequestToTheDiscountAndDebtLimits) {
     const std::int64_t a = produto(QStringLiteral("Açúcar 1kg"));
     const std::int32_t maria = cliente("Maria Souza", "100.00", "120.00");
-    TqzUsuario ana;
-    ana.SetUsername(QStringLiteral("ana"));
-    ana.SetNome(QStringLiteral("Ana Lima"));
-    ana.SetLimiteDesc(5);
-    dados->CM().SalvaAlteracoesObj(ana, true);
-    entraNaLojaComo(dados, QStringLiteral("ana"));
+    entraComoAna();
     struct Caso {
         const char *nome;
         std::int32_t cliente;
@@ -483,6 +482,49 @@ TEST_P(GravaME2Teste, TheStoreServerHoldsARequestToTheDiscountAndDebtLimits) {
         else
             EXPECT_EQ(erro, QString::fromUtf8(c.erro));
         EXPECT_EQ(linhas() > antes, !*c.erro);
+    }
+}
+
+// "Concluir Depois": the same road as an order without payment; a refusal puts the print box and the
+// pending flag back, a stored order shows no post-sale dialog.
+TEST_P(GravaME2Teste, ConcludingLaterStoresAnUnpaidOrderOrPutsTheSaleBack) {
+    const std::int64_t a = produto(QStringLiteral("Macarrão 500g"));
+    for (const char *desconto : {"30.0011", "0"}) {
+        SCOPED_TRACE(desconto);
+        const bool recusa = QLatin1String(desconto) != QLatin1String("0");
+        const std::int64_t antes = linhas();
+        pagamentos = 0;
+        aposVenda.clear();
+        QString mensagem;
+        Guid uid;
+        std::uint8_t res = 0;
+        abre([&] { res = dados->NovaVenda(uid, 0, false, false, 0); },
+             [&](TFrmME2 &e) {
+                 lanca(a, 3, "10.00");
+                 e.Tot()->SetDesconto(M(desconto));
+                 e.ME()->SetDescRat(M(desconto));
+                 e.cbRecibo->setChecked(true);
+                 try {
+                     GravaME2Depois(e);
+                 } catch (const std::exception &ex) {
+                     mensagem = QString::fromUtf8(ex.what());
+                 }
+                 if (recusa) {
+                     EXPECT_FALSE(e.ME()->PagPend());
+                     EXPECT_TRUE(e.cbRecibo->isChecked());
+                 }
+             });
+        EXPECT_EQ(mensagem,
+                  recusa ? QStringLiteral("Desconto não pode ser maior que o valor total") : QString());
+        EXPECT_EQ(pagamentos, 0);
+        EXPECT_EQ(aposVenda, QString()) << "a counter sale concluded later shows no post-sale dialog";
+        EXPECT_EQ(linhas() > antes, !recusa);
+        if (!recusa) {
+            EXPECT_EQ(res, 1);
+            EXPECT_TRUE(valor(QStringLiteral("SELECT PagPend FROM Tran WHERE UID = :u"),
+                              {{"u", Variant(uid.toString())}})
+                            .toBool());
+        }
     }
 }
 

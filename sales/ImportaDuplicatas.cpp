@@ -33,8 +33,7 @@ std::optional<qz::Currency> valorNFe(const QString &texto) {
 } // namespace
 
 TCobrancaNFe LeCobrancaNFe(const QString &aXML) {
-    if (aXML.size() > MaxXmlNFe)
-        throw EVeltrin(QStringLiteral("O XML da nota é grande demais para ser lido."));
+    if (aXML.size() > MaxXmlNFe) throw EVeltrin(QStringLiteral("O XML da nota é grande demais para ser lido."));
     TCobrancaNFe r;
     QXmlStreamReader xml(aXML.trimmed());
     // Only the first cobr block of the note counts; inside it, the last fat and every dup.
@@ -51,29 +50,22 @@ TCobrancaNFe LeCobrancaNFe(const QString &aXML) {
                 if (nome == u"cobr" && !cobrLida) emCobr = true;
                 continue;
             }
-            if (nome == u"fat")
-                emFat = true;
+            if (nome == u"fat") emFat = true;
             else if (nome == u"dup") {
                 emDup = true;
                 dup = {};
                 vencTexto.clear();
                 valorTexto.clear();
-            } else if ((emFat && nome == u"nFat") ||
-                       (emDup && (nome == u"nDup" || nome == u"dVenc" || nome == u"vDup"))) {
+            } else if ((emFat && nome == u"nFat") || (emDup && (nome == u"nDup" || nome == u"dVenc" || nome == u"vDup"))) {
                 const QString texto = xml.readElementText().trimmed();
-                if (nome == u"nFat")
-                    r.nFat = texto;
-                else if (nome == u"nDup")
-                    dup.nDup = texto;
-                else if (nome == u"dVenc")
-                    vencTexto = texto;
-                else
-                    valorTexto = texto;
+                if (nome == u"nFat") r.nFat = texto;
+                else if (nome == u"nDup") dup.nDup = texto;
+                else if (nome == u"dVenc") vencTexto = texto;
+                else valorTexto = texto;
             }
         } else if (xml.isEndElement() && emCobr) {
             const QStringView nome = xml.name();
-            if (nome == u"fat")
-                emFat = false;
+            if (nome == u"fat") emFat = false;
             else if (nome == u"dup") {
                 emDup = false;
                 if (dup.nDup.isEmpty()) continue;
@@ -87,8 +79,7 @@ TCobrancaNFe LeCobrancaNFe(const QString &aXML) {
                                        .arg(dup.nDup, valorTexto));
                 dup.vDup = *valor;
                 if (r.dup.size() >= MaxDuplicatas)
-                    throw EVeltrin(
-                        QStringLiteral("O XML da nota tem mais duplicatas do que uma NF-e permite."));
+                    throw EVeltrin(QStringLiteral("O XML da nota tem mais duplicatas do que uma NF-e permite."));
                 r.dup.append(dup);
             } else if (nome == u"cobr") {
                 emCobr = false;
@@ -112,9 +103,8 @@ int ImportaDuplicatas(qz::db::Database &aDb, const TqzMovEst &aME) {
         return 0;
     }
     if (cobr.dup.isEmpty()) return 0;
-    if (!SimNao(
-            QStringLiteral("Para esta nota de entrada foram encontradas duplicatas, deseja importar estas "
-                           "duplicatas para o Contas e Pagar?")))
+    if (!SimNao(QStringLiteral("Para esta nota de entrada foram encontradas duplicatas, deseja importar estas "
+                               "duplicatas para o Contas e Pagar?")))
         return 0;
     qz::db::Table cp(aDb, QStringLiteral("CP"), QStringLiteral("IID"));
     cp.open();

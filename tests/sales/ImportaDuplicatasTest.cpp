@@ -54,17 +54,16 @@ protected:
 };
 
 TEST_P(Duplicatas, EachNumberedDuplicateBecomesAPayableOfTheSupplier) {
-    const QString tres =
-        nfe(QStringLiteral("<cobr><fat><nFat>4521</nFat><vOrig>1000.00</vOrig></fat>") +
-            dup("001", "2027-01-15", "333.33") + dup("002", "2027-02-15", "333.33") +
-            dup("003", "2027-03-15", "333.34") + dup("", "2027-04-15", "x") + QStringLiteral("</cobr>"));
+    const QString tres = nfe(QStringLiteral("<cobr><fat><nFat>4521</nFat><vOrig>1000.00</vOrig></fat>") +
+                             dup("001", "2027-01-15", "333.33") + dup("002", "2027-02-15", "333.33") +
+                             dup("003", "2027-03-15", "333.34") + dup("", "2027-04-15", "x") +
+                             QStringLiteral("</cobr>"));
     EXPECT_EQ(importa(tres), 3);
     EXPECT_EQ(mensagens.size(), 1);
     EXPECT_TRUE(mensagens.value(0).startsWith(QStringLiteral("Para esta nota de entrada foram encontradas")));
     EXPECT_EQ(linhas(), 3);
-    db::Query q =
-        consulta(*db, QStringLiteral("select NumDoc, Vencimento, Valor, TipoDoc, Cedente, Fornecedor, "
-                                     "Descr, OBS, Tran, Scan from CP order by ID"));
+    db::Query q = consulta(*db, QStringLiteral("select NumDoc, Vencimento, Valor, TipoDoc, Cedente, Fornecedor, "
+                                               "Descr, OBS, Tran, Scan from CP order by ID"));
     const char *nums[] = {"4521-001", "4521-002", "4521-003"};
     const char *valores[] = {"333.33", "333.33", "333.34"};
     for (int i = 0; i < 3; ++i, q.next()) {
@@ -84,11 +83,10 @@ TEST_P(Duplicatas, EachNumberedDuplicateBecomesAPayableOfTheSupplier) {
 
     // One duplicate; then no cobr at all asks nothing.
     mensagens.clear();
-    EXPECT_EQ(importa(nfe(QStringLiteral("<cobr><fat><nFat>88</nFat></fat>") +
-                          dup("1", "2027-05-02", "49.9") + QStringLiteral("</cobr>"))),
+    EXPECT_EQ(importa(nfe(QStringLiteral("<cobr><fat><nFat>88</nFat></fat>") + dup("1", "2027-05-02", "49.9") +
+                          QStringLiteral("</cobr>"))),
               1);
-    EXPECT_EQ(moeda(QStringLiteral("select Valor from CP where NumDoc = '88-1'")),
-              Currency::fromString(QStringLiteral("49.90")));
+    EXPECT_EQ(moeda(QStringLiteral("select Valor from CP where NumDoc = '88-1'")), Currency::fromString(QStringLiteral("49.90")));
     mensagens.clear();
     EXPECT_EQ(importa(nfe(QString())), 0);
     EXPECT_TRUE(mensagens.isEmpty());
@@ -102,14 +100,13 @@ TEST_P(Duplicatas, AnUnreadableXmlOrADeclinedQuestionWritesNothing) {
         bool aceita;
         const char *mensagem;
     };
-    const QString cobrBoa =
-        QStringLiteral("<cobr><fat><nFat>9</nFat></fat>") + dup("001", "2027-01-15", "10.00");
+    const QString cobrBoa = QStringLiteral("<cobr><fat><nFat>9</nFat></fat>") + dup("001", "2027-01-15", "10.00");
     const Caso casos[] = {
         {"declined", nfe(cobrBoa + QStringLiteral("</cobr>")), false, "Para esta nota de entrada"},
         {"comma amount", nfe(cobrBoa + dup("002", "2027-02-15", "10,50") + QStringLiteral("</cobr>")), true,
          "A duplicata 002 do XML tem um valor inválido: \"10,50\"."},
-        {"negative amount", nfe(cobrBoa + dup("002", "2027-02-15", "-1.00") + QStringLiteral("</cobr>")),
-         true, "A duplicata 002 do XML tem um valor inválido"},
+        {"negative amount", nfe(cobrBoa + dup("002", "2027-02-15", "-1.00") + QStringLiteral("</cobr>")), true,
+         "A duplicata 002 do XML tem um valor inválido"},
         {"bad date", nfe(cobrBoa + dup("002", "2027-13-01", "1.00") + QStringLiteral("</cobr>")), true,
          "A duplicata 002 do XML tem um vencimento inválido: \"2027-13-01\"."},
         {"broken xml", nfe(cobrBoa).left(300), true, "O XML da nota não pôde ser lido"},
@@ -121,14 +118,12 @@ TEST_P(Duplicatas, AnUnreadableXmlOrADeclinedQuestionWritesNothing) {
         aceita = c.aceita;
         EXPECT_EQ(importa(c.xml), 0);
         ASSERT_EQ(mensagens.size(), 1);
-        EXPECT_TRUE(mensagens.first().startsWith(QString::fromUtf8(c.mensagem)))
-            << mensagens.first().toStdString();
+        EXPECT_TRUE(mensagens.first().startsWith(QString::fromUtf8(c.mensagem))) << mensagens.first().toStdString();
     }
     EXPECT_EQ(linhas(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, Duplicatas, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
-                         dbKindName);
+INSTANTIATE_TEST_SUITE_P(Backends, Duplicatas, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
 
 } // namespace
 } // namespace qz::test

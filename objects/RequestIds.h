@@ -63,6 +63,7 @@ constexpr std::int32_t ResNaoDisponivel = 14;    // a request this server does n
 constexpr std::int32_t ResRegistroInvalido = 19; // a request record of the wrong size or form
 constexpr std::int32_t ResSemDireito = 22;
 constexpr std::int32_t ResArquivoNaoEncontrado = 30;
+constexpr std::int32_t ResLimiteDebito = 47; // a sale would leave the customer over their debt limit
 constexpr std::int32_t ResFalhaTransferencia = 57;
 constexpr std::int32_t ResFalhaDownload = 65;
 constexpr std::int32_t ResSemNovaVersao = 18;

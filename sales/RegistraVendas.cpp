@@ -6,6 +6,7 @@
 #include "printing/qzaConfigRecibo.h"
 #include "printing/qzaDMComp.h"
 #include "sales/GanchosVendas.h"
+#include "sales/GravaME2.h"
 #include "sales/qzaFrmEditDesc.h"
 #include "sales/qzaFrmME2.h"
 #include "sales/qzaFrmObsItem.h"
@@ -81,4 +82,5 @@ void RegistraVendas() {
     GanchosDados().RefreshVendas = [](TFrmBase &aAtivo) {
         if (auto *v = qobject_cast<TfbVendas2 *>(&aAtivo)) v->Refresh();
     };
+    GanchosVendas().cmGravarClick = [](TFrmME2 &aEditor) { GravaME2(aEditor); };
 }

@@ -38,6 +38,9 @@ class Table;
 
 class TFrmME2 : public qz::widgets::BaseDialog {
     Q_OBJECT
+    // Concluding reads and sets the editor's state of the sale in progress.
+    friend class TGravaME2;
+
 public:
     // Messages the editor posts to itself.
     static constexpr int MsgFechar = 1024;

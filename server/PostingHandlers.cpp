@@ -5,6 +5,8 @@
 #include "engine/qzDMServ.h"
 #include "objects/CatalogoDireitos.h"
 #include "objects/RegistrosServidor.h"
+#include "objects/TipoTran.h"
+#include "objects/qzConfig.h"
 #include "objects/qzDebito.h"
 #include "objects/qzDireitos.h"
 #include "objects/qzItensMovEst.h"
@@ -13,6 +15,7 @@
 #include "objects/qzSalvaCC.h"
 #include "objects/qzSalvaCredito.h"
 #include "objects/qzUsuario.h"
+#include "platform/db/Query.h"
 #include "server/PostingSupport.h"
 #include "server/RequestHandlers.h"
 #include "server/RequestIds.h"
@@ -112,6 +115,24 @@ QString vendaIncoerente(const TqzMovEst &me) {
     return {};
 }
 
+// A new sale left in debt needs a stored customer, and one with a limit set (their own or the store's
+// default) is held to it, whatever the sender checked.
+std::int32_t recusaDebito(db::Database &aDb, const TqzMovEst &me) {
+    const Currency presente = Currency::fromRaw(90); // 0.009
+    if (me.Operacao() != opTranNova || me.Tipo() != ttVenda) return ResOk;
+    const Currency debito = me.ValorDebitado();
+    if (debito <= presente) return ResOk;
+    db::Query q(aDb, QStringLiteral("SELECT Debito, LimiteDebito FROM Cliente WHERE ID = :id"));
+    q.setParam(QStringLiteral("id"), Variant(std::int64_t(me.Cliente())));
+    q.open();
+    if (me.Cliente() < 1 || q.isEmpty()) return ResItemInexistente;
+    // The store's default limit is a double setting of the configuration stream; 0 there means none is set.
+    const double padrao = ConfigGlobal().LimitePadraoDebito;
+    if (q.field(1).isNull() && padrao <= 0) return ResOk;
+    const Currency limite = q.field(1).isNull() ? Currency::fromDouble(padrao) : q.field(1).asCurrency();
+    return limite < q.field(0).asCurrency() + debito ? ResLimiteDebito : ResOk;
+}
+
 Reply salvaMovEst(Request &r) {
     TqzMovEst me;
     if (!leObjeto(r.payload, me)) return recusaEntrada(r, QStringLiteral("SalvaMovEst"), "fluxo inválido");
@@ -133,10 +154,25 @@ Reply salvaMovEst(Request &r) {
                                  .arg(u->Username(), r.session.peer()));
         return {ResSemDireito, {}};
     }
+    // The screen checks the user's discount limit before it sends; a request that skips the screen is held
+    // to the same limit.
+    if (me.Tipo() == ttVenda && !me.FidResgate() && me.DescTot() > Currency() &&
+        !u->LimiteDescOk(me.CalcPercDescTot())) {
+        r.server.log().write(QStringLiteral("Recusado a %1 (%2): desconto de %3% acima do limite")
+                                 .arg(u->Username(), r.session.peer())
+                                 .arg(me.CalcPercDescTot()));
+        return {ResSemDireito, {}};
+    }
     QString func = me.Func();
     poeFunc(func, *u);
     me.SetFunc(func);
     EngineCall call(r);
+    if (const std::int32_t r2 = recusaDebito(sessionEngine(r.session).DB(), me)) {
+        r.server.log().write(QStringLiteral("Recusado a %1 (%2): débito de %3 acima do limite do cliente %4")
+                                 .arg(u->Username(), r.session.peer(), me.ValorDebitado().toString(2))
+                                 .arg(me.Cliente()));
+        return {r2, {}};
+    }
     // The request carries no way to skip the cash session: only the engine's own steps do that.
     return {sessionEngine(r.session).SalvaMovEst(me, false), {}};
 }

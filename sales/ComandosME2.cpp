@@ -1,4 +1,5 @@
 #include "sales/ComandosME2.h"
+#include "sales/SwitchDados.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,16 +45,6 @@ const QString TComandosME2::CalculadoraPadrao = QStringLiteral("gnome-calculator
 namespace {
 
 constexpr int IntervaloRelogio = 1000;
-
-bool ligado(bool (TDados::*aTeste)()) {
-    TDados *d = TDados::Dados();
-    if (!d || !d->DBAberto()) return false;
-    try {
-        return (d->*aTeste)();
-    } catch (const std::exception &) {
-        return false;
-    }
-}
 
 qz::StringList linhasExtra(const TqzMovEst &aME) {
     qz::StringList l;
@@ -356,7 +347,7 @@ void TComandosME2::cmProdutoPesquisaClick() {
 }
 
 void TComandosME2::cmCupomClick() {
-    if (TqzMovEst *me = FEditor.ME()) me->SetTipoNFE(ligado(&TDados::SATAtivo) ? 2 : 1);
+    if (TqzMovEst *me = FEditor.ME()) me->SetTipoNFE(SwitchDadosLigado(&TDados::SATAtivo) ? 2 : 1);
     AtualizaBotoes();
 }
 
@@ -392,7 +383,7 @@ void TComandosME2::AtualizaDadosNF() {
         lb->setText(QStringLiteral("NF-e: ") + chave);
         lb->setToolTip(QStringLiteral("Clique aqui para copiar a chave da NFe"));
         lb->setVisible(true);
-    } else if (me->Tipo() == ttVenda && ligado(&TDados::NFCeAtivo) && me->Cliente() < 1) {
+    } else if (me->Tipo() == ttVenda && SwitchDadosLigado(&TDados::NFCeAtivo) && me->Cliente() < 1) {
         const QString cpf = extra.value(QStringLiteral("CPFNF"));
         const QString email = extra.value(QStringLiteral("EmailNF"));
         QString t;

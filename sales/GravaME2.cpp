@@ -1,4 +1,5 @@
 #include "sales/GravaME2.h"
+#include "sales/SwitchDados.h"
 
 #include <stdexcept>
 
@@ -33,8 +34,8 @@ using qz::Currency;
 
 namespace {
 
-const Currency Milesimo = Currency::fromRaw(10); // 0.001
-const Currency Presente = Currency::fromRaw(90); // 0.009: an amount that counts as there
+const Currency MilesimoGrava = Currency::fromRaw(10); // 0.001
+const Currency Presente = Currency::fromRaw(90);      // 0.009: an amount that counts as there
 const QString Classe = QStringLiteral("TFrmME2");
 
 void traco(const QString &aTexto) {
@@ -57,18 +58,8 @@ TDados &dados() {
     return *d;
 }
 
-bool ligado(bool (TDados::*aTeste)()) {
-    TDados *d = TDados::Dados();
-    if (!d || !d->DBAberto()) return false;
-    try {
-        return (d->*aTeste)();
-    } catch (const std::exception &) {
-        return false;
-    }
-}
-
 bool nfOuNfce() {
-    return ligado(&TDados::NFeAtivo) || ligado(&TDados::NFCeAtivo);
+    return SwitchDadosLigado(&TDados::NFeAtivo) || SwitchDadosLigado(&TDados::NFCeAtivo);
 }
 
 // The customer row on tbCli, or nullptr when there is none.
@@ -161,7 +152,7 @@ bool TGravaME2::Executa() {
                     bool nfe = false;
                     if (!Dialogo(GanchosGravaME2().TFrmTipoNF_ObtemTipoNF, "TFrmTipoNF.ObtemTipoNF")(nfe))
                         return false;
-                    me.SetTipoNFE(nfe ? 3 : (ligado(&TDados::SATAtivo) ? 2 : 1));
+                    me.SetTipoNFE(nfe ? 3 : (SwitchDadosLigado(&TDados::SATAtivo) ? 2 : 1));
                 }
             }
             traco(11);
@@ -340,7 +331,7 @@ bool TGravaME2::EditaPagamento() {
 
 bool TGravaME2::FaltaDadosNF() const {
     if (me.Tipo() != ttVenda || (me.TipoNFE() != 1 && me.TipoNFE() != 2) || me.PagPend() ||
-        !ligado(&TDados::NFCeAtivo))
+        !SwitchDadosLigado(&TDados::NFCeAtivo))
         return false;
     qz::db::Table &nf = dados().Tab().tNFConfig;
     if (!nf.isOpen()) nf.open();
@@ -359,7 +350,7 @@ void TGravaME2::ChecaDescontoLimite() const {
 }
 
 void TGravaME2::ChecaDescontoTotal() const {
-    if (me.DescRat() > me.TotalMenosDescItens() + Milesimo)
+    if (me.DescRat() > me.TotalMenosDescItens() + MilesimoGrava)
         recusa("Desconto não pode ser maior que o valor total");
 }
 

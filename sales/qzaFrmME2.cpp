@@ -1,4 +1,5 @@
 #include "sales/qzaFrmME2.h"
+#include "sales/SwitchDados.h"
 
 #include <algorithm>
 
@@ -96,16 +97,6 @@ QString nomeTela(int aTipo) {
     t.Tipo = std::uint8_t(aTipo);
     t.Nome = TipoTranStr(std::uint8_t(aTipo));
     return t.NomeTela();
-}
-
-bool ligado(bool (TDados::*aTeste)()) {
-    TDados *d = TDados::Dados();
-    if (!d || !d->DBAberto()) return false;
-    try {
-        return (d->*aTeste)();
-    } catch (const std::exception &) {
-        return false;
-    }
 }
 
 // The loyalty points of a customer; 0 for none or while the store is not open.
@@ -432,19 +423,19 @@ std::uint8_t TFrmME2::Editar(bool aNovo, TqzMovEst &aME, bool aPodeSalvar) {
     cmObsItem->setVisible(modo.Cliente);
     cmConcluirDepois->setVisible(FNovo && tipo == ttVenda && !aME.PagPend());
     const bool tipoNFAberto = FNovo || aME.PagPend() || aME.PodeAlterarTipoNFE();
-    const bool botoesFiscais = tipo == ttVenda && ligado(&TDados::EscolherTipoDoc) && tipoNFAberto;
+    const bool botoesFiscais = tipo == ttVenda && SwitchDadosLigado(&TDados::EscolherTipoDoc) && tipoNFAberto;
     cmCupom->setVisible(botoesFiscais);
     cmNFe->setVisible(botoesFiscais);
     cmOutDesp->setVisible(modo.OutDesp);
     // 5.
-    if (tipo == ttVenda && ligado(&TDados::NFAtivo) && tipoNFAberto)
+    if (tipo == ttVenda && SwitchDadosLigado(&TDados::NFAtivo) && tipoNFAberto)
         aME.SetTipoNFE(d->CorrigeTipoNFEVenda(aME.TipoNFE()));
     // 6.
-    if (modo.NFePadrao && FNovo && ligado(&TDados::NFeAtivo)) aME.SetTipoNFE(3);
+    if (modo.NFePadrao && FNovo && SwitchDadosLigado(&TDados::NFeAtivo)) aME.SetTipoNFE(3);
     // 7.
     if (botoesFiscais && aME.TipoNFE() == 0) {
         const int padrao = campoNF("tipodoc_padrao").isEmptyOrNull() ? 0 : campoNF("tipodoc_padrao").toInt();
-        if (padrao == 1) aME.SetTipoNFE(ligado(&TDados::SATAtivo) ? 2 : 1);
+        if (padrao == 1) aME.SetTipoNFE(SwitchDadosLigado(&TDados::SATAtivo) ? 2 : 1);
         if (padrao == 2) aME.SetTipoNFE(3);
     }
     // 8.
@@ -479,9 +470,9 @@ std::uint8_t TFrmME2::Editar(bool aNovo, TqzMovEst &aME, bool aPodeSalvar) {
     } else {
         const std::uint8_t doc = aME.PagPend() ? TipoDocRecibo::Pedido : TipoDocRecibo::Venda;
         TqzConfigRecibo &rec = gRecibo();
-        const bool mostra = aME.PagPend()
-                                ? rec.Imprimir(TipoDocRecibo::Pedido)
-                                : (!ligado(&TDados::NFCeAtivo) && rec.Imprimir(TipoDocRecibo::Venda));
+        const bool mostra =
+            aME.PagPend() ? rec.Imprimir(TipoDocRecibo::Pedido)
+                          : (!SwitchDadosLigado(&TDados::NFCeAtivo) && rec.Imprimir(TipoDocRecibo::Venda));
         acRecibo->setVisible(mostra);
         cbRecibo->setChecked(rec.Imprimir(TipoDocRecibo::Venda) && rec.ImpAuto(doc));
     }
@@ -651,7 +642,7 @@ void TFrmME2::done(int r) {
 // --- items ---
 
 bool TFrmME2::SATAtivo() const {
-    return ligado(&TDados::SATAtivo);
+    return SwitchDadosLigado(&TDados::SATAtivo);
 }
 
 void TFrmME2::IniciaTotais() {

@@ -1,12 +1,51 @@
 #include "products/RegistraProdutos.h"
 
+#include "objects/qzErros.h"
+#include "products/FerramentasProdutos.h"
+#include "products/GanchosProdutos.h"
+#include "products/TxItens.h"
+#include "products/fbTranEst.h"
+#include "products/fbTranRej.h"
+#include "products/frmInventario.h"
+#include "products/frmProdutoValidade.h"
+#include "products/frmSugestaoCompra.h"
 #include "products/qzafbProdEst.h"
+#include "shell/Dados.h"
 #include "shell/GanchosDados.h"
 #include "shell/GanchosPri.h"
+
+namespace {
+
+TDados &dadosAbertos() {
+    TDados *d = TDados::Dados();
+    if (!d || !d->DBAberto()) throw EVeltrin(QStringLiteral("Não há conexão com a loja"));
+    return *d;
+}
+
+} // namespace
 
 void RegistraProdutos() {
     FramesPri::Registra(QStringLiteral("TfbProdEst"), ClasseFrm<TfbProdEst>());
     GanchosDados().RefreshTranProdEst = [](TFrmBase &aAtivo) {
         if (auto *c = qobject_cast<TfbProdEst *>(&aAtivo)) c->RefreshTran();
     };
+
+    // The stock tools of the product list and the container's tabs.
+    TGanchosProdutos &g = GanchosProdutos();
+    g.GerarTXITENS = [](QWidget *) { TxItens::Executa(dadosAbertos().Db()); };
+    g.SugestaoCompra = [](QWidget *aOwner) { TfrmSugestaoCompra::Mostrar(aOwner); };
+    g.ReajustarPreco = [](qz::db::Table &aTab) {
+        TFerramentasProdutos::cmReajustarPreco(dadosAbertos(), aTab);
+    };
+    g.EstornarPreco = [](qz::db::Table &aTab) {
+        TFerramentasProdutos::cmEstornarPreco(dadosAbertos(), aTab);
+    };
+    g.ReprocessarEstoque = [](qz::db::Table &aTab) {
+        TFerramentasProdutos::cmReprocessarEstoque(dadosAbertos(), aTab);
+    };
+    g.ZerarEstoque = [](qz::db::Table &aTab) { TFerramentasProdutos::cmZerarEstoque(dadosAbertos(), aTab); };
+    g.TranProdEst = [] { return &ClasseFrm<TfbTranEst>(); };
+    g.Rejeitados = [] { return &ClasseFrm<TfbTranRej>(); };
+    g.Validades = [] { return &ClasseFrm<TfrmProdutoValidade>(); };
+    g.Inventarios = [] { return &ClasseFrm<TfrmInventario>(); };
 }

@@ -34,6 +34,7 @@
 #include "sales/qzaFrmIME_Valor.h"
 #include "sales/qzaFrmME2.h"
 #include "sales/qzaFrmOutrasDespesas.h"
+#include "sales/qzaFrmTotal3.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
 #include "shell/MostraExcecao.h"
@@ -216,8 +217,14 @@ void TComandosME2::cmDescClick() {
     }
     ClosePops();
     const qz::Currency antes = me->DescRat();
-    if (!Dialogo(GanchosVendas().TFrmEditDesc_Editar, "TFrmEditDesc.Editar")(*me)) return;
-    me->SalvaDescPago();
+    // The totals panel holds the discount the save and the payment take; it edits it when it exists.
+    if (TFrmTotal3 *t = FEditor.Tot()) {
+        t->EditDesc();
+        if (me->DescRat() == antes) return;
+    } else {
+        if (!Dialogo(GanchosVendas().TFrmEditDesc_Editar, "TFrmEditDesc.Editar")(*me)) return;
+        me->SalvaDescPago();
+    }
     if (TFrmIME_Root *r = FEditor.Root()) {
         r->UpdateTotais();
         if (me->DescRat() > qz::Currency() && me->DescRat() != antes) r->MakeLastVisible();
@@ -242,6 +249,13 @@ void TComandosME2::cmObsClick() {
     TqzMovEst *me = FEditor.ME();
     if (!me) return;
     ClosePops();
+    // The note the save takes is the totals panel's.
+    if (TFrmTotal3 *t = FEditor.Tot()) {
+        t->EditObs();
+        me->SetObs(t->Obs());
+        me->SetObsNF(t->ObsNF());
+        return;
+    }
     QString obs = me->Obs();
     bool nf = me->ObsNF();
     if (!TFrmEditObs::Editar(obs, nf, me->Tipo() == ttVenda, false)) return;

@@ -93,7 +93,7 @@ TEST_P(StoreSchema, EngineTablesCarryTheNamedIndexesAndColumnTypes) {
             cols << c.name;
         EXPECT_EQ(cols.join(QLatin1Char(';')), QString::fromLatin1(i.columns)) << i.index;
     }
-    EXPECT_EQ(s.find(QStringLiteral("Tran"))->columns().size(), 101u);
+    EXPECT_EQ(s.find(QStringLiteral("Tran"))->columns().size(), 102u);
     EXPECT_EQ(s.find(QStringLiteral("MovEst"))->column(QStringLiteral("Caixa"))->type, FieldType::Int32);
     EXPECT_EQ(s.find(QStringLiteral("Tran"))->column(QStringLiteral("Caixa"))->type, FieldType::UInt32);
     EXPECT_EQ(s.find(QStringLiteral("Tran"))->column(QStringLiteral("UpdID"))->type, FieldType::Guid);

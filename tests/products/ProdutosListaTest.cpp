@@ -329,7 +329,9 @@ TEST_P(ProdutosLista, ContainerShowsTheStockASaleLeft) {
     TfbProdutos *l = container.Lista();
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(container.FM->FormAtivo(), l);
-    EXPECT_EQ(container.Paginas->count(), 1) << "the tabs of screens not in this program are left out";
+    // The list, the stock transactions, the rejected documents, the expiry lots and the inventories; the
+    // supplier and tax tabs of screens not in this program are left out.
+    EXPECT_EQ(container.Paginas->count(), 5);
     l->edBusca->setText(QStringLiteral("pao"));
     ASSERT_EQ(l->gridProdutos->model()->snapshot().rowCount(), 1);
     EXPECT_DOUBLE_EQ(l->gridProdutos->currentValue(QStringLiteral("EstoqueAtual")).toDouble(), 10);

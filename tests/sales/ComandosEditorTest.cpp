@@ -36,6 +36,7 @@
 #include "sales/qzaFrmME2.h"
 #include "sales/qzaFrmObsItem.h"
 #include "sales/qzaFrmOutrasDespesas.h"
+#include "sales/qzaFrmTotal3.h"
 #include "shell/DialogosDados.h"
 
 namespace qz::test {
@@ -132,7 +133,7 @@ TEST_P(ComandosEditor, F3OpensTheDiscountOnlyWithRight5AndNeverForTypesWithoutDi
         programa.mensagens.clear();
         bool botao = false;
         int dialogos = 0;
-        Currency descRat, somaItens;
+        Currency descRat, somaItens, painel;
         const auto abre = [&] {
             if (c.tipo == ttVenda) return venda();
             TqzMovEst me;
@@ -147,6 +148,8 @@ TEST_P(ComandosEditor, F3OpensTheDiscountOnlyWithRight5AndNeverForTypesWithoutDi
                           lanca(e, cafe, 3, "11.11");
                           QTest::keyClick(&e, Qt::Key_F3);
                           descRat = e.ME()->DescRat();
+                          // The save and the payment take the discount from the totals panel.
+                          painel = e.Tot() ? e.Tot()->Desconto() : M("-1");
                           for (int i = 0; i < e.ME()->Itens().Count(); ++i)
                               somaItens += e.ME()->Itens().GetItem(i)->imDescRat;
                           // Discarded: the editor asks nothing of a new sale on close.
@@ -167,6 +170,7 @@ TEST_P(ComandosEditor, F3OpensTheDiscountOnlyWithRight5AndNeverForTypesWithoutDi
         // 10 % of 33.33, cut, spread over the one item.
         EXPECT_EQ(descRat, c.dialogo ? M("3.33") : Currency());
         EXPECT_EQ(somaItens, descRat);
+        EXPECT_EQ(painel, descRat);
     }
 }
 

@@ -308,7 +308,8 @@ TEST_P(ItensEditor, TheTotalsPanelShowsWhatIsPaidForEachDiscountFreightAndTax) {
     EXPECT_EQ(t.Desconto(), M("3.33"));
     EXPECT_EQ(t.panTot->height(), TFrmTotal3::AlturaLinha + TFrmTotal3::AlturaTotal);
 
-    // Clicking the discount opens the discount dialog; until it exists the user is told and nothing changes.
+    // Clicking the discount opens the discount dialog; without one the user is told and nothing changes.
+    GanchosVendas().TFrmEditDesc_Editar = nullptr;
     programa.mensagens.clear();
     QTest::mouseClick(t.lbDesconto, Qt::LeftButton);
     EXPECT_EQ(programa.mensagens,

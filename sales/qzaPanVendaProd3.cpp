@@ -261,6 +261,8 @@ void TFrmPanVendaProd3::Foca(QWidget *w, const QString &aLog) {
     LogDebug(aLog + QStringLiteral(" - SetFocus"));
     for (QLineEdit *e : {edProd, edQtd, edUnit})
         e->setStyleSheet(e == w ? kAmarelo : QString());
+    // Back from the list's own window, the editor's window must be the active one again.
+    if (QWidget *janela = w->window(); janela && !janela->isActiveWindow()) janela->activateWindow();
     w->setFocus();
     if (auto *e = qobject_cast<QLineEdit *>(w)) e->selectAll();
 }
@@ -523,6 +525,8 @@ bool TFrmPanVendaProd3::edProdKeyDown(int aKey) {
     const bool estavaAberta = Popped();
     if (estavaAberta && FPesqProd->InCadRapido() &&
         (aKey == Qt::Key_Return || aKey == Qt::Key_Enter || aKey == Qt::Key_Down || aKey == Qt::Key_Tab)) {
+        // The list is a window of its own: it must be the active one for its field to take the keys.
+        FPesqProd->activateWindow();
         FPesqProd->edCadCodigo->setFocus();
         return true;
     }

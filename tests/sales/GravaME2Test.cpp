@@ -65,12 +65,7 @@ protected:
     void SetUp() override {
         LojaAberta::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        RegistraVendas();
-        GanchosVendas().CriaPanVendaProd = [this](QWidget *) {
-            auto p = std::make_unique<PainelGravar>();
-            painel = p.get();
-            return std::unique_ptr<TFrmPanVendaProdBase>(std::move(p));
-        };
+        registra();
         IniLocal().setValue(QStringLiteral("tutomode"), QStringLiteral("1"));
         formato = std::make_unique<FormatoBrasil>();
         // Each test's trace lines in a file of its own.
@@ -80,25 +75,11 @@ protected:
         abreCaixa();
         dinheiro = conta(QStringLiteral("SELECT MIN(ID) FROM Especie WHERE Tipo = 0"));
         cartao = conta(QStringLiteral("SELECT MIN(ID) FROM Especie WHERE Tipo <> 0"));
-        DialogosDados().TFrmPagEspecie_Editar =
-            [this](const QString &, bool, TqzPagEspecies &aPagEsp, TqzDebCredValidator &, Currency, Currency,
-                   bool, Currency &, double &, bool &, bool &aImprimir,
-                   const std::function<Currency(Currency)> &, bool &, bool &, bool, bool, bool, bool) {
-                ++pagamentos;
-                for (const auto &[especie, valor] : pagamento.linhas) {
-                    TqzPagEspecie &l = *aPagEsp.NewItem();
-                    l.peEspecie = std::uint16_t(especie);
-                    l.peTipo = especie == dinheiro ? 0 : 1;
-                    l.peValor = M(valor);
-                }
-                if (pagamento.debito) aPagEsp.SetDebito(M(pagamento.debito));
-                aImprimir = pagamento.imprimir;
-                return true;
-            };
     }
     void TearDown() override {
         BaseDialog::setDriver({});
         GanchosVendas() = TGanchosVendas{};
+        DialogosDados().TFrmPagEspecie_Editar = nullptr;
         IniLocal().setValue(QStringLiteral("tutomode"), QString());
         ConfigGlobal().ExigirVendedor = false;
         CloseDebugLog();
@@ -133,6 +114,30 @@ protected:
         });
         aAbre();
         BaseDialog::setDriver({});
+    }
+    // The program's slots, with the test's own entry panel in place of the real one.
+    void registra() {
+        RegistraVendas();
+        GanchosVendas().CriaPanVendaProd = [this](QWidget *) {
+            auto p = std::make_unique<PainelGravar>();
+            painel = p.get();
+            return std::unique_ptr<TFrmPanVendaProdBase>(std::move(p));
+        };
+        DialogosDados().TFrmPagEspecie_Editar =
+            [this](const QString &, bool, TqzPagEspecies &aPagEsp, TqzDebCredValidator &, Currency, Currency,
+                   bool, Currency &, double &, bool &, bool &aImprimir,
+                   const std::function<Currency(Currency)> &, bool &, bool &, bool, bool, bool, bool) {
+                ++pagamentos;
+                for (const auto &[especie, valor] : pagamento.linhas) {
+                    TqzPagEspecie &l = *aPagEsp.NewItem();
+                    l.peEspecie = std::uint16_t(especie);
+                    l.peTipo = especie == dinheiro ? 0 : 1;
+                    l.peValor = M(valor);
+                }
+                if (pagamento.debito) aPagEsp.SetDebito(M(pagamento.debito));
+                aImprimir = pagamento.imprimir;
+                return true;
+            };
     }
     void lanca(std::int64_t aProd, double aQuant, const char *aUnit, double aPontos = 0) {
         const Currency unit = M(aUnit);
@@ -350,7 +355,7 @@ TEST_P(GravaME2Teste, EachRefusalComesFirstInItsOrderAndLeavesTheStoreUnchanged)
 TEST_P(GravaME2Teste, AUserOverTheDiscountLimitIsRefusedBeforeThePayment) {
     const std::int64_t a = produto(QStringLiteral("Feijão 1kg"));
     entraComoAna();
-    RegistraVendas();
+    registra();
     for (const char *desconto : {"5.01", "5.00"}) {
         SCOPED_TRACE(desconto);
         const std::int64_t antes = linhas();

@@ -361,7 +361,7 @@ void TfrmComboInc::DefineProduto(std::uint32_t aID) {
 
 void TfrmComboInc::Recalcula() {
     const std::optional<Currency> q = leValor(edQtd->text()), u = leValor(edUnitario->text());
-    edTotal->setText(q && u ? textoValor(*u * q->toDouble()) : QString());
+    edTotal->setText(q && u ? textoValor(u->times(q->toDecimal())) : QString());
 }
 
 bool TfrmComboInc::Confirma() {

@@ -12,6 +12,7 @@
 #include "objects/qzConfig.h"
 #include "objects/qzErros.h"
 #include "platform/core/Currency.h"
+#include "platform/widgets/SpinBoxMoney.h"
 
 namespace {
 QDoubleSpinBox *caixaValor(QWidget *pai, const char *nome) {
@@ -27,10 +28,6 @@ QSpinBox *caixaPontos(QWidget *pai, const char *nome) {
     ed->setRange(0, 99999999);
     ed->setSingleStep(10);
     return ed;
-}
-// The box's amount as money: QDoubleSpinBox holds a binary double, read back at its 2 decimals.
-qz::Currency valorDe(QDoubleSpinBox *ed) {
-    return qz::Currency::fromDecimal(qz::Decimal::fromDouble(ed->value())).rounded(2);
 }
 } // namespace
 
@@ -120,7 +117,7 @@ void TFrmConfigFid::Salvar() {
             edPontos->setFocus();
             throw EVeltrin(QStringLiteral("É necessário informar a quantidade de pontos"));
         }
-        if (valorDe(edValor) < qz::Currency::fromRaw(100)) {
+        if (qz::widgets::spinBoxMoney(edValor) < qz::Currency::fromRaw(100)) {
             edValor->setFocus();
             throw EVeltrin(QStringLiteral("É necessário informar o valor"));
         }
@@ -128,20 +125,20 @@ void TFrmConfigFid::Salvar() {
     TqzConfig &c = ConfigGlobal();
     c.FidAtivo = cbAtivo->isChecked();
     c.FidVendaPontos = edPontos->value();
-    c.FidVendaValor = valorDe(edValor);
+    c.FidVendaValor = qz::widgets::spinBoxMoney(edValor);
     c.FidParcial = cbParcial->isChecked();
     c.FidAutoPremiar = cbAutoPremiar->isChecked();
     c.FidAutoPremiarPontos = edPremiarPontos->value();
-    c.FidAutoPremiarValor = valorDe(edPremiarValor);
+    c.FidAutoPremiarValor = qz::widgets::spinBoxMoney(edPremiarValor);
 }
 
 bool TFrmConfigFid::Alterou() {
     const TqzConfig &c = ConfigGlobal();
     return cbAtivo->isChecked() != c.FidAtivo || edPontos->value() != c.FidVendaPontos ||
-           valorDe(edValor) != c.FidVendaValor || cbParcial->isChecked() != c.FidParcial ||
+           qz::widgets::spinBoxMoney(edValor) != c.FidVendaValor || cbParcial->isChecked() != c.FidParcial ||
            cbAutoPremiar->isChecked() != c.FidAutoPremiar ||
            edPremiarPontos->value() != c.FidAutoPremiarPontos ||
-           valorDe(edPremiarValor) != c.FidAutoPremiarValor;
+           qz::widgets::spinBoxMoney(edPremiarValor) != c.FidAutoPremiarValor;
 }
 
 void TFrmConfigFid::Renumera() {

@@ -14,6 +14,7 @@
 #include "objects/qzErros.h"
 #include "objects/qzEspecie.h"
 #include "objects/qzUsuario.h"
+#include "platform/widgets/SpinBoxMoney.h"
 #include "sales/TiposPagNFE.h"
 #include "sales/qzaFrmEspecieConf2.h"
 #include "shell/Dados.h"
@@ -23,11 +24,6 @@
 namespace {
 const QString MsgSemPermissao = QStringLiteral("Usuário sem permissão para realizar esta ação.");
 const QString MsgNenhuma = QStringLiteral("Nenhuma forma de pagamento selecionada.");
-
-// The box holds a binary double; the amount has 2 decimals, read back at them.
-qz::Currency valorDe(const QDoubleSpinBox *ed) {
-    return qz::Currency::fromDecimal(qz::Decimal::fromDouble(ed->value())).rounded(2);
-}
 
 QTableWidgetItem *itemSimNao(bool v) {
     auto *it = new QTableWidgetItem(v ? QStringLiteral("Sim") : QStringLiteral("Não"));
@@ -229,7 +225,7 @@ void TFrmConfigEspecies::AplicaLinha(int r) {
 void TFrmConfigEspecies::Salvar() {
     TDados *d = TDados::Dados();
     if (!d) throw EVeltrin(QStringLiteral("Não há conexão com o servidor para salvar as opções"));
-    ConfigGlobal().TrocoMax = valorDe(edTrocoMax);
+    ConfigGlobal().TrocoMax = qz::widgets::spinBoxMoney(edTrocoMax);
     for (int r = 0; r < TV->rowCount(); ++r) {
         TqzEspecie &e = *FObjs[std::size_t(r)];
         const bool inativoDifere = TV->item(r, TVInativo)->data(Qt::UserRole).toBool() != e.Inativo();
@@ -246,7 +242,7 @@ void TFrmConfigEspecies::Salvar() {
 }
 
 bool TFrmConfigEspecies::Alterou() {
-    if (valorDe(edTrocoMax) != ConfigGlobal().TrocoMax) return true;
+    if (qz::widgets::spinBoxMoney(edTrocoMax) != ConfigGlobal().TrocoMax) return true;
     int semLink = 0;
     for (int i = 0; i < Itens->Count(); ++i)
         if (Itens->GetEspecie(i)->Tipo() != tpEspLinkPagto) ++semLink;

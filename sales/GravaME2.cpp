@@ -305,9 +305,21 @@ bool TGravaME2::EditaPagamento() {
     bool porPerc = tot.DescPorPerc();
     bool imprimir = false, link = false, pagDebito = false;
     const auto tax = [this](Currency aDesconto) { return me.GetTax(nullptr, aDesconto); };
+    // The editor behind the dialog shows each discount as soon as it is given.
+    const auto descontoAlterado = [this, &tot](Currency aDescRat, double aDescPerc, bool aDescPorPerc) {
+        tot.SetDescPorPerc(aDescPorPerc);
+        tot.SetDescPerc(aDescPerc);
+        tot.SetDesconto(aDescRat);
+        me.SetDescRat(aDescRat);
+        me.SetDescPerc(aDescPerc);
+        me.SetDescPorPerc(aDescPorPerc);
+        me.SalvaDescPago();
+        tot.Atualiza();
+        if (E.FRoot) E.FRoot->UpdateTotais();
+    };
     const bool ok = Dialogo(DialogosDados().TFrmPagEspecie_Editar, "TFrmPagEspecie.Editar")(
         me.UID(), E.FNovo, copia, *E.FDCValidator, tot.SubTotal().rounded(2), me.Frete(), true, desc, perc,
-        porPerc, imprimir, tax, link, pagDebito, true, true, true, false);
+        porPerc, imprimir, tax, link, pagDebito, true, true, true, false, descontoAlterado);
     if (!ok) return false;
     // The customer may have been chosen during the payment.
     if (E.FDCValidator->NewCli() > 0) me.SetCliente(E.FDCValidator->NewCli());

@@ -60,10 +60,12 @@ void RegistraVendas() {
         [](const QString &aUID, bool aNovo, TqzPagEspecies &aPagEsp, TqzDebCredValidator &aValidator,
            qz::Currency aProdutos, qz::Currency aFrete, bool aPodeDesconto, qz::Currency &aDescRat,
            double &aDescPerc, bool &aDescPorPerc, bool &aImprimir, const TGetTaxEvent &aOnGetTax, bool &aLP,
-           bool &aPagDebito, bool aPodeSalvar, bool aPodeDebito, bool aPodeCredito, bool aPedido) {
+           bool &aPagDebito, bool aPodeSalvar, bool aPodeDebito, bool aPodeCredito, bool aPedido,
+           const TDescontoAlteradoEvent &aOnDesconto) {
             return TFrmPagEspecie::Editar(aUID, aNovo, aPagEsp, &aValidator, aProdutos, aFrete, aPodeDesconto,
                                           aDescRat, aDescPerc, aDescPorPerc, aImprimir, aOnGetTax, aLP,
-                                          aPagDebito, aPodeSalvar, aPodeDebito, aPodeCredito, aPedido);
+                                          aPagDebito, aPodeSalvar, aPodeDebito, aPodeCredito, aPedido,
+                                          aOnDesconto);
         };
     GanchosVendas().CriaPanVendaProd = [](QWidget *aParent) -> std::unique_ptr<TFrmPanVendaProdBase> {
         TDados *d = TDados::Dados();

@@ -92,6 +92,7 @@ struct TFrmPagEspecie::TParametros {
     bool podeDebito;
     bool podeCredito;
     bool cc;
+    const TDescontoAlteradoEvent &onDesconto;
 };
 
 TFrmPagEspecie::TFrmPagEspecie(QWidget *AOwner) : BaseDialog(AOwner) {
@@ -235,10 +236,11 @@ bool TFrmPagEspecie::Editar(const QString &uID, bool aNovo, TqzPagEspecies &aPag
                             TqzDebCredValidator *aValidator, Currency aProdutos, Currency aFrete,
                             bool aPodeDesconto, Currency &aDescRat, double &aDescPerc, bool &aDescPorPerc,
                             bool &aImprimir, const TGetTaxEvent &aOnGetTax, bool &aVq, bool &aPagDebito,
-                            bool aPodeSalvar, bool aPodeDebito, bool aPodeCredito, bool) {
+                            bool aPodeSalvar, bool aPodeDebito, bool aPodeCredito, bool,
+                            const TDescontoAlteradoEvent &aOnDesconto) {
     TParametros p{uID,           aNovo,       aPagEsp,     aValidator,   aProdutos, Currency(), aFrete,
                   aPodeDesconto, aDescRat,    aDescPerc,   aDescPorPerc, aImprimir, aOnGetTax,  aVq,
-                  aPagDebito,    aPodeSalvar, aPodeDebito, aPodeCredito, false};
+                  aPagDebito,    aPodeSalvar, aPodeDebito, aPodeCredito, false,     aOnDesconto};
     return Executa(p);
 }
 
@@ -246,10 +248,11 @@ bool TFrmPagEspecie::EditarCC(const QString &uID, bool aNovo, TqzPagEspecies &aP
                               TqzDebCredValidator *aValidator, Currency aProdutos, Currency aTroco,
                               Currency aFrete, bool aPodeDesconto, Currency &aDescRat, double &aDescPerc,
                               bool &aDescPorPerc, bool &aImprimir, const TGetTaxEvent &aOnGetTax, bool &aVq,
-                              bool &aPagDebito, bool aPodeSalvar, bool aPodeDebito, bool aPodeCredito, bool) {
-    TParametros p{uID,           aNovo,       aPagEsp,     aValidator,   aProdutos, aTroco,    aFrete,
-                  aPodeDesconto, aDescRat,    aDescPerc,   aDescPorPerc, aImprimir, aOnGetTax, aVq,
-                  aPagDebito,    aPodeSalvar, aPodeDebito, aPodeCredito, true};
+                              bool &aPagDebito, bool aPodeSalvar, bool aPodeDebito, bool aPodeCredito, bool,
+                              const TDescontoAlteradoEvent &aOnDesconto) {
+    TParametros p{uID,           aNovo,       aPagEsp,     aValidator,   aProdutos, aTroco,     aFrete,
+                  aPodeDesconto, aDescRat,    aDescPerc,   aDescPorPerc, aImprimir, aOnGetTax,  aVq,
+                  aPagDebito,    aPodeSalvar, aPodeDebito, aPodeCredito, true,      aOnDesconto};
     return Executa(p);
 }
 
@@ -275,6 +278,8 @@ bool TFrmPagEspecie::Executa(TParametros &p) {
         return tef ? tef(uid, aLinha, aEspecie) : true;
     };
     if (p.validator) m.Validator().Assign(*p.validator);
+    if (p.onDesconto)
+        dlg.OnChangeDesconto = [&p, &m] { p.onDesconto(m.DescRat(), m.DescPerc(), m.DescPorPerc()); };
     dlg.FUID = p.uID;
     dlg.cbDebitar->setVisible(p.podeDebito);
     dlg.cbDebitar->setEnabled(ctx.DireitoDebito);

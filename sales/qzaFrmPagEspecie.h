@@ -9,6 +9,7 @@
 
 #include "platform/core/Currency.h"
 #include "platform/widgets/BaseDialog.h"
+#include "shell/DialogosDados.h"
 
 class QCheckBox;
 class QLabel;
@@ -36,7 +37,8 @@ public:
                        TqzDebCredValidator *aValidator, qz::Currency aProdutos, qz::Currency aFrete,
                        bool aPodeDesconto, qz::Currency &aDescRat, double &aDescPerc, bool &aDescPorPerc,
                        bool &aImprimir, const TGetTaxEvent &aOnGetTax, bool &aVq, bool &aPagDebito,
-                       bool aPodeSalvar, bool aPodeDebito, bool aPodeCredito, bool aPedido);
+                       bool aPodeSalvar, bool aPodeDebito, bool aPodeCredito, bool aPedido,
+                       const TDescontoAlteradoEvent &aOnDesconto = {});
     // A debt payment: aTroco is added to the amount due and to the typed total; the split's Creditar takes
     // the credit box.
     static bool EditarCC(const QString &uID, bool aNovo, TqzPagEspecies &aPagEsp,
@@ -44,7 +46,7 @@ public:
                          qz::Currency aFrete, bool aPodeDesconto, qz::Currency &aDescRat, double &aDescPerc,
                          bool &aDescPorPerc, bool &aImprimir, const TGetTaxEvent &aOnGetTax, bool &aVq,
                          bool &aPagDebito, bool aPodeSalvar, bool aPodeDebito, bool aPodeCredito,
-                         bool aPedido);
+                         bool aPedido, const TDescontoAlteradoEvent &aOnDesconto = {});
 
     TModeloPagamento &Modelo() { return *FModelo; }
     // Raised after the discount was changed here.

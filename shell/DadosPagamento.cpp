@@ -229,7 +229,7 @@ void TDados::EditarPagamento(std::int32_t aTran) {
     if (!Dialogo(DialogosDados().TFrmPagEspecie_Editar, "TFrmPagEspecie.Editar")(
             uid, eraPendente, pag, validador, me->TotalBruto() - me->DescItens(), me->Frete(), true, descRat,
             descPerc, descPorPerc, imprimir, onGetTax, lp, pagDebito, podeSalvar, tipo != ttPagDebito,
-            tipo != ttPagDebito, eraPendente))
+            tipo != ttPagDebito, eraPendente, {}))
         return;
     // A read-only dialog sends nothing, whatever it answered.
     if (!podeSalvar) return;

@@ -46,6 +46,10 @@ struct TCXRangeCaixa {
     qz::DateTime Fim;
 };
 
+// A discount changed in the payment dialog while it is still open: amount, percent, given as a percent.
+using TDescontoAlteradoEvent =
+    std::function<void(qz::Currency aDescRat, double aDescPerc, bool aDescPorPerc)>;
+
 struct TDialogosDados {
     // --- sales and returns ---
     // Non-zero when the user confirmed; the request then holds the edited items and values.
@@ -84,13 +88,14 @@ struct TDialogosDados {
 
     // The payment dialog: splits the amount due over the payment kinds, editing aPagEsp in place; returns the
     // discount (aDescRat, aDescPerc, aDescPorPerc), whether to print and whether a payment link was chosen
-    // (aLP). aOnGetTax gives the tax of a discount. True when confirmed.
+    // (aLP). aOnGetTax gives the tax of a discount; aOnDesconto (may be empty) hears each discount changed
+    // while the dialog is open. True when confirmed.
     std::function<bool(const QString &aUID, bool aNovo, TqzPagEspecies &aPagEsp,
                        TqzDebCredValidator &aValidator, qz::Currency aProdutos, qz::Currency aFrete,
                        bool aPodeDesconto, qz::Currency &aDescRat, double &aDescPerc, bool &aDescPorPerc,
                        bool &aImprimir, const std::function<qz::Currency(qz::Currency aDesconto)> &aOnGetTax,
                        bool &aLP, bool &aPagDebito, bool aPodeSalvar, bool aPodeDebito, bool aPodeCredito,
-                       bool aPedido)>
+                       bool aPedido, const TDescontoAlteradoEvent &aOnDesconto)>
         TFrmPagEspecie_Editar;
 
     // The cancellation notice of a fiscal or paid-link sale (aMotivo in-out); true when confirmed.

@@ -58,6 +58,8 @@ struct RoteiroPagamento {
     std::vector<std::pair<std::int64_t, const char *>> linhas;
     const char *debito = nullptr;
     bool imprimir = false;
+    // A discount given inside the payment dialog, reported to the editor before the lines are typed.
+    const char *descontoDurante = nullptr;
 };
 
 class GravaME2Teste : public LojaAberta {
@@ -125,9 +127,15 @@ protected:
         };
         DialogosDados().TFrmPagEspecie_Editar =
             [this](const QString &, bool, TqzPagEspecies &aPagEsp, TqzDebCredValidator &, Currency, Currency,
-                   bool, Currency &, double &, bool &, bool &aImprimir,
-                   const std::function<Currency(Currency)> &, bool &, bool &, bool, bool, bool, bool) {
+                   bool, Currency &aDescRat, double &, bool &, bool &aImprimir,
+                   const std::function<Currency(Currency)> &, bool &, bool &, bool, bool, bool, bool,
+                   const TDescontoAlteradoEvent &aOnDesconto) {
                 ++pagamentos;
+                if (pagamento.descontoDurante) {
+                    aDescRat = M(pagamento.descontoDurante);
+                    aOnDesconto(aDescRat, 0, false);
+                    if (aoDescontar) aoDescontar();
+                }
                 for (const auto &[especie, valor] : pagamento.linhas) {
                     TqzPagEspecie &l = *aPagEsp.NewItem();
                     l.peEspecie = std::uint16_t(especie);
@@ -189,6 +197,8 @@ protected:
     std::unique_ptr<FormatoBrasil> formato;
     PainelGravar *painel = nullptr;
     RoteiroPagamento pagamento;
+    // Runs inside the payment stand-in right after the discount was reported.
+    std::function<void()> aoDescontar;
     int pagamentos = 0;
     qsizetype lidos = 0;
     QString aposVenda;
@@ -433,6 +443,39 @@ TEST_P(GravaME2Teste, ACounterSaleIsStoredPrintedAndOffersTheNextSale) {
     }
     gRecibo().setText(opcoes);
     LiberaDmComp();
+}
+
+// A discount given in the payment dialog shows in the editor's totals while the dialog is still open, and it
+// is the discount that is stored.
+TEST_P(GravaME2Teste, ADiscountGivenDuringThePaymentShowsInTheEditorAtOnceAndIsStored) {
+    const std::int64_t a = produto(QStringLiteral("Azeite 500ml"));
+    pagamento = {{{dinheiro, "38.53"}}, nullptr, false, "3.37"};
+    Currency painelDurante, transacaoDurante, totalDurante;
+    QString rotuloDurante;
+    Guid uid;
+    abre([&] { dados->NovaVenda(uid, 0, false, false, 0); },
+         [&](TFrmME2 &e) {
+             lanca(a, 2, "20.95");
+             aoDescontar = [&] {
+                 painelDurante = e.Tot()->Desconto();
+                 transacaoDurante = e.ME()->DescRat();
+                 totalDurante = e.Tot()->Total();
+                 rotuloDurante = e.Tot()->lbDesconto->text();
+             };
+             e.cmGravar->trigger();
+         });
+    aoDescontar = nullptr;
+    EXPECT_EQ(painelDurante, M("3.37"));
+    EXPECT_EQ(transacaoDurante, M("3.37"));
+    EXPECT_EQ(totalDurante, M("38.53"));
+    EXPECT_TRUE(rotuloDurante.contains(QStringLiteral("3,37"))) << rotuloDurante.toStdString();
+    const Variant id =
+        valor(QStringLiteral("SELECT ID FROM Tran WHERE UID = :u"), {{"u", Variant(uid.toString())}});
+    ASSERT_FALSE(id.isEmptyOrNull());
+    EXPECT_EQ(moeda(QStringLiteral("SELECT Desconto FROM Tran WHERE ID = :id"), {{"id", id}}), M("3.37"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT Pago FROM Tran WHERE ID = :id"), {{"id", id}}), M("38.53"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT SUM(DescRat) FROM MovEst WHERE Tran = :id"), {{"id", id}}),
+              M("3.37"));
 }
 
 // A request that skips the screen is held by the store server to the same limits.

@@ -148,7 +148,7 @@ TEST_P(ListaVendas, OrderIsPaidOnItsPageAndItsReceiptPrinted) {
     DialogosDados().TFrmPagEspecie_Editar =
         [&](const QString &, bool aNovo, TqzPagEspecies &pag, TqzDebCredValidator &, Currency aProdutos,
             Currency, bool, Currency &, double &, bool &, bool &, const std::function<Currency(Currency)> &,
-            bool &, bool &, bool aPodeSalvar, bool, bool, bool) {
+            bool &, bool &, bool aPodeSalvar, bool, bool, bool, const TDescontoAlteradoEvent &) {
             vistoSalvar = aPodeSalvar && aNovo;
             EXPECT_EQ(aProdutos, din("12.51"));
             TqzPagEspecie &pe = *pag.NewItem();
@@ -187,7 +187,7 @@ TEST_P(ListaVendas, UnchangedRePaySendsNothing) {
     DialogosDados().TFrmPagEspecie_Editar =
         [&](const QString &, bool, TqzPagEspecies &, TqzDebCredValidator &, Currency, Currency, bool,
             Currency &, double &, bool &, bool &, const std::function<Currency(Currency)> &, bool &, bool &,
-            bool, bool, bool, bool) {
+            bool, bool, bool, bool, const TDescontoAlteradoEvent &) {
             ++aberturas;
             return true;
         };
@@ -215,7 +215,7 @@ TEST_P(ListaVendas, PaymentOfATransactionGoneMeanwhileChangesNothing) {
     DialogosDados().TFrmPagEspecie_Editar =
         [&](const QString &, bool, TqzPagEspecies &pag, TqzDebCredValidator &, Currency, Currency, bool,
             Currency &, double &, bool &, bool &, const std::function<Currency(Currency)> &, bool &, bool &,
-            bool, bool, bool, bool) {
+            bool, bool, bool, bool, const TDescontoAlteradoEvent &) {
             dados->CM().CancelaTran(venda, QStringLiteral("admin"), QString());
             pag.Clear();
             TqzPagEspecie &pe = *pag.NewItem();

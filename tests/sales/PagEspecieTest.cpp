@@ -29,6 +29,7 @@
 #include "platform/core/ByteStream.h"
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "sales/GanchosVendas.h"
 #include "sales/ModeloPagamento.h"
 #include "sales/RegistraVendas.h"
 #include "sales/TiposPagNFE.h"
@@ -141,7 +142,7 @@ TEST_P(PagEspecie, ASaleOf100Paid60InCashAnd40ByCardGivesTwoLinesInTheSplit) {
     });
     ASSERT_TRUE(Dialogo(DialogosDados().TFrmPagEspecie_Editar, "TFrmPagEspecie.Editar")(
         QString(), true, me.PagEsp(), validator, M("100.00"), Currency(), true, desc, perc, porPerc, imprimir,
-        {}, vq, pagDebito, true, true, true, false));
+        {}, vq, pagDebito, true, true, true, false, {}));
     EXPECT_EQ(paginas, QStringList({"R$ 40,00", "1"})) << "missing 40.00, then the OK page";
     ASSERT_EQ(me.PagEsp().Count(), 2);
     EXPECT_EQ(me.PagEsp().GetItem(0)->peEspecie, gEspecies().IDDinheiro());
@@ -155,6 +156,38 @@ TEST_P(PagEspecie, ASaleOf100Paid60InCashAnd40ByCardGivesTwoLinesInTheSplit) {
     EXPECT_EQ(me.PagEsp().Debito(), Currency());
     EXPECT_EQ(me.PagEsp().Produtos(), M("100.00"));
     EXPECT_FALSE(vq);
+}
+
+// The editor behind the dialog hears each discount given with F3 while the dialog is open, once per change.
+TEST_P(PagEspecie, ADiscountGivenWithF3IsReportedWhileTheDialogIsOpen) {
+    FormatoBrasil formato;
+    GanchosVendas().TFrmEditDesc_Editar = [](TqzMovEst &m) {
+        m.SetDescRat(M("7.25"));
+        m.SetDescPerc(0);
+        m.SetDescPorPerc(false);
+        return true;
+    };
+    TqzMovEst me;
+    TqzDebCredValidator validator;
+    Currency desc;
+    double perc = 0;
+    bool porPerc = false, imprimir = false, vq = false, pagDebito = false;
+    std::vector<Currency> ouvidos;
+    QString descontoMostrado;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto &dlg = dynamic_cast<TFrmPagEspecie &>(d);
+        QTest::keyClick(dlg.tvEsp, Qt::Key_F3);
+        descontoMostrado = dlg.lbDescValor->text();
+        QTest::keyClick(dlg.tvEsp, Qt::Key_F3); // the same discount again: no change to report
+        dlg.reject();
+    });
+    EXPECT_FALSE(
+        TFrmPagEspecie::Editar(QString(), true, me.PagEsp(), &validator, M("100.00"), {}, true, desc, perc,
+                               porPerc, imprimir, {}, vq, pagDebito, true, true, true, false,
+                               [&](Currency aDescRat, double, bool) { ouvidos.push_back(aDescRat); }));
+    GanchosVendas().TFrmEditDesc_Editar = nullptr;
+    EXPECT_EQ(ouvidos, std::vector<Currency>({M("7.25")}));
+    EXPECT_EQ(descontoMostrado, QStringLiteral("R$ 7,25"));
 }
 
 TEST_P(PagEspecie, ARefusedSaveShowsItsMessageAndKeepsTheDialogAndTheSplitAsTheyWere) {
@@ -178,7 +211,8 @@ TEST_P(PagEspecie, ARefusedSaveShowsItsMessageAndKeepsTheDialogAndTheSplitAsThey
         aberto = dlg.isVisible();
     });
     EXPECT_FALSE(TFrmPagEspecie::Editar(QString(), true, me.PagEsp(), &validator, M("100.00"), {}, true, desc,
-                                        perc, porPerc, imprimir, {}, vq, pagDebito, true, true, true, false));
+                                        perc, porPerc, imprimir, {}, vq, pagDebito, true, true, true, false,
+                                        {}));
     widgets::setMessageAnswerer({});
     EXPECT_TRUE(aberto);
     EXPECT_EQ(mensagens, QStringList({"Valor pago não pode ser maior que o valor a pagar"}));

@@ -1155,14 +1155,15 @@ void TFrmProduto::PassaRow() {
         MT->field(QStringLiteral("Marca")).setNull();
     else
         MT->field(QStringLiteral("Marca")).setString(cbMarca->itemData(marca).toString());
-    const auto peso = [this](const char *n, QLineEdit *ed) {
+    // A number box: empty is null.
+    const auto numero = [this](const char *n, QLineEdit *ed) {
         if (ed->text().trimmed().isEmpty())
             MT->field(QLatin1String(n)).setNull();
         else
             MT->field(QLatin1String(n)).setDouble(numeroDoTexto(ed->text()));
     };
-    peso("PesoLiq", edPesoLiq);
-    peso("PesoBruto", edPesoBruto);
+    numero("PesoLiq", edPesoLiq);
+    numero("PesoBruto", edPesoBruto);
     MT->field(QStringLiteral("PrecoAuto")).setBool(cbPrecoAuto->isChecked());
     MT->field(QStringLiteral("PodeAlterarPreco")).setBool(cbPodeAlterarPreco->isChecked());
     MT->field(QStringLiteral("NaoControlaEstoque")).setBool(cbNaoControlaEstoque->isChecked());
@@ -1181,7 +1182,7 @@ void TFrmProduto::PassaRow() {
     set("DescANP", edDescANP->text().trimmed());
     for (const auto &[n, ed] : {std::pair{"pGLP", edPGLP}, std::pair{"pGNn", edPGNn},
                                 std::pair{"pGNi", edPGNi}, std::pair{"vPart", edVPart}})
-        peso(n, ed);
+        numero(n, ed);
 }
 
 bool TFrmProduto::Checa() {

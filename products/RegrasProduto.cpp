@@ -1,5 +1,9 @@
 #include "products/RegrasProduto.h"
 
+#include <cmath>
+
+#include <QStringList>
+
 #include "objects/qzBaseTexto.h"
 #include "objects/qzConfig.h"
 
@@ -58,6 +62,53 @@ bool promocaoAtiva(bool promocional, Currency precoPromo, const QDate &inicio, c
     if (!promocional || precoPromo <= Currency()) return false;
     if (inicio.isValid() && hoje < inicio) return false;
     return fim.isValid() && hoje <= fim;
+}
+
+namespace {
+
+// A share or amount typed with either separator: "40,5" or "40.5".
+double valorST(QString texto) {
+    texto = texto.trimmed();
+    if (texto.contains(u',')) texto = texto.remove(u'.').replace(u',', u'.');
+    return texto.toDouble();
+}
+
+QString semZeros(double v, int decimais) {
+    QString t = QString::number(v, 'f', decimais);
+    if (t.contains(u'.')) {
+        while (t.endsWith(u'0'))
+            t.chop(1);
+        if (t.endsWith(u'.')) t.chop(1);
+    }
+    return t.replace(u'.', u',');
+}
+
+} // namespace
+
+TextoST textoST(int modST, const QString &mva, const QString &pauta) {
+    const bool porMVA = modST == 4;
+    if (!porMVA && modST != 5) return {};
+    TextoST r;
+    r.Modo = porMVA ? QStringLiteral("por MVA") : QStringLiteral("por Pauta");
+    QStringList partes;
+    for (QString linha : (porMVA ? mva : pauta).split(u'\n')) {
+        linha = linha.trimmed();
+        const qsizetype igual = linha.indexOf(u'=');
+        if (igual <= 0) continue;
+        const double v = valorST(linha.mid(igual + 1));
+        if (!(v > 0.009)) continue;
+        const QString uf = linha.left(igual).trimmed();
+        partes << uf + u'=' +
+                      (porMVA ? semZeros(v, 2) + u'%' : QString::number(v, 'f', 2).replace(u'.', u','));
+    }
+    r.Valores = partes.join(QStringLiteral("  "));
+    return r;
+}
+
+bool somaGLPValida(const QString &codANP, double pGLP, double pGNn, double pGNi) {
+    if (codANP.trimmed() != QLatin1String("210203001")) return true;
+    // Shares typed with up to four decimals: 33.3333 + 33.3333 + 33.3334 is 100.
+    return std::llround((pGLP + pGNn + pGNi) * 10000) == 1000000;
 }
 
 } // namespace qz::products

@@ -36,4 +36,15 @@ bool valorTextoValido(const QString &texto);
 bool promocaoAtiva(bool promocional, Currency precoPromo, const QDate &inicio, const QDate &fim,
                    const QDate &hoje);
 
+// The ICMS ST line of the fiscal page: base 4 is "por MVA" with the MVA lines, 5 "por Pauta" with the Pauta
+// lines, any other base shows nothing. The lines ("UF=value", one a line) whose value passes 0.009 are shown
+// as state, "=" and value (the MVA as a percent, the Pauta as money), joined by two spaces.
+struct TextoST {
+    QString Modo;
+    QString Valores;
+};
+TextoST textoST(int modST, const QString &mva, const QString &pauta);
+// A product under the LPG fuel code needs LPG and natural-gas shares summing to 100 %.
+bool somaGLPValida(const QString &codANP, double pGLP, double pGNn, double pGNi);
+
 } // namespace qz::products

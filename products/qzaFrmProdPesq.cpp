@@ -489,7 +489,12 @@ bool TFrmProdPesq::Salvar() {
     if (!edCadCusto->isHidden())
         p.Custo = qz::products::moedaDoTexto(edCadCusto->text()).value_or(qz::Currency());
     p.CadastroRapido = true;
-    const std::int64_t id = qz::products::criaProduto(*d, p);
+    std::int64_t id = 0;
+    try {
+        id = qz::products::criaProduto(*d, p);
+    } catch (const std::exception &e) {
+        return ErroCampo(edCadCodigo, QString::fromUtf8(e.what()));
+    }
     LogDebug(QStringLiteral("TFrmProdPesq.Salvar - produto %1").arg(id));
     pgPaginas->setCurrentWidget(tsPesquisa);
     Tab->refresh();

@@ -23,11 +23,13 @@
 #include "cloud/qzMetrics.h"
 #include "engine/qzSchema.h"
 #include "objects/CatalogoDireitos.h"
+#include "objects/TabelasAvisadas.h"
 #include "objects/qzBaseDocumentos.h"
 #include "objects/qzBaseTexto.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
 #include "objects/qzErros.h"
+#include "objects/qzLocalIni.h"
 #include "objects/qzUsuario.h"
 #include "platform/core/DateTime.h"
 #include "platform/db/MemTable.h"
@@ -36,6 +38,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/widgets/FrmMensagemQel.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "products/CriaProduto.h"
 #include "products/RegrasProduto.h"
 #include "products/fbMEPend.h"
 #include "products/fbMovEst.h"
@@ -92,11 +95,25 @@ double numeroDoTexto(const QString &texto) {
     return t.toDouble();
 }
 
-void logDebugProduto(const QString &texto) {
-    TDados *d = TDados::Dados();
-    if (d && d->LeCfgForm(QString(), QStringLiteral("DebugProduto"), QString())
-                     .compare(u"S", Qt::CaseInsensitive) == 0)
-        LogDebugClassEx(QStringLiteral("TFrmProduto"), texto, true);
+// The editor's own trace, on whenever the local setting "DebugProduto" is "S", whatever the debug switch.
+void logDebugProduto(const QString &texto, bool aComClasse = true) {
+    if (IniLocal().value(QStringLiteral("DebugProduto")).trimmed().compare(u"S", Qt::CaseInsensitive) == 0)
+        LogDebugClassEx(aComClasse ? QStringLiteral("TFrmProduto") : QString(), texto, true);
+}
+// A picker or editor of a later screen: its slot, or the message that names it.
+void chamaGancho(const std::function<void(TFrmProduto &)> &aGancho, const char *aDialogo,
+                 TFrmProduto &aForm) {
+    if (aGancho)
+        aGancho(aForm);
+    else
+        MsgInfo(QStringLiteral("O diálogo %1 ainda não está disponível neste programa.")
+                    .arg(QLatin1String(aDialogo)));
+}
+void logFormShow(int aPasso) {
+    logDebugProduto(QStringLiteral("TFrmProduto.FormShow - %1").arg(aPasso), false);
+}
+void logAbreTabelas(int aPasso) {
+    logDebugProduto(QStringLiteral("TFrmProduto.AbreTabelas - %1").arg(aPasso), false);
 }
 
 QLineEdit *caixa(QWidget *pai, const char *nome, int max = 0) {
@@ -366,17 +383,127 @@ void TFrmProduto::CriaControles() {
     });
     pgPaginas->addTab(tsKit, QStringLiteral("Kit / Combo"));
 
-    // --- Tributação: the stored values, until their pickers arrive ---
+    // --- Tributação: NCM, CEST and tax rule show the stored values until their pickers arrive ---
     tsTributacao = new QWidget;
-    auto *ft = new QFormLayout(tsTributacao);
-    edNCM = caixa(tsTributacao, "edNCM", 8);
-    edCEST = caixa(tsTributacao, "edCEST", 7);
-    edBrTrib = caixa(tsTributacao, "edBrTrib", 5);
-    for (QLineEdit *e : {edNCM, edCEST, edBrTrib})
+    tsTributacao->setObjectName(QStringLiteral("tsTributacao"));
+    auto *ltrib = new QVBoxLayout(tsTributacao);
+    panBrasil = new QWidget(tsTributacao);
+    panBrasil->setObjectName(QStringLiteral("panBrasil"));
+    auto *lbr = new QVBoxLayout(panBrasil);
+    lbr->setContentsMargins(0, 0, 0, 0);
+    auto *gTrib = new QGroupBox(panBrasil);
+    auto *ft = new QGridLayout(gTrib);
+    edNCM = caixa(gTrib, "edNCM", 8);
+    edCEST = caixa(gTrib, "edCEST", 7);
+    edBrTrib = caixa(gTrib, "edBrTrib", 5);
+    for (QLineEdit *e : {edNCM, edCEST, edBrTrib}) {
         e->setReadOnly(true);
-    ft->addRow(QStringLiteral("NCM"), edNCM);
-    ft->addRow(QStringLiteral("CEST"), edCEST);
-    ft->addRow(QStringLiteral("Tributação"), edBrTrib);
+        e->setMaximumWidth(120);
+    }
+    const auto info = [](const QString &texto, QWidget *pai) {
+        auto *l = new QLabel(texto, pai);
+        l->setWordWrap(true);
+        l->setStyleSheet(QStringLiteral("color: palette(mid)"));
+        return l;
+    };
+    ft->addWidget(new QLabel(QStringLiteral("NCM")), 0, 0);
+    ft->addWidget(edNCM, 0, 1);
+    ft->addWidget(
+        info(QStringLiteral(
+                 "NCM: Nomeclatura Comum do Mercosul. Esse campo é necessário para a emissão de NF."),
+             gTrib),
+        0, 2);
+    ft->addWidget(new QLabel(QStringLiteral("CEST")), 1, 0);
+    ft->addWidget(edCEST, 1, 1);
+    ft->addWidget(
+        info(QStringLiteral("CEST: Código Especificador da Substituição Tributária. Pressione F5 para "
+                            "pesquisar."),
+             gTrib),
+        1, 2);
+    ft->addWidget(new QLabel(QStringLiteral("Tributação")), 2, 0);
+    ft->addWidget(edBrTrib, 2, 1);
+    lbBrTribNome = new QLabel(gTrib);
+    lbBrTribNome->setObjectName(QStringLiteral("lbBrTribNome"));
+    ft->addWidget(lbBrTribNome, 2, 2);
+    ft->addWidget(
+        info(QStringLiteral("Digite o código de tributação ou pressione F5. Esse campo é obrigatório "
+                            "para emissão de NF. "),
+             gTrib),
+        3, 1, 1, 2);
+    ft->setColumnStretch(2, 1);
+    lbr->addWidget(gTrib);
+
+    // ICMS ST: shown only when the tax rule has substitution.
+    panST = new QGroupBox(QStringLiteral("ICMS ST"), panBrasil);
+    panST->setObjectName(QStringLiteral("panST"));
+    auto *lst = new QGridLayout(panST);
+    btMVAPauta = new QPushButton(QStringLiteral("MVA/Pauta - F9"), panST);
+    btMVAPauta->setObjectName(QStringLiteral("btMVAPauta"));
+    btMVAPauta->setAutoDefault(false);
+    lbModST = new QLabel(panST);
+    lbModST->setObjectName(QStringLiteral("lbModST"));
+    lbMVAPauta = new QLabel(panST);
+    lbMVAPauta->setObjectName(QStringLiteral("lbMVAPauta"));
+    cbProdPropria = marca(panST, "cbProdPropria", QStringLiteral("Produção Própria"));
+    lst->addWidget(btMVAPauta, 0, 0);
+    lst->addWidget(lbModST, 0, 1);
+    lst->addWidget(lbMVAPauta, 0, 2);
+    lst->addWidget(cbProdPropria, 1, 0);
+    lst->addWidget(info(QStringLiteral("ICMS ST: Pressione F9 para definir as regras de cálculo do ICMS com "
+                                       "substituição tributária para esse produto. "),
+                        panST),
+                   2, 0, 1, 3);
+    lst->setColumnStretch(2, 1);
+    lbr->addWidget(panST);
+
+    auto *gBenef = new QGroupBox(panBrasil);
+    auto *lbe = new QHBoxLayout(gBenef);
+    cbBeneficio =
+        marca(gBenef, "cbBeneficio", QStringLiteral("Este produto possui código de benefico fiscal"));
+    edCBenef = caixa(gBenef, "edCBenef", 15);
+    edCBenef->setMaximumWidth(160);
+    lbe->addWidget(cbBeneficio);
+    lbe->addWidget(new QLabel(QStringLiteral("Cód. Beneficio")));
+    lbe->addWidget(edCBenef);
+    lbe->addWidget(info(QStringLiteral("Digite o código do Benefício Fiscal caso houver."), gBenef), 1);
+    lbr->addWidget(gBenef);
+    connect(cbBeneficio, &QCheckBox::clicked, this, [this](bool marcado) {
+        if (!marcado) edCBenef->clear();
+        AtualizaEstado();
+        if (marcado) edCBenef->setFocus();
+    });
+
+    // Fuel: shown only when the tax rule has a fuel operation.
+    panCombustivel = new QGroupBox(
+        QStringLiteral("Informações específicas para combustíveis líquidos e lubrificantes"), panBrasil);
+    panCombustivel->setObjectName(QStringLiteral("panCombustivel"));
+    auto *lcomb = new QGridLayout(panCombustivel);
+    edCodANP = caixa(panCombustivel, "edCodANP", 9);
+    edDescANP = caixa(panCombustivel, "edDescANP", 95);
+    edPGLP = caixa(panCombustivel, "edPGLP", 12);
+    edPGNn = caixa(panCombustivel, "edPGNn", 12);
+    edPGNi = caixa(panCombustivel, "edPGNi", 12);
+    edVPart = caixa(panCombustivel, "edVPart", 16);
+    lcomb->addWidget(new QLabel(QStringLiteral("Código ANP")), 0, 0);
+    lcomb->addWidget(edCodANP, 0, 1);
+    lcomb->addWidget(new QLabel(QStringLiteral("Descrição")), 0, 2);
+    lcomb->addWidget(edDescANP, 0, 3, 1, 3);
+    lcomb->addWidget(new QLabel(QStringLiteral("% GLP")), 1, 0);
+    lcomb->addWidget(edPGLP, 1, 1);
+    lcomb->addWidget(new QLabel(QStringLiteral("% Gás Nacional")), 1, 2);
+    lcomb->addWidget(edPGNn, 1, 3);
+    lcomb->addWidget(new QLabel(QStringLiteral("% Gás Importado")), 1, 4);
+    lcomb->addWidget(edPGNi, 1, 5);
+    lcomb->addWidget(new QLabel(QStringLiteral("Valor por KG")), 2, 0);
+    lcomb->addWidget(edVPart, 2, 1);
+    lcomb->addWidget(info(QStringLiteral("Deve ser informado neste campo o valor por quilograma sem ICMS."),
+                          panCombustivel),
+                     2, 2, 1, 4);
+    lbr->addWidget(panCombustivel);
+    panST->hide();
+    panCombustivel->hide();
+    ltrib->addWidget(panBrasil);
+    ltrib->addStretch();
     pgPaginas->addTab(tsTributacao, QStringLiteral("Tributação"));
 
     // --- Fornecedores ---
@@ -480,7 +607,10 @@ void TFrmProduto::CriaControles() {
     connect(pgPaginas, &QTabWidget::currentChanged, this, [this] {
         if (pgPaginas->currentWidget() == tsTransacoes) MostraTransacoes();
         if (pgPaginas->currentWidget() == tsPendentes) MostraPendentes();
+        FocaPagina();
     });
+    connect(btMVAPauta, &QPushButton::clicked, this,
+            [this] { chamaGancho(Ganchos().TFrmMVAPauta_Editar, "TFrmMVAPauta", *this); });
 
     auto *botoes = new QHBoxLayout;
     cmClonar = new QPushButton(QStringLiteral("&Clonar - F3"), this);
@@ -539,6 +669,7 @@ void TFrmProduto::CriaControles() {
     acao(btEditUnid, &TFrmProduto::Renomeia, false);
     acao(btDelUnid, &TFrmProduto::Exclui, false);
     connect(cmCancelar, &QPushButton::clicked, this, [this] { reject(); });
+    OrdemTab();
     connect(cbCodigoAuto, &QCheckBox::clicked, this, [this](bool marcado) {
         dados().GravaCfgFormBool(objectName(), QStringLiteral("cbCodigoAuto"), marcado);
         if (marcado) edCodigo->clear();
@@ -614,7 +745,6 @@ void TFrmProduto::CarregaListas() {
             combo->addItem(q.field(0).asString());
     }
     FPreenchendo = false;
-    CarregaMarcas();
 }
 
 void TFrmProduto::CarregaMarcas() {
@@ -696,6 +826,22 @@ void TFrmProduto::MostraRow() {
     edNCM->setText(s("NCM"));
     edCEST->setText(MT->field(QStringLiteral("cest")).isNull() ? QString() : s("cest"));
     edBrTrib->setText(MT->field(QStringLiteral("brtrib")).isNull() ? QString() : s("brtrib"));
+    cbProdPropria->setChecked(b("ProdPropria"));
+    edCBenef->setText(s("cBenef"));
+    cbBeneficio->setChecked(!s("cBenef").trimmed().isEmpty());
+    edCodANP->setText(s("CodANP"));
+    edDescANP->setText(s("DescANP"));
+    const auto perc = [this](const char *n, int decimais) {
+        qz::db::Field f = MT->field(QLatin1String(n));
+        return f.isNull() ? QString() : textoNumero(f.asDouble(), decimais);
+    };
+    edPGLP->setText(perc("pGLP", 4));
+    edPGNn->setText(perc("pGNn", 4));
+    edPGNi->setText(perc("pGNi", 4));
+    edVPart->setText(
+        MT->field(QStringLiteral("vPart")).isNull()
+            ? QString()
+            : QString::number(MT->field(QStringLiteral("vPart")).asDouble(), 'f', 2).replace(u'.', u','));
     qz::db::Field balPreco = MT->field(QStringLiteral("BalPreco"));
     cbSeguirBalPadrao->setChecked(balPreco.isNull());
     if (!balPreco.isNull()) (balPreco.asBool() ? rbBalPreco : rbBalPeso)->setChecked(true);
@@ -781,6 +927,36 @@ void TFrmProduto::AtualizaEstado() {
         w->setEnabled(!segueComissao);
     for (QWidget *w : std::initializer_list<QWidget *>{edProDtIni, edProDtFim, edPrecoPromo})
         w->setEnabled(cbPromocional->isChecked());
+    edCBenef->setEnabled(cbBeneficio->isChecked());
+}
+
+void TFrmProduto::AtualizaFiscal() {
+    const bool brasil = ConfigGlobal().PaisBrasil();
+    panBrasil->setVisible(brasil);
+    pgPaginas->setTabText(pgPaginas->indexOf(tsTributacao),
+                          brasil ? QStringLiteral("Tributação") : QStringLiteral("Taxa"));
+    // The scale export is a Brazilian scale's file.
+    pgPaginas->setTabVisible(pgPaginas->indexOf(tsBalanca), brasil);
+    const auto regra = std::uint32_t(MT->field(QStringLiteral("brtrib")).asInt64());
+    TDados *d = TDados::Dados();
+    lbBrTribNome->clear();
+    if (d && regra > 0) {
+        qz::db::Query q(d->Db(), QStringLiteral("select Nome from BRTrib where ID = :i"));
+        q.setParam(QStringLiteral("i"), std::int64_t(regra));
+        q.open();
+        lbBrTribNome->setText(q.eof() ? QStringLiteral("(Tributação informada não existe)")
+                                      : q.field(0).asString());
+        lbBrTribNome->setStyleSheet(q.eof() ? QStringLiteral("color: red") : QString());
+    }
+    const bool st = brasil && d && regra >= 1 && d->TribTemSt(regra);
+    panST->setVisible(st);
+    const qz::products::TextoST texto = qz::products::textoST(MT->field(QStringLiteral("modST")).asInt(),
+                                                              MT->field(QStringLiteral("MVA")).asString(),
+                                                              MT->field(QStringLiteral("Pauta")).asString());
+    lbModST->setText(texto.Modo);
+    lbMVAPauta->setText(texto.Valores);
+    panCombustivel->setVisible(brasil && d && regra > 0 &&
+                               (d->TribTemCFOPCombustivel(regra) || d->TribTemCFOPCombustivelNFCe(regra)));
 }
 
 void TFrmProduto::RecalculaPreco() {
@@ -851,16 +1027,9 @@ void TFrmProduto::Abre(qz::db::Table &aTab, bool aDesabEst) {
     FCustoAnt = aTab.field(QStringLiteral("CustoUnitario")).asCurrency();
     GuardaOriginal();
     cbCodigoAuto->hide();
-    CarregaListas();
-    CarregaKitEFornecedores();
-    MostraRow();
     cmGravar->setEnabled(direito(drCadProdutos));
     cmClonar->setEnabled(true);
-    if (direito(drVerTranEstoque)) pgPaginas->addTab(tsTransacoes, QStringLiteral("Transações"));
-    if (TfbMEPend::TemPendentes(aTab.database(), std::uint32_t(MT->field(QStringLiteral("ID")).asInt64())))
-        pgPaginas->addTab(tsPendentes, QStringLiteral("Pedidos Pendentes"));
-    pgPaginas->setCurrentWidget(tsDados);
-    TMetrics::Instance().FeatureUsed(QStringLiteral("feProd_tela"));
+    FormShow();
 }
 
 void TFrmProduto::Novo(qz::db::Table &aTab, bool aDesabEst, const QString &aRef, std::uint32_t aFor) {
@@ -889,12 +1058,52 @@ void TFrmProduto::Novo(qz::db::Table &aTab, bool aDesabEst, const QString &aRef,
     cbCodigoAuto->setChecked(d && d->LeCfgFormBool(objectName(), QStringLiteral("cbCodigoAuto"), false));
     edCodigo->setEnabled(!cbCodigoAuto->isChecked());
     cmClonar->setEnabled(false);
-    CarregaListas();
-    CarregaKitEFornecedores();
-    MostraRow();
     cmGravar->setEnabled(true);
-    pgPaginas->setCurrentWidget(tsDados);
+    FormShow();
+}
+
+void TFrmProduto::AbreTabelas() {
+    logAbreTabelas(1);
+    CarregaListas();
+    logAbreTabelas(2);
+    CarregaMarcas();
+    logAbreTabelas(3);
+    logAbreTabelas(4);
+    CarregaKitEFornecedores();
+    // The expiry lots come with their page.
+    logAbreTabelas(5);
+}
+
+void TFrmProduto::FormShow() {
+    logFormShow(1);
+    AbreTabelas();
+    FClone = false;
     TMetrics::Instance().FeatureUsed(QStringLiteral("feProd_tela"));
+    MostraRow();
+    logFormShow(2);
+    AtualizaFiscal();
+    logFormShow(3);
+    pgPaginas->setCurrentWidget(tsDados);
+    logFormShow(4);
+    const auto id = std::uint32_t(MT->field(QStringLiteral("ID")).asInt64());
+    if (!FNovo && direito(drVerTranEstoque)) pgPaginas->addTab(tsTransacoes, QStringLiteral("Transações"));
+    if (!FNovo && TfbMEPend::TemPendentes(Tab->database(), id))
+        pgPaginas->addTab(tsPendentes, QStringLiteral("Pedidos Pendentes"));
+    // The window keeps the size of its layout on any screen.
+    logFormShow(5);
+    logFormShow(6);
+    if (edCodigo->isEnabled()) {
+        edCodigo->setFocus();
+    } else {
+        edDescricao->setFocus();
+        edDescricao->selectAll();
+    }
+    logFormShow(7);
+    FCombo->setEnabled(cbCombo->isChecked());
+    logFormShow(8);
+    cbBeneficio->setChecked(!MT->field(QStringLiteral("cBenef")).asString().trimmed().isEmpty());
+    logFormShow(9);
+    AtualizaEstado();
 }
 
 void TFrmProduto::Clona() {
@@ -926,10 +1135,13 @@ void TFrmProduto::Clona() {
     AtualizaEstado();
 }
 
+bool TFrmProduto::CodigoAutomatico() const {
+    return !cbCodigoAuto->isHidden() && cbCodigoAuto->isChecked();
+}
+
 void TFrmProduto::PassaRow() {
     auto set = [this](const char *n, const QString &v) { MT->field(QLatin1String(n)).setString(v); };
-    set("Codigo",
-        !cbCodigoAuto->isHidden() && cbCodigoAuto->isChecked() ? QString() : edCodigo->text().trimmed());
+    set("Codigo", CodigoAutomatico() ? QString() : edCodigo->text().trimmed());
     set("Codigo2", edCodigo2->text().trimmed());
     set("EanGtin", edEanGtin->text().trimmed());
     set("Descricao", edDescricao->text());
@@ -943,14 +1155,15 @@ void TFrmProduto::PassaRow() {
         MT->field(QStringLiteral("Marca")).setNull();
     else
         MT->field(QStringLiteral("Marca")).setString(cbMarca->itemData(marca).toString());
-    const auto peso = [this](const char *n, QLineEdit *ed) {
+    // A number box: empty is null.
+    const auto numero = [this](const char *n, QLineEdit *ed) {
         if (ed->text().trimmed().isEmpty())
             MT->field(QLatin1String(n)).setNull();
         else
             MT->field(QLatin1String(n)).setDouble(numeroDoTexto(ed->text()));
     };
-    peso("PesoLiq", edPesoLiq);
-    peso("PesoBruto", edPesoBruto);
+    numero("PesoLiq", edPesoLiq);
+    numero("PesoBruto", edPesoBruto);
     MT->field(QStringLiteral("PrecoAuto")).setBool(cbPrecoAuto->isChecked());
     MT->field(QStringLiteral("PodeAlterarPreco")).setBool(cbPodeAlterarPreco->isChecked());
     MT->field(QStringLiteral("NaoControlaEstoque")).setBool(cbNaoControlaEstoque->isChecked());
@@ -963,6 +1176,13 @@ void TFrmProduto::PassaRow() {
     MT->field(QStringLiteral("Promocional")).setBool(cbPromocional->isChecked());
     MT->field(QStringLiteral("Combo")).setBool(cbCombo->isChecked());
     MT->field(QStringLiteral("Exportar")).setBool(cbExportar->isChecked());
+    MT->field(QStringLiteral("ProdPropria")).setBool(cbProdPropria->isChecked());
+    set("cBenef", cbBeneficio->isChecked() ? edCBenef->text().trimmed() : QString());
+    set("CodANP", edCodANP->text().trimmed());
+    set("DescANP", edDescANP->text().trimmed());
+    for (const auto &[n, ed] : {std::pair{"pGLP", edPGLP}, std::pair{"pGNn", edPGNn},
+                                std::pair{"pGNi", edPGNi}, std::pair{"vPart", edVPart}})
+        numero(n, ed);
 }
 
 bool TFrmProduto::Checa() {
@@ -1009,6 +1229,15 @@ bool TFrmProduto::Checa() {
     // 5
     if (dados().NFAtivo() && cbUnid->currentText().trimmed().isEmpty())
         throw EVeltrin(QStringLiteral("É necessário informar a unidade de medida do produto"));
+    // 6
+    if (!panCombustivel->isHidden() &&
+        !qz::products::somaGLPValida(edCodANP->text(), numeroDoTexto(edPGLP->text()),
+                                     numeroDoTexto(edPGNn->text()), numeroDoTexto(edPGNi->text()))) {
+        pgPaginas->setCurrentWidget(tsTributacao);
+        edPGLP->setFocus();
+        throw EVeltrin(QStringLiteral(
+            "A soma dos percentuais do GLP para este item é inválido. A soma deve ser igual a 100%"));
+    }
     // 7, 8
     if (cbCombo->isChecked()) {
         const std::vector<TItemCombo> itens = FCombo->Itens();
@@ -1065,7 +1294,7 @@ bool TFrmProduto::Checa() {
     if (cbExportar->isChecked())
         MT->field(QStringLiteral("BalTipoVenda")).setInt(rbVendaUnidade->isChecked() ? 1 : 0);
     // 18
-    if (FNovo && !(!cbCodigoAuto->isHidden() && cbCodigoAuto->isChecked()) && codigo.isEmpty()) {
+    if (FNovo && !CodigoAutomatico() && codigo.isEmpty()) {
         QApplication::beep();
         if (edCodigo->isEnabled()) edCodigo->setFocus();
         MsgInfo(QStringLiteral("Você deve preencher o campo código ou marcar a opção \"Automático\" para "
@@ -1095,8 +1324,8 @@ bool TFrmProduto::Checa() {
         }
     }
     // 21
-    if (dados().SATAtivo() && !qz::products::codigoSatValido(codigo))
-        throw EVeltrin(QStringLiteral("O SAT permite apenas dígitos numéricos no código do produto"));
+    if (const QString erro = qz::products::erroCodigoLoja(dados(), codigo); !erro.isEmpty())
+        throw EVeltrin(erro);
     // 22
     if (edDescricao->text().trimmed().isEmpty()) {
         QApplication::beep();
@@ -1170,9 +1399,8 @@ void TFrmProduto::GravaTabelas() {
         if (c == QLatin1String("UID") && !FNovo) continue;
         if (t.field(c).value() != MT->field(c).value()) t.field(c).setVariant(MT->field(c).asVariant());
     }
-    if (FNovo)
-        for (const char *c : {"EstoqueAtual", "EstoquePend", "EstoqueTot"})
-            t.field(QLatin1String(c)).setDouble(0);
+    if (FNovo) qz::products::completaNovo(db, t, CodigoAutomatico());
+    qz::products::numerosDosCodigos(t);
     t.post();
     const std::int64_t id = t.field(QStringLiteral("ID")).asInt64();
     logDebugProduto(QStringLiteral("cmGravarClick - 4"));
@@ -1233,6 +1461,9 @@ void TFrmProduto::GravaTabelas() {
     logDebugProduto(QStringLiteral("cmGravarClick - 7"));
     // From here on the row is stored: a second save edits it.
     MT->field(QStringLiteral("ID")).setInt64(id);
+    MT->field(QStringLiteral("Codigo")).setString(t.field(QStringLiteral("Codigo")).asString());
+    edCodigo->setText(MT->field(QStringLiteral("Codigo")).asString());
+    edCodigo->setEnabled(true);
     FNovo = false;
     FClone = false;
     GuardaOriginal();
@@ -1261,7 +1492,7 @@ bool TFrmProduto::Ajustes() {
     const qz::Currency custo = moedaDoTexto(edCusto->text()).value_or(qz::Currency());
     if ((FCustoAnt - custo).abs() > qz::Currency::fromRaw(10)) {
         try {
-            d.CorrigeCusto(id, custo);
+            qz::products::gravaCusto(d, id, custo);
             Tab->refresh();
             FCustoAnt = custo;
         } catch (const std::exception &e) {
@@ -1295,17 +1526,127 @@ bool TFrmProduto::Grava() {
     return true;
 }
 
+TFrmProduto::TGanchos &TFrmProduto::Ganchos() {
+    static TGanchos ganchos;
+    return ganchos;
+}
+
+void TFrmProduto::OrdemTab() {
+    const std::initializer_list<std::initializer_list<QWidget *>> cadeias = {
+        {edCodigo,
+         cbCodigoAuto,
+         edCodigo2,
+         edEanGtin,
+         edDescricao,
+         cbCategoria,
+         edLocalizacao,
+         edPesoLiq,
+         edPesoBruto,
+         cbMarca,
+         edPreco,
+         cbPrecoAuto,
+         cbPodeAlterarPreco,
+         edCusto,
+         edMargem,
+         cbSeguirMargem,
+         edEstoqueAtual,
+         cbNaoControlaEstoque,
+         cbUnid,
+         cbPermiteFrac,
+         edEstoqueMin,
+         edEstoqueMax,
+         edObs},
+        {cbCombo},
+        {edNCM, edCEST, edBrTrib, btMVAPauta, cbProdPropria, cbBeneficio, edCBenef, edCodANP, edDescANP,
+         edPGLP, edPGNn, edPGNi, edVPart},
+        {lbFornecedores},
+        {cbSeguirBalPadrao, rbBalPeso, rbBalPreco, edComissao, rbComissaoPreco, rbComissaoLucro,
+         cbSeguirComissao, cbFidelidade, edFidPontos, cbPromocional, edProDtIni, edProDtFim, edPrecoPromo},
+        {cbExportar, rbVendaPeso, rbVendaUnidade, edDepartamento},
+        {cmGravar, cmCancelar, cmClonar}};
+    QWidget *anterior = nullptr;
+    for (const auto &cadeia : cadeias)
+        for (QWidget *w : cadeia) {
+            if (anterior) setTabOrder(anterior, w);
+            anterior = w;
+        }
+    // The lists' buttons and the links are the mouse's: the keyboard walks the product's own values.
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             btAddCategoria, btEditCategoria, btDelCategoria, btAddUnid, btEditUnid, btDelUnid, btAddMarca,
+             btEditMarca, btDelMarca, lkDefinirMarkup, lkAlterarBalPadrao, lkFidelidade})
+        w->setFocusPolicy(Qt::ClickFocus);
+}
+
+void TFrmProduto::FocaPagina() {
+    QWidget *pagina = pgPaginas->currentWidget();
+    if (pagina == tsDados) {
+        if (FNovo)
+            edDescricao->setFocus();
+        else if (edEstoqueAtual->isEnabled() && !edEstoqueAtual->isReadOnly())
+            edEstoqueAtual->setFocus();
+        else
+            cbUnid->setFocus();
+    } else if (pagina == tsTributacao) {
+        if (!panBrasil->isHidden()) edNCM->setFocus();
+    } else if (pagina == tsFornecedores) {
+        lbFornecedores->setFocus();
+    }
+}
+
+void TFrmProduto::VaiParaFornecedores() {
+    pgPaginas->setCurrentWidget(tsFornecedores);
+    lbFornecedores->setFocus();
+}
+
 void TFrmProduto::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_F3) {
+    QWidget *foco = focusWidget();
+    switch (event->key()) {
+    case Qt::Key_F3:
         if (cmClonar->isEnabled()) Clona();
         return;
-    }
-    // Enter walks the form as Tab does; it never presses a button.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        QMetaObject::invokeMethod(
-            this, [this] { focusNextChild(); }, Qt::QueuedConnection);
+    case Qt::Key_F5:
+        if (foco == edNCM)
+            chamaGancho(Ganchos().TFrmNCMPesq_Pesquisar, "TFrmNCMPesq", *this);
+        else if (foco == edCEST)
+            chamaGancho(Ganchos().TFrmCESTPesq_Pesquisar, "TFrmCESTPesq", *this);
+        else if (foco == edBrTrib)
+            chamaGancho(Ganchos().TFrmBRTribPesq_Pesquisar, "TFrmBRTribPesq", *this);
+        else if (foco == lbFornecedores) {
+            if (!direito(drListaFornecedores))
+                MsgInfo(QStringLiteral("Usuário sem permissão de acesso."));
+            else
+                chamaGancho(Ganchos().TFrmListaFornecedores_Pesquisar, "TFrmListaFornecedores", *this);
+        }
         return;
+    case Qt::Key_F9:
+        if (!panST->isHidden()) chamaGancho(Ganchos().TFrmMVAPauta_Editar, "TFrmMVAPauta", *this);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter walks the form as Tab does; it never presses a button.
+        event->accept();
+        if (foco == edBrTrib) {
+            if (!panST->isHidden())
+                btMVAPauta->setFocus();
+            else
+                VaiParaFornecedores();
+        } else if (foco == btMVAPauta) {
+            VaiParaFornecedores();
+        } else if (foco == edEstoqueMax) {
+            // The limits lead on to the fiscal data, or to the suppliers where there are none.
+            if (!panBrasil->isHidden()) {
+                pgPaginas->setCurrentWidget(tsTributacao);
+                edNCM->setFocus();
+            } else {
+                VaiParaFornecedores();
+            }
+        } else {
+            QMetaObject::invokeMethod(
+                this, [this] { focusNextChild(); }, Qt::QueuedConnection);
+        }
+        return;
+    default:
+        break;
     }
     BaseDialog::keyPressEvent(event);
 }
@@ -1335,7 +1676,8 @@ TFrmProduto::TListaProd TFrmProduto::ListaCategoria() const {
             QStringLiteral("Categoria"),
             35,
             QStringLiteral("Essa categoria é usada por outros produtos. Não é possível excluir"),
-            cbCategoria};
+            cbCategoria,
+            tbCategoria};
 }
 
 TFrmProduto::TListaProd TFrmProduto::ListaUnidade() const {
@@ -1344,7 +1686,8 @@ TFrmProduto::TListaProd TFrmProduto::ListaUnidade() const {
             QStringLiteral("Unidade de Medida"),
             5,
             QStringLiteral("Essa unidade é usada por outros produtos. Não é possível excluir"),
-            cbUnid};
+            cbUnid,
+            tbUnidade};
 }
 
 namespace {
@@ -1359,6 +1702,15 @@ bool existeNaLista(qz::db::Database &db, const QString &tabela, const QString &n
 void exigeDireitoCadastro() {
     if (!direito(drCadProdutos)) throw EVeltrin(QStringLiteral("Seu usuário não tem acesso a essa operação"));
 }
+// The other terminals read the list again; the change itself is stored whether or not the notice goes.
+void avisaTabela(std::uint8_t aTabela) {
+    try {
+        dados().CM().TableUpdated(aTabela);
+    } catch (const std::exception &e) {
+        LogDebugClass(QStringLiteral("TFrmProduto"),
+                      QStringLiteral("TableUpdated %1: %2").arg(aTabela).arg(QString::fromUtf8(e.what())));
+    }
+}
 } // namespace
 
 void TFrmProduto::Adiciona(const TListaProd &L) {
@@ -1371,6 +1723,7 @@ void TFrmProduto::Adiciona(const TListaProd &L) {
         qz::db::Query ins(db, QStringLiteral("insert into %1 (Descricao) values (:d)").arg(L.Tabela));
         ins.setParam(QStringLiteral("d"), nome);
         ins.exec();
+        avisaTabela(L.Aviso);
     }
     CarregaListas();
     L.Combo->setCurrentText(nome);
@@ -1403,6 +1756,7 @@ void TFrmProduto::Renomeia(const TListaProd &L) {
         }
         tr.commit();
     }
+    avisaTabela(L.Aviso);
     // The open copy follows its own name too.
     if (MT->field(L.Coluna).asString().compare(velho, Qt::CaseInsensitive) == 0) {
         MT->field(L.Coluna).setString(novo);
@@ -1418,18 +1772,28 @@ void TFrmProduto::Exclui(const TListaProd &L) {
     qz::db::Database &db = dados().Db();
     if (nome.isEmpty() || !existeNaLista(db, L.Tabela, nome)) return;
     if (!SimNao(QStringLiteral("Deseja realmente excluir %1?").arg(nome))) return;
-    qz::db::Query q(db,
-                    QStringLiteral("select count(*) from Produto where %1 = :n and ID <> :id").arg(L.Coluna));
-    q.setParam(QStringLiteral("n"), nome);
-    q.setParam(QStringLiteral("id"), FNovo ? std::int64_t(-1) : MT->field(QStringLiteral("ID")).asInt64());
-    q.open();
-    if (q.field(0).asInt64() > 0) {
-        MsgInfo(L.EmUso);
-        return;
+    {
+        // The count and the delete in one transaction: no product takes the entry in between.
+        qz::db::TransactionGuard tr(db, {kProduto, L.Tabela});
+        qz::db::Query q(
+            db, QStringLiteral("select count(*) from Produto where %1 = :n and ID <> :id").arg(L.Coluna));
+        q.setParam(QStringLiteral("n"), nome);
+        q.setParam(QStringLiteral("id"),
+                   FNovo ? std::int64_t(-1) : MT->field(QStringLiteral("ID")).asInt64());
+        q.open();
+        const bool emUso = q.field(0).asInt64() > 0;
+        q.close();
+        if (emUso) {
+            tr.rollback();
+            MsgInfo(L.EmUso);
+            return;
+        }
+        qz::db::Query del(db, QStringLiteral("delete from %1 where Descricao = :n").arg(L.Tabela));
+        del.setParam(QStringLiteral("n"), nome);
+        del.exec();
+        tr.commit();
     }
-    qz::db::Query del(db, QStringLiteral("delete from %1 where Descricao = :n").arg(L.Tabela));
-    del.setParam(QStringLiteral("n"), nome);
-    del.exec();
+    avisaTabela(L.Aviso);
     CarregaListas();
     L.Combo->setCurrentText(QString());
 }

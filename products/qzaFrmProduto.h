@@ -6,6 +6,7 @@
 // after the commit; a failed adjustment leaves the product saved and the form open in edit mode, so that
 // "Salvar" again sends only what is missing.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,17 @@ public:
     // The columns the editor writes back; every other column of the row is left as stored.
     static const QStringList &CamposEditaveis();
 
+    // The pickers and editors of the fiscal and supplier data, built by later screens: each acts on the
+    // form's boxes. An empty slot tells the user the dialog is missing and changes nothing.
+    struct TGanchos {
+        std::function<void(TFrmProduto &)> TFrmNCMPesq_Pesquisar;
+        std::function<void(TFrmProduto &)> TFrmCESTPesq_Pesquisar;
+        std::function<void(TFrmProduto &)> TFrmBRTribPesq_Pesquisar;
+        std::function<void(TFrmProduto &)> TFrmMVAPauta_Editar;
+        std::function<void(TFrmProduto &)> TFrmListaFornecedores_Pesquisar;
+    };
+    static TGanchos &Ganchos();
+
     explicit TFrmProduto(QWidget *AOwner = nullptr);
     ~TFrmProduto() override;
 
@@ -58,6 +70,9 @@ public:
     void Clona();
     // "Salvar (F2)": true when everything was written and sent (the form then closes).
     bool Grava();
+    // The fiscal page by country and by the product's tax rule (the ST and fuel groups); again after the
+    // rule changes.
+    void AtualizaFiscal();
 
     bool FNovo = false;
     bool FClone = false;
@@ -115,6 +130,25 @@ public:
     QLineEdit *edNCM;
     QLineEdit *edCEST;
     QLineEdit *edBrTrib;
+    QLabel *lbBrTribNome;
+    // The Brazilian group; outside Brazil the page is "Taxa".
+    QWidget *panBrasil;
+    // ICMS ST, shown when the tax rule has substitution: how its base is found and the values per state.
+    QWidget *panST;
+    QPushButton *btMVAPauta;
+    QLabel *lbModST;
+    QLabel *lbMVAPauta;
+    QCheckBox *cbProdPropria;
+    QCheckBox *cbBeneficio;
+    QLineEdit *edCBenef;
+    // Fuel data, shown when the tax rule has a fuel operation.
+    QWidget *panCombustivel;
+    QLineEdit *edCodANP;
+    QLineEdit *edDescANP;
+    QLineEdit *edPGLP;
+    QLineEdit *edPGNn;
+    QLineEdit *edPGNi;
+    QLineEdit *edVPart;
     QCheckBox *cbSeguirBalPadrao;
     QRadioButton *rbBalPeso;
     QRadioButton *rbBalPreco;
@@ -140,7 +174,7 @@ public:
     QPushButton *cmCancelar;
 
     // A list the user keeps from the editor: its table, the product column that names its entries, the
-    // dialog's title, the longest name and the refusal when a name is in use.
+    // dialog's title, the longest name, the refusal when a name is in use and its table-changed notice.
     struct TListaProd {
         QString Tabela;
         QString Coluna;
@@ -148,6 +182,8 @@ public:
         int Max = 0;
         QString EmUso;
         QComboBox *Combo = nullptr;
+        // The table number the other terminals are told of after a change.
+        std::uint8_t Aviso = 0;
     };
     TListaProd ListaCategoria() const;
     TListaProd ListaUnidade() const;
@@ -175,12 +211,20 @@ private:
     };
 
     void CriaControles();
+    void OrdemTab();
+    // The box a page starts on when it is chosen.
+    void FocaPagina();
+    void VaiParaFornecedores();
     void CriaMT(qz::db::Database &aDb);
     void CarregaListas();
     void CarregaKitEFornecedores();
     void MostraRow();
     void PassaRow();
+    // "Automático" of a new product's code is shown and ticked.
+    bool CodigoAutomatico() const;
     void AtualizaEstado();
+    void AbreTabelas();
+    void FormShow();
     void RecalculaPreco();
     void GuardaOriginal();
     void MostraTransacoes();

@@ -325,7 +325,7 @@ TEST_P(FrmProdutoLoja, TheStoreMarkupSetFromTheEditorPricesAProductThatFollowsIt
     ConfigGlobal().Margem = 0;
 }
 
-TEST_P(FrmProdutoLoja, AnAutomaticCodeIsSavedEmptyAndTheChoiceIsRemembered) {
+TEST_P(FrmProdutoLoja, AnAutomaticCodeTakesTheNextNumberAndTheChoiceIsRemembered) {
     TFrmProduto &f = novo();
     if (f.cbCodigoAuto->isChecked()) f.cbCodigoAuto->click();
     f.cbCodigoAuto->click();
@@ -334,9 +334,13 @@ TEST_P(FrmProdutoLoja, AnAutomaticCodeIsSavedEmptyAndTheChoiceIsRemembered) {
     f.edPreco->setText(QStringLiteral("32,90"));
     f.cbExportar->setChecked(true);
     ASSERT_TRUE(f.Grava()) << programa.mensagens.join(u'\n').toStdString();
-    EXPECT_EQ(conta(QStringLiteral("select count(*) from Produto where Descricao = 'Queijo minas' and "
-                                   "(Codigo is null or Codigo = '')")),
-              1);
+    // The store's next number, padded to the automatic code length.
+    db::Query q = consulta(
+        *db, QStringLiteral("select Codigo, CodigoNum from Produto where Descricao = 'Queijo minas'"));
+    ASSERT_FALSE(q.isEmpty());
+    EXPECT_EQ(q.field(0).asString().size(), ConfigGlobal().TamCodigoAuto);
+    EXPECT_GT(q.field(1).asInt64(), 0);
+    EXPECT_EQ(q.field(0).asString().toLongLong(), q.field(1).asInt64());
     // The next new product starts as this user left the box on this PC.
     TFrmProduto &g = novo();
     EXPECT_TRUE(g.cbCodigoAuto->isChecked());

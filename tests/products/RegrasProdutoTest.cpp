@@ -69,4 +69,26 @@ TEST(RegrasProduto, CodesForTheScaleTheSatAndTheLengthRun) {
     EXPECT_FALSE(qz::products::valorTextoValido(QStringLiteral("100000000,00")));
 }
 
+TEST(RegrasProduto, SubstitutionLineAndLpgShares) {
+    struct Caso {
+        int modST;
+        const char *mva, *pauta, *modo, *valores;
+    } casos[] = {
+        {4, "SP=40,5\r\nRJ=0,009\r\nMG=35.25", "SP=3", "por MVA", "SP=40,5%  MG=35,25%"},
+        {5, "SP=40", "SP=3,1\nBA=0\nPR=12.5", "por Pauta", "SP=3,10  PR=12,50"},
+        {4, "", "", "por MVA", ""},
+        {0, "SP=40", "SP=3", "", ""},
+        {4, "=5\nsem valor\nRS=abc", "", "por MVA", ""},
+    };
+    for (const Caso &k : casos) {
+        const auto t = qz::products::textoST(k.modST, QString::fromUtf8(k.mva), QString::fromUtf8(k.pauta));
+        EXPECT_EQ(t.Modo, QString::fromUtf8(k.modo)) << k.mva;
+        EXPECT_EQ(t.Valores, QString::fromUtf8(k.valores)) << k.mva << " / " << k.pauta;
+    }
+    EXPECT_TRUE(qz::products::somaGLPValida(QStringLiteral("210203001"), 60, 33.3333, 6.6667));
+    EXPECT_FALSE(qz::products::somaGLPValida(QStringLiteral("210203001"), 60, 33.3333, 6.6666));
+    EXPECT_FALSE(qz::products::somaGLPValida(QStringLiteral(" 210203001 "), 0, 0, 0));
+    EXPECT_TRUE(qz::products::somaGLPValida(QStringLiteral("320102001"), 10, 0, 0));
+}
+
 } // namespace

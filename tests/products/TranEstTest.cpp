@@ -44,7 +44,15 @@ TEST_P(TranEstLoja, SummaryAndPerProductRowsShowTheNumberAndTheStockAfterEachLin
     EXPECT_DOUBLE_EQ(det.value(1, det.fieldIndex(QStringLiteral("EstoquePost"))).toDouble(), 9.5);
     EXPECT_DOUBLE_EQ(det.value(2, det.fieldIndex(QStringLiteral("EstoquePost"))).toDouble(), 12);
 
+    // The newest entry as a purchase-like list of items, cut to three lines with the expand mark.
+    executa(
+        QStringLiteral("update Tran set Descricao = :d, Total = :t, TotalFinal = :t where ID = :id"),
+        {{QStringLiteral("d"), Variant(QStringLiteral("4 X Feijão carioca 1kg\r\n2 X Arroz tipo 1 5kg\r\n"
+                                                      "6 X Café torrado 500g\r\n1 X Açúcar cristal 1kg"))},
+         {QStringLiteral("t"), Variant(Currency::fromString(QStringLiteral("87.63")))},
+         {QStringLiteral("id"), Variant(ultima)}});
     TfbTranEst f;
+    f.SetMaxLines(3);
     f.AtualizaDireitos();
     EXPECT_EQ(f.gridRes->model()->rowCount(), 3);
     f.SetModoResumido(false);

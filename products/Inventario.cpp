@@ -3,6 +3,8 @@
 #include <cmath>
 #include <optional>
 
+#include <QUuid>
+
 #include "engine/qzDMServ.h"
 #include "objects/TipoTran.h"
 #include "objects/qzCompCliente.h"
@@ -32,6 +34,13 @@ std::int64_t milesimos(double q) {
 }
 double quatroDecimais(double q) {
     return std::round(q * 1e4) / 1e4;
+}
+// Each adjustment of an inventory has a UID of its own derived from the inventory's, so that an application
+// repeated after a failure half-way sends the steps already posted again under the same UID, which the store
+// server answers as already recorded instead of posting them twice.
+Guid uidPasso(const Guid &aInv, std::int32_t tipo) {
+    const QUuid u = QUuid::createUuidV5(QUuid::fromString(aInv.toString()), QByteArray::number(tipo));
+    return Guid::parse(u.toString(QUuid::WithBraces));
 }
 // The inventory's row by its UID; throws when it is gone.
 void localiza(qz::db::Table &t, const Guid &aInv) {
@@ -144,20 +153,25 @@ std::vector<TInventario::Item> TInventario::Itens(qz::db::Database &db, const Gu
     return itens;
 }
 
-bool TInventario::Conclui(qz::db::Database &db, const Guid &aInv, const std::vector<Item> &aItens) {
-    bool valido = true;
+namespace {
+// The working copy's counts, costs, values and states written over the stored items in one transaction;
+// concluding also drops the deleted items and marks the inventory concluded when every item is valid.
+// The number of items still pending or invalid.
+int gravaItens(qz::db::Database &db, const Guid &aInv, const std::vector<TItemInventario> &aItens,
+               bool concluir) {
+    int pendentes = 0;
     Currency total;
     qz::db::TransactionGuard tr(db, {c("InventarioItens"), c("Inventario")});
     qz::db::Table t(db, c("InventarioItens"), c("IInventarioProduto"));
     t.open();
     tr.watch(t);
-    for (const Item &it : aItens) {
+    for (const TItemInventario &it : aItens) {
         const bool achou = t.findKey({Variant(aInv.toString()), Variant(std::int64_t(it.Produto))});
         if (it.Deletado) {
-            if (achou) t.deleteRecord();
+            if (achou && concluir) t.deleteRecord();
             continue;
         }
-        if (!it.Conferido()) valido = false;
+        if (!it.Conferido()) ++pendentes;
         total += it.Valor();
         if (!achou) continue;
         t.edit();
@@ -169,15 +183,26 @@ bool TInventario::Conclui(qz::db::Database &db, const Guid &aInv, const std::vec
         t.field(c("Status")).setInt(it.Conferido() ? 1 : 0);
         t.post();
     }
-    qz::db::Table inv(db, c("Inventario"), c("IUID"));
-    localiza(inv, aInv);
-    tr.watch(inv);
-    inv.edit();
-    inv.field(c("Valor")).setCurrency(total);
-    if (valido) inv.field(c("Gerado")).setBool(true);
-    inv.post();
+    if (concluir) {
+        qz::db::Table inv(db, c("Inventario"), c("IUID"));
+        localiza(inv, aInv);
+        tr.watch(inv);
+        inv.edit();
+        inv.field(c("Valor")).setCurrency(total);
+        if (pendentes == 0) inv.field(c("Gerado")).setBool(true);
+        inv.post();
+    }
     tr.commit();
-    return valido;
+    return pendentes;
+}
+} // namespace
+
+bool TInventario::Conclui(qz::db::Database &db, const Guid &aInv, const std::vector<Item> &aItens) {
+    return gravaItens(db, aInv, aItens, true) == 0;
+}
+
+int TInventario::ConfereTodos(qz::db::Database &db, const Guid &aInv, const std::vector<Item> &aItens) {
+    return gravaItens(db, aInv, aItens, false);
 }
 
 TInventario::Aplicacao TInventario::Aplica(TDados &dados, const Guid &aInv, const Passo &passo) {
@@ -202,8 +227,9 @@ TInventario::Aplicacao TInventario::Aplica(TDados &dados, const Guid &aInv, cons
     q.setParam(c("i"), aInv);
     q.open();
 
-    auto nova = [&dados](std::int32_t tipo) {
+    auto nova = [&dados, &aInv](std::int32_t tipo) {
         auto me = std::make_unique<TqzMovEst>();
+        me->SetNativeUID(uidPasso(aInv, tipo));
         me->SetTipo(tipo);
         me->SetCaixa(std::max<std::int32_t>(dados.Estado.CaixaAberto, 0));
         me->SetDataHora(DateTime::now());

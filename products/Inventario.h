@@ -54,8 +54,12 @@ public:
     // Writes the items' counts and costs and drops the deleted ones in one transaction, the value and
     // Gerado (when every item is valid) with it. False when an item is pending or invalid.
     static bool Conclui(qz::db::Database &db, const qz::Guid &aInv, const std::vector<Item> &aItens);
+    // "Conferir todos os itens": every item's count, cost, value and checked state stored as the grid has
+    // them, without concluding the inventory or dropping deleted items; the number still pending.
+    static int ConfereTodos(qz::db::Database &db, const qz::Guid &aInv, const std::vector<Item> &aItens);
     // The count applied: type 7, then 6, then 16, each only when it has items; the inventory is marked as
-    // applied. Throws when it is not concluded or was already applied.
+    // applied. Throws when it is not concluded or was already applied. After a failure half-way it can run
+    // again: the steps already posted are not posted twice.
     static Aplicacao Aplica(TDados &dados, const qz::Guid &aInv, const Passo &passo = {});
     // Deletes the inventory and its items in one transaction.
     static void Apaga(qz::db::Database &db, const qz::Guid &aInv);

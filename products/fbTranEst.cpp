@@ -1,9 +1,14 @@
 #include "products/fbTranEst.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -13,14 +18,33 @@
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "printing/qzaConfigRecibo.h"
+#include "printing/qzaDMComp.h"
+#include "printing/qzaFrmConfigRec.h"
 #include "products/NroDoc.h"
+#include "shell/CelulasTran.h"
 #include "shell/Dados.h"
+#include "shell/DialogosDados.h"
+#include "shell/IFrameHost.h"
+#include "shell/PintaCelulasTran.h"
 #include "shell/Protegido.h"
+#include "shell/qzaFrmBaseOpcao.h"
+#include "shell/qzaFrmOpcoes.h"
 
 using qz::widgets::GridColumn;
 using qz::widgets::GridSnapshot;
 
 namespace {
+const QString kFormTranEst = QStringLiteral("fbTranEst");
+constexpr int kMaxLinhasMin = 1, kMaxLinhasMax = 999;
+constexpr int kAlturaExtraItens = 20;
+// The entry menu's consignment return, which starts an NF-e rather than a new transaction.
+constexpr int kRetornoRemessa = -1;
+// A type the type table leaves unnamed that also saves its document as PDF.
+constexpr int kTipoPDF26 = 26;
+// Receipts are the sale's print document.
+constexpr std::uint8_t kTipoDocVenda = 0;
+
 struct ItemMenu {
     const char *texto;
     int tipo;
@@ -28,6 +52,7 @@ struct ItemMenu {
 const ItemMenu kEntradas[] = {{"1. Devolução do Cliente", ttDevolucao},
                               {"2. Compra", ttCompra},
                               {"3. Transferência entre Lojas", ttTransfEntrada},
+                              {"4. Retorno de Remessa", kRetornoRemessa},
                               {"5. Ajuste de Estoque", ttAjusteMais},
                               {"6. Outras Entradas", ttOutrasEntradas}};
 const ItemMenu kSaidas[] = {{"1. Devolução ao Fornecedor", ttDevFornecedor},
@@ -57,6 +82,11 @@ std::function<bool(std::int32_t, bool)> &TfbTranEst::CancelaTran() {
     return slot;
 }
 
+std::function<void(std::int32_t)> &TfbTranEst::GerarNFeRetRemessa() {
+    static std::function<void(std::int32_t)> slot;
+    return slot;
+}
+
 TfbTranEst::TfbTranEst(QWidget *AOwner) : TFrmBase(AOwner) {
     setObjectName(QStringLiteral("fbTranEst"));
     pcModos = new QStackedWidget(panPri);
@@ -67,8 +97,9 @@ TfbTranEst::TfbTranEst(QWidget *AOwner) : TFrmBase(AOwner) {
          GridColumn::make(QStringLiteral("ID"), QStringLiteral("Número"), 70),
          GridColumn::make(QStringLiteral("DataHora"), QStringLiteral("Data"), 150),
          GridColumn::make(QStringLiteral("NomeCliente"), QStringLiteral("Cliente / Fornecedor"), 200),
+         GridColumn::make(QStringLiteral("Descricao"), QStringLiteral("Itens"), 280),
+         GridColumn::make(QStringLiteral("TotalFinal"), QStringLiteral("Total"), 110),
          GridColumn::make(QStringLiteral("NroDoc"), QStringLiteral("Nro. Doc."), 90),
-         GridColumn::make(QStringLiteral("TotLiq"), QStringLiteral("Total"), 100),
          GridColumn::make(QStringLiteral("Func"), QStringLiteral("Lançado por"), 110),
          GridColumn::make(QStringLiteral("Obs"), QStringLiteral("Obs"), 160),
          GridColumn::make(QStringLiteral("Cancelado"), QStringLiteral("Cancelado"), 95)});
@@ -91,8 +122,10 @@ TfbTranEst::TfbTranEst(QWidget *AOwner) : TFrmBase(AOwner) {
 
     pmEntrada = new QMenu(this);
     for (const ItemMenu &m : kEntradas)
-        connect(pmEntrada->addAction(QString::fromUtf8(m.texto)), &QAction::triggered, this,
-                [this, t = m.tipo] { protegido([this, t] { NovaTransacao(t); }); });
+        connect(
+            pmEntrada->addAction(QString::fromUtf8(m.texto)), &QAction::triggered, this, [this, t = m.tipo] {
+                protegido([this, t] { t == kRetornoRemessa ? cmRetornarRemessaClick() : NovaTransacao(t); });
+            });
     pmSaida = new QMenu(this);
     for (const ItemMenu &m : kSaidas)
         connect(pmSaida->addAction(QString::fromUtf8(m.texto)), &QAction::triggered, this,
@@ -102,10 +135,25 @@ TfbTranEst::TfbTranEst(QWidget *AOwner) : TFrmBase(AOwner) {
     cmSaida = BarMgrBar1->addDropDownButton(QStringLiteral("cmSaida"), QStringLiteral("Saída"), pmSaida);
     cmEditar->setText(QStringLiteral("Editar"));
     cmCancelar = BarMgrBar1->addLargeButton(QStringLiteral("cmCancelar"), QStringLiteral("&Cancelar"));
+    cmRetornarRemessa =
+        BarMgrBar1->addLargeButton(QStringLiteral("cmRetornarRemessa"), QStringLiteral("Retornar Remessa"));
+    cmImprimirRecibo =
+        BarMgrBar1->addLargeButton(QStringLiteral("cmImprimirRecibo"), QStringLiteral("Imprimir Recibo"));
     cmResumida = BarMgrBar1->addLargeButton(QStringLiteral("cmResumida"), QStringLiteral("Resumida"));
     cmPorProduto = BarMgrBar1->addLargeButton(QStringLiteral("cmPorProduto"), QStringLiteral("por Produto"));
+    cmSalvarPDF = BarMgrBar1->addLargeButton(QStringLiteral("cmSalvarPDF"), QStringLiteral("Salvar PDF"));
     cmCopiarChave = BarMgrBar1->addLargeButton(QStringLiteral("cmCopiarChave"),
                                                QStringLiteral("Copiar Chave Documento Fiscal"));
+    BarMgrBar1->addWidget(
+        new QLabel(QStringLiteral("Quantidade de itens na lista de transações:  "), BarMgrBar1));
+    cmMaxItens = new QSpinBox(BarMgrBar1);
+    cmMaxItens->setObjectName(QStringLiteral("cmMaxItens"));
+    cmMaxItens->setRange(kMaxLinhasMin, kMaxLinhasMax);
+    if (IFrameHost *h = FrameHost())
+        FMaxLines = std::clamp(h->LeCfgFormInt(kFormTranEst, QStringLiteral("MaxLines"), 3), kMaxLinhasMin,
+                               kMaxLinhasMax);
+    cmMaxItens->setValue(FMaxLines);
+    BarMgrBar1->addWidget(cmMaxItens);
     for (QToolButton *b : {cmResumida, cmPorProduto})
         b->setCheckable(true);
     cmResumida->setChecked(true);
@@ -113,6 +161,50 @@ TfbTranEst::TfbTranEst(QWidget *AOwner) : TFrmBase(AOwner) {
     connect(cmEditar, &QToolButton::clicked, this, [this] { protegido([this] { cmEditarClick(); }); });
     connect(cmCancelar, &QToolButton::clicked, this, [this] { protegido([this] { cmCancelarClick(); }); });
     connect(cmCopiarChave, &QToolButton::clicked, this, [this] { cmCopiarChaveClick(); });
+    connect(cmImprimirRecibo, &QToolButton::clicked, this,
+            [this] { protegido([this] { cmImprimirReciboClick(); }); });
+    connect(cmSalvarPDF, &QToolButton::clicked, this, [this] { protegido([this] { cmSalvarPDFClick(); }); });
+    connect(cmRetornarRemessa, &QToolButton::clicked, this,
+            [this] { protegido([this] { cmRetornarRemessaClick(); }); });
+    connect(cmMaxItens, &QSpinBox::valueChanged, this,
+            [this](int v) { protegido([this, v] { SetMaxLines(v); }); });
+    for (auto *g : {gridRes, gridDet})
+        connect(g, &qz::widgets::DataGrid::currentRowChanged, this, [this] { AtualizaBotoes(); });
+
+    gridRes->setCellPainter([this](const qz::widgets::CellDrawInfo &c) {
+        const int linha = c.index.data(qz::widgets::GridModel::DataRowRole).toInt();
+        if (linha < 0) return false;
+        const QString campo = gridRes->columns().at(size_t(c.index.column())).field;
+        const GridSnapshot &snap = gridRes->model()->snapshot();
+        const auto valor = [&](const char *nome) {
+            const int i = snap.fieldIndex(QLatin1String(nome));
+            return i < 0 ? QVariant() : snap.row(linha)[size_t(i)];
+        };
+        const TCelulaTran celula{c.painter,
+                                 c.rect,
+                                 c.contentRect,
+                                 gridRes->font(),
+                                 gridRes->palette(),
+                                 c.selected,
+                                 valor("Cancelado").toBool()};
+        if (campo == QLatin1String("Descricao")) {
+            const std::int32_t id = valor("ID").toInt();
+            const bool mais = DescricaoTemMais(valor("DescricaoCompleta").toString(), FMaxLines);
+            const TMarcaItens marca = !mais                      ? TMarcaItens::Nenhuma
+                                      : FExpandidos.contains(id) ? TMarcaItens::Expandida
+                                                                 : TMarcaItens::Recolhida;
+            PintaCelulaItens(celula, valor("Descricao").toString(), true, marca, mais && id == FHotID);
+            return true;
+        }
+        if (campo == QLatin1String("TotalFinal")) {
+            PintaCelulaTotal(celula, valor("TotalFinal").toString());
+            return true;
+        }
+        return false;
+    });
+    gridRes->tableView()->viewport()->setMouseTracking(true);
+    gridRes->tableView()->viewport()->installEventFilter(this);
+    gridRes->setRowHeight(gridRes->fontMetrics().height() * FMaxLines + kAlturaExtraItens);
     connect(cmResumida, &QToolButton::clicked, this, [this] { SetModoResumido(true); });
     connect(cmPorProduto, &QToolButton::clicked, this, [this] { SetModoResumido(false); });
     for (auto *g : {gridRes, gridDet})
@@ -135,12 +227,14 @@ qz::widgets::DataGrid *TfbTranEst::GetGrid() {
     return ModoResumido() ? gridRes : gridDet;
 }
 
-GridSnapshot TfbTranEst::Resumo(qz::db::Database &aDb) {
+GridSnapshot TfbTranEst::Resumo(qz::db::Database &aDb, int aMaxLinhas, const QSet<std::int32_t> &aExpandidos,
+                                bool aDescTot) {
     qz::db::Query q(aDb);
     const QString tipos = tiposEstoque(nullptr);
     q.setSql(QStringLiteral(
                  "select t.ID, t.UID, t.Tipo, tt.Nome, t.DataHora, c.Nome, t.ChaveNFE, t.TotLiq, t.Func, "
-                 "t.Obs, t.Cancelado from Tran t left join TipoTran tt on tt.Tipo = t.Tipo left join "
+                 "t.Obs, t.Cancelado, t.Descricao, t.TotalFinal, t.Total, t.Desconto, t.OutDesp "
+                 "from Tran t left join TipoTran tt on tt.Tipo = t.Tipo left join "
                  "Cliente c on c.ID = t.Cliente where t.PagPend = :nao and t.Tipo in (%1) order by "
                  "t.DataHora desc, t.ID desc")
                  .arg(tipos));
@@ -160,15 +254,26 @@ GridSnapshot TfbTranEst::Resumo(qz::db::Database &aDb) {
                                   {QStringLiteral("TotLiq"), FieldType::Money},
                                   {QStringLiteral("Func"), FieldType::WideString, 30},
                                   {QStringLiteral("Obs"), FieldType::WideString, 200},
-                                  {QStringLiteral("Cancelado"), FieldType::Bool}};
+                                  {QStringLiteral("Cancelado"), FieldType::Bool},
+                                  {QStringLiteral("Descricao"), FieldType::WideMemo},
+                                  {QStringLiteral("DescricaoCompleta"), FieldType::WideMemo},
+                                  {QStringLiteral("TotalFinal"), FieldType::WideString, 200}};
+    // The total's second line shows the discount only; no payment icons in this list.
+    const TOpcoesTotal opcoes{aDescTot, false};
     std::vector<GridSnapshot::Row> linhas;
     for (; !q.eof(); q.next()) {
         const QString chave = q.field(6).asString();
         const std::int64_t nro = NroDoc(chave);
-        linhas.push_back({q.field(0).value(), QVariant(q.field(1).asGuid().toString()), q.field(2).value(),
-                          q.field(3).value(), q.field(4).value(), q.field(5).value(), QVariant(chave),
-                          nro ? QVariant(qlonglong(nro)) : QVariant(), q.field(7).value(), q.field(8).value(),
-                          q.field(9).value(), q.field(10).value()});
+        const std::int32_t id = q.field(0).asInt();
+        const QString itens = q.field(11).asString();
+        linhas.push_back(
+            {q.field(0).value(), QVariant(q.field(1).asGuid().toString()), q.field(2).value(),
+             q.field(3).value(), q.field(4).value(), q.field(5).value(), QVariant(chave),
+             nro ? QVariant(qlonglong(nro)) : QVariant(), q.field(7).value(), q.field(8).value(),
+             q.field(9).value(), q.field(10).value(),
+             QVariant(DescricaoVisivel(itens, aMaxLinhas, aExpandidos.contains(id))), QVariant(itens),
+             QVariant(TextoTotal(q.field(12).asCurrency(), q.field(13).asCurrency(), q.field(14).asCurrency(),
+                                 QString(), opcoes, q.field(15).asCurrency()))});
     }
     return GridSnapshot(std::move(campos), std::move(linhas));
 }
@@ -189,6 +294,7 @@ GridSnapshot TfbTranEst::Detalhe(qz::db::Database &aDb) {
     using qz::db::ColumnDef;
     using qz::db::FieldType;
     std::vector<ColumnDef> campos{{QStringLiteral("Tran"), FieldType::Int32},
+                                  {QStringLiteral("TipoTran"), FieldType::UInt8},
                                   {QStringLiteral("NomeTipo"), FieldType::WideString, 50},
                                   {QStringLiteral("DataHora"), FieldType::DateTime},
                                   {QStringLiteral("NomeProd"), FieldType::WideString, 100},
@@ -206,9 +312,10 @@ GridSnapshot TfbTranEst::Detalhe(qz::db::Database &aDb) {
         const bool move = !q.field(10).asBool() && TipoTranEstoque(std::uint8_t(q.field(1).asInt()));
         const QString chave = q.field(11).asString();
         const std::int64_t nro = NroDoc(chave);
-        linhas.push_back({q.field(0).value(), q.field(2).value(), q.field(3).value(), q.field(4).value(),
-                          QVariant(fator), q.field(7).value(), QVariant(move ? antes + fator : antes),
-                          q.field(9).value(), nro ? QVariant(qlonglong(nro)) : QVariant(), QVariant(chave)});
+        linhas.push_back({q.field(0).value(), q.field(1).value(), q.field(2).value(), q.field(3).value(),
+                          q.field(4).value(), QVariant(fator), q.field(7).value(),
+                          QVariant(move ? antes + fator : antes), q.field(9).value(),
+                          nro ? QVariant(qlonglong(nro)) : QVariant(), QVariant(chave)});
     }
     return GridSnapshot(std::move(campos), std::move(linhas));
 }
@@ -217,8 +324,100 @@ void TfbTranEst::FiltraDados() {
     TDados *d = TDados::Dados();
     if (!d || !d->DBAberto()) return;
     qz::widgets::DataGrid *g = GetGrid();
-    g->setSnapshot(ModoResumido() ? Resumo(d->Db()) : Detalhe(d->Db()));
+    g->setSnapshot(ModoResumido() ? Resumo(d->Db(), FMaxLines, FExpandidos) : Detalhe(d->Db()));
     if (g->model()->rowCount() > 0) g->setCurrentDataRow(0);
+    AtualizaBotoes();
+}
+
+void TfbTranEst::CarregaResumo() {
+    TDados *d = TDados::Dados();
+    if (!d || !d->DBAberto()) return;
+    const int linha = gridRes->currentDataRow();
+    gridRes->setSnapshot(Resumo(d->Db(), FMaxLines, FExpandidos));
+    if (gridRes->model()->rowCount() > 0) gridRes->setCurrentDataRow(std::max(linha, 0));
+    AtualizaBotoes();
+}
+
+void TfbTranEst::SetMaxLines(int aValor) {
+    aValor = std::clamp(aValor, kMaxLinhasMin, kMaxLinhasMax);
+    if (aValor == FMaxLines) return;
+    FMaxLines = aValor;
+    if (IFrameHost *h = FrameHost()) h->GravaCfgFormInt(kFormTranEst, QStringLiteral("MaxLines"), aValor);
+    if (cmMaxItens->value() != aValor) cmMaxItens->setValue(aValor);
+    gridRes->setRowHeight(gridRes->fontMetrics().height() * FMaxLines + kAlturaExtraItens);
+    if (ModoResumido()) CarregaResumo();
+}
+
+void TfbTranEst::AlternaExpandido(std::int32_t aTran) {
+    if (!FExpandidos.remove(aTran)) FExpandidos.insert(aTran);
+    CarregaResumo();
+}
+
+bool TfbTranEst::eventFilter(QObject *watched, QEvent *event) {
+    QWidget *vp = gridRes->tableView()->viewport();
+    if (watched != vp) return TFrmBase::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease) {
+        const auto *m = static_cast<QMouseEvent *>(event);
+        const QModelIndex i = gridRes->tableView()->indexAt(m->position().toPoint());
+        std::int32_t quente = 0;
+        if (i.isValid() && gridRes->columns().at(size_t(i.column())).field == QLatin1String("Descricao")) {
+            const int linha = i.data(qz::widgets::GridModel::DataRowRole).toInt();
+            const GridSnapshot &snap = gridRes->model()->snapshot();
+            const int completa = snap.fieldIndex(QStringLiteral("DescricaoCompleta"));
+            if (linha >= 0 && completa >= 0 &&
+                DescricaoTemMais(snap.row(linha)[size_t(completa)].toString(), FMaxLines))
+                quente = snap.row(linha)[size_t(snap.fieldIndex(QStringLiteral("ID")))].toInt();
+        }
+        if (event->type() == QEvent::MouseButtonRelease && quente != 0) {
+            protegido([this, quente] { AlternaExpandido(quente); });
+        } else if (quente != FHotID) {
+            FHotID = quente;
+            vp->setCursor(quente ? Qt::PointingHandCursor : Qt::ArrowCursor);
+            vp->update();
+        }
+    } else if (event->type() == QEvent::Leave && FHotID != 0) {
+        FHotID = 0;
+        vp->unsetCursor();
+        vp->update();
+    }
+    return TFrmBase::eventFilter(watched, event);
+}
+
+std::int32_t TfbTranEst::TranAtual() const {
+    const QVariant id = ModoResumido() ? gridRes->currentValue(QStringLiteral("ID"))
+                                       : gridDet->currentValue(QStringLiteral("Tran"));
+    return id.isValid() && !id.isNull() ? id.toInt() : 0;
+}
+
+QString TfbTranEst::UIDAtual() const {
+    if (ModoResumido()) return gridRes->currentValue(QStringLiteral("UID")).toString();
+    const std::int32_t id = TranAtual();
+    TDados *d = TDados::Dados();
+    if (!id || !d || !d->DBAberto()) return {};
+    qz::db::Query q(d->Db(), QStringLiteral("select UID from Tran where ID = :id"));
+    q.setParam(QStringLiteral("id"), id);
+    q.open();
+    return q.isEmpty() ? QString() : q.field(0).asGuid().toString();
+}
+
+int TfbTranEst::TipoAtual() const {
+    const QVariant t = ModoResumido() ? gridRes->currentValue(QStringLiteral("Tipo"))
+                                      : gridDet->currentValue(QStringLiteral("TipoTran"));
+    return t.isValid() && !t.isNull() ? t.toInt() : 0;
+}
+
+void TfbTranEst::AtualizaBotoes() {
+    const int tipo = TipoAtual();
+    const bool linha = TranAtual() != 0;
+    cmImprimirRecibo->setEnabled(linha);
+    cmImprimirRecibo->setVisible(tipo != ttAjusteCusto);
+    cmRetornarRemessa->setVisible(tipo == ttRemessaConserto || tipo == ttRemessaDemo);
+    static const QSet<int> comPDF{ttVenda,           ttDevFornecedor, ttTransfSaida, ttEstornoVenda,
+                                  ttRemessaConserto, ttRemessaDemo,   kTipoPDF26,    ttOutrasSaidas,
+                                  ttBonificacao,     ttUsoConsumo};
+    cmSalvarPDF->setVisible(comPDF.contains(tipo));
+    cmCopiarChave->setVisible(GetGrid()->currentValue(QStringLiteral("ChaveDoc")).toString().size() == 44);
+    cmMaxItens->setEnabled(ModoResumido());
 }
 
 void TfbTranEst::AtualizaDireitos() {
@@ -253,6 +452,49 @@ void TfbTranEst::cmCancelarClick() {
         return;
     }
     if (CancelaTran()(id.toInt(), true)) FiltraDados();
+}
+
+void TfbTranEst::cmImprimirReciboClick() {
+    TDados *d = TDados::Dados();
+    if (!d) return;
+    const auto pronto = [] { return gRecibo().Imprimir(kTipoDocVenda) && gRecibo().DocOk(kTipoDocVenda); };
+    if (!pronto()) {
+        if (!TFrmBaseOpcao::UsuarioAdmin()) {
+            MsgInfo(
+                QStringLiteral("Ainda não foi feito a configuração da emissão de recibos. Somente um usuário "
+                               "com direitos de administrador é que poderá configurar."));
+            return;
+        }
+        if (!SimNao(
+                QStringLiteral("É necessário ajustar os parâmetros de impressão. Deseja fazer isso agora?")))
+            return;
+        if (!TFrmOpcoes::Editar(QStringLiteral("Recibo"), {ClasseOpcao<TFrmConfigRec_Venda>()}, false, this))
+            return;
+        if (!pronto()) return;
+    }
+    const QString uid = UIDAtual();
+    if (uid.isEmpty()) {
+        MsgInfo(
+            QStringLiteral("Você ainda não vendeu nenhum produto por isso não há recibos para imprimir."));
+        return;
+    }
+    Dialogo(DialogosDados().TdmComp_Imprime, "TdmComp.Imprime")(uid, false);
+}
+
+void TfbTranEst::cmSalvarPDFClick() {
+    const QString uid = UIDAtual();
+    if (uid.isEmpty()) return;
+    if (TdmComp *comp = dmComp()) comp->GeraPDF(uid, kTipoDocVenda);
+}
+
+void TfbTranEst::cmRetornarRemessaClick() {
+    const std::int32_t id = TranAtual();
+    if (!id) return;
+    if (!GerarNFeRetRemessa()) {
+        MsgInfo(QStringLiteral("A NF-e de retorno de remessa ainda não está disponível neste programa."));
+        return;
+    }
+    GerarNFeRetRemessa()(id);
 }
 
 void TfbTranEst::cmCopiarChaveClick() {

@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "objects/CatalogoDireitos.h"
+#include "objects/qzCompCliente.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataGrid.h"
@@ -86,6 +87,11 @@ void TfrmInventario::AtualizaDireitos() {
 
 void TfrmInventario::TabelaAlterada(int aTabela) {
     if (aTabela == kTabelaInventario) FiltraDados();
+}
+
+void TfrmInventario::Mensagem(qz::ui::Message &M) {
+    if (M.msg == wmTabelaAtualizada) TabelaAlterada(int(M.wParam));
+    TFrmBase::Mensagem(M);
 }
 
 void TfrmInventario::cmNovoClick() {

@@ -19,6 +19,7 @@ public:
     void AtualizaDireitos() override;
     // The store server told that a table changed: the list follows table 70.
     void TabelaAlterada(int aTabela);
+    void Mensagem(qz::ui::Message &M) override;
 
     static qz::widgets::GridSnapshot Inventarios(qz::db::Database &aDb);
 

@@ -18,12 +18,15 @@
 #include "platform/widgets/WaitPanel.h"
 #include "products/Inventario.h"
 #include "shell/Dados.h"
+#include "shell/ExportaGrid.h"
 #include "shell/MostraExcecao.h"
+#include "shell/SaveDialog.h"
 
 using qz::widgets::GridColumn;
 using qz::widgets::GridSnapshot;
 
 struct TfrmInventarioItens::Estado {
+    TSaveDialog dlgExp;
     qz::Guid sInv;
     qz::DateTime dData;
     std::vector<TItemInventario> FItens;
@@ -36,6 +39,8 @@ enum Coluna { cCodigo, cExtra, cDescricao, cNCM, cUnid, cQuant, cCusto, cValor, 
 
 TfrmInventarioItens::TfrmInventarioItens(QWidget *parent)
     : BaseDialog(parent), F(std::make_unique<Estado>()) {
+    F->dlgExp.FileName = QStringLiteral("Inventario");
+    F->dlgExp.Filter = FiltrosExportacao();
     setObjectName(QStringLiteral("frmInventarioItens"));
     setWindowTitle(QStringLiteral("Itens Inventário"));
     auto *layout = new QVBoxLayout(this);
@@ -64,6 +69,12 @@ TfrmInventarioItens::TfrmInventarioItens(QWidget *parent)
     btnApagar = new QPushButton(QStringLiteral("Apagar Item"), this);
     btnApagar->setObjectName(QStringLiteral("btnApagar"));
     filtros->addWidget(btnApagar);
+    btnConferir = new QPushButton(QStringLiteral("Conferir todos os itens"), this);
+    btnConferir->setObjectName(QStringLiteral("btnConferir"));
+    filtros->addWidget(btnConferir);
+    btnExportar = new QPushButton(QStringLiteral("Exportar"), this);
+    btnExportar->setObjectName(QStringLiteral("btnExportar"));
+    filtros->addWidget(btnExportar);
     layout->addLayout(filtros);
 
     grid = new qz::widgets::DataGrid(this);
@@ -107,6 +118,20 @@ TfrmInventarioItens::TfrmInventarioItens(QWidget *parent)
     connect(rbConferidos, &QRadioButton::clicked, this, [this] { Mostra(1); });
     connect(rbTodos, &QRadioButton::clicked, this, [this] { Mostra(2); });
     connect(btnApagar, &QPushButton::clicked, this, &TfrmInventarioItens::ApagarItem);
+    connect(btnConferir, &QPushButton::clicked, this, [this] {
+        try {
+            ConferirTodos();
+        } catch (const std::exception &e) {
+            MostraExcecao(this, QStringLiteral("Conferir todos os itens"), e);
+        }
+    });
+    connect(btnExportar, &QPushButton::clicked, this, [this] {
+        try {
+            Exportar();
+        } catch (const std::exception &e) {
+            MostraExcecao(this, QStringLiteral("Exportar"), e);
+        }
+    });
     connect(btnConcluir, &QPushButton::clicked, this, [this] {
         try {
             Concluir();
@@ -231,4 +256,19 @@ void TfrmInventarioItens::Concluir() {
     if (!TInventario::Conclui(d->Db(), F->sInv, F->FItens))
         MsgInfo(QStringLiteral("Existe item pendente, ou com valor de inventário inválido"));
     accept();
+}
+
+void TfrmInventarioItens::ConferirTodos() {
+    TDados *d = TDados::Dados();
+    if (!d) return;
+    {
+        qz::widgets::WaitPanel painel(this,
+                                      QStringLiteral("Conferindo Itens do Inventário\r\n\r\nAguarde ..."), 0);
+        TInventario::ConfereTodos(d->Db(), F->sInv, F->FItens);
+    }
+    Mostra(FFiltro);
+}
+
+void TfrmInventarioItens::Exportar() {
+    ExportaGrid(*grid, F->dlgExp, this);
 }

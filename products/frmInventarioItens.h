@@ -34,6 +34,10 @@ public:
     // 0 "Aguardando conferencia", 1 "Conferidos", 2 "Todos".
     void Mostra(int aFiltro);
     void ApagarItem();
+    // Stores every item's count and state as the grid shows them, without concluding.
+    void ConferirTodos();
+    // The grid to Excel, HTML or text, by the save dialog's filter.
+    void Exportar();
     // Stores the items and closes; tells when an item is pending or invalid.
     void Concluir();
     std::vector<TItemInventario> &Itens();
@@ -42,7 +46,7 @@ public:
     QRadioButton *rbPendentes, *rbConferidos, *rbTodos;
     qz::widgets::DataGrid *grid;
     QLabel *lbTotal;
-    QPushButton *btnApagar, *btnConcluir, *btnFechar;
+    QPushButton *btnApagar, *btnConferir, *btnExportar, *btnConcluir, *btnFechar;
 
 private:
     void Prepara(const qz::Guid &aInventario, qz::DateTime aData);

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -10,15 +11,23 @@
 #include "platform/core/DateTime.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/WaitPanel.h"
 #include "products/SugestaoCompra.h"
+#include "products/qzaFrmPesqFor.h"
+#include "shell/ComponentPrinter.h"
 #include "shell/Dados.h"
+#include "shell/ExportaGrid.h"
 #include "shell/MostraExcecao.h"
+#include "shell/SaveDialog.h"
 
 using qz::widgets::GridColumn;
 using qz::widgets::GridSnapshot;
 
-TfrmSugestaoCompra::TfrmSugestaoCompra(QWidget *parent) : BaseDialog(parent) {
+TfrmSugestaoCompra::TfrmSugestaoCompra(QWidget *parent)
+    : BaseDialog(parent), dlgExp(std::make_unique<TSaveDialog>()), CP(std::make_unique<TComponentPrinter>()) {
+    dlgExp->FileName = QStringLiteral("SugestaoCompra");
+    dlgExp->Filter = FiltrosExportacao();
     setObjectName(QStringLiteral("frmSugestaoCompra"));
     setWindowTitle(QStringLiteral("Sugestão de Compra"));
     auto *layout = new QVBoxLayout(this);
@@ -37,7 +46,12 @@ TfrmSugestaoCompra::TfrmSugestaoCompra(QWidget *parent) : BaseDialog(parent) {
     cbFornecedor = new QComboBox(panFornecedor);
     cbFornecedor->setObjectName(QStringLiteral("cbFornecedor"));
     cbFornecedor->setMinimumWidth(260);
+    cbFornecedor->setEditable(true);
+    cbFornecedor->setInsertPolicy(QComboBox::NoInsert);
     lf->addWidget(cbFornecedor);
+    btnBuscar = new QPushButton(QStringLiteral("Buscar"), panFornecedor);
+    btnBuscar->setObjectName(QStringLiteral("btnBuscar"));
+    lf->addWidget(btnBuscar);
     panFornecedor->setVisible(false);
     topo->addWidget(panFornecedor);
     topo->addStretch();
@@ -63,6 +77,12 @@ TfrmSugestaoCompra::TfrmSugestaoCompra(QWidget *parent) : BaseDialog(parent) {
     grid->setColumnVisible(QStringLiteral("Ref"), false);
     layout->addWidget(grid, 1);
     auto *rodape = new QHBoxLayout;
+    btnImprimir = new QPushButton(QStringLiteral("Imprimir"), this);
+    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
+    btnExportar = new QPushButton(QStringLiteral("Exportar"), this);
+    btnExportar->setObjectName(QStringLiteral("btnExportar"));
+    rodape->addWidget(btnImprimir);
+    rodape->addWidget(btnExportar);
     rodape->addStretch();
     btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
     rodape->addWidget(btnFechar);
@@ -81,6 +101,23 @@ TfrmSugestaoCompra::TfrmSugestaoCompra(QWidget *parent) : BaseDialog(parent) {
     });
     connect(cbFornecedor, &QComboBox::activated, this,
             [this](int i) { SetIDFor(std::uint32_t(cbFornecedor->itemData(i).toLongLong())); });
+    // An editable combo takes Enter in its line: a typed name or, empty, the supplier search.
+    connect(cbFornecedor->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (cbFornecedor->currentText().trimmed().isEmpty()) BuscaFornecedor();
+    });
+    auto protegido = [this](const char *acao, void (TfrmSugestaoCompra::*metodo)()) {
+        return [this, acao, metodo] {
+            try {
+                (this->*metodo)();
+            } catch (const std::exception &e) {
+                MostraExcecao(this, QString::fromUtf8(acao), e);
+            }
+        };
+    };
+    connect(btnBuscar, &QPushButton::clicked, this,
+            protegido("Sugestão de Compra", &TfrmSugestaoCompra::BuscaFornecedor));
+    connect(btnExportar, &QPushButton::clicked, this, protegido("Exportar", &TfrmSugestaoCompra::Exportar));
+    connect(btnImprimir, &QPushButton::clicked, this, protegido("Imprimir", &TfrmSugestaoCompra::Imprimir));
 
     if (TDados *d = TDados::Dados(); d && d->DBAberto()) {
         qz::db::Query q(d->Db(),
@@ -93,8 +130,43 @@ TfrmSugestaoCompra::TfrmSugestaoCompra(QWidget *parent) : BaseDialog(parent) {
     }
 }
 
+TfrmSugestaoCompra::~TfrmSugestaoCompra() = default;
+
+void TfrmSugestaoCompra::BuscaFornecedor() {
+    const QString nome = cbFornecedor->currentText().trimmed();
+    if (!nome.isEmpty()) {
+        const int i = cbFornecedor->findText(nome, Qt::MatchFixedString);
+        if (i < 0) {
+            MsgInfo(QStringLiteral("Fornecedor não encontrado: ") + nome);
+            return;
+        }
+        cbFornecedor->setCurrentIndex(i);
+        SetIDFor(std::uint32_t(cbFornecedor->itemData(i).toLongLong()));
+        return;
+    }
+    int id = int(FFor);
+    QString escolhido;
+    if (!TFrmPesqFor::Pesquisar(id, escolhido, this)) return;
+    SetIDFor(std::uint32_t(id));
+}
+
+void TfrmSugestaoCompra::Exportar() {
+    ExportaGrid(*grid, *dlgExp, this);
+}
+
+void TfrmSugestaoCompra::Imprimir() {
+    const QString nome = QStringLiteral("cpl") + grid->objectName();
+    TComponentPrinter::TLink *link = CP->FindLink(nome);
+    if (!link) link = &CP->AddLink(*grid, nome);
+    CP->Preview(*link);
+}
+
 void TfrmSugestaoCompra::SetIDFor(std::uint32_t aFornecedor) {
     FFor = aFornecedor;
+    // The supplier's name in the combo (none for every product).
+    const int i = FFor ? cbFornecedor->findData(QVariant(qlonglong(FFor))) : -1;
+    cbFornecedor->setCurrentIndex(i);
+    if (i < 0) cbFornecedor->setEditText(QString());
     grid->setColumnVisible(QStringLiteral("Ref"), FFor != 0);
     Calcula();
 }

@@ -3,8 +3,17 @@
 // Excel); each exporter gives the file its own extension.
 #include <QString>
 
+class QWidget;
+class TSaveDialog;
 namespace qz::widgets {
 class DataGrid;
 }
 
 void ExportaGrid(const qz::widgets::DataGrid &aGrid, int aFiltro, const QString &aArquivo);
+
+// The export command of a screen: the save dialog opens on the last name without its extension and the last
+// filter (1 when out of range), and the chosen file gets the filter's extension when it has none. False when
+// the user gave up.
+bool ExportaGrid(const qz::widgets::DataGrid &aGrid, TSaveDialog &aDlg, QWidget *aDono);
+// The filters every export dialog offers.
+QString FiltrosExportacao();

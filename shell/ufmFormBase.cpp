@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileInfo>
 #include <QFrame>
 #include <QMenu>
 #include <QStyle>
@@ -32,9 +31,6 @@ const char *const kFrameDoPainel = "qzFrmBase";
 const QString Todos = QStringLiteral("todos");
 const QString Padrao = QStringLiteral("padrao");
 const QString Usuario = QStringLiteral("usuario");
-
-// By filter index 1..3.
-const char *const ExtensoesExportacao[] = {"xlsx", "htm", "txt"};
 
 TFrmBase *FrameDoPainel(const QObject &o) {
     const QVariant v = o.property(kFrameDoPainel);
@@ -173,7 +169,7 @@ void TFrmBase::CriaComandos() {
     cmLayout = BarMgrBar1->addDropDownButton(QStringLiteral("cmLayout"), QStringLiteral("La&yout"), pmLay);
 
     dlgExp.FileName = QStringLiteral("Exportar");
-    dlgExp.Filter = QStringLiteral("Excel|*.xlsx|Html|*.htm|Texto|*.txt");
+    dlgExp.Filter = FiltrosExportacao();
 }
 
 bool TFrmBase::GetOperacoes(int AIDOper, QString &ADescricao) {
@@ -257,14 +253,7 @@ void TFrmBase::cmImprimirClick() {
 void TFrmBase::cmExportarClick() {
     DataGrid *g = GetGridPrincipal();
     if (!g) return;
-    if (const QString ext = QFileInfo(dlgExp.FileName).suffix(); !ext.isEmpty())
-        dlgExp.FileName.chop(ext.size() + 1);
-    if (dlgExp.FilterIndex < 1 || dlgExp.FilterIndex > 3) dlgExp.FilterIndex = 1;
-    if (!dlgExp.Execute(panPri ? panPri->window() : this) || dlgExp.FileName.isEmpty()) return;
-    const int indice = dlgExp.FilterIndex >= 1 && dlgExp.FilterIndex <= 3 ? dlgExp.FilterIndex : 1;
-    if (QFileInfo(dlgExp.FileName).suffix().isEmpty())
-        dlgExp.FileName += u'.' + QString::fromLatin1(ExtensoesExportacao[indice - 1]);
-    ExportaGrid(*g, indice, dlgExp.FileName);
+    ExportaGrid(*g, dlgExp, panPri ? panPri->window() : this);
 }
 
 TFormManager *TFrmBase::FormMgr() const {

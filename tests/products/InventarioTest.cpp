@@ -11,8 +11,12 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 
+#include "platform/core/ScopedHook.h"
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/DataGrid.h"
 #include "products/Inventario.h"
@@ -21,6 +25,7 @@
 #include "products/frmInventarioAviso.h"
 #include "products/frmInventarioItens.h"
 #include "shell/Dados.h"
+#include "shell/SaveDialog.h"
 
 namespace qz::test {
 namespace {
@@ -176,6 +181,53 @@ TEST_P(InventarioLoja, WhatMovedAfterTheCountsDateStaysAndAnEqualCountSendsNothi
     EXPECT_EQ(ultimaTran(), antes);
 }
 
+TEST_P(InventarioLoja, AnApplicationThatFailedHalfWayCanRunAgainWithoutPostingTwice) {
+    const auto a = produto(QStringLiteral("A arroz"), false);
+    const auto b = produto(QStringLiteral("B feijão"), false);
+    ajuste(a, ttAjusteMais, 10);
+    ajuste(b, ttAjusteMais, 3);
+    // Counted yesterday, so that the exit posted today does not change the stock on the count's date.
+    const DateTime ontem = DateTime::now().addDays(-1);
+    executa(QStringLiteral("update MovEst set DataHora = :d"), {{QStringLiteral("d"), Variant(ontem)}});
+    const Guid inv = TInventario::Cria(*db, ontem);
+    auto itens = TInventario::GeraItens(*dados->DM(), dados->Db(), inv);
+    item(itens, a).Quant = 7;
+    item(itens, b).Quant = 5.25;
+    ASSERT_TRUE(TInventario::Conclui(dados->Db(), inv, itens));
+
+    // The store's database refuses the entry, the second request.
+    if (GetParam() == DbKind::Sqlite) {
+        db->execute(QStringLiteral("create trigger recusa before insert on MovEst when NEW.TipoTran = 6 "
+                                   "begin select raise(abort, 'recusa'); end"));
+    } else {
+        db->execute(
+            QStringLiteral("create function qz_recusa() returns trigger language plpgsql as $f$ begin "
+                           "if new.tipotran = 6 then raise exception 'recusa'; end if; "
+                           "return new; end $f$"));
+        db->execute(QStringLiteral("create trigger recusa before insert on movest for each row "
+                                   "execute function qz_recusa()"));
+    }
+    const std::int64_t antes = ultimaTran();
+    EXPECT_THROW(TInventario::Aplica(*dados, inv), std::exception);
+    EXPECT_DOUBLE_EQ(estoque(a), 7);
+    EXPECT_DOUBLE_EQ(estoque(b), 3);
+    EXPECT_TRUE(valor(QStringLiteral("select AplicadoEm from Inventario")).isNull());
+
+    db->execute(QStringLiteral("drop trigger recusa") +
+                (GetParam() == DbKind::Sqlite ? QString() : QStringLiteral(" on movest")));
+    TInventario::Aplica(*dados, inv);
+    EXPECT_DOUBLE_EQ(estoque(a), 7);
+    EXPECT_DOUBLE_EQ(estoque(b), 5.25);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from Tran where ID > :t and Tipo = :k"),
+                    {{QStringLiteral("t"), Variant(antes)}, {QStringLiteral("k"), Variant(ttAjusteMenos)}}),
+              1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from MovEst where Tran > :t"),
+                    {{QStringLiteral("t"), Variant(antes)}}),
+              2);
+    EXPECT_FALSE(valor(QStringLiteral("select AplicadoEm from Inventario")).isNull());
+    EXPECT_THROW(TInventario::Aplica(*dados, inv), std::exception);
+}
+
 TEST_P(InventarioLoja, ANegativeStockStaysPendingAndADeletedItemGoesOnlyWhenConcluded) {
     const auto a = produto(QStringLiteral("A arroz"), false);
     const auto b = produto(QStringLiteral("B feijão"), false);
@@ -200,6 +252,77 @@ TEST_P(InventarioLoja, ANegativeStockStaysPendingAndADeletedItemGoesOnlyWhenConc
     item(itens, a).Quant = 0;
     EXPECT_TRUE(TInventario::Conclui(dados->Db(), inv, itens));
     EXPECT_TRUE(valor(QStringLiteral("select Gerado from Inventario")).toBool());
+}
+
+// "Conferir todos os itens" stores the grid's counts and states without concluding; the export writes the
+// grid to the file of the filter chosen, named as typed plus the filter's extension.
+TEST_P(InventarioLoja, TheItemsAreCheckedAllAtOnceAndExportedByTheChosenFilter) {
+    const auto a = produto(QStringLiteral("A arroz"), false);
+    const auto b = produto(QStringLiteral("B feijão"), false);
+    ajuste(a, ttAjusteMenos, 2);
+    ajuste(b, ttAjusteMais, 3);
+    const Guid inv = TInventario::Cria(*db, DateTime::today());
+    TInventario::GeraItens(*dados->DM(), dados->Db(), inv);
+
+    QTemporaryDir pasta;
+    const QString base = pasta.filePath(QStringLiteral("itens"));
+    int filtro = 0;
+    QStringList pedidos;
+    qz::ScopedHook executor(TSaveDialog::SetExecutor, [&](TSaveDialog &d) {
+        pedidos << QStringLiteral("%1|%2").arg(QFileInfo(d.FileName).fileName()).arg(d.FilterIndex);
+        d.FileName = base + QString::number(filtro);
+        d.FilterIndex = filtro;
+        return true;
+    });
+    widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
+        auto *itens = dynamic_cast<TfrmInventarioItens *>(&d);
+        if (!itens) return d.reject();
+        for (auto &it : itens->Itens())
+            if (it.Produto == std::uint32_t(a)) it.Quant = 4.5;
+        itens->btnConferir->click();
+        for (filtro = 1; filtro <= 3; ++filtro)
+            itens->btnExportar->click();
+        d.reject(); // closed without concluding
+    });
+    TfrmInventarioItens::Editar(inv, DateTime::today());
+    widgets::BaseDialog::setDriver({});
+
+    auto guardado =
+        consulta(*db,
+                 QStringLiteral("select Quant, Valor, Status from InventarioItens "
+                                "where Inventario = :i and Produto = :p"),
+                 {{QStringLiteral("i"), Variant(inv.toString())}, {QStringLiteral("p"), Variant(a)}});
+    ASSERT_FALSE(guardado.eof());
+    EXPECT_DOUBLE_EQ(guardado.field(0).asDouble(), 4.5);
+    EXPECT_EQ(guardado.field(1).asCurrency(), Currency::fromString(QStringLiteral("6.165"))); // 4.5 × 1.37
+    EXPECT_EQ(guardado.field(2).asInt(), 1);
+    EXPECT_FALSE(valor(QStringLiteral("select Gerado from Inventario")).toBool());
+
+    // Each export opens on the last name without its extension and the last filter.
+    EXPECT_EQ(pedidos, (QStringList{QStringLiteral("Inventario|1"), QStringLiteral("itens1|1"),
+                                    QStringLiteral("itens2|2")}));
+    EXPECT_TRUE(QFile::exists(base + QStringLiteral("1.xlsx")));
+    for (const QString &arquivo : {base + QStringLiteral("2.html"), base + QStringLiteral("3.txt")}) {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo.toStdString();
+        const QString texto = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(texto.contains(QStringLiteral("B feijão"))) << arquivo.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("Item Conferido"))) << arquivo.toStdString();
+    }
+}
+
+// The list follows the store server's word that table 70 changed, and no other table's.
+TEST_P(InventarioLoja, TheListFollowsChangesOfTable70) {
+    TfrmInventario f;
+    f.AtualizaDireitos();
+    ASSERT_EQ(f.gridInv->model()->rowCount(), 0);
+    TInventario::Cria(*db, DateTime::today());
+    PostaTodasJanelas(wmTabelaAtualizada, 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.gridInv->model()->rowCount(), 0);
+    PostaTodasJanelas(wmTabelaAtualizada, 70);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.gridInv->model()->rowCount(), 1);
 }
 
 TEST(InventarioGrade, ACountOrCostTypedAsTextOrNegativeIsRefused) {

@@ -11,13 +11,16 @@
 #include "LojaAberta.h"
 #include "objects/qzConfig.h"
 #include "platform/widgets/BaseDialog.h"
+#include "products/OpcoesProdutos.h"
 #include "products/qzaFrmBasicTextEdit.h"
 #include "products/qzaFrmConfigAutoCad.h"
+#include "products/qzaFrmConfigCodBarBal.h"
 #include "products/qzaFrmConfigCodProdutoDuplicado.h"
 #include "products/qzaFrmConfigFid.h"
 #include "products/qzaFrmConfigPrecoAuto.h"
 #include "products/qzaFrmConfig_BalPreco.h"
 #include "products/qzaFrmConfig_TamCodigoAuto.h"
+#include "shell/qzaFrmOpcoes.h"
 #include <QRadioButton>
 
 namespace qz::test {
@@ -129,6 +132,24 @@ TEST_P(OpcoesProdutoLoja, TheTextDialogTellsOnlyAChangedNonBlankText) {
             << k.digitado;
         EXPECT_EQ(texto, k.resultado ? QString::fromUtf8(k.digitado) : QStringLiteral("Bebidas"));
     }
+}
+
+TEST_P(OpcoesProdutoLoja, TheProductOptionsEndWithTheScaleBarcodePage) {
+    QString titulo;
+    int paginas = 0;
+    bool balanca = false;
+    widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
+        auto *dlg = dynamic_cast<TFrmOpcoes *>(&d);
+        if (!dlg) return d.reject();
+        titulo = dlg->windowTitle();
+        paginas = int(dlg->Frms().size());
+        balanca = !dlg->Frms().empty() && dynamic_cast<TFrmConfigCodBarBal *>(dlg->Frms().back());
+        dlg->btnOk->click();
+    });
+    EXPECT_FALSE(OpcoesProdutos()); // nothing changed, nothing saved
+    EXPECT_EQ(titulo, QStringLiteral("Opções para Produtos"));
+    EXPECT_EQ(paginas, 5);
+    EXPECT_TRUE(balanca);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, OpcoesProdutoLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

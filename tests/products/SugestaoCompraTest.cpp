@@ -1,12 +1,24 @@
 // The purchase suggestion over a fixture sales history: the five windows, a sale exactly on a bound counted
 // once, what is left out, and the quantities to buy.
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "LojaAberta.h"
 #include "objects/TipoTran.h"
+#include "platform/core/ScopedHook.h"
+#include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/DataGrid.h"
 #include "products/SugestaoCompra.h"
 #include "products/frmSugestaoCompra.h"
+#include "products/qzaFrmPesqFor.h"
+#include "shell/ComponentPrinter.h"
+#include "shell/SaveDialog.h"
 
 namespace qz::test {
 namespace {
@@ -106,6 +118,74 @@ TEST_P(SugestaoLoja, OneSuppliersViewListsOnlyItsProductsWithItsReference) {
     f.SetIDFor(7);
     EXPECT_EQ(f.grid->model()->rowCount(), 1);
     EXPECT_TRUE(f.grid->columnVisible(QStringLiteral("Ref")));
+}
+
+// The supplier is picked in the supplier search when the combo is empty; the view is then printed and
+// exported with its reference column.
+TEST_P(SugestaoLoja, TheSupplierSearchPicksTheViewWhichIsPrintedAndExported) {
+    executa(QStringLiteral("insert into Cliente (Nome, Fornecedor) values ('Distribuidora Sul', :f)"),
+            {{QStringLiteral("f"), Variant(true)}});
+    executa(QStringLiteral("insert into Cliente (Nome, Fornecedor) values ('Atacado Norte', :f)"),
+            {{QStringLiteral("f"), Variant(true)}});
+    executa(QStringLiteral("insert into Cliente (Nome, Fornecedor) values ('Dona Maria', :f)"),
+            {{QStringLiteral("f"), Variant(false)}});
+    const auto sul = conta(QStringLiteral("select ID from Cliente where Nome = 'Distribuidora Sul'"));
+    const auto a = produtoLimites("Arroz", 4, 10, 50);
+    const auto b = produtoLimites("Feijão", 4, 0, 20);
+    executa(QStringLiteral("insert into ProdFor (Produto, Fornecedor, Ref) values (:p, :f, 'ARZ-5')"),
+            {{QStringLiteral("p"), Variant(a)}, {QStringLiteral("f"), Variant(sul)}});
+    venda(a, 2.5, DateTime::now());
+    venda(b, 1, DateTime::now());
+
+    QStringList listados;
+    widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
+        auto *p = dynamic_cast<TFrmPesqFor *>(&d);
+        if (!p) return d.reject();
+        for (int i = 0; i < p->lista->count(); ++i)
+            listados << p->lista->item(i)->text();
+        p->edBusca->setText(QStringLiteral("dis"));
+        p->Filtra(p->edBusca->text());
+        p->btnOk->click();
+    });
+    TfrmSugestaoCompra f;
+    f.Calcula();
+    f.rbFornecedor->click();
+    f.btnBuscar->click();
+    widgets::BaseDialog::setDriver({});
+    EXPECT_EQ(listados, (QStringList{QStringLiteral("Atacado Norte"), QStringLiteral("Distribuidora Sul")}));
+    EXPECT_EQ(f.cbFornecedor->currentText(), QStringLiteral("Distribuidora Sul"));
+    ASSERT_EQ(f.grid->model()->rowCount(), 1);
+    EXPECT_TRUE(f.grid->columnVisible(QStringLiteral("Ref")));
+
+    // A typed name runs its view without the search.
+    f.cbFornecedor->setEditText(QStringLiteral("atacado norte"));
+    f.btnBuscar->click();
+    EXPECT_EQ(f.grid->model()->rowCount(), 0);
+    f.cbFornecedor->setEditText(QStringLiteral("Distribuidora Sul"));
+    f.btnBuscar->click();
+    EXPECT_EQ(f.grid->model()->rowCount(), 1);
+
+    QStringList previas;
+    qz::ScopedHook previa(TComponentPrinter::SetPreviewer, [&](TComponentPrinter::TLink &l, const QString &) {
+        previas << l.Nome + QStringLiteral("|") + QString::number(l.Grid ? l.Grid->model()->rowCount() : -1);
+    });
+    f.btnImprimir->click();
+    EXPECT_EQ(previas, QStringList{QStringLiteral("cplgridSugestao|1")});
+
+    QTemporaryDir pasta;
+    const QString base = pasta.filePath(QStringLiteral("sugestao"));
+    qz::ScopedHook executor(TSaveDialog::SetExecutor, [&](TSaveDialog &d) {
+        d.FileName = base;
+        d.FilterIndex = 3;
+        return true;
+    });
+    f.btnExportar->click();
+    QFile texto(base + QStringLiteral(".txt"));
+    ASSERT_TRUE(texto.open(QIODevice::ReadOnly));
+    const QString conteudo = QString::fromUtf8(texto.readAll());
+    EXPECT_TRUE(conteudo.contains(QStringLiteral("ARZ-5")));
+    EXPECT_TRUE(conteudo.contains(QStringLiteral("Arroz")));
+    EXPECT_FALSE(conteudo.contains(QStringLiteral("Feijão")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, SugestaoLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

@@ -3,14 +3,17 @@
 // QZ_TELAS names a folder).
 #include <QApplication>
 #include <QDir>
+#include <QSpinBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "LojaAberta.h"
 #include "objects/TipoTran.h"
 #include "platform/widgets/DataGrid.h"
+#include "printing/qzaConfigRecibo.h"
 #include "products/fbTranEst.h"
 #include "shell/Dados.h"
+#include "shell/DialogosDados.h"
 
 namespace qz::test {
 namespace {
@@ -41,7 +44,15 @@ TEST_P(TranEstLoja, SummaryAndPerProductRowsShowTheNumberAndTheStockAfterEachLin
     EXPECT_DOUBLE_EQ(det.value(1, det.fieldIndex(QStringLiteral("EstoquePost"))).toDouble(), 9.5);
     EXPECT_DOUBLE_EQ(det.value(2, det.fieldIndex(QStringLiteral("EstoquePost"))).toDouble(), 12);
 
+    // The newest entry as a purchase-like list of items, cut to three lines with the expand mark.
+    executa(
+        QStringLiteral("update Tran set Descricao = :d, Total = :t, TotalFinal = :t where ID = :id"),
+        {{QStringLiteral("d"), Variant(QStringLiteral("4 X Feijão carioca 1kg\r\n2 X Arroz tipo 1 5kg\r\n"
+                                                      "6 X Café torrado 500g\r\n1 X Açúcar cristal 1kg"))},
+         {QStringLiteral("t"), Variant(Currency::fromString(QStringLiteral("87.63")))},
+         {QStringLiteral("id"), Variant(ultima)}});
     TfbTranEst f;
+    f.SetMaxLines(3);
     f.AtualizaDireitos();
     EXPECT_EQ(f.gridRes->model()->rowCount(), 3);
     f.SetModoResumido(false);
@@ -55,6 +66,76 @@ TEST_P(TranEstLoja, SummaryAndPerProductRowsShowTheNumberAndTheStockAfterEachLin
         EXPECT_TRUE(f.grab().save(QDir(telas).filePath(QStringLiteral("transacoes-estoque.png"))));
         f.hide();
     }
+}
+
+// A transaction with five item lines shows three, with the collapsed mark, until its cell is clicked; the
+// line count is kept from 1 to 999 and read again by a new frame; the total shows discount and expenses.
+TEST_P(TranEstLoja, ItemLinesAreCutToTheLineCountAndExpandOnAClick) {
+    const auto a = produto(QStringLiteral("Arroz tipo 1 5kg"), false);
+    ASSERT_TRUE(dados->CorrigeEstoque(std::uint32_t(a), 0, 12));
+    const std::int64_t id = conta(QStringLiteral("select max(ID) from Tran"));
+    executa(QStringLiteral("update Tran set Descricao = :d, Total = :t, Desconto = :desc, OutDesp = :o, "
+                           "TotalFinal = :f where ID = :id"),
+            {{QStringLiteral("d"), Variant(QStringLiteral("1 X Arroz\r\n2 x Feijão\r\n3 X Café\r\n"
+                                                          "4 X Açúcar\r\n5 X Sal"))},
+             {QStringLiteral("t"), Variant(Currency::fromString(QStringLiteral("100.37")))},
+             {QStringLiteral("desc"), Variant(Currency::fromString(QStringLiteral("10.05")))},
+             {QStringLiteral("o"), Variant(Currency::fromString(QStringLiteral("5.10")))},
+             {QStringLiteral("f"), Variant(Currency::fromString(QStringLiteral("95.42")))},
+             {QStringLiteral("id"), Variant(id)}});
+
+    TfbTranEst f;
+    f.SetMaxLines(3);
+    f.AtualizaDireitos();
+    const auto itens = [&f] { return f.gridRes->currentValue(QStringLiteral("Descricao")).toString(); };
+    EXPECT_EQ(itens(), QStringLiteral("1 X Arroz\n2 x Feijão\n3 X Café"));
+    const QStringList total = f.gridRes->currentValue(QStringLiteral("TotalFinal")).toString().split(u'\n');
+    ASSERT_EQ(total.size(), 2);
+    EXPECT_TRUE(total[0].contains(QStringLiteral("95")));
+    // Subtotal, discount and other expenses in the store's number format.
+    EXPECT_EQ(QString(total[1]).replace(u',', u'.'), QStringLiteral("(100.37 - 10.05 + 5.10)"));
+
+    f.AlternaExpandido(std::int32_t(id));
+    EXPECT_EQ(itens().count(u'\n'), 4);
+    f.AlternaExpandido(std::int32_t(id));
+    EXPECT_EQ(itens().count(u'\n'), 2);
+
+    for (const auto &[pedido, guardado] : {std::pair{0, 1}, {1, 1}, {1000, 999}, {999, 999}}) {
+        f.cmMaxItens->setValue(pedido);
+        EXPECT_EQ(f.MaxLines(), guardado) << pedido;
+        TfbTranEst outro;
+        EXPECT_EQ(outro.MaxLines(), guardado) << pedido;
+    }
+    EXPECT_EQ(itens().count(u'\n'), 4);
+}
+
+// The receipt: a store without its receipt set up asks the administrator to set it up first; set up, the
+// current transaction's receipt goes to the printer.
+TEST_P(TranEstLoja, TheReceiptAsksForItsSetUpAndThenPrintsTheCurrentTransaction) {
+    const auto a = produto(QStringLiteral("Arroz tipo 1 5kg"), false);
+    ASSERT_TRUE(dados->CorrigeEstoque(std::uint32_t(a), 0, 12));
+    QStringList impressos;
+    DialogosDados().TdmComp_Imprime = [&](const QString &uid, bool) { impressos << uid; };
+    TfbTranEst f;
+    f.AtualizaDireitos();
+    programa.mensagens.clear();
+    f.cmImprimirRecibo->click();
+    EXPECT_EQ(programa.mensagens,
+              QStringList{QStringLiteral(
+                  "É necessário ajustar os parâmetros de impressão. Deseja fazer isso agora?")});
+    EXPECT_TRUE(impressos.isEmpty());
+
+    TqzConfigRecibo &r = gRecibo();
+    r.ImportarModelos();
+    r.SetImprimir(0, true);
+    r.SetModelo(0, valor(QStringLiteral("select min(UID) from Doc where Tipo = 0")).toString());
+    f.cmImprimirRecibo->click();
+    r.SetImprimir(0, false);
+    r.SetModelo(0, QString());
+    DialogosDados().TdmComp_Imprime = {};
+    auto ultima = consulta(*db, QStringLiteral("select UID from Tran where ID = (select max(ID) from Tran)"));
+    ASSERT_FALSE(ultima.eof());
+    EXPECT_EQ(impressos, QStringList{ultima.field(0).asGuid().toString()});
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, TranEstLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

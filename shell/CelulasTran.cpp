@@ -1,4 +1,4 @@
-#include "sales/CelulasVendas.h"
+#include "shell/CelulasTran.h"
 
 #include "objects/qzBaseNumeros.h"
 
@@ -55,14 +55,18 @@ QString DescricaoVisivel(const QString &aTexto, int aMaxLinhas, bool aExpandido)
 }
 
 QString TextoTotal(qz::Currency aTotal, qz::Currency aSubtotal, qz::Currency aDesconto,
-                   const QString &aIdsPagto, const TOpcoesTotal &aOpcoes) {
+                   const QString &aIdsPagto, const TOpcoesTotal &aOpcoes, qz::Currency aOutDesp) {
     QString texto = MoedaStr(aTotal);
     if (!aOpcoes.DescTot && !aOpcoes.MeioPagTot) return texto;
     const bool linhaDesconto = aOpcoes.DescTot && !aDesconto.isZero();
+    const bool outras = aOpcoes.DescTot && !aOutDesp.isZero();
     if (aTotal.isZero() && !linhaDesconto) texto.clear();
-    if (linhaDesconto)
-        texto += QStringLiteral("\n(") + soNumero(MoedaStr(aSubtotal)) + QStringLiteral(" - ") +
-                 soNumero(MoedaStr(aDesconto)) + QStringLiteral(")");
+    if (linhaDesconto || outras) {
+        texto += QStringLiteral("\n(") + soNumero(MoedaStr(aSubtotal));
+        if (linhaDesconto) texto += QStringLiteral(" - ") + soNumero(MoedaStr(aDesconto));
+        if (outras) texto += QStringLiteral(" + ") + soNumero(MoedaStr(aOutDesp));
+        texto += QStringLiteral(")");
+    }
     if (aOpcoes.MeioPagTot) {
         const qsizetype entradas = aIdsPagto.isEmpty() ? 0 : aIdsPagto.split(QLatin1Char(',')).size();
         qsizetype n = texto.isEmpty() ? 0 : texto.count(QLatin1Char('\n')) + 1;

@@ -222,6 +222,8 @@ TfbProdutos::TfbProdutos(QWidget *AOwner) : TFrmBase(AOwner) {
     gridProdutos->setColumns({
         seq,
         coluna(QStringLiteral("Descricao"), QStringLiteral("Descrição"), 300, {}, SummaryKind::Count),
+        // The note beside the description, where the row preview would put it.
+        coluna(QStringLiteral("Obs"), QStringLiteral("Obs"), 250),
         coluna(QStringLiteral("Codigo"), QStringLiteral("Código"), 100),
         coluna(QStringLiteral("Codigo2"), QStringLiteral("Código Extra"), 100),
         coluna(QStringLiteral("EstoqueTot"), QStringLiteral("Estoque Atual"), 115, kEstoque,
@@ -250,7 +252,6 @@ TfbProdutos::TfbProdutos(QWidget *AOwner) : TFrmBase(AOwner) {
         coluna(QStringLiteral("Localizacao"), QStringLiteral("Localização"), 100),
         coluna(QStringLiteral("TextoStatus"), QStringLiteral("Status"), 70),
         coluna(QStringLiteral("EanGtin"), QStringLiteral("EAN / GTIN"), 110),
-        coluna(QStringLiteral("Obs"), QStringLiteral("Obs"), 250),
         precoAuto,
     });
     gridProdutos->setSearchColumn(QStringLiteral("Descricao"));

@@ -56,9 +56,11 @@ void cadastra(qz::db::Database &db, int n) {
 
 // The bare read: the same description range by its index, every column, stepped to its end.
 int lidoCru(qz::db::Database &db, const QString &de, const QString &ate) {
-    qz::db::Query q(db, QStringLiteral("select * from Produto where Descricao >= :a and Descricao <= :b and "
-                                       "(Inativo = :f or Inativo is null) order by Descricao"));
-    q.setParam(QStringLiteral("a"), de);
+    // An empty lower bound is no bound (the layer binds an empty text as null).
+    qz::db::Query q(db, QStringLiteral("select * from Produto where %1 Descricao <= :b and (Inativo = :f or "
+                                       "Inativo is null) order by Descricao")
+                            .arg(de.isEmpty() ? QString() : QStringLiteral("Descricao >= :a and")));
+    if (!de.isEmpty()) q.setParam(QStringLiteral("a"), de);
     q.setParam(QStringLiteral("b"), ate);
     q.setParam(QStringLiteral("f"), false);
     q.open();
@@ -86,13 +88,17 @@ void roda(const char *nome, qz::db::Database &db, int n) {
     const auto a0 = Clock::now();
     tab.open();
     busca.Todos(tab);
-    grid.setSnapshot(busca.Linhas(tab));
+    qz::widgets::GridSnapshot linhas = busca.Linhas(tab);
+    const double lerLista = ms(a0, Clock::now());
+    grid.setSnapshot(std::move(linhas));
     const double abrir = ms(a0, Clock::now());
     const auto b0 = Clock::now();
     const int todos = lidoCru(db, QString(), z);
     const double abrirCru = ms(b0, Clock::now());
-    std::printf("  open: %.1f ms for %d rows (bare range read %.1f ms, %.1fx)\n", abrir,
-                grid.model()->snapshot().rowCount(), abrirCru, abrir / abrirCru);
+    std::printf(
+        "  open: %.1f ms for %d rows, of which %.1f ms reading them through the list's table (bare range "
+        "read %.1f ms, %.1fx)\n",
+        abrir, grid.model()->snapshot().rowCount(), lerLista, abrirCru, abrir / abrirCru);
     if (todos != grid.model()->snapshot().rowCount()) std::printf("  row counts differ: %d\n", todos);
 
     const char *const letras[] = {"F", "FE", "FEI", "FEIJ", "FEIJAO", "FEIJAO S", "FEIJAO SA"};

@@ -88,9 +88,9 @@ void roda(const char *nome, qz::db::Database &db, int n) {
     const auto a0 = Clock::now();
     tab.open();
     busca.Todos(tab);
-    qz::widgets::GridSnapshot linhas = busca.Linhas(tab);
+    qz::widgets::GridSnapshot primeira = busca.Linhas(tab);
     const double lerLista = ms(a0, Clock::now());
-    grid.setSnapshot(std::move(linhas));
+    grid.setSnapshot(std::move(primeira));
     const double abrir = ms(a0, Clock::now());
     const auto b0 = Clock::now();
     const int todos = lidoCru(db, QString(), z);

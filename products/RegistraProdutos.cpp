@@ -9,6 +9,7 @@
 #include "products/frmInventario.h"
 #include "products/frmProdutoValidade.h"
 #include "products/frmSugestaoCompra.h"
+#include "products/qzaDMPesquisa.h"
 #include "products/qzafbProdEst.h"
 #include "shell/Dados.h"
 #include "shell/GanchosDados.h"
@@ -26,6 +27,9 @@ TDados &dadosAbertos() {
 
 void RegistraProdutos() {
     FramesPri::Registra(QStringLiteral("TfbProdEst"), ClasseFrm<TfbProdEst>());
+    // The price lookup's lists, on the user's own session.
+    TDados::GanchosPadrao().CriaDmPES = [] { TdmPES::CriaDmPES(); };
+    if (TDados *d = TDados::Dados()) d->Ganchos.CriaDmPES = TDados::GanchosPadrao().CriaDmPES;
     GanchosDados().RefreshTranProdEst = [](TFrmBase &aAtivo) {
         if (auto *c = qobject_cast<TfbProdEst *>(&aAtivo)) c->RefreshTran();
     };

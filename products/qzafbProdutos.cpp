@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -19,6 +20,7 @@
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
 #include "objects/qzErros.h"
+#include "objects/qzLocalIni.h"
 #include "objects/qzUsuario.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -220,6 +222,8 @@ TfbProdutos::TfbProdutos(QWidget *AOwner) : TFrmBase(AOwner) {
     gridProdutos->setColumns({
         seq,
         coluna(QStringLiteral("Descricao"), QStringLiteral("Descrição"), 300, {}, SummaryKind::Count),
+        // The note beside the description, where the row preview would put it.
+        coluna(QStringLiteral("Obs"), QStringLiteral("Obs"), 250),
         coluna(QStringLiteral("Codigo"), QStringLiteral("Código"), 100),
         coluna(QStringLiteral("Codigo2"), QStringLiteral("Código Extra"), 100),
         coluna(QStringLiteral("EstoqueTot"), QStringLiteral("Estoque Atual"), 115, kEstoque,
@@ -269,6 +273,20 @@ TfbProdutos::TfbProdutos(QWidget *AOwner) : TFrmBase(AOwner) {
             if (texto == QLatin1String("s/m")) s.foreground = QColor(0xC0, 0xC0, 0xC0);
         }
     });
+    // An inactive product's description is struck out.
+    gridProdutos->setCellPainter([this, cDescr](const qz::widgets::CellDrawInfo &c) {
+        if (c.index.column() != cDescr || !c.text.startsWith(QLatin1String("(INATIVO) "))) return false;
+        QPainter &p = *c.painter;
+        if (c.selected) p.fillRect(c.rect, palette().color(QPalette::Highlight));
+        p.save();
+        QFont f = p.font();
+        f.setStrikeOut(true);
+        p.setFont(f);
+        p.setPen(c.selected ? palette().color(QPalette::HighlightedText) : QColor(Qt::darkGray));
+        p.drawText(c.contentRect, Qt::AlignVCenter | Qt::AlignLeft, c.text);
+        p.restore();
+        return true;
+    });
     panPri->layout()->addWidget(gridProdutos);
 
     cmBuscaAvancada->setChecked(lerCfg(QStringLiteral("superbusca"), true));
@@ -276,6 +294,9 @@ TfbProdutos::TfbProdutos(QWidget *AOwner) : TFrmBase(AOwner) {
     cmInativos->setChecked(lerCfg(QStringLiteral("cmMostrarInativos"), false));
     gridProdutos->setGroupBoxVisible(cmAgrupar->isChecked());
     gridProdutos->setFooterVisible(false);
+    cmMostrarObs->setChecked(IniLocal().value(QStringLiteral("fbProdutos.btnObs.Down"),
+                                              QStringLiteral("1")) != QLatin1String("0"));
+    MostraObs(cmMostrarObs->isChecked());
 
     const auto liga = [this](auto *origem, auto sinal, auto corpo) {
         connect(origem, sinal, this, [corpo] { protegido(corpo); });
@@ -302,6 +323,12 @@ TfbProdutos::TfbProdutos(QWidget *AOwner) : TFrmBase(AOwner) {
     liga(cmInativos, &QAction::triggered, [this] {
         gravarCfg(QStringLiteral("cmMostrarInativos"), cmInativos->isChecked());
         FiltraDados();
+    });
+    liga(cmMostrarObs, &QAction::triggered, [this] {
+        IniLocal().setValue(QStringLiteral("fbProdutos.btnObs.Down"),
+                            cmMostrarObs->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        SalvaIniLocal();
+        MostraObs(cmMostrarObs->isChecked());
     });
     liga(cmSugestao, &QAction::triggered, [this] {
         ExigeGancho(bool(GanchosProdutos().SugestaoCompra), QStringLiteral("A sugestão de compra"));
@@ -569,6 +596,11 @@ void TfbProdutos::AjustaFin() {
     for (const char *c :
          {"CustoUnitario", "CustoTotal", "PrecoTotal", "Margem", "TaxaRevenda", "EstoqueAdquirido"})
         gridProdutos->setColumnVisible(QString::fromLatin1(c), fin);
+}
+
+void TfbProdutos::MostraObs(bool aMostrar) {
+    // The grid has no row preview yet: the note shows as a column of its own meanwhile.
+    gridProdutos->setColumnVisible(QStringLiteral("Obs"), aMostrar);
 }
 
 void TfbProdutos::AtualizaDireitos() {

@@ -53,6 +53,8 @@ public:
 
     void AjustaExibir();
     void AjustaFin();
+    // "Mostrar Observações": each product's note under its row, or not.
+    void MostraObs(bool aMostrar);
     void RefreshBotoes();
 
     void cmNovoClick();

@@ -35,6 +35,7 @@
 #include "sales/qzaFrmME2.h"
 #include "sales/qzaFrmOutrasDespesas.h"
 #include "sales/qzaFrmTotal3.h"
+#include "sales/qzafbRemoveItens.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
 #include "shell/MostraExcecao.h"
@@ -77,6 +78,8 @@ TComandosME2::TComandosME2(TFrmME2 &aEditor) : QObject(&aEditor), FEditor(aEdito
     cmQuantidade = acao("dxBarButton5", QStringLiteral("Quantidade (F12)"));
     cmIncFont = acao("cmIncFont", QStringLiteral("Aumentar tamanho da fonte (letra) dos itens"));
     cmDecFont = acao("cmDecFont", QStringLiteral("Diminuir tamanho da fonte (letra) dos itens"));
+    cmRemItensCodBar =
+        acao("cmRemItensCodBar", QStringLiteral("Remover itens usando leitor de código de barras"));
 
     // The calculator sits before "Mais"; the menu takes the rest in its own order.
     FEditor.bdcTOP->insertAction(FEditor.cmMais, cmCalc);
@@ -85,6 +88,10 @@ TComandosME2::TComandosME2(TFrmME2 &aEditor) : QObject(&aEditor), FEditor(aEdito
     pm->insertAction(primeira, cmBalanca);
     pm->insertAction(primeira, cmCalcPeso);
     pm->insertAction(FEditor.cmOutDesp, cmQuantidade);
+    {
+        const QList<QAction *> acoes = pm->actions();
+        pm->insertAction(acoes.value(int(acoes.indexOf(FEditor.cmOutDesp)) + 1), cmRemItensCodBar);
+    }
     // "Concluir Depois" and PDV mode live in the menu, so the toolbar keeps room for the sale's commands.
     FEditor.bdcTOP->removeAction(FEditor.cmConcluirDepois);
     FEditor.bdcTOP->removeAction(FEditor.cmEsconder);
@@ -113,6 +120,7 @@ TComandosME2::TComandosME2(TFrmME2 &aEditor) : QObject(&aEditor), FEditor(aEdito
     liga(cmCalcPeso, "cmCalcPeso", &TComandosME2::cmCalcPesoClick);
     liga(cmCalc, "cmCalc", &TComandosME2::cmCalcClick);
     liga(cmQuantidade, "cmQuantidade", &TComandosME2::cmQuantidadeClick);
+    liga(cmRemItensCodBar, "cmRemItensCodBar", &TComandosME2::cmRemItensCodBarClick);
     connect(cmIncFont, &QAction::triggered, this, [this] {
         if (FEditor.Root()) FEditor.Root()->SetZoom(FEditor.Root()->GetZoom() + 1);
     });
@@ -358,6 +366,17 @@ void TComandosME2::cmProdutoPesquisaClick() {
     ClosePops();
     Dialogo(GanchosVendas().TFProdutoPesquisa, "TFProdutoPesquisa")(FEditor);
     cmObsItemClick();
+}
+
+void TComandosME2::cmRemItensCodBarClick() {
+    TFrmIME_Root *r = FEditor.Root();
+    if (!r || !FEditor.ME()) return;
+    ClosePops();
+    // Each line taken off or shrunk has already passed through the editor's removal or edit, totals and
+    // recovery file included.
+    TfbRemoveItens::Editar(*r, &FEditor);
+    r->UpdateTotais();
+    AtualizaBotoes();
 }
 
 void TComandosME2::cmCupomClick() {

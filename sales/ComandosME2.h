@@ -27,6 +27,8 @@ public:
     void cmOutDespClick();
     void cmConcluirDepoisClick();
     void cmCalcClick();
+    // "Remover itens usando leitor de código de barras".
+    void cmRemItensCodBarClick();
 
     QAction *cmBalanca;
     QAction *cmCalcPeso;
@@ -34,6 +36,7 @@ public:
     QAction *cmQuantidade;
     QAction *cmIncFont;
     QAction *cmDecFont;
+    QAction *cmRemItensCodBar;
     QTimer *TimerRel;
 
     // The local setting naming the calculator's command, and its default.

@@ -1,5 +1,7 @@
 #include "sales/RegistraVendas.h"
 
+#include <QApplication>
+
 #include "objects/qzConfig.h"
 #include "objects/qzItemMovEst.h"
 #include "objects/qzMovEst.h"
@@ -7,6 +9,7 @@
 #include "printing/qzaDMComp.h"
 #include "sales/GanchosVendas.h"
 #include "sales/GravaME2.h"
+#include "sales/qzaFProdutoPesquisa.h"
 #include "sales/qzaFrmEditDesc.h"
 #include "sales/qzaFrmME2.h"
 #include "sales/qzaFrmObsItem.h"
@@ -85,4 +88,7 @@ void RegistraVendas() {
         if (auto *v = qobject_cast<TfbVendas2 *>(&aAtivo)) v->Refresh();
     };
     GanchosVendas().cmGravarClick = [](TFrmME2 &aEditor) { GravaME2(aEditor); };
+    // The price lookup: Alt+F10 in the editor, F10 in the main window.
+    GanchosVendas().TFProdutoPesquisa = [](TFrmME2 &aEditor) { TFProdutoPesquisa::Mostrar(&aEditor); };
+    GanchosPri().ProcuraProduto = [] { TFProdutoPesquisa::Mostrar(QApplication::activeWindow()); };
 }

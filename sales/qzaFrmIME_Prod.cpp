@@ -22,6 +22,7 @@
 #include "platform/widgets/MyPanel.h"
 #include "sales/DireitosVenda.h"
 #include "sales/GanchosVendas.h"
+#include "sales/TotalLinha.h"
 #include "sales/qzaFrmIME_Produtos.h"
 #include "sales/qzaFrmIME_Root.h"
 #include "shell/DialogosDados.h"
@@ -217,6 +218,31 @@ void TFrmIME_Prod::Alterou() {
     r->ItemAlterado(*FIME);
     r->UpdateItemLarg();
     r->Update();
+}
+
+double TFrmIME_Prod::TiraQuant(double aQuant, bool aSAT) {
+    TqzMovEst *me = MovEst();
+    if (!FIME || !me || aQuant <= 0) return 0;
+    const double antes = FIME->imQuant;
+    if (aQuant >= antes) {
+        Remover();
+        return antes;
+    }
+    const double resto = antes - aQuant;
+    const qz::Currency descAnt = FIME->imDescItem;
+    FIME->imQuantAntPai = antes;
+    FIME->imQuant = resto;
+    FIME->imTotalSemDesc = TotalLinha(FIME->imTipoTran, aSAT, resto, FIME->imUnitario);
+    // Cut, so that what is left of the discount never passes what is left of the line.
+    FIME->imDescItem =
+        FIME->imDescPorPerc
+            ? FIME->imTotalSemDesc.percent(qz::Decimal::fromDouble(FIME->imDescPerc), qz::Rounding::Cut, 2)
+            : descAnt.scaled(qz::Decimal::fromDouble(resto), qz::Decimal::fromDouble(antes),
+                             qz::Rounding::Cut, 2);
+    me->SetDescItens(me->DescItens() - descAnt + FIME->imDescItem);
+    Update();
+    Alterou();
+    return aQuant;
 }
 
 void TFrmIME_Prod::Remover() {

@@ -22,6 +22,9 @@ public:
     int ItemIndex() const;
     // Takes the item out of the transaction (and a kit parent's children before it) and frees it.
     void Remover();
+    // Takes up to aQuant units off the item: all it holds goes through Remover(); less shrinks the line, its
+    // total priced again and its discount scaled down (a kit's children follow). The quantity taken.
+    double TiraQuant(double aQuant, bool aSAT);
 
     void Update() override;
     void UpdateItemLarg() override;

@@ -7,10 +7,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include "PostingStore.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzErros.h"
+#include "objects/qzLocalIni.h"
 #include "objects/qzMovEst.h"
 #include "objects/qzUsuario.h"
 #include "platform/db/Table.h"
@@ -31,7 +34,9 @@
 #include "products/qzaFrmDepartamentos.h"
 #include "products/qzaFrmProdPesq2.h"
 #include "products/qzaFrmProduto.h"
+#include "products/qzaFrmProduto_Estoque.h"
 #include "products/qzaFrmProdutosIncVal.h"
+#include "products/qzaFrmSelCliProd.h"
 #include "products/qzafbProdEst.h"
 #include "products/qzafbProdutos.h"
 #include "shell/FormManager.h"
@@ -538,11 +543,112 @@ TEST_P(ProdutosLista, DepartmentNumbersAreUniqueAndFitTheScaleFile) {
     widgets::BaseDialog::setDriver({});
 }
 
+// "Mostrar Observações" shows each product's note with the list and is kept for the next start.
+TEST_P(ProdutosLista, TheNotesSwitchShowsTheNoteAndIsKept) {
+    IniLocal().setValue(QStringLiteral("fbProdutos.btnObs.Down"), QStringLiteral("1"));
+    {
+        TfbProdutos outra;
+        EXPECT_TRUE(outra.cmMostrarObs->isChecked()) << "on unless switched off";
+        EXPECT_TRUE(outra.gridProdutos->columnVisible(QStringLiteral("Obs")));
+    }
+    lista->cmMostrarObs->setChecked(true);
+    lista->cmMostrarObs->trigger();
+    EXPECT_FALSE(lista->gridProdutos->columnVisible(QStringLiteral("Obs")));
+    EXPECT_EQ(IniLocal().value(QStringLiteral("fbProdutos.btnObs.Down")), QStringLiteral("0"));
+    TfbProdutos nova;
+    EXPECT_FALSE(nova.cmMostrarObs->isChecked());
+    EXPECT_FALSE(nova.gridProdutos->columnVisible(QStringLiteral("Obs")));
+    IniLocal().setValue(QStringLiteral("fbProdutos.btnObs.Down"), QString());
+}
+
+// The customer-and-product choice: customers that are no suppliers in name order (the first of two equal
+// names), products by description; choosing one locks the other out.
+TEST_P(ProdutosLista, SelectingACustomerOrAProductNarrowsToItsId) {
+    for (const char *nome : {"Maria Souza", "Ana Lima", "Maria Souza"})
+        executa(QStringLiteral("INSERT INTO Cliente (Nome, Fornecedor) VALUES (:n, :f)"),
+                {{"n", Variant(QString::fromLatin1(nome))}, {"f", Variant(false)}});
+    executa(QStringLiteral("INSERT INTO Cliente (Nome, Fornecedor) VALUES (:n, :f)"),
+            {{"n", Variant(QStringLiteral("Distribuidora Sul"))}, {"f", Variant(true)}});
+    const std::int64_t maria = valor(QStringLiteral("SELECT min(ID) FROM Cliente WHERE Nome = :n"),
+                                     {{"n", Variant(QStringLiteral("Maria Souza"))}})
+                                   .toInt64();
+    QStringList clientes;
+    std::int64_t cli = -1, prod = -1;
+    widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
+        auto *f = qobject_cast<TfrmSelCliProd *>(&d);
+        ASSERT_NE(f, nullptr);
+        for (int i = 1; i < f->cbCliente->count(); ++i)
+            clientes << f->cbCliente->itemText(i);
+        f->cbCliente->setCurrentIndex(f->cbCliente->findText(QStringLiteral("Maria Souza")));
+        EXPECT_FALSE(f->cbProduto->isEnabled());
+        f->cbCliente->setCurrentIndex(0);
+        EXPECT_TRUE(f->cbProduto->isEnabled());
+        f->cbCliente->setCurrentIndex(f->cbCliente->findText(QStringLiteral("Maria Souza")));
+        QTest::keyClick(f->cbCliente, Qt::Key_F2);
+    });
+    EXPECT_TRUE(TfrmSelCliProd::obtemDados(cli, prod));
+    EXPECT_EQ(clientes, (QStringList{QStringLiteral("Ana Lima"), QStringLiteral("Maria Souza")}));
+    EXPECT_EQ(cli, maria);
+    EXPECT_EQ(prod, 0);
+    widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
+        auto *f = qobject_cast<TfrmSelCliProd *>(&d);
+        f->cbProduto->setCurrentIndex(f->cbProduto->findText(QStringLiteral("LEITE INTEGRAL")));
+        EXPECT_FALSE(f->cbCliente->isEnabled());
+        f->btnOk->click();
+    });
+    EXPECT_TRUE(TfrmSelCliProd::obtemDados(cli, prod));
+    EXPECT_EQ(cli, 0);
+    EXPECT_EQ(prod, ids[2]);
+    widgets::BaseDialog::setDriver([](widgets::BaseDialog &d) { d.reject(); });
+    cli = prod = 7;
+    EXPECT_FALSE(TfrmSelCliProd::obtemDados(cli, prod));
+    EXPECT_EQ(cli, 7);
+    widgets::BaseDialog::setDriver({});
+}
+
+// The stock limits panel: a value above 999999999 is kept at that, the values reach the owner only when
+// typed, and its keys hand over to the owner.
+TEST(ProdEstoque, LimitsAreCappedAndTypedChangesReachTheOwner) {
+    TFrmProd_Estoque f;
+    int mudancas = 0, proximo = 0, fechar = 0;
+    f.FOnChange = [&] { ++mudancas; };
+    f.FOnFocusNext = [&] { ++proximo; };
+    f.FOnFechar = [&] { ++fechar; };
+    f.InitData(10, 50);
+    EXPECT_EQ(mudancas, 0);
+    EXPECT_EQ(f.Minimo(), 10);
+    EXPECT_EQ(f.Maximo(), 50);
+    f.show();
+    struct Caso {
+        const char *digitado;
+        double maximo;
+    };
+    for (const Caso &c :
+         {Caso{"1e12", 999999999}, Caso{"1000000000000", 999999999}, Caso{"12,5", 12.5}, Caso{"", 0}}) {
+        f.edMax->clear();
+        QTest::keyClicks(f.edMax, QString::fromLatin1(c.digitado));
+        EXPECT_EQ(f.Maximo(), c.maximo) << c.digitado;
+    }
+    EXPECT_EQ(f.Minimo(), 10) << "the other box is left as it was";
+    EXPECT_GT(mudancas, 0);
+    f.FocusFirst();
+    QTest::keyClick(f.edMin, Qt::Key_Return);
+    EXPECT_TRUE(f.edMax->hasFocus() || !QApplication::focusWidget());
+    QTest::keyClick(f.edMax, Qt::Key_Return);
+    QTest::keyClick(f.edMax, Qt::Key_Escape);
+    EXPECT_EQ(proximo, 1);
+    EXPECT_EQ(fechar, 1);
+}
+
 // The products screen, as docs/ shows it (written when QZ_TELAS names a folder).
 TEST_P(ProdutosLista, Screenshot) {
     const QString pasta = qEnvironmentVariable("QZ_TELAS");
     if (pasta.isEmpty() || GetParam() != DbKind::Sqlite) GTEST_SKIP() << "QZ_TELAS not set";
+    executa(QStringLiteral("UPDATE Produto SET Obs = :o WHERE ID = :i"),
+            {{"o", Variant(QStringLiteral("Moagem média, validade de 12 meses"))}, {"i", Variant(ids[0])}});
     lista->cmFinanceiro->setChecked(true);
+    lista->cmInativos->setChecked(true);
+    lista->MostraObs(true);
     lista->FiltraDados();
     lista->resize(1280, 600);
     lista->show();

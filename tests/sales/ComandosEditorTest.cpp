@@ -7,7 +7,11 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 
@@ -25,10 +29,13 @@
 #include "objects/qzRegistrosTransacao.h"
 #include "objects/qzUsuario.h"
 #include "platform/widgets/BaseDialog.h"
+#include "platform/widgets/DataGrid.h"
+#include "products/qzaFrmProdPesq2.h"
 #include "sales/CampoValor.h"
 #include "sales/ComandosME2.h"
 #include "sales/GanchosVendas.h"
 #include "sales/RegistraVendas.h"
+#include "sales/qzaFProdutoPesquisa.h"
 #include "sales/qzaFrmEditDesc.h"
 #include "sales/qzaFrmIME_Cli.h"
 #include "sales/qzaFrmIME_Prod.h"
@@ -37,6 +44,7 @@
 #include "sales/qzaFrmObsItem.h"
 #include "sales/qzaFrmOutrasDespesas.h"
 #include "sales/qzaFrmTotal3.h"
+#include "sales/qzafbRemoveItens.h"
 #include "shell/DialogosDados.h"
 
 namespace qz::test {
@@ -388,7 +396,6 @@ TEST_P(ComandosEditor, KeysWhoseScreensAreMissingNameThemAndChangeNothing) {
         {Qt::Key_F1, Qt::NoModifier, "TFrmPanVendaProd3.LePeso"},
         {Qt::Key_F5, Qt::NoModifier, "TFrmEditContato.Pesquisa"},
         {Qt::Key_F9, Qt::NoModifier, "TFrmEntrega.Editar"},
-        {Qt::Key_F10, Qt::AltModifier, "TFProdutoPesquisa"},
         {Qt::Key_F12, Qt::NoModifier, "TFrmPanVendaProd3.FocaQuant"},
         {Qt::Key_P, Qt::AltModifier, "TFrmPanVendaProd3.CalcPeso"},
     };
@@ -406,6 +413,180 @@ TEST_P(ComandosEditor, KeysWhoseScreensAreMissingNameThemAndChangeNothing) {
            });
     EXPECT_EQ(programa.mensagens, esperadas);
     EXPECT_EQ(cliente, 0);
+}
+
+// Codes read against the launched quantities, then the queued quantities leave the sale through the lines'
+// own removal: a whole line goes, a larger one shrinks with its discount cut down, kit children aside, and
+// the recovery file holds what is left.
+TEST_P(ComandosEditor, RemoveByCodeQueuesReadsAgainstTheLaunchedQuantitiesThenRemovesThem) {
+    const std::int64_t cafe = produto(QStringLiteral("Café torrado 500g"));
+    const std::int64_t arroz = produto(QStringLiteral("Arroz 5kg"));
+    const std::int64_t sal = produto(QStringLiteral("Sal 1kg"));
+    const std::int64_t gemeo = produto(QStringLiteral("Sal grosso 1kg"));
+    const std::pair<std::int64_t, const char *> codigos[] = {
+        {cafe, "7891"}, {arroz, "7892"}, {sal, "SAL'1"}, {gemeo, "SAL'1"}};
+    for (const auto &[id, cod] : codigos)
+        executa(QStringLiteral("UPDATE Produto SET Codigo = :c WHERE ID = :i"),
+                {{"c", Variant(QString::fromLatin1(cod))}, {"i", Variant(id)}});
+    QStringList recusas, naLista;
+    std::vector<std::pair<double, Currency>> arrozFica;
+    int dialogos = 0;
+    const auto le = [&](TfbRemoveItens &f, const char *codigo, int qtd) {
+        f.edCodigo->setText(QString::fromUtf8(codigo));
+        f.edQtd->setValue(qtd);
+        try {
+            f.LeCodigo();
+        } catch (const std::exception &e) {
+            recusas << QString::fromUtf8(e.what());
+        }
+    };
+    bool removeu = false;
+    editor([&] { venda(); },
+           [&](TFrmME2 &e) {
+               lanca(e, cafe, 1, "4.50");
+               lanca(e, cafe, 1, "4.50");
+               lanca(e, arroz, 3, "21.90");
+               // 3 x 21.90 = 65.70 with a discount of 10.00 on the line.
+               TqzItemMovEst *it = e.ME()->Itens().GetItem(e.ME()->Itens().AchaProduto(arroz));
+               it->imDescItem = M("10.00");
+               e.ME()->SetDescItens(e.ME()->DescItens() + it->imDescItem);
+               QAction *cmd = e.findChild<QAction *>(QStringLiteral("cmRemItensCodBar"));
+               ASSERT_NE(cmd, nullptr);
+               cmd->trigger();
+               removeu = true;
+               TqzItensMovEst &itens = e.ME()->Itens();
+               for (int i = 0; i < itens.Count(); ++i)
+                   if (itens.GetItem(i)->imProduto == arroz)
+                       arrozFica.emplace_back(itens.GetItem(i)->imQuant, itens.GetItem(i)->imTotalSemDesc -
+                                                                             itens.GetItem(i)->imDescItem);
+               EXPECT_EQ(itens.QuantProduto(cafe), 0);
+               EXPECT_EQ(e.ME()->DescItens(), M("3.33")) << "10.00 for 3 units, cut, for the unit left";
+           },
+           [&](BaseDialog &d) {
+               if (auto *p = qobject_cast<TFrmProdPesq2 *>(&d)) {
+                   // The repeated-code picker lists exactly the products of that code; cancelled here.
+                   std::vector<std::uint32_t> ids = p->Listados();
+                   std::sort(ids.begin(), ids.end());
+                   EXPECT_EQ(ids, (std::vector<std::uint32_t>{std::uint32_t(sal), std::uint32_t(gemeo)}));
+                   return;
+               }
+               auto *f = qobject_cast<TfbRemoveItens *>(&d);
+               ASSERT_NE(f, nullptr) << d.metaObject()->className();
+               ++dialogos;
+               le(*f, "7891", 1);
+               le(*f, "7891", 1);
+               le(*f, "7891", 1); // a third unit was never launched
+               f->ApagaLinha(0);
+               le(*f, "7891", 1);  // the row taken off lets one more in
+               le(*f, "SAL'1", 1); // picker cancelled: the first of the code, not in the sale
+               le(*f, "0000", 1);
+               le(*f, "7892", 4);
+               le(*f, "7892", 2);
+               for (const auto &l : f->Lista())
+                   naLista << QStringLiteral("%1 %2").arg(l.Codigo).arg(l.qtd);
+               f->btnRemover->click();
+           });
+    // The repeated-code picker went back to its pool; its widgets go before the application does.
+    TFrmProdPesq2List::Limpa();
+    EXPECT_TRUE(removeu);
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_EQ(recusas,
+              (QStringList{QStringLiteral("A quantidade maior do que o que foi lançado."),
+                           QStringLiteral("O código informado não foi encontrado na relação dos itens."),
+                           QStringLiteral("Produto não encontrado no cadastro."),
+                           QStringLiteral("A quantidade maior do que o que foi lançado.")}));
+    EXPECT_EQ(naLista,
+              (QStringList{QStringLiteral("7891 1"), QStringLiteral("7891 1"), QStringLiteral("7892 2")}));
+    // One unit of rice is left, priced again: 21.90 less the discount's share of 3.33.
+    ASSERT_EQ(arrozFica.size(), 1u);
+    EXPECT_EQ(arrozFica[0].first, 1);
+    EXPECT_EQ(arrozFica[0].second, M("18.57"));
+}
+
+// Reading a code and removing nothing, or removing with an empty list, leaves the sale as it was.
+TEST_P(ComandosEditor, RemoveByCodeCancelledOrEmptyChangesNothing) {
+    const std::int64_t cafe = produto(QStringLiteral("Café torrado 500g"));
+    executa(QStringLiteral("UPDATE Produto SET Codigo = :c WHERE ID = :i"),
+            {{"c", Variant(QStringLiteral("7891"))}, {"i", Variant(cafe)}});
+    QString vazio;
+    double fica = 0;
+    editor([&] { venda(); },
+           [&](TFrmME2 &e) {
+               lanca(e, cafe, 2, "4.50");
+               e.findChild<QAction *>(QStringLiteral("cmRemItensCodBar"))->trigger();
+               e.findChild<QAction *>(QStringLiteral("cmRemItensCodBar"))->trigger();
+               fica = e.ME()->Itens().QuantProduto(cafe);
+           },
+           [&](BaseDialog &d) {
+               auto *f = qobject_cast<TfbRemoveItens *>(&d);
+               ASSERT_NE(f, nullptr);
+               if (vazio.isEmpty()) {
+                   try {
+                       f->Remover();
+                   } catch (const std::exception &ex) {
+                       vazio = QString::fromUtf8(ex.what());
+                   }
+                   return;
+               }
+               f->edCodigo->setText(QStringLiteral("7891"));
+               f->LeCodigo();
+               EXPECT_EQ(f->Lista().size(), 1u);
+               f->btnCancelar->click();
+           });
+    EXPECT_EQ(vazio, QStringLiteral("Nenhum item relacionado para ser deletado."));
+    EXPECT_EQ(fica, 2);
+}
+
+// Alt+F10 opens the price lookup over the active products: a brand's name finds its products, quotes and "%"
+// are plain letters, and the price shows with a comma and two decimals.
+TEST_P(ComandosEditor, AltF10OpensThePriceLookupAndThenTheItemEdit) {
+    FormatoBrasil formato;
+    const std::int64_t cafe = produto(QStringLiteral("Café torrado 500g"));
+    const std::int64_t leite = produto(QStringLiteral("Leite integral"));
+    const std::int64_t velho = produto(QStringLiteral("Café antigo"));
+    const Guid marca = Guid::create();
+    executa(QStringLiteral("INSERT INTO Marca (UID, Nome) VALUES (:u, :n)"),
+            {{"u", Variant(marca.toString())}, {"n", Variant(QStringLiteral("Serra Azul"))}});
+    executa(QStringLiteral(
+                "UPDATE Produto SET Codigo = :c, Preco = :p, Marca = :m, EstoqueAtual = 3.5 WHERE ID = :i"),
+            {{"c", Variant(QStringLiteral("AB'1"))},
+             {"p", Variant(M("1234.50"))},
+             {"m", Variant(marca.toString())},
+             {"i", Variant(leite)}});
+    executa(QStringLiteral("UPDATE Produto SET Codigo = :c, Preco = :p WHERE ID = :i"),
+            {{"c", Variant(QStringLiteral("1001"))}, {"p", Variant(M("12.37"))}, {"i", Variant(cafe)}});
+    executa(QStringLiteral("UPDATE Produto SET Inativo = :s WHERE ID = :i"),
+            {{"s", Variant(true)}, {"i", Variant(velho)}});
+    QStringList vistos;
+    QString preco, estoque;
+    int todos = -1;
+    programa.mensagens.clear();
+    editor([&] { venda(); }, [&](TFrmME2 &e) { QTest::keyClick(&e, Qt::Key_F10, Qt::AltModifier); },
+           [&](BaseDialog &d) {
+               auto *f = qobject_cast<TFProdutoPesquisa *>(&d);
+               ASSERT_NE(f, nullptr) << d.metaObject()->className();
+               todos = int(f->Dados().size());
+               for (const char *busca : {"serra", "ab'", "%", "CAFÉ"}) {
+                   f->edBusca->setText(QString::fromUtf8(busca));
+                   QStringList achados;
+                   for (const auto &l : f->Dados())
+                       achados << l.Codigo;
+                   vistos << QString::fromUtf8(busca) + QStringLiteral(": ") + achados.join(QLatin1Char(','));
+               }
+               f->edBusca->setText(QStringLiteral("serra"));
+               QTest::keyClick(f->edBusca, Qt::Key_Return);
+               preco = f->lbPreco->text();
+               estoque = f->lbEstoque->text();
+               EXPECT_EQ(f->Paginas->currentIndex(), 0);
+               QTest::keyClick(f->edBusca, Qt::Key_F2);
+               EXPECT_EQ(f->Paginas->currentIndex(), 1);
+           });
+    EXPECT_EQ(todos, 2) << "the inactive product stays out";
+    EXPECT_EQ(vistos, (QStringList{QStringLiteral("serra: AB'1"), QStringLiteral("ab': AB'1"),
+                                   QStringLiteral("%: "), QStringLiteral("CAFÉ: 1001")}));
+    EXPECT_EQ(preco, QStringLiteral("R$ 1234,50"));
+    EXPECT_EQ(estoque, QStringLiteral("3.5"));
+    EXPECT_TRUE(programa.mensagens.isEmpty()) << programa.mensagens.join(QLatin1Char('|')).toStdString();
 }
 
 // A sale with a discount and freight as docs/ shows it, with the dialogs (written when QZ_TELAS names a

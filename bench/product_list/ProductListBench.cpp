@@ -1,0 +1,179 @@
+// The product list's own road over 100 000 products, on SQLite and (when QZ_TEST_PG names a server)
+// PostgreSQL: opening (every active product in description order into the grid), narrowing per typed letter
+// (the search, the rows it keeps, the grid loaded again) and the financial footer over the rows shown, each
+// against a bare indexed range read of the same rows. A plain program that prints its figures.
+#include <chrono>
+#include <cstdio>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "engine/qzSchema.h"
+#include "platform/core/Guid.h"
+#include "platform/db/ConnectionInfo.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/db/Transaction.h"
+#include "platform/widgets/DataGrid.h"
+#include "products/BuscaProduto.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+const char *const kNomes[] = {"CAFE",     "ARROZ",   "FEIJAO", "ACUCAR", "LEITE", "OLEO", "SABAO", "BISCOITO",
+                              "MACARRAO", "FARINHA", "SAL",    "MOLHO",  "SUCO",  "AGUA", "PAO",   "QUEIJO"};
+
+void cadastra(qz::db::Database &db, int n) {
+    qz::db::Table t(db, QStringLiteral("Produto"), QStringLiteral("IID"));
+    qz::db::TransactionGuard tr(db, {QStringLiteral("Produto")});
+    t.open();
+    tr.watch(t);
+    for (int i = 1; i <= n; ++i) {
+        t.insert();
+        t.field(QStringLiteral("UID")).setGuid(qz::Guid::create());
+        t.field(QStringLiteral("Codigo")).setString(QStringLiteral("%1").arg(i, 7, 10, QLatin1Char('0')));
+        t.field(QStringLiteral("CodigoNum")).setInt64(i);
+        t.field(QStringLiteral("Descricao"))
+            .setString(QStringLiteral("%1 %2 %3")
+                           .arg(QLatin1String(kNomes[i % 16]), QLatin1String(kNomes[(i / 16) % 16]))
+                           .arg(i));
+        t.field(QStringLiteral("Preco")).setCurrency(qz::Currency::fromRaw(10000 + 37 * i));
+        t.field(QStringLiteral("CustoUnitario")).setCurrency(qz::Currency::fromRaw(5000 + 11 * i));
+        t.field(QStringLiteral("EstoqueAtual")).setDouble(i % 50);
+        t.field(QStringLiteral("EstoqueTot")).setDouble(i % 50);
+        // One product in 20 inactive, hidden as the list hides them.
+        t.field(QStringLiteral("Inativo")).setBool(i % 20 == 0);
+        t.post();
+    }
+    tr.commit();
+}
+
+// The bare read: the same description range by its index, every column, stepped to its end.
+int lidoCru(qz::db::Database &db, const QString &de, const QString &ate) {
+    // An empty lower bound is no bound (the layer binds an empty text as null).
+    qz::db::Query q(db, QStringLiteral("select * from Produto where %1 Descricao <= :b and (Inativo = :f or "
+                                       "Inativo is null) order by Descricao")
+                            .arg(de.isEmpty() ? QString() : QStringLiteral("Descricao >= :a and")));
+    if (!de.isEmpty()) q.setParam(QStringLiteral("a"), de);
+    q.setParam(QStringLiteral("b"), ate);
+    q.setParam(QStringLiteral("f"), false);
+    q.open();
+    int n = 0;
+    for (; !q.eof(); q.next())
+        ++n;
+    return n;
+}
+
+void roda(const char *nome, qz::db::Database &db, int n) {
+    upgradeStoreDatabase(db);
+    const auto c0 = Clock::now();
+    cadastra(db, n);
+    std::printf("%s: %d products written in %.1f s\n", nome, n, ms(c0, Clock::now()) / 1000);
+
+    qz::db::Table tab(db, QStringLiteral("Produto"), QStringLiteral("IDescricao"));
+    tab.setFilter(QStringLiteral("(Inativo = False) or (Inativo is Null)"));
+    tab.setFiltered(true);
+    TBuscaProduto busca(db);
+    qz::widgets::DataGrid grid;
+    grid.resize(1200, 700);
+    grid.show();
+    const QString z = QStringLiteral("zzzzzzzzzzzzzzzzzzzzz");
+
+    const auto a0 = Clock::now();
+    tab.open();
+    busca.Todos(tab);
+    qz::widgets::GridSnapshot primeira = busca.Linhas(tab);
+    const double lerLista = ms(a0, Clock::now());
+    grid.setSnapshot(std::move(primeira));
+    const double abrir = ms(a0, Clock::now());
+    const auto b0 = Clock::now();
+    const int todos = lidoCru(db, QString(), z);
+    const double abrirCru = ms(b0, Clock::now());
+    std::printf(
+        "  open: %.1f ms for %d rows, of which %.1f ms reading them through the list's table (bare range "
+        "read %.1f ms, %.1fx)\n",
+        abrir, grid.model()->snapshot().rowCount(), lerLista, abrirCru, abrir / abrirCru);
+    if (todos != grid.model()->snapshot().rowCount()) std::printf("  row counts differ: %d\n", todos);
+
+    const char *const letras[] = {"F", "FE", "FEI", "FEIJ", "FEIJAO", "FEIJAO S", "FEIJAO SA"};
+    std::printf("  narrow per typed letter:");
+    for (const char *t : letras) {
+        constexpr int kVezes = 5;
+        const QString s = QLatin1String(t);
+        double lista = 0, cru = 0;
+        int linhas = 0;
+        for (int k = 0; k < kVezes; ++k) {
+            const auto a = Clock::now();
+            if (!busca.Prefixo(tab, TBuscaProduto::Chave::Codigo, s, z.left(7)) &&
+                !busca.Prefixo(tab, TBuscaProduto::Chave::Codigo2, s, z.left(7)) &&
+                !busca.Prefixo(tab, TBuscaProduto::Chave::EanGtin, s, z.left(7)) && !busca.Numero(tab, s))
+                busca.Descricao(tab, s, z, false);
+            grid.setSnapshot(busca.Linhas(tab));
+            lista += ms(a, Clock::now());
+            const auto b = Clock::now();
+            linhas = lidoCru(db, s, s + z);
+            cru += ms(b, Clock::now());
+        }
+        std::printf(" \"%s\" %.1f ms (%d rows, %.1fx)", t, lista / kVezes, linhas, lista / cru);
+    }
+    std::printf("\n");
+
+    busca.Todos(tab);
+    grid.setSnapshot(busca.Linhas(tab));
+    for (const char *c : {"EstoqueAtual", "CustoUnitario", "Preco"})
+        grid.addColumn(qz::widgets::GridColumn::make(QLatin1String(c), QLatin1String(c), 100, {},
+                                                     qz::widgets::SummaryKind::Sum));
+    const auto f0 = Clock::now();
+    grid.setFooterVisible(true);
+    const QString soma = grid.footerText(QStringLiteral("EstoqueAtual"));
+    const double rodape = ms(f0, Clock::now());
+    const auto g0 = Clock::now();
+    qz::db::Query q(db,
+                    QStringLiteral("select sum(EstoqueAtual) from Produto where (Inativo = :f or Inativo is "
+                                   "null)"));
+    q.setParam(QStringLiteral("f"), false);
+    q.open();
+    const double somaCru = q.field(0).asDouble();
+    const double rodapeCru = ms(g0, Clock::now());
+    std::printf("  footer over the rows shown: %.1f ms, \"%s\" (bare SQL sum %.1f ms, %g, %.1fx)\n", rodape,
+                qPrintable(soma), rodapeCru, somaCru, rodape / rodapeCru);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int n = 100000;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i)
+        if (args[i] == QLatin1String("--products")) n = std::max(100, args[i + 1].toInt());
+    QTemporaryDir tmp;
+    {
+        auto db =
+            qz::db::Database::open(QStringLiteral("sqlite:") + tmp.filePath(QStringLiteral("store.db")));
+        roda("SQLite", *db, n);
+    }
+    const QString pg = qEnvironmentVariable("QZ_TEST_PG");
+    if (pg.isEmpty()) {
+        std::printf("PostgreSQL: QZ_TEST_PG not set, skipped\n");
+        return 0;
+    }
+    auto admin = qz::db::Database::open(pg);
+    const QString base = QStringLiteral("qz_bench_lista_%1").arg(QCoreApplication::applicationPid());
+    admin->execute(QStringLiteral("CREATE DATABASE %1").arg(base));
+    {
+        qz::db::ConnectionInfo info = qz::db::ConnectionInfo::parse(pg);
+        info.database = base;
+        auto db = qz::db::Database::open(info.toUrl());
+        roda("PostgreSQL", *db, n);
+    }
+    admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base));
+    return 0;
+}

@@ -9,6 +9,7 @@
 #include "products/frmInventario.h"
 #include "products/frmProdutoValidade.h"
 #include "products/frmSugestaoCompra.h"
+#include "products/qzaEtiquetas.h"
 #include "products/qzafbProdEst.h"
 #include "shell/Dados.h"
 #include "shell/GanchosDados.h"
@@ -48,4 +49,5 @@ void RegistraProdutos() {
     g.Rejeitados = [] { return &ClasseFrm<TfbTranRej>(); };
     g.Validades = [] { return &ClasseFrm<TfrmProdutoValidade>(); };
     g.Inventarios = [] { return &ClasseFrm<TfrmInventario>(); };
+    RegistraEtiquetas();
 }

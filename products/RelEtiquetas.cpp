@@ -41,7 +41,8 @@ public:
         if (!FImprimir.eof()) {
             const std::int64_t id = FImprimir.field(kRelID).asInt64();
             const bool promo = FImprimir.field(kRelPromo).asBool();
-            if (FProd.eof() || FProd.field(kRelID).asInt64() != id || FProd.field(kRelPromoEtq).asBool() != promo)
+            if (FProd.eof() || FProd.field(kRelID).asInt64() != id ||
+                FProd.field(kRelPromoEtq).asBool() != promo)
                 FProd.locate(kRelID + u';' + kRelPromoEtq, {Variant(id), Variant(promo)});
         }
         return FProd;

@@ -84,7 +84,7 @@ TEtiquetas::TEtiquetas(TfbProdutos &aLista) : QObject(&aLista), FLista(aLista) {
     lbAguarde->hide();
     cmGerarEtq = botaoEtq(QStringLiteral("cmGerarEtq"), QStringLiteral("Gerar Etiqueta"), barEtiqueta);
     cmGerarTodos = botaoEtq(QStringLiteral("cmGerarTodos"),
-                         QStringLiteral("Gerar Etiqueta de todos os Produtos"), barEtiqueta);
+                            QStringLiteral("Gerar Etiqueta de todos os Produtos"), barEtiqueta);
     cmFechar = botaoEtq(QStringLiteral("cmFecharEtq"), QStringLiteral("Fechar"), barEtiqueta);
     hb->addWidget(lbMensagem);
     hb->addWidget(lbAguarde);
@@ -97,13 +97,13 @@ TEtiquetas::TEtiquetas(TfbProdutos &aLista) : QObject(&aLista), FLista(aLista) {
     panEtiquetas = new QFrame(pai);
     panEtiquetas->setObjectName(QStringLiteral("panEtiquetas"));
     panEtiquetas->setFrameShape(QFrame::StyledPanel);
-    panEtiquetas->setMinimumWidth(340);
+    panEtiquetas->setMinimumWidth(360);
     auto *vp = new QVBoxLayout(panEtiquetas);
     gridEtq = new DataGrid(panEtiquetas);
     gridEtq->setObjectName(QStringLiteral("gridEtq"));
-    GridColumn produto = GridColumn::make(kEtqProduto, QStringLiteral("Gerar etiquetas para:"), 200);
-    GridColumn qtd = GridColumn::make(kEtqQuant, QStringLiteral("Qtd"), 50, {}, SummaryKind::Sum);
-    GridColumn promo = GridColumn::make(kEtqPromo, QStringLiteral("Promo"), 50, QStringLiteral("SIM;NÃO"));
+    GridColumn produto = GridColumn::make(kEtqProduto, QStringLiteral("Gerar etiquetas para:"), 190);
+    GridColumn qtd = GridColumn::make(kEtqQuant, QStringLiteral("Qtd"), 45, {}, SummaryKind::Sum);
+    GridColumn promo = GridColumn::make(kEtqPromo, QStringLiteral("Promo"), 60, QStringLiteral("SIM;NÃO"));
     gridEtq->setColumns({produto, qtd, promo});
     gridEtq->setGroupBoxVisible(false);
     gridEtq->setFooterVisible(true);

@@ -192,6 +192,24 @@ TEST(Etiquetas, PrintRecordsFollowTheLinesAfterTheBlankPositions) {
     EXPECT_EQ(TFrmImprimeEtq::TextoTotal(5), QStringLiteral("5 etiquetas"));
 }
 
+TEST(Etiquetas, TemplateFileListsTheStoreParametersItShows) {
+    QTemporaryDir pasta;
+    const auto grava = [&](const char *nome, const QByteArray &bytes) {
+        QFile f(pasta.filePath(QString::fromLatin1(nome)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QString loja = grava("loja.xml", QByteArrayLiteral(R"(<Report Name="x"><Page><Band Kind="MasterData"
+        Name="B" DataSet="dbImprimir" Height="10"><Memo Name="m" Width="50" Height="5"
+        Text="[dbConfig.&#34;RecNomeLoja&#34;] [db.&#34;Descricao&#34;] [dbConfig.&#34;DocParam_Tel&#34;]"/></Band></Page></Report>)"));
+    EXPECT_EQ(TRelEtiquetas::ObtemParams(loja),
+              (QStringList{QStringLiteral("RecNomeLoja"), QStringLiteral("DocParam_Tel")}));
+    EXPECT_EQ(TRelEtiquetas::ObtemParams(grava("padrao.xml", TRelEtiquetas::ModeloPadrao())), QStringList());
+    EXPECT_EQ(TRelEtiquetas::ObtemParams(grava("quebrado.xml", "<Report Name=\"x\"><Page>")), QStringList());
+    EXPECT_EQ(TRelEtiquetas::ObtemParams(pasta.filePath(QStringLiteral("nenhum.xml"))), QStringList());
+}
+
 struct ProdutoEtq {
     const char *codigo;
     const char *descricao;

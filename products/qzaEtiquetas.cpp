@@ -167,8 +167,11 @@ TEtiquetas::TEtiquetas(TfbProdutos &aLista) : QObject(&aLista), FLista(aLista) {
     liga(cmGerarEtq, [this] { GerarEtiqueta(); });
     liga(cmGerarTodos, [this] { GerarTodos(); });
     liga(cmFechar, [this] {
-        FLista.cmEtiqueta->setChecked(false);
-        SetModo(false);
+        // Through the list's own button, so that its Enter edits products again.
+        if (FLista.cmEtiqueta->isChecked())
+            FLista.cmEtiqueta->click();
+        else
+            SetModo(false);
     });
     liga(cmImprimirAgora, [this] { ImprimirAgora(); });
     liga(cmLimpar, [this] { Limpar(); });

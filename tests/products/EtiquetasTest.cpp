@@ -447,7 +447,8 @@ TEST_P(EtiquetasLoja, ListInLabelModePrintsItsLinesOnTheTerminalsPrinterFromTheC
     e.cmGerarEtq->click();
     escolhe(prod[1]);
     quantidade(2, false, true);
-    e.cmGerarEtq->click();
+    int enter = Qt::Key_Return; // in label mode Enter adds a line instead of editing the product
+    lista.processKeyDown(lista.edBusca, enter, Qt::NoModifier);
     ASSERT_EQ(e.TotalEtiquetas(), 5);
     EXPECT_FALSE(e.panEtiquetas->isHidden());
 
@@ -472,6 +473,17 @@ TEST_P(EtiquetasLoja, ListInLabelModePrintsItsLinesOnTheTerminalsPrinterFromTheC
     }
     confereFolha(pdf, {-1, -1, -1, 0, 0, 0, 1, 1});
     EXPECT_TRUE(e.mtEtq.isEmpty()); // the list is cleared after printing
+
+    e.cmFechar->click();
+    EXPECT_FALSE(lista.cmEtiqueta->isChecked());
+    EXPECT_FALSE(e.Modo());
+    EXPECT_TRUE(e.barEtiqueta->isHidden());
+    QStringList dialogos;
+    widgets::BaseDialog::setDriver(
+        [&](widgets::BaseDialog &d) { dialogos << QString::fromLatin1(d.metaObject()->className()); });
+    lista.processKeyDown(lista.edBusca, enter, Qt::NoModifier); // edits the product again
+    EXPECT_FALSE(dialogos.contains(QStringLiteral("TFrmQuantEtq"))) << dialogos.join(u' ').toStdString();
+    EXPECT_TRUE(e.mtEtq.isEmpty());
 
     // The printer and template became this terminal's label options, as stored in its row.
     const QString opcoes = valor(QStringLiteral("select Opcoes from Terminal where Opcoes like :p"),

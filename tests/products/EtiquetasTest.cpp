@@ -283,6 +283,16 @@ protected:
         imp.field(QStringLiteral("Promo")).setBool(promo);
         imp.post();
     }
+    // The print records on the built-in sheet, as a PDF in the test's folder.
+    QString folhaPadrao(TRelEtiquetas &rel, const QString &nome) {
+        rel.Carrega();
+        report::Report rep;
+        rel.AddDatasets(rep);
+        rep.load(TRelEtiquetas::ModeloPadrao(), QStringLiteral("etiqueta"));
+        const QString pdf = pasta.filePath(nome);
+        report::PdfExport::write(rep.prepare(), pdf);
+        return pdf;
+    }
     // What each of the first n positions of the sheet shows: its code's symbology and its text.
     void confereFolha(const QString &pdf, const std::vector<int> &produtoPorPosicao) {
         for (size_t pos = 0; pos < produtoPorPosicao.size(); ++pos) {
@@ -327,12 +337,7 @@ TEST_P(EtiquetasLoja, SheetPrintsBlankPositionsThenEachLabelWithItsPriceAndADeco
         registro(prod[p], false);
 
     TRelEtiquetas rel(*dados, imp);
-    rel.Carrega();
-    report::Report rep;
-    rel.AddDatasets(rep);
-    rep.load(TRelEtiquetas::ModeloPadrao(), QStringLiteral("etiqueta"));
-    const QString pdf = pasta.filePath(QStringLiteral("etiquetas.pdf"));
-    report::PdfExport::write(rep.prepare(), pdf);
+    const QString pdf = folhaPadrao(rel, QStringLiteral("etiquetas.pdf"));
 
     confereFolha(pdf, {-1, -1, -1, 0, 0, 0, 1, 1, 2, 3, 4, 5});
     const QString a = textoEm(pdf, celula(3)), b = textoEm(pdf, celula(6));
@@ -520,12 +525,7 @@ TEST_P(EtiquetasLoja, Screenshot) {
 
     TEtiquetas::MontaImpressao(e.mtEtq, imp, 2);
     TRelEtiquetas rel(*dados, imp);
-    rel.Carrega();
-    report::Report rep;
-    rel.AddDatasets(rep);
-    rep.load(TRelEtiquetas::ModeloPadrao(), QStringLiteral("etiqueta"));
-    const QString pdf = pasta.filePath(QStringLiteral("folha.pdf"));
-    report::PdfExport::write(rep.prepare(), pdf);
+    const QString pdf = folhaPadrao(rel, QStringLiteral("folha.pdf"));
     EXPECT_TRUE(
         recorte(pdf, QRectF(0, 0, 210, 70), 150).save(telas + QStringLiteral("/etiquetas-folha.png")));
 }

@@ -16,6 +16,7 @@ struct Entregue {
     const char *layout;
     bool texto;
     const char *nome;
+    bool folha = false; // on a sheet of paper, not a roll
 };
 
 // Fixed ids: a later release that changes one of them raises its SRECVER and the stores take the change.
@@ -25,6 +26,7 @@ constexpr Entregue Modelos[] = {
     {"{5D0C3A41-7E2B-4C19-9A63-2F1B8E0C4A03}", 6, "repWinB", false, "Pedido - bobina"},
     {"{5D0C3A41-7E2B-4C19-9A63-2F1B8E0C4A04}", 6, "repSerial", true, "Pedido - texto"},
     {"{5D0C3A41-7E2B-4C19-9A63-2F1B8E0C4A05}", 3, "repDebWinB", false, "Pagamento de débito - bobina"},
+    {"{5D0C3A41-7E2B-4C19-9A63-2F1B8E0C4A06}", 2, "etiqueta", false, "Etiquetas - folha A4", true},
 };
 
 QByteArray layout(const char *nome) {
@@ -56,7 +58,7 @@ bool GravaModelosEntregues(const QString &aArquivo) {
             t.field(QStringLiteral("ID")).setInt(++id);
             t.field(QStringLiteral("UID")).setString(QString::fromLatin1(m.uid));
             t.field(QStringLiteral("Tipo")).setInt(m.tipo);
-            t.field(QStringLiteral("Bobina")).setInt(1);
+            t.field(QStringLiteral("Bobina")).setInt(m.folha ? 0 : 1);
             t.field(QStringLiteral("TextOnly")).setBool(m.texto);
             t.field(QStringLiteral("Nome")).setString(QString::fromUtf8(m.nome));
             t.field(QStringLiteral("Doc")).setBytes(layout(m.layout));

@@ -10,6 +10,7 @@
 #include "products/frmProdutoValidade.h"
 #include "products/frmSugestaoCompra.h"
 #include "products/qzaDMPesquisa.h"
+#include "products/qzaEtiquetas.h"
 #include "products/qzafbProdEst.h"
 #include "shell/Dados.h"
 #include "shell/GanchosDados.h"
@@ -52,4 +53,5 @@ void RegistraProdutos() {
     g.Rejeitados = [] { return &ClasseFrm<TfbTranRej>(); };
     g.Validades = [] { return &ClasseFrm<TfrmProdutoValidade>(); };
     g.Inventarios = [] { return &ClasseFrm<TfrmInventario>(); };
+    RegistraEtiquetas();
 }

@@ -303,7 +303,11 @@ TfbProdutos::TfbProdutos(QWidget *AOwner) : TFrmBase(AOwner) {
     };
     liga(cmNovo, &QToolButton::clicked, [this] { cmNovoClick(); });
     liga(cmEditar, &QToolButton::clicked, [this] { cmEditarClick(); });
-    liga(gridProdutos, &DataGrid::rowActivated, [this] { cmEditarClick(); });
+    liga(gridProdutos, &DataGrid::rowActivated, [this] {
+        if (!FModoEtiqueta) return cmEditarClick();
+        ExigeGancho(bool(GanchosProdutos().AdicionaEtiqueta), QStringLiteral("A impressão de etiquetas"));
+        GanchosProdutos().AdicionaEtiqueta(*this);
+    });
     liga(cmApagar, &QToolButton::clicked, [this] { cmApagarClick(); });
     liga(cmInativar, &QToolButton::clicked, [this] { cmInativarClick(); });
     liga(cmValidade, &QToolButton::clicked, [this] { cmAdicionarValidadeClick(); });

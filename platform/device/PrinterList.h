@@ -8,6 +8,8 @@ namespace qz::device {
 
 // The queue names; empty when the print system cannot be asked.
 QStringList printerNames();
+// The default queue of this process (LPDEST, PRINTER, else the system's); empty when there is none.
+QString defaultPrinter();
 // The queue name as the system spells it, for a name compared without case; empty when there is none.
 QString findPrinter(const QString &name);
 

@@ -307,6 +307,7 @@ void ReportBuilder::renderObject(const ReportObject &source, std::vector<Prepare
         if (!f.isNull()) o.bold = f.asBool();
     }
     if (m_report.beforePrint()) m_report.beforePrint()(o);
+    if (!o.visible) return;
 
     PreparedItem item;
     item.rect = QRectF(o.left, o.top, o.width, o.height);

@@ -44,7 +44,8 @@ struct ReportObject {
     BarcodeKind barcode = BarcodeKind::Code128;
     bool showText = false; // a barcode prints what it encodes under its bars
     double lineWidth = 0.2;
-    bool frame = false; // a shape draws its rectangle; a memo its border
+    bool frame = false;  // a shape draws its rectangle; a memo its border
+    bool visible = true; // a hidden object takes no room and prints nothing
 };
 
 struct Band {

@@ -219,6 +219,7 @@ private:
         o.showText = flag(u"ShowText");
         o.lineWidth = number(u"LineWidth", o.lineWidth, 0, 20);
         o.frame = flag(u"Frame");
+        o.visible = !has(u"Visible") || flag(u"Visible");
         if (o.kind == ObjectKind::Picture && (o.dataSet.isEmpty() || o.dataField.isEmpty()))
             fail(QStringLiteral("figura sem DataSet e DataField"));
         if (o.kind != ObjectKind::Line && (o.width <= 0 || o.height <= 0))

@@ -52,7 +52,8 @@ const QStringList Entregues = {QStringLiteral("0 Recibo de venda - bobina 0 1 re
                                QStringLiteral("0 Recibo de venda - texto 0 1 repSerial"),
                                QStringLiteral("6 Pedido - bobina 0 1 repWinB"),
                                QStringLiteral("6 Pedido - texto 0 1 repSerial"),
-                               QStringLiteral("3 Pagamento de débito - bobina 0 1 repDebWinB")};
+                               QStringLiteral("3 Pagamento de débito - bobina 0 1 repDebWinB"),
+                               QStringLiteral("2 Etiquetas - folha A4 0 1 etiqueta")};
 
 } // namespace
 

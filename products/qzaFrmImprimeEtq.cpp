@@ -1,0 +1,107 @@
+#include "products/qzaFrmImprimeEtq.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "objects/qzErros.h"
+#include "platform/device/PrinterList.h"
+#include "printing/qzaConfigRecibo.h"
+#include "shell/Protegido.h"
+#include "shell/qzaDocEdit.h"
+
+TFrmImprimeEtq::TFrmImprimeEtq(QWidget *AOwner) : BaseDialog(AOwner) {
+    setObjectName(QStringLiteral("TFrmImprimeEtq"));
+    setWindowTitle(QStringLiteral("Imprimir"));
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    cbImpressora = new QComboBox(this);
+    cbImpressora->setObjectName(QStringLiteral("cbImpressora"));
+    cbImpressora->setMinimumWidth(300);
+    form->addRow(QStringLiteral("Impressora"), cbImpressora);
+    edModelo = new TqzDocEdit(this);
+    edModelo->setObjectName(QStringLiteral("edModelo"));
+    edModelo->SetTipo(TipoDocRecibo::Etiqueta);
+    form->addRow(QStringLiteral("Modelo de Etiqueta"), edModelo);
+    layout->addLayout(form);
+
+    lbTotal = new QLabel(this);
+    lbTotal->setObjectName(QStringLiteral("lbTotal"));
+    layout->addWidget(lbTotal);
+    auto *inicio = new QHBoxLayout;
+    edInicio = new QSpinBox(this);
+    edInicio->setObjectName(QStringLiteral("edInicio"));
+    edInicio->setRange(1, 999);
+    edInicio->setValue(1);
+    inicio->addWidget(new QLabel(QStringLiteral("Começar a impressão na "), this));
+    inicio->addWidget(edInicio);
+    inicio->addWidget(new QLabel(QStringLiteral("ª etiqueta da folha."), this));
+    inicio->addStretch();
+    layout->addLayout(inicio);
+
+    auto *botoes = new QHBoxLayout;
+    btnImprimir = new QPushButton(QStringLiteral("&Imprimir!"), this);
+    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
+    btnImprimir->setDefault(true);
+    btnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    botoes->addStretch();
+    botoes->addWidget(btnImprimir);
+    botoes->addWidget(btnCancelar);
+    layout->addLayout(botoes);
+    setConfirmButton(btnImprimir);
+    connect(btnImprimir, &QPushButton::clicked, this, [this] { protegido([this] { btnImprimirClick(); }); });
+    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+
+    TqzConfigRecibo &rec = gRecibo();
+    const QStringList impressoras = qz::device::printerNames();
+    cbImpressora->addItems(impressoras);
+    cbImpressora->setCurrentIndex(-1);
+    const auto indice = [&impressoras](const QString &nome) {
+        for (int k = 0; k < impressoras.size(); ++k)
+            if (!nome.isEmpty() && impressoras[k].compare(nome, Qt::CaseInsensitive) == 0) return k;
+        return -1;
+    };
+    int i = indice(rec.Impressora(TipoDocRecibo::Etiqueta).trimmed());
+    // The system's default printer is taken wherever it stands in the list, the first place included.
+    if (i < 0) i = indice(qz::device::defaultPrinter());
+    cbImpressora->setCurrentIndex(i);
+    try {
+        edModelo->SetIDDoc(rec.Modelo(TipoDocRecibo::Etiqueta));
+    } catch (const std::exception &) {
+        // A stored template that cannot be read leaves the picker empty for the user to choose.
+        edModelo->SetIDDoc(QString());
+    }
+}
+
+QString TFrmImprimeEtq::TextoTotal(int aTotal) {
+    return QString::number(aTotal) +
+           (aTotal < 2 ? QStringLiteral(" etiqueta") : QStringLiteral(" etiquetas"));
+}
+
+void TFrmImprimeEtq::btnImprimirClick() {
+    if (cbImpressora->currentIndex() < 0 || cbImpressora->currentText().trimmed().isEmpty()) {
+        cbImpressora->setFocus();
+        throw EVeltrin(QStringLiteral("Selecione uma impressora"));
+    }
+    if (edModelo->IDDoc().isEmpty())
+        throw EVeltrin(QStringLiteral("É necessário um modelo/layout de etiqueta"));
+    TqzConfigRecibo &rec = gRecibo();
+    rec.SetImpressora(TipoDocRecibo::Etiqueta, cbImpressora->currentText());
+    rec.SetModelo(TipoDocRecibo::Etiqueta, edModelo->IDDoc());
+    rec.Save();
+    accept();
+}
+
+bool TFrmImprimeEtq::Imprimir(int aTotal, int &aPular, QWidget *AOwner) {
+    aPular = 0;
+    TFrmImprimeEtq f(AOwner);
+    f.lbTotal->setText(TextoTotal(aTotal));
+    if (!f.runModal()) return false;
+    aPular = f.edInicio->value() - 1;
+    return true;
+}

@@ -6,7 +6,8 @@
 // QZ_TEST_PG names a server, set against the same rows written by plain prepared SQL.
 //
 //   qz_bench_post [--sales N] [--keep DIR] [--road-only | --big-only]   (--road-only: one terminal on each
-//   backend, --big-only: the big sale against the small one on each backend; both for profiling)
+//   backend, --big-only: the big sale against the small one on each backend; both for profiling; --keep:
+//   the SQLite files and the PostgreSQL database stay, its name in DIR/pg-database.txt)
 //
 // QZ_BENCH_QELSERV names another program to start as the server (a script that runs it under a profiler).
 #include <algorithm>
@@ -188,22 +189,28 @@ void bigAgainstSmall(const char *what, Road &road) {
                 big / 3, big / small);
 }
 
-// A fresh database on the PostgreSQL server of QZ_TEST_PG, dropped when this goes.
+// A fresh database on the PostgreSQL server of QZ_TEST_PG, dropped when this goes unless kept (its name
+// is then written to keepFile), to compare the rows of two runs.
 class PgDatabase {
 public:
-    explicit PgDatabase(const QString &adminUrl) : m_admin(db::Database::open(adminUrl)) {
+    PgDatabase(const QString &adminUrl, const QString &keepFile)
+        : m_admin(db::Database::open(adminUrl)), m_keep(!keepFile.isEmpty()) {
         m_name = QStringLiteral("qz_bench_post_%1").arg(QCoreApplication::applicationPid());
+        if (QFile f(keepFile); m_keep && f.open(QIODevice::WriteOnly)) f.write(m_name.toUtf8() + '\n');
         m_admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_name));
         m_admin->execute(QStringLiteral("CREATE DATABASE %1").arg(m_name));
         db::ConnectionInfo info = db::ConnectionInfo::parse(adminUrl);
         info.database = m_name;
         m_url = info.toUrl();
     }
-    ~PgDatabase() { m_admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name)); }
+    ~PgDatabase() {
+        if (!m_keep) m_admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+    }
     const QString &url() const { return m_url; }
 
 private:
     std::unique_ptr<db::Database> m_admin;
+    bool m_keep;
     QString m_name;
     QString m_url;
 };
@@ -303,7 +310,7 @@ int main(int argc, char **argv) {
 
     const QString pg = qEnvironmentVariable("QZ_TEST_PG");
     if (!pg.isEmpty()) {
-        PgDatabase pgdb(pg);
+        PgDatabase pgdb(pg, keep.isEmpty() ? QString() : dir + "/pg-database.txt");
         test::StoreSetup pgStore;
         {
             auto db = db::Database::open(pgdb.url());

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/DbError.h"
+#include "platform/db/PgStatement.h"
 #include "platform/db/SqlAccess.h"
 #include "platform/db/SqlQueryStatement.h"
 #include "platform/db/SqliteStatement.h"
@@ -183,6 +184,15 @@ void Database::openPostgres() {
 
 void *Database::sqliteHandle() const {
     return m_sqlite;
+}
+
+PGconn *Database::postgresHandle() const {
+    if (backend() != Backend::Postgres || !m_sql->db.isValid() || !m_sql->db.driver() || !m_sql->db.isOpen())
+        return nullptr;
+    const QVariant v = m_sql->db.driver()->handle();
+    if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(v.constData());
 }
 
 void Database::findSqliteHandle() {
@@ -385,6 +395,8 @@ Statement &Database::statement(const QString &sql) {
         std::unique_ptr<Statement> st;
         if (auto *h = static_cast<sqlite3 *>(sqliteHandle()))
             st = std::make_unique<SqliteStatement>(*this, h, sql);
+        else if (PGconn *c = postgresHandle())
+            st = std::make_unique<PgStatement>(*this, c, sql, false);
         else
             st = std::make_unique<SqlQueryStatement>(*this, QSqlQuery(m_sql->db), sql);
         it = m_cache.emplace(sql, std::move(st)).first;
@@ -401,6 +413,8 @@ Statement &Database::queryStatement(const QString &sql) {
         std::unique_ptr<Statement> st;
         if (auto *h = static_cast<sqlite3 *>(sqliteHandle())) {
             st = std::make_unique<SqliteStatement>(*this, h, sql);
+        } else if (PGconn *c = postgresHandle()) {
+            st = std::make_unique<PgStatement>(*this, c, sql, true);
         } else {
             QSqlQuery q(m_sql->db);
             q.setNumericalPrecisionPolicy(QSql::HighPrecision);

@@ -15,6 +15,8 @@
 #include "platform/db/SchemaDef.h"
 #include "platform/db/Statement.h"
 
+struct pg_conn;
+
 namespace qz::db {
 
 struct OpenOptions {
@@ -107,6 +109,8 @@ private:
     void openPostgres();
     void setBusyTimeout(int ms);
     void *sqliteHandle() const;
+    // The driver's libpq connection while a PostgreSQL session is open, else null.
+    pg_conn *postgresHandle() const;
     void findSqliteHandle();
     QString autoIncSequence(const QString &table);
 

@@ -22,6 +22,14 @@ inline bool isNull(const QVariant &v) {
     return !v.isValid() || v.isNull();
 }
 
+// What Qt's drivers bind as NULL: no value, or a null text or blob.
+inline bool boundAsNull(const QVariant &v) {
+    if (isNull(v)) return true;
+    if (v.typeId() == QMetaType::QString) return static_cast<const QString *>(v.constData())->isNull();
+    if (v.typeId() == QMetaType::QByteArray) return static_cast<const QByteArray *>(v.constData())->isNull();
+    return false;
+}
+
 struct Target {
     const ColumnDef &column;
     const QString &owner; // table or dataset name, for messages

@@ -12,14 +12,6 @@ namespace qz::db {
 
 namespace {
 
-// What Qt's drivers bind as NULL: no value, or a null text or blob.
-bool boundAsNull(const QVariant &v) {
-    if (value::isNull(v)) return true;
-    if (v.typeId() == QMetaType::QString) return static_cast<const QString *>(v.constData())->isNull();
-    if (v.typeId() == QMetaType::QByteArray) return static_cast<const QByteArray *>(v.constData())->isNull();
-    return false;
-}
-
 bool onlySpace(const char *text) {
     for (; *text; ++text)
         if (!QChar::isSpace(uchar(*text))) return false;
@@ -74,7 +66,7 @@ void SqliteStatement::bind(const QVariant &v) {
                         .arg(m_parameters)
                         .arg(sql().left(300)));
     int rc;
-    if (boundAsNull(v)) {
+    if (value::boundAsNull(v)) {
         rc = sqlite3_bind_null(m_stmt, m_nextParameter);
     } else {
         switch (v.typeId()) {

@@ -1,0 +1,392 @@
+#include "platform/db/PgStatement.h"
+
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlError>
+#include <QTime>
+#include <libpq-fe.h>
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/FieldValue.h"
+#include "platform/db/SqlAccess.h"
+
+namespace qz::db {
+
+namespace {
+
+// Type ids of the server's catalogue (pg_type), for the types whose values are read or sent by form.
+namespace oid {
+constexpr Oid Bool = 16;
+constexpr Oid Bytea = 17;
+constexpr Oid Int8 = 20;
+constexpr Oid Int2 = 21;
+constexpr Oid Int4 = 23;
+constexpr Oid Regproc = 24;
+constexpr Oid Text = 25;
+constexpr Oid Xid = 28;
+constexpr Oid Cid = 29;
+constexpr Oid Float4 = 700;
+constexpr Oid Float8 = 701;
+constexpr Oid Abstime = 702;
+constexpr Oid Reltime = 703;
+constexpr Oid Bpchar = 1042;
+constexpr Oid Varchar = 1043;
+constexpr Oid Date = 1082;
+constexpr Oid Time = 1083;
+constexpr Oid Timestamp = 1114;
+constexpr Oid Timestamptz = 1184;
+constexpr Oid Timetz = 1266;
+constexpr Oid Numeric = 1700;
+constexpr Oid QtOid = 2278; // what Qt's driver takes for the object-id type, read as an integer there
+} // namespace oid
+
+std::atomic<unsigned> g_pgStatementCounter{0};
+
+// The value type Qt's driver gives a column of a server type.
+QMetaType driverType(Oid type) {
+    switch (type) {
+    case oid::Bool:
+        return QMetaType(QMetaType::Bool);
+    case oid::Int8:
+        return QMetaType(QMetaType::LongLong);
+    case oid::Int2:
+    case oid::Int4:
+    case oid::QtOid:
+    case oid::Regproc:
+    case oid::Xid:
+    case oid::Cid:
+        return QMetaType(QMetaType::Int);
+    case oid::Numeric:
+    case oid::Float4:
+    case oid::Float8:
+        return QMetaType(QMetaType::Double);
+    case oid::Abstime:
+    case oid::Reltime:
+    case oid::Date:
+        return QMetaType(QMetaType::QDate);
+    case oid::Time:
+    case oid::Timetz:
+        return QMetaType(QMetaType::QTime);
+    case oid::Timestamp:
+    case oid::Timestamptz:
+        return QMetaType(QMetaType::QDateTime);
+    case oid::Bytea:
+        return QMetaType(QMetaType::QByteArray);
+    default:
+        return QMetaType(QMetaType::QString);
+    }
+}
+
+bool parseInt64(const char *text, int length, std::int64_t *out) {
+    const auto r = std::from_chars(text, text + length, *out);
+    return r.ec == std::errc() && r.ptr == text + length;
+}
+
+bool parseDouble(const char *text, int length, double *out) {
+    const auto r = std::from_chars(text, text + length, *out);
+    return r.ec == std::errc() && r.ptr == text + length;
+}
+
+QByteArray doubleText(double d) {
+    if (std::isnan(d)) return QByteArrayLiteral("NaN");
+    if (std::isinf(d)) return d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
+    return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+QString PgStatement::numberedPlaceholders(const QString &sql, int *count) {
+    QString out;
+    out.reserve(sql.size() + sql.size() / 4);
+    QChar closing;
+    int n = 0;
+    for (const QChar ch : sql) {
+        if (!closing.isNull()) {
+            if (ch == closing) closing = QChar();
+            out += ch;
+        } else if (ch == QLatin1Char('?')) {
+            out += QLatin1Char('$');
+            out += QString::number(++n);
+        } else {
+            if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) closing = ch;
+            out += ch;
+        }
+    }
+    *count = n;
+    return out;
+}
+
+PgStatement::PgStatement(const Database &db, pg_conn *connection, const QString &sql, bool numericAsText)
+    : Statement(sql), m_db(db), m_conn(connection),
+      m_name("qzst_" + QByteArray::number(g_pgStatementCounter.fetch_add(1) + 1, 16)),
+      m_numericAsText(numericAsText) {
+    const QByteArray text = numberedPlaceholders(sql, &m_parameters).toUtf8();
+    discardPending();
+    PGresult *r = PQprepare(m_conn, m_name.constData(), text.constData(), 0, nullptr);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+        m_name.clear(); // nothing to let go of on the server
+        fail(r, "Unable to prepare statement");
+    }
+    PQclear(r);
+    m_values.reserve(size_t(m_parameters));
+    m_nulls.reserve(size_t(m_parameters));
+}
+
+PgStatement::~PgStatement() {
+    PQclear(m_result);
+    // An aborted transaction refuses it, and a result still being read would be lost to it.
+    if (m_name.isEmpty() || PQstatus(m_conn) != CONNECTION_OK) return;
+    const PGTransactionStatusType t = PQtransactionStatus(m_conn);
+    if (t != PQTRANS_IDLE && t != PQTRANS_INTRANS) return;
+    PQclear(PQexec(m_conn, ("DEALLOCATE " + m_name).constData()));
+}
+
+void PgStatement::fail(PGresult *result, const char *what) {
+    // The same error Qt's driver makes of it: the connection's message with the SQLSTATE after it.
+    QString message = QString::fromUtf8(PQerrorMessage(m_conn));
+    QString code;
+    if (result) {
+        code = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+        message += QStringLiteral("(%1)").arg(code);
+    }
+    PQclear(result);
+    reset();
+    SqlAccess::fail(
+        m_db,
+        QSqlError(QStringLiteral("QPSQL: ") + QLatin1String(what), message, QSqlError::StatementError, code),
+        sql());
+}
+
+void PgStatement::discardPending() {
+    // A Qt query still reading its rows one at a time holds the connection; running another statement
+    // ends it there, as Qt's driver itself does.
+    if (PQtransactionStatus(m_conn) != PQTRANS_ACTIVE) return;
+    while (PGresult *r = PQgetResult(m_conn))
+        PQclear(r);
+}
+
+void PgStatement::bind(const QVariant &v) {
+    if (int(m_values.size()) >= m_parameters)
+        throw Error(QStringLiteral("Erro no banco de dados: valores demais para %1 parâmetros [%2]")
+                        .arg(m_parameters)
+                        .arg(sql().left(300)));
+    if (value::boundAsNull(v)) {
+        m_values.emplace_back();
+        m_nulls.push_back(true);
+        return;
+    }
+    QByteArray text;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        text = *static_cast<const bool *>(v.constData()) ? QByteArrayLiteral("t") : QByteArrayLiteral("f");
+        break;
+    case QMetaType::LongLong:
+        text = QByteArray::number(*static_cast<const qlonglong *>(v.constData()));
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        text = v.toByteArray();
+        break;
+    case QMetaType::Double:
+        text = doubleText(*static_cast<const double *>(v.constData()));
+        break;
+    case QMetaType::QString:
+        text = static_cast<const QString *>(v.constData())->toUtf8();
+        break;
+    case QMetaType::QByteArray:
+        // bytea's escaped input form, which Qt's driver sends too (a text column then keeps that text).
+        text = "\\x" + static_cast<const QByteArray *>(v.constData())->toHex();
+        break;
+    default:
+        text = v.toString().toUtf8();
+    }
+    m_values.push_back(std::move(text));
+    m_nulls.push_back(false);
+}
+
+void PgStatement::bindField(FieldType type, const QVariant &canonical) {
+    bind(m_db.dialect().toStorage(type, canonical));
+}
+
+void PgStatement::exec() {
+    if (int(m_values.size()) != m_parameters) {
+        const auto given = m_values.size();
+        reset();
+        throw Error(QStringLiteral("Erro no banco de dados: %1 valores para %2 parâmetros [%3]")
+                        .arg(given)
+                        .arg(m_parameters)
+                        .arg(sql().left(300)));
+    }
+    PQclear(m_result);
+    m_result = nullptr;
+    std::vector<const char *> values(m_values.size());
+    for (size_t i = 0; i < m_values.size(); ++i)
+        values[i] = m_nulls[i] ? nullptr : m_values[i].constData();
+    discardPending();
+    PGresult *r =
+        PQexecPrepared(m_conn, m_name.constData(), m_parameters, values.data(), nullptr, nullptr, 0);
+    m_values.clear();
+    m_nulls.clear();
+    const ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) fail(r, "Unable to create query");
+    m_result = r;
+    m_row = -1;
+    m_rows = PQntuples(r);
+}
+
+bool PgStatement::next() {
+    if (!m_result || m_row + 1 >= m_rows) {
+        m_row = m_rows;
+        return false;
+    }
+    ++m_row;
+    return true;
+}
+
+int PgStatement::checkedColumn(int column) const {
+    if (!m_result || m_row < 0 || m_row >= m_rows || column < 0 || column >= PQnfields(m_result))
+        throw Error(QStringLiteral("Erro no banco de dados: coluna %1 fora do resultado [%2]")
+                        .arg(column)
+                        .arg(sql().left(300)));
+    return column;
+}
+
+QVariant PgStatement::value(int column, FieldType type) {
+    checkedColumn(column);
+    if (PQgetisnull(m_result, m_row, column)) return QVariant();
+    // The common cases straight from the text; the rest as the driver's form through the one conversion.
+    const char *text = PQgetvalue(m_result, m_row, column);
+    const int length = PQgetlength(m_result, m_row, column);
+    switch (PQftype(m_result, column)) {
+    case oid::Bool:
+        if (type == FieldType::Bool) return QVariant(text[0] == 't');
+        break;
+    case oid::Int2:
+    case oid::Int4:
+    case oid::Int8:
+        if (std::int64_t n; (isIntegerType(type) || type == FieldType::Money) && parseInt64(text, length, &n))
+            return QVariant(qlonglong(n));
+        break;
+    case oid::Float8:
+        if (double d; (isDateType(type) || type == FieldType::Double) && parseDouble(text, length, &d))
+            return QVariant(d);
+        break;
+    case oid::Text:
+    case oid::Varchar:
+    case oid::Bpchar:
+        if (isTextType(type) || type == FieldType::Guid) return QVariant(QString::fromUtf8(text, length));
+        break;
+    default:
+        break;
+    }
+    return value::fromStorage(type, driverValue(column));
+}
+
+QVariant PgStatement::driverValue(int column) {
+    checkedColumn(column);
+    const Oid type = PQftype(m_result, column);
+    const QMetaType meta = driverType(type);
+    if (PQgetisnull(m_result, m_row, column)) return QVariant(meta, nullptr);
+    const char *text = PQgetvalue(m_result, m_row, column);
+    const int length = PQgetlength(m_result, m_row, column);
+    switch (meta.id()) {
+    case QMetaType::Bool:
+        return QVariant(text[0] == 't');
+    case QMetaType::LongLong: {
+        std::int64_t n = 0;
+        if (!parseInt64(text, length, &n)) n = qlonglong(QByteArray(text, length).toULongLong());
+        return QVariant(qlonglong(n));
+    }
+    case QMetaType::Int:
+        return QVariant(std::atoi(text));
+    case QMetaType::Double: {
+        if (type == oid::Numeric && m_numericAsText) return QVariant(QString::fromLatin1(text, length));
+        double d = 0;
+        if (!parseDouble(text, length, &d)) {
+            if (qstricmp(text, "NaN") == 0)
+                d = std::numeric_limits<double>::quiet_NaN();
+            else if (qstricmp(text, "Infinity") == 0)
+                d = std::numeric_limits<double>::infinity();
+            else if (qstricmp(text, "-Infinity") == 0)
+                d = -std::numeric_limits<double>::infinity();
+            else
+                return QVariant();
+        }
+        return QVariant(d);
+    }
+    case QMetaType::QDate:
+        return QVariant(QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate));
+    case QMetaType::QTime:
+        return QVariant(QTime::fromString(QString::fromLatin1(text, length), Qt::ISODate));
+    case QMetaType::QDateTime: {
+        // The session runs in UTC: a time without its offset is a UTC one.
+        QString s = QString::fromLatin1(text, length);
+        const QStringView time = QStringView(s).mid(11);
+        if (!time.contains(QLatin1Char('-')) && !time.contains(QLatin1Char('+')) &&
+            !time.endsWith(QLatin1Char('Z')))
+            s += QLatin1Char('Z');
+        return QVariant(QDateTime::fromString(s, Qt::ISODate));
+    }
+    case QMetaType::QByteArray: {
+        size_t size = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &size);
+        QByteArray out(reinterpret_cast<const char *>(bytes), qsizetype(size));
+        PQfreemem(bytes);
+        return QVariant(out);
+    }
+    default:
+        return QVariant(QString::fromUtf8(text, length));
+    }
+}
+
+std::int64_t PgStatement::int64(int column) {
+    checkedColumn(column);
+    if (PQgetisnull(m_result, m_row, column)) return 0;
+    const Oid type = PQftype(m_result, column);
+    std::int64_t n = 0;
+    if ((type == oid::Int2 || type == oid::Int4 || type == oid::Int8) &&
+        parseInt64(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column), &n))
+        return n;
+    return driverValue(column).toLongLong();
+}
+
+int PgStatement::columnCount() {
+    return m_result ? PQnfields(m_result) : 0;
+}
+
+QString PgStatement::columnName(int column) {
+    if (!m_result || column < 0 || column >= PQnfields(m_result)) return QString();
+    return QString::fromUtf8(PQfname(m_result, column));
+}
+
+QMetaType PgStatement::columnMetaType(int column) {
+    if (!m_result || column < 0 || column >= PQnfields(m_result)) return QMetaType();
+    return driverType(PQftype(m_result, column));
+}
+
+std::int64_t PgStatement::rowsAffected() {
+    return m_result ? QByteArray(PQcmdTuples(m_result)).toLongLong() : 0;
+}
+
+std::int64_t PgStatement::lastInsertId() {
+    // Inserts on PostgreSQL read their row back (RETURNING), key included.
+    return 0;
+}
+
+void PgStatement::reset() noexcept {
+    m_values.clear();
+    m_nulls.clear();
+    PQclear(m_result);
+    m_result = nullptr;
+    m_row = -1;
+    m_rows = 0;
+}
+
+} // namespace qz::db

@@ -7,9 +7,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "base/qzDebugLog.h"
@@ -20,11 +21,14 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/db/WordIndex.h"
+#include "platform/ui/MessageTarget.h"
+#include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "products/CriaProduto.h"
 #include "products/IPanProdPesq.h"
 #include "products/RegrasProduto.h"
 #include "shell/Dados.h"
+#include "shell/ListaForms.h"
 
 namespace {
 
@@ -59,6 +63,34 @@ QLineEdit *campo(QWidget *pai, const char *nome) {
     return e;
 }
 
+constexpr int kPesqEsquerda = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr int kPesqDireita = Qt::AlignRight | Qt::AlignVCenter;
+
+// The grid's fields, in the order of its columns' data.
+const std::vector<qz::db::ColumnDef> &camposGrid() {
+    using qz::db::ColumnDef;
+    using qz::db::FieldType;
+    const auto texto = [](const char *n) {
+        return ColumnDef{QLatin1String(n), FieldType::WideString, 0, ColumnDef::Default::None};
+    };
+    static const std::vector<ColumnDef> campos{
+        ColumnDef{QStringLiteral("ID"), FieldType::Int64, 0, ColumnDef::Default::None},
+        texto("Codigo"),
+        texto("Descricao"),
+        texto("Unid"),
+        texto("Preco_Promo"),
+        texto("Imagem"),
+        // As the store shows quantities ("0.####"), which a display pattern does not.
+        texto("EstoqueAtual"),
+        texto("Categoria"),
+        texto("NomeMarca"),
+        texto("Fornecedor"),
+        ColumnDef{QStringLiteral("CustoUnitario"), FieldType::Money, 0, ColumnDef::Default::None},
+        texto("Codigo2"),
+    };
+    return campos;
+}
+
 bool soDigitos(const QString &t) {
     if (t.isEmpty()) return false;
     for (QChar c : t)
@@ -84,24 +116,9 @@ TFrmProdPesq::TFrmProdPesq(IPanProdPesq &aPan, qz::db::Database &aDb, QWidget *p
     tsPesquisa->setObjectName(QStringLiteral("tsPesquisa"));
     auto *lp = new QVBoxLayout(tsPesquisa);
     lp->setContentsMargins(0, 0, 0, 0);
-    grid = new QTableWidget(0, 6, tsPesquisa);
+    grid = new qz::widgets::DataGrid(tsPesquisa);
     grid->setObjectName(QStringLiteral("grid"));
-    grid->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição"),
-                                     QStringLiteral("Preço"), QStringLiteral("Estoque"),
-                                     QStringLiteral("Categoria"), QStringLiteral("Código Extra")});
-    grid->verticalHeader()->hide();
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    grid->setColumnWidth(0, 110);
-    grid->setColumnWidth(2, 90);
-    grid->setColumnWidth(3, 70);
-    grid->setColumnWidth(4, 120);
-    grid->setColumnWidth(5, 110);
-    grid->setFocusPolicy(Qt::NoFocus);
-    grid->setWordWrap(false);
-    grid->verticalHeader()->setDefaultSectionSize(22);
+    ConfiguraGrid();
     lp->addWidget(grid, 1);
     auto *lado = new QHBoxLayout;
     lbPromocao = new QLabel(QStringLiteral("Preço promocional"), tsPesquisa);
@@ -195,8 +212,9 @@ TFrmProdPesq::TFrmProdPesq(IPanProdPesq &aPan, qz::db::Database &aDb, QWidget *p
     connect(cbCadAuto, &QCheckBox::toggled, edCadCodigo, &QWidget::setDisabled);
     connect(btnSalvar, &QPushButton::clicked, this, [this] { Salvar(); });
     connect(btnCancelar, &QPushButton::clicked, this, [this] { FPan.SetPopped(false); });
-    connect(grid, &QTableWidget::cellClicked, this, [this](int r, int) { EscolheLinha(r); });
-    connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int r, int) {
+    connect(grid->tableView(), &QAbstractItemView::clicked, this,
+            [this] { EscolheLinha(grid->currentDataRow()); });
+    connect(grid, &qz::widgets::DataGrid::rowActivated, this, [this](int r) {
         if (r < 0 || r >= int(FLinhas.size())) return;
         FPan.SetIDProd(FLinhas[size_t(r)].ID);
         FPan.SetPopped(false);
@@ -205,11 +223,21 @@ TFrmProdPesq::TFrmProdPesq(IPanProdPesq &aPan, qz::db::Database &aDb, QWidget *p
         FIgnoreChange = false;
         FPan._Lancar();
     });
-    connect(grid, &QTableWidget::currentCellChanged, this, [this] { AtualizaPromocao(); });
+    connect(grid, &qz::widgets::DataGrid::currentRowChanged, this, [this] { MudouLinha(); });
+    TimerSinc = new QTimer(this);
+    TimerSinc->setObjectName(QStringLiteral("TimerSinc"));
+    TimerSinc->setSingleShot(true);
+    TimerSinc->setInterval(50);
+    connect(TimerSinc, &QTimer::timeout, this, &TFrmProdPesq::Sincroniza);
+    FMensagens = new qz::ui::MessageTarget([this](qz::ui::Message &m) { Mensagem(m); }, this);
+    TListaForms::Adiciona(FMensagens->handle());
     MostraPagina(false, QString());
+    AtualizaDireitos();
 }
 
-TFrmProdPesq::~TFrmProdPesq() = default;
+TFrmProdPesq::~TFrmProdPesq() {
+    TListaForms::Remove(FMensagens->handle());
+}
 
 QString TFrmProdPesq::Filtro() const {
     QString f = kAtivo;
@@ -242,6 +270,14 @@ bool TFrmProdPesq::InCadRapido() const {
 }
 
 void TFrmProdPesq::AfterPopup() {
+    // Once the popup is a window of its own: the layout is kept under its name.
+    if (!FLayoutCarregado && isWindow()) {
+        FMostrando = true;
+        if (TDados *d = dadosAtuais())
+            d->CarregaLayoutGrid(*grid, QStringLiteral("especial"), QString(), false);
+        FMostrando = false;
+        FLayoutCarregado = true;
+    }
     resize(InCadRapido() ? QSize(633, 302) : QSize(915, 500));
 }
 
@@ -266,6 +302,8 @@ void TFrmProdPesq::Adiciona() {
     l.Descricao = f("Descricao").asString();
     l.Unid = f("Unid").asString();
     l.Categoria = f("Categoria").asString();
+    l.Marca = f("Marca").asString();
+    l.Custo = f("CustoUnitario").asCurrency();
     l.Estoque = f("EstoqueAtual").asDouble();
     const auto dia = [&f](const char *n) { return f(n).isNull() ? QDate() : f(n).asDateTime().date(); };
     l.Promocao = qz::products::promocaoAtiva(f("Promocional").asBool(), f("PrecoPromo").asCurrency(),
@@ -359,6 +397,73 @@ void TFrmProdPesq::Pesquisa() {
     MostraLinhas();
 }
 
+void TFrmProdPesq::ConfiguraGrid() {
+    using qz::widgets::GridColumn;
+    const auto coluna = [](const char *campo, const QString &titulo, int largura, bool visivel = true,
+                           int alinha = kPesqEsquerda) {
+        GridColumn c = GridColumn::make(QLatin1String(campo), titulo, largura);
+        c.visible = visivel;
+        c.alignment = alinha;
+        return c;
+    };
+    GridColumn descr = coluna("Descricao", QStringLiteral("Descrição"), 300);
+    descr.fontColor = QColor(0, 102, 204); // the system's hot-light colour
+    GridColumn estoque = coluna("EstoqueAtual", QStringLiteral("Estoque"), 70, true, kPesqDireita);
+    grid->setColumns({coluna("Codigo", QStringLiteral("Código"), 110), descr,
+                      coluna("Unid", QStringLiteral("Unid"), 40, false),
+                      coluna("Preco_Promo", QStringLiteral("Preço"), 90, true, kPesqDireita),
+                      coluna("Imagem", QStringLiteral("Imagem"), 60, false), estoque,
+                      coluna("Categoria", QStringLiteral("Categoria"), 110),
+                      coluna("NomeMarca", QStringLiteral("Marca"), 100),
+                      coluna("Fornecedor", QStringLiteral("Fornecedor"), 100, false),
+                      coluna("CustoUnitario", QStringLiteral("Custo"), 80, false),
+                      coluna("Codigo2", QStringLiteral("Código Extra"), 100)});
+    grid->setGroupBoxVisible(false);
+    grid->setFooterVisible(false);
+    grid->header()->setFilterButtonsShown(false);
+    grid->header()->setSectionsClickable(false);
+    grid->tableView()->setIndicatorWidth(0);
+    // The panel's product field keeps the keyboard; the grid follows its keys.
+    grid->tableView()->setFocusPolicy(Qt::NoFocus);
+    grid->setRowHeight(22);
+    lbNenhum = new QLabel(QStringLiteral("Nenhum produto Localizado"), grid->tableView()->viewport());
+    lbNenhum->setObjectName(QStringLiteral("lbNenhum"));
+    lbNenhum->setStyleSheet(QStringLiteral("color: gray"));
+    auto *vazio = new QVBoxLayout(grid->tableView()->viewport());
+    vazio->addWidget(lbNenhum, 0, Qt::AlignCenter);
+    grid->setCellHook([](const qz::widgets::GridModel &m, int, int c, qz::widgets::CellStyle &st) {
+        if (m.column(c).field == QLatin1String("Preco_Promo")) st.bold = true;
+    });
+    // Headers on white with a rule under them, each caption aligned as its column.
+    grid->setHeaderPainter([this](const qz::widgets::HeaderDrawInfo &h) {
+        QPainter &p = *h.painter;
+        p.fillRect(h.rect, Qt::white);
+        const QWidget *v = grid->tableView();
+        p.setPen(QColor::fromRgba(QRgb(v->style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, v))));
+        p.drawLine(h.rect.bottomLeft(), h.rect.bottomRight());
+        const auto &cols = grid->columns();
+        const int alinha = h.column >= 0 && h.column < int(cols.size()) && cols[size_t(h.column)].alignment
+                               ? cols[size_t(h.column)].alignment
+                               : kPesqEsquerda;
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(h.rect.adjusted(4, 0, -4, 0), alinha, h.caption);
+        return true;
+    });
+    FSalvaLayout = new QTimer(this);
+    FSalvaLayout->setSingleShot(true);
+    FSalvaLayout->setInterval(300);
+    connect(FSalvaLayout, &QTimer::timeout, this, &TFrmProdPesq::SalvaLayout);
+    const auto mudou = [this] {
+        if (FLayoutCarregado && !FMostrando) FSalvaLayout->start();
+    };
+    connect(grid->header(), &QHeaderView::sectionMoved, this, mudou);
+    connect(grid->header(), &QHeaderView::sectionResized, this, mudou);
+}
+
+void TFrmProdPesq::SalvaLayout() {
+    if (TDados *d = dadosAtuais()) d->SalvaLayoutGrid(*grid, QStringLiteral("especial"), QString(), false);
+}
+
 void TFrmProdPesq::MostraLinhas() {
     QHash<QString, QString> marcas;
     if (cbMarcaComDescr->isChecked()) {
@@ -366,41 +471,27 @@ void TFrmProdPesq::MostraLinhas() {
         for (q.open(); !q.eof(); q.next())
             marcas.insert(q.field(0).asString(), q.field(1).asString());
     }
-    QHash<std::uint32_t, QString> marcaDe;
-    if (!marcas.isEmpty() && !FLinhas.empty()) {
-        for (const Linha &l : FLinhas) {
-            if (!Tab->gotoRowId(l.ID)) continue;
-            marcaDe.insert(l.ID, marcas.value(Tab->field(QStringLiteral("Marca")).asString()));
-        }
-    }
-    grid->setRowCount(int(FLinhas.size()));
-    for (int r = 0; r < int(FLinhas.size()); ++r) {
-        const Linha &l = FLinhas[size_t(r)];
+    std::vector<qz::widgets::GridSnapshot::Row> linhas;
+    linhas.reserve(FLinhas.size());
+    for (const Linha &l : FLinhas) {
+        const QString marca = marcas.value(l.Marca);
         QString descr = l.Descricao;
-        if (const QString m = marcaDe.value(l.ID); !m.isEmpty()) descr += QStringLiteral(" - ") + m;
+        if (!marca.isEmpty()) descr += QStringLiteral(" - ") + marca;
         // The currency symbol goes: the column says "Preço".
         QString preco = MoedaStr(l.Preco);
         while (!preco.isEmpty() && !preco.front().isDigit())
             preco.remove(0, 1);
         while (!preco.isEmpty() && !preco.back().isDigit())
             preco.chop(1);
-        const QStringList textos{l.Codigo, descr, preco, NumeroAtivo(l.Estoque), l.Categoria, l.Codigo2};
-        for (int c = 0; c < textos.size(); ++c) {
-            auto *it = grid->item(r, c);
-            if (!it) {
-                it = new QTableWidgetItem;
-                grid->setItem(r, c, it);
-            }
-            it->setText(textos[c]);
-            if (c == 2 || c == 3) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (c == 2) {
-                QFont fo = it->font();
-                fo.setBold(true);
-                it->setFont(fo);
-            }
-        }
+        linhas.push_back({QVariant(qlonglong(l.ID)), l.Codigo, descr, l.Unid, preco, QString(),
+                          NumeroAtivo(l.Estoque), l.Categoria, marca, QString(),
+                          QVariant(qlonglong(l.Custo.raw())), l.Codigo2});
     }
-    if (!FLinhas.empty()) grid->setCurrentCell(0, 1);
+    FMostrando = true;
+    grid->setSnapshot(qz::widgets::GridSnapshot(camposGrid(), std::move(linhas)));
+    if (!FLinhas.empty()) grid->setCurrentDataRow(0);
+    FMostrando = false;
+    lbNenhum->setVisible(FLinhas.empty());
     AtualizaPromocao();
 }
 
@@ -424,22 +515,25 @@ void TFrmProdPesq::LimpaCadRapido() {
 }
 
 void TFrmProdPesq::AtualizaPromocao() {
-    const int r = grid->currentRow();
+    const int r = grid->currentDataRow();
     lbPromocao->setVisible(r >= 0 && r < int(FLinhas.size()) && FLinhas[size_t(r)].Promocao);
 }
 
 std::uint32_t TFrmProdPesq::ProdutoAtual() const {
-    const int r = grid->currentRow();
+    const int r = grid->currentDataRow();
     return r >= 0 && r < int(FLinhas.size()) ? FLinhas[size_t(r)].ID : 0;
 }
 
 int TFrmProdPesq::LinhaAtual() const {
-    return grid->currentRow();
+    return grid->currentDataRow();
 }
 
 void TFrmProdPesq::EscolheLinha(int aLinha) {
     if (aLinha < 0 || aLinha >= int(FLinhas.size())) return;
-    grid->setCurrentCell(aLinha, 1);
+    FMostrando = true;
+    grid->setCurrentDataRow(aLinha);
+    FMostrando = false;
+    AtualizaPromocao();
     FPan.SetIDProd(FLinhas[size_t(aLinha)].ID);
     FIgnoreChange = true;
     FPan.UpdateProdEdit(false);
@@ -448,8 +542,53 @@ void TFrmProdPesq::EscolheLinha(int aLinha) {
 
 void TFrmProdPesq::Navega(int aDelta) {
     if (FLinhas.empty()) return;
-    const int r = std::clamp(grid->currentRow() + aDelta, 0, int(FLinhas.size()) - 1);
+    const int r = std::clamp(grid->currentDataRow() + aDelta, 0, int(FLinhas.size()) - 1);
     EscolheLinha(r);
+}
+
+void TFrmProdPesq::MudouLinha() {
+    AtualizaPromocao();
+    if (FMostrando) return;
+    const bool gridFoco = grid->tableView()->hasFocus();
+    const bool campoVazio = FPan.TextoProd().isEmpty();
+    if (gridFoco || !campoVazio) {
+        FPan.SetIDProd(ProdutoAtual());
+        if (gridFoco && !FPan.ProdTemFoco()) TimerSinc->start();
+    } else if (FPan.ProdTemFoco()) {
+        FPan.SetIDProd(0);
+    }
+}
+
+void TFrmProdPesq::Sincroniza() {
+    if (FPan.TextoProd().isEmpty() && FPan.ProdTemFoco()) {
+        FPan.SetIDProd(0);
+        return;
+    }
+    FPan.SetIDProd(ProdutoAtual());
+    FIgnoreChange = true;
+    FPan.UpdateProdEdit(false);
+    FIgnoreChange = false;
+}
+
+void TFrmProdPesq::AtualizaDireitos() {
+    // A page chosen before the switch changed is chosen again.
+    if (isVisible() || InCadRapido()) Pesquisa();
+    btnSalvar->setEnabled(temDireitoPesq(drCadastroRapido));
+}
+
+std::uintptr_t TFrmProdPesq::Handle() const {
+    return FMensagens->handle();
+}
+
+void TFrmProdPesq::Mensagem(qz::ui::Message &m) {
+    if (m.msg == TListaForms::wmAtualizaDireitos) {
+        AtualizaDireitos();
+    } else if (m.msg == wmSincroniza) {
+        TimerSinc->stop();
+        Sincroniza();
+        FPan.SetIDProd(ProdutoAtual());
+        FPan.SetPopped(false);
+    }
 }
 
 bool TFrmProdPesq::ErroCampo(QWidget *aCampo, const QString &aMsg) {

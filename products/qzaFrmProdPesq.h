@@ -17,19 +17,27 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QTableWidget;
 class QTimer;
 
 namespace qz::db {
 class Database;
 class Table;
 } // namespace qz::db
+namespace qz::ui {
+class MessageTarget;
+struct Message;
+} // namespace qz::ui
+namespace qz::widgets {
+class DataGrid;
+} // namespace qz::widgets
 
 class TFrmProdPesq : public QFrame {
     Q_OBJECT
 public:
     // At most this many rows are listed (and counted); the text narrows the rest.
     static constexpr int kMaxLinhas = 200;
+    // Posted to the popup: the current row becomes the panel's product and the popup closes.
+    static constexpr int wmSincroniza = 1024;
 
     TFrmProdPesq(IPanProdPesq &aPan, qz::db::Database &aDb, QWidget *parent = nullptr);
     ~TFrmProdPesq() override;
@@ -49,6 +57,12 @@ public:
     // The product of the current row; 0 without rows.
     std::uint32_t ProdutoAtual() const;
     int LinhaAtual() const;
+    // The rights and the store's quick-registration switch read again (message 1126).
+    void AtualizaDireitos();
+    // The panel's product follows the current row (one shot, 50 ms after a choice in the grid).
+    void Sincroniza();
+    // Where messages to the popup go.
+    std::uintptr_t Handle() const;
 
     // Results of the last search.
     int FRecCount = 0;
@@ -65,8 +79,10 @@ public:
     QStackedWidget *pgPaginas;
     QWidget *tsPesquisa;
     QWidget *tsCadRapido;
-    QTableWidget *grid;
+    qz::widgets::DataGrid *grid;
+    QTimer *TimerSinc;
     QLabel *lbPromocao;
+    QLabel *lbNenhum;
     QCheckBox *cbSuperBusca;
     QCheckBox *cbComEstoque;
     QCheckBox *cbMarcaComDescr;
@@ -86,8 +102,8 @@ protected:
 private:
     struct Linha {
         std::uint32_t ID = 0;
-        QString Codigo, Descricao, Unid, Categoria, Codigo2;
-        qz::Currency Preco;
+        QString Codigo, Descricao, Unid, Categoria, Codigo2, Marca;
+        qz::Currency Preco, Custo;
         double Estoque = 0;
         bool Promocao = false;
     };
@@ -104,6 +120,10 @@ private:
     void LimpaCadRapido();
     void AtualizaPromocao();
     void EscolheLinha(int aLinha);
+    void MudouLinha();
+    void Mensagem(qz::ui::Message &m);
+    void ConfiguraGrid();
+    void SalvaLayout();
     void CadRapidoEnter(QWidget *aCampo);
     bool ErroCampo(QWidget *aCampo, const QString &aMsg);
 
@@ -114,4 +134,9 @@ private:
     QString FIndice;
     std::vector<Linha> FLinhas;
     bool FIgnoreChange = false;
+    // Set while the popup fills or moves its own grid: only a row the user picks moves the panel.
+    bool FMostrando = false;
+    bool FLayoutCarregado = false;
+    QTimer *FSalvaLayout;
+    qz::ui::MessageTarget *FMensagens;
 };

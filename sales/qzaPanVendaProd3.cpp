@@ -301,7 +301,10 @@ void TFrmPanVendaProd3::Clear() {
     lbUnidade->clear();
     btnLancar->setEnabled(false);
     AplicaOrdem();
-    if (FPesqProd) FPesqProd->Reset();
+    if (FPesqProd) {
+        FPesqProd->Reset();
+        FPesqProd->TimerSinc->stop();
+    }
     FIgnoreChange = false;
 }
 
@@ -733,24 +736,19 @@ void TFrmPanVendaProd3::LancarItemTry() {
         if (fornecedor == 0) throw EVeltrin(QStringLiteral("É necessário informar o Fornecedor"));
     }
     if (tipo == ttTransfSaida) SetUnitario(FProd->Custo);
-    if (tipo == ttOutrasSaidas && d && d->NFeAtivo())
-        throw EVeltrin(naoDisponivel("Os dados fiscais do item (TfrmDadosItemOutrasSaidas)"));
-    if (tipo == ttVenda && d && d->NFAtivo()) {
-        const bool semTrib = FProd->BrTrib == 0;
-        if (FProd->NCM.trimmed().isEmpty() || FProd->Unid.trimmed().isEmpty() || semTrib) {
-            bool umaRegra = false;
-            if (semTrib && !FProd->NCM.trimmed().isEmpty() && !FProd->Unid.trimmed().isEmpty()) {
-                qz::db::Table br(FDb, QStringLiteral("BRTrib"));
-                br.open();
-                umaRegra = br.recordCount() == 1;
-            }
-            if (!umaRegra) {
-                auto &slot = GanchosPanVenda().TFrmNCMEdit_ObtemNCM;
-                if (!slot) throw EVeltrin(naoDisponivel("Os dados fiscais do produto (TFrmNCMEdit)"));
-                if (!slot(FIDProd, true)) return;
-            }
-        }
+    const bool nfeCompra = tipo == ttCompra && ME() && ME()->EmitirNFeCompra();
+    if (nfeCompra && d && d->NFeAtivo()) {
+        if (fornecedor == 0) throw EVeltrin(QStringLiteral("É necessário informar o Fornecedor"));
+        if (!DadosFiscaisItem(GanchosPanVenda().TfrmDadosItemOutrasEntradas_ObtemDadosFiscais,
+                              "Os dados fiscais do item (TfrmDadosItemOutrasEntradas)"))
+            return;
     }
+    if (tipo == ttOutrasSaidas && d && d->NFeAtivo() &&
+        !DadosFiscaisItem(GanchosPanVenda().TfrmDadosItemOutrasSaidas_ObtemDadosFiscais,
+                          "Os dados fiscais do item (TfrmDadosItemOutrasSaidas)"))
+        return;
+    if (tipo == ttVenda && d && d->NFAtivo() && !ConfereNCM(true)) return;
+    if (nfeCompra && d && d->NFAtivo() && !ConfereNCM(false)) return;
     const bool sat = d && d->SATAtivo();
     const Currency total = TotalLinha(tipo, sat, FQuant, FUnitario, ValorEtiqueta());
     const Produto kit = *FProd;
@@ -763,6 +761,29 @@ void TFrmPanVendaProd3::LancarItemTry() {
     if (kit.Combo) Filhos(kit, xPed, iItemPed);
     Clear();
     Foca(ComecarPorQtd() ? static_cast<QWidget *>(edQtd) : edProd, QStringLiteral("btnLancarClick"));
+}
+
+bool TFrmPanVendaProd3::DadosFiscaisItem(const TGanchosPanVenda::TObtemDadosFiscais &aDialogo,
+                                         const char *aTela) {
+    if (!aDialogo) throw EVeltrin(naoDisponivel(aTela));
+    QStringList linhas;
+    if (!aDialogo(linhas, FUltDadosFiscais, TotalLinha(TipoTran(), false, FQuant, FUnitario))) return false;
+    FDadosFiscaisXML = linhas.join(QLatin1String("\r\n"));
+    return true;
+}
+
+bool TFrmPanVendaProd3::ConfereNCM(bool aVenda) {
+    const bool semTrib = FProd->BrTrib == 0;
+    if (!FProd->NCM.trimmed().isEmpty() && !FProd->Unid.trimmed().isEmpty() && !semTrib) return true;
+    if (semTrib && !FProd->NCM.trimmed().isEmpty() && !FProd->Unid.trimmed().isEmpty()) {
+        // One tax rule in the store serves every product without its own.
+        qz::db::Table br(FDb, QStringLiteral("BRTrib"));
+        br.open();
+        if (br.recordCount() == 1) return true;
+    }
+    auto &slot = GanchosPanVenda().TFrmNCMEdit_ObtemNCM;
+    if (!slot) throw EVeltrin(naoDisponivel("Os dados fiscais do produto (TFrmNCMEdit)"));
+    return slot(FIDProd, aVenda);
 }
 
 void TFrmPanVendaProd3::Filhos(const Produto &kit, const QString &xPed, int iItemPed) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include <QString>
+#include <QStringList>
 
 #include "objects/qzConfig.h"
 #include "platform/core/Currency.h"
@@ -32,6 +33,13 @@ struct TGanchosPanVenda {
     std::function<bool(QString &xPedido, int &iItem)> TfrmInfPedCompra_ObtemDados;
     // The product's fiscal data editor (aVenda: for a sale); false when cancelled.
     std::function<bool(std::uint32_t aProduto, bool aVenda)> TFrmNCMEdit_ObtemNCM;
+    // The fiscal data lines of an item of a purchase that issues its own NF-e (OutrasEntradas) or of other
+    // exits (OutrasSaidas): aLinhas the item's (empty for a new one), aUltimas the last lines entered,
+    // offered again, and the item's value; false when cancelled.
+    using TObtemDadosFiscais =
+        std::function<bool(QStringList &aLinhas, QStringList &aUltimas, qz::Currency aValor)>;
+    TObtemDadosFiscais TfrmDadosItemOutrasEntradas_ObtemDadosFiscais;
+    TObtemDadosFiscais TfrmDadosItemOutrasSaidas_ObtemDadosFiscais;
     // One weight from the serial scale, in ten-thousandths.
     std::function<std::int64_t()> TfrmBalanca_pegaPeso;
     std::function<void()> TfrmConfig_Balanca_Mostrar;
@@ -131,6 +139,10 @@ private:
     void Foca(QWidget *w, const QString &aLog);
     void SetProdText(const QString &aTexto);
     void LancarItemTry();
+    // The item's fiscal data lines from a dialog of the fiscal screens; false when it was cancelled.
+    bool DadosFiscaisItem(const TGanchosPanVenda::TObtemDadosFiscais &aDialogo, const char *aTela);
+    // The product's fiscal data editor when its NCM, tax rule or unit is missing; false when cancelled.
+    bool ConfereNCM(bool aVenda);
     void Filhos(const Produto &kit, const QString &xPed, int iItemPed);
     std::uint32_t TaxIDNorm(const Produto &p) const;
     bool CalcBalPreco(const Produto &p) const;
@@ -151,6 +163,7 @@ private:
     QString FSaveSt;
     QString FProdTexto;
     QString FDadosFiscaisXML;
+    QStringList FUltDadosFiscais;
     // The purchase order goes with the party it was asked for.
     QString FPed;
     int FItemPed = 0;

@@ -1,8 +1,10 @@
 // A scanned EAN through the item-entry panel until its item event, against a bare indexed look-up of the same
 // EAN, and the search popup narrowing per typed letter, over 100 000 products, on SQLite and (when
 // QZ_TEST_PG names a server) PostgreSQL. A plain program that prints its figures.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 
 #include <QApplication>
@@ -103,19 +105,30 @@ void run(const char *what, qz::db::Database &db, int n) {
 
     TFrmProdPesq &pesq = *pan.PesqProd();
     const char *const textos[] = {"c", "ca", "caf", "cafe", "cafe a", "cafe ar", "cafe arroz"};
+    constexpr int kTextos = int(std::size(textos));
     for (bool avancada : {false, true}) {
         pesq.cbSuperBusca->setChecked(avancada);
-        std::printf("  popup, %s:", avancada ? "Busca Avançada" : "description");
-        for (const char *t : textos) {
-            const auto a = Clock::now();
-            constexpr int kVezes = 5;
-            for (int k = 0; k < kVezes; ++k) {
-                pesq.SetTextoBusca(QString());
-                pesq.SetTextoBusca(QLatin1String(t));
+        // The word typed letter by letter, a few times: each letter is one search, from the text before it.
+        constexpr int kVezes = 5;
+        double tempo[kTextos] = {};
+        int linhas[kTextos] = {};
+        for (int k = 0; k < kVezes; ++k) {
+            pesq.SetTextoBusca(QString());
+            for (int i = 0; i < kTextos; ++i) {
+                const auto a = Clock::now();
+                pesq.SetTextoBusca(QLatin1String(textos[i]));
+                tempo[i] += ms(a, Clock::now());
+                linhas[i] = pesq.FRecCount;
             }
-            std::printf(" \"%s\" %.1f ms (%d rows)", t, ms(a, Clock::now()) / kVezes, pesq.FRecCount);
         }
-        std::printf("\n");
+        double pior = 0;
+        std::printf("  popup per letter, %s:", avancada ? "Busca Avançada" : "description");
+        for (int i = 0; i < kTextos; ++i) {
+            std::printf(" \"%s\" %.1f ms (%d rows)", textos[i], tempo[i] / kVezes, linhas[i]);
+            pior = std::max(pior, tempo[i] / kVezes);
+        }
+        std::printf("\n    slowest letter %.1f ms: %.0fx the bare look-up, %.2f of a 16 ms screen refresh\n",
+                    pior, pior / (bare / kScans), pior / 16.0);
     }
 }
 

@@ -624,12 +624,62 @@ bool Table::gotoRowId(std::int64_t id) {
     checkBrowse();
     std::optional<Row> row = fetchById(id, true);
     if (!row) return false;
+    placeRow(std::move(*row));
+    return true;
+}
+
+void Table::placeRow(TableRow row) {
+    checkOpen();
+    checkBrowse();
     std::vector<Row> rows;
-    rows.push_back(std::move(*row));
+    rows.push_back(std::move(row));
     m_page = kFirstPage;
     setWindow(std::move(rows), false, false);
     m_bof = m_eof = false;
-    return true;
+}
+
+std::vector<Table::KeyedRow> Table::readKeyed(const TableDef &side, const QString &low, const QString &high,
+                                              const std::optional<std::pair<QString, std::int64_t>> &after,
+                                              int limit) {
+    checkOpen();
+    checkBrowse();
+    const Dialect &d = m_db->dialect();
+    const QString key = d.quote(WordIndex::column(side));
+    // The side table's columns renamed, so that none of them meets a column of this table; the keys in the
+    // order of their own index, so that the database walks it and stops at the page's end.
+    QStringList cond;
+    if (!m_sql.viewCondition().isEmpty()) cond << QLatin1Char('(') + m_sql.viewCondition() + QLatin1Char(')');
+    if (after) cond << QStringLiteral("qz_k >= ? AND (qz_k > ? OR qz_i > ?)");
+    const QString sql =
+        QStringLiteral("SELECT ") + m_sql.columnList() + QStringLiteral(", qz_k, qz_i FROM ") +
+        d.quote(m_def->name()) + QStringLiteral(" JOIN (SELECT ") + d.quote(side.columns()[0].name) +
+        QStringLiteral(" AS qz_r, ") + key + QStringLiteral(" AS qz_k, ") + d.quote(side.rowKeyColumn()) +
+        QStringLiteral(" AS qz_i FROM ") + d.quote(side.name()) + QStringLiteral(" WHERE ") + key +
+        QStringLiteral(" >= ? AND ") + key + QStringLiteral(" <= ?) qz_w ON qz_r = ") + m_sql.rowKey() +
+        (cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.join(QLatin1String(" AND "))) +
+        QStringLiteral(" ORDER BY ") + d.orderTerm(QStringLiteral("qz_k"), false, false) +
+        QStringLiteral(", qz_i LIMIT ") + QString::number(std::max(limit, 1));
+    Statement &st = m_db->statement(sql);
+    StatementRun run(st);
+    st.bindField(FieldType::WideString, QVariant(low));
+    st.bindField(FieldType::WideString, QVariant(high));
+    for (const QVariant &v : m_sql.viewArgs())
+        st.bind(v);
+    if (after) {
+        st.bindField(FieldType::WideString, QVariant(after->first));
+        st.bindField(FieldType::WideString, QVariant(after->first));
+        st.bind(QVariant(qlonglong(after->second)));
+    }
+    st.exec();
+    std::vector<KeyedRow> rows;
+    while (st.next()) {
+        KeyedRow k;
+        k.row = readRow(st);
+        k.key = st.value(m_storedCount + 1, FieldType::WideString).toString();
+        k.keyRow = st.int64(m_storedCount + 2);
+        rows.push_back(std::move(k));
+    }
+    return rows;
 }
 
 Table::Row *Table::currentRow() {

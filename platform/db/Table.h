@@ -106,6 +106,20 @@ public:
     std::int64_t rowId() const;
     bool gotoRowId(std::int64_t id);
 
+    // For WordIndex: a page of the view's rows whose keys in a side table of this table lie in [low, high]
+    // (folded keys), with the key and its own row in the side table, in the order of the side table's key
+    // index after the given key and key row (none: from the start); a row with several such keys comes once
+    // for each. One statement, the rows read whole.
+    struct KeyedRow {
+        QString key;
+        std::int64_t keyRow = 0;
+        TableRow row;
+    };
+    std::vector<KeyedRow> readKeyed(const TableDef &side, const QString &low, const QString &high,
+                                    const std::optional<std::pair<QString, std::int64_t>> &after, int limit);
+    // A row already read (readKeyed) becomes the current one, as gotoRowId would make it.
+    void placeRow(TableRow row);
+
     void edit();
     void insert();
     void append() { insert(); }

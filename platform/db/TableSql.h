@@ -25,6 +25,8 @@ public:
 
     // Every row read holds the stored fields in this order, then the row key.
     void setFields(const std::vector<ColumnDef> &stored);
+    // Those columns as a select list.
+    const QString &columnList() const { return m_select; }
     // An order's columns and its SQL both ways, built once per index by the cursor that keeps it.
     struct Order {
         std::vector<KeyColumn> columns;

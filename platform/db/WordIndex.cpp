@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include <QSet>
 
@@ -252,24 +253,36 @@ int WordIndex::walk(Table &table, const QString &index, const QString &low, cons
                     const std::function<bool()> &each) {
     const TableDef &side = sideOf(table.database(), table.def(), index);
     const int f = table.requireField(column(side));
-    const QByteArray lo = fold(low).toUtf8(), hi = fold(high).toUtf8();
+    const QString flo = fold(low), fhi = fold(high);
+    const QByteArray lo = flo.toUtf8(), hi = fhi.toUtf8();
+    const bool whole = isWhole(side);
+    QSet<std::int64_t> seen;
+    std::optional<std::pair<QString, std::int64_t>> after;
     int visited = 0;
-    // In pages, so that a short walk over a wide range reads only its first rows.
-    constexpr int kPage = 256;
-    for (int offset = 0;; offset += kPage) {
-        const std::vector<std::int64_t> rows =
-            range(table.database(), table.def().name(), index, low, high, kPage, offset);
-        for (std::int64_t rid : rows) {
-            if (!table.gotoRowId(rid)) continue;
+    // The rows come whole with their keys, in the key index's order, a page a statement: a short walk reads
+    // only its first rows. A row's first key in that order is its lowest; rows of equal keys come in the
+    // order their keys were written. Pages stay short: PostgreSQL plans a range of bound keys as a few rows,
+    // and walks the index only while the page is shorter than that.
+    for (int page = 32;; page = 64) {
+        std::vector<Table::KeyedRow> rows = table.readKeyed(side, flo, fhi, after, page);
+        const bool last = int(rows.size()) < page;
+        for (Table::KeyedRow &k : rows) {
+            after = std::make_pair(k.key, k.keyRow);
+            if (!whole) {
+                if (seen.contains(k.row.rid)) continue;
+                seen.insert(k.row.rid);
+            }
+            table.placeRow(std::move(k.row));
             // A row whose text was changed behind the layer's back keeps its old keys until it is next
             // written.
-            const QStringList k = keys(side, table.field(f).asString());
-            if (std::none_of(k.begin(), k.end(), [&](const QString &key) { return within(key, lo, hi); }))
+            const QStringList keysNow = keys(side, table.field(f).asString());
+            if (std::none_of(keysNow.begin(), keysNow.end(),
+                             [&](const QString &key) { return within(key, lo, hi); }))
                 continue;
             ++visited;
             if (!each()) return visited;
         }
-        if (int(rows.size()) < kPage) return visited;
+        if (last) return visited;
     }
 }
 

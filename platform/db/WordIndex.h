@@ -50,6 +50,7 @@ public:
                                            int offset = 0);
     // Puts the cursor on each of those rows that is in its view (its range and filter still apply) and whose
     // text still has such a key, and calls each until it answers false; returns how many rows it visited.
+    // Rows whose lowest keys are equal come in the order those keys were written. A page of rows a statement.
     static int walk(Table &table, const QString &index, const QString &low, const QString &high,
                     const std::function<bool()> &each);
 

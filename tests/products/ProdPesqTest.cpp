@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QEventLoop>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QStackedWidget>
-#include <QTableWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "LojaAberta.h"
@@ -19,8 +21,11 @@
 #include "objects/qzUsuario.h"
 #include "platform/core/Guid.h"
 #include "platform/db/Table.h"
+#include "platform/ui/MessageTarget.h"
+#include "platform/widgets/DataGrid.h"
 #include "products/IPanProdPesq.h"
 #include "products/qzaFrmProdPesq.h"
+#include "shell/ListaForms.h"
 
 namespace qz::test {
 namespace {
@@ -76,11 +81,11 @@ protected:
     }
     std::vector<std::uint32_t> lista() const {
         std::vector<std::uint32_t> ids;
-        for (int r = 0; r < pesq->grid->rowCount(); ++r) {
-            pesq->grid->setCurrentCell(r, 0);
+        for (int r = 0; r < pesq->grid->model()->snapshot().rowCount(); ++r) {
+            pesq->grid->setCurrentDataRow(r);
             ids.push_back(pesq->ProdutoAtual());
         }
-        if (!ids.empty()) pesq->grid->setCurrentCell(0, 0);
+        if (!ids.empty()) pesq->grid->setCurrentDataRow(0);
         return ids;
     }
     void usuario(const QString &nome, const QString &direitos) {
@@ -260,6 +265,54 @@ TEST_P(ProdPesq, QuickRegistrationNeedsRight105AndSellsTheNewProductAtOnce) {
         1);
     pesq->SetTextoBusca(QStringLiteral("lapis"));
     EXPECT_EQ(pesq->FRecCount, 1) << "the new product is found by its description at once";
+}
+
+TEST_P(ProdPesq, TakesTheRightsNoticeAndTheSynchronisationMessage) {
+    const std::uint32_t caneta = cadastra(QStringLiteral("A1"), QStringLiteral("CANETA"));
+    TqzConfig &c = ConfigGlobal();
+    c.QuickCad = true;
+    abre();
+    pesq->SetTextoBusca(QStringLiteral("CAFE"));
+    ASSERT_TRUE(pesq->InCadRapido());
+    // The store switches quick registration off: every open form hears of it, the popup included.
+    c.QuickCad = false;
+    EXPECT_GE(TListaForms::PostaTodos(TListaForms::wmAtualizaDireitos), 1);
+    QApplication::processEvents();
+    EXPECT_FALSE(pesq->InCadRapido());
+
+    pesq->SetTextoBusca(QStringLiteral("can"));
+    pan.id = 0;
+    pan.popped = true;
+    ASSERT_TRUE(ui::MessageTarget::post(pesq->Handle(), TFrmProdPesq::wmSincroniza));
+    QApplication::processEvents();
+    EXPECT_EQ(pan.id, caneta);
+    EXPECT_FALSE(pan.popped);
+    const ui::MessageHandle h = pesq->Handle();
+    pesq.reset();
+    EXPECT_EQ(std::count(TListaForms::Forms().begin(), TListaForms::Forms().end(), h), 0)
+        << "a closed popup leaves the list of forms";
+}
+
+TEST_P(ProdPesq, KeepsItsGridLayoutUnderEspecial) {
+    abre();
+    pesq->AfterPopup();
+    const int codigo = pesq->grid->columnIndex(QStringLiteral("Codigo"));
+    pesq->grid->header()->resizeSection(codigo, 173);
+    pesq->grid->header()->moveSection(pesq->grid->header()->visualIndex(codigo), 3);
+    {
+        // The layout is written once the user stops dragging.
+        QEventLoop espera;
+        QTimer::singleShot(450, &espera, &QEventLoop::quit);
+        espera.exec();
+    }
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from Layout where Nome = 'especial' and Grid = "
+                                   "'FrmProdPesq'")),
+              1);
+    pesq.reset();
+    abre();
+    pesq->AfterPopup();
+    EXPECT_EQ(pesq->grid->columnWidth(QStringLiteral("Codigo")), 173);
+    EXPECT_EQ(pesq->grid->header()->visualIndex(codigo), 3);
 }
 
 // The popup as docs/ shows it (written when QZ_TELAS names a folder).

@@ -45,8 +45,9 @@ protected:
         pan->SetTipoTran(ttVenda);
         pan->OnAddProd = [this](TFrmPanVendaProdBase *, std::uint32_t id, std::uint32_t tax, Currency unit,
                                 Currency total, Currency, double, bool, long double quant,
-                                const QString &descr, bool perm, double, const QString &, const QString &,
-                                const QString &xPed, int, bool pai, bool filho, bool promo, bool) {
+                                const QString &descr, bool perm, double, const QString &,
+                                const QString &fiscais, const QString &xPed, int, bool pai, bool filho,
+                                bool promo, bool) {
             TParamProdAdd p;
             p.aProdID = id;
             p.aTaxId = tax;
@@ -56,6 +57,7 @@ protected:
             p.aDescr = descr;
             p.aPermSemEstoque = perm;
             p.xPed = xPed;
+            p.aDadosFiscais = fiscais;
             p.aComboPai = pai;
             p.aComboFilho = filho;
             p.aPromo = promo;
@@ -207,6 +209,77 @@ TEST_P(PanVendaProd3, TheLaunchRefusesQuantitiesBeyondTheLimitAndFractionsOfAUni
             EXPECT_EQ(pan->IDProd(), k.produto) << "the panel keeps its product";
         }
     }
+}
+
+TEST_P(PanVendaProd3, APurchaseIssuingItsOwnNFeTakesTheItemFiscalDataAfterTheSupplier) {
+    executa(QStringLiteral("UPDATE NFCONFIG SET EmitirNFE = :s"), {{"s", Variant(true)}});
+    entraNaLojaComo(dados, QStringLiteral("admin"));
+    criaPainel(); // on the store opened again
+    me.SetTipo(ttCompra);
+    me.SetModoCompra(3);
+    pan->SetTipoTran(ttCompra);
+    pan->Tipo_Tran = ttCompra;
+    const std::uint32_t caneta =
+        cadastra(QStringLiteral("C1"), QStringLiteral("CANETA"), "2.00",
+                 [](db::Table &t) { t.field(QStringLiteral("CustoUnitario")).setCurrency(M("1.2345")); });
+    std::vector<bool> ncm; // the product fiscal editor's "for a sale" argument, per call
+    GanchosPanVenda().TFrmNCMEdit_ObtemNCM = [&ncm](std::uint32_t, bool venda) {
+        ncm.push_back(venda);
+        return true;
+    };
+    std::vector<Currency> valores;
+    bool aceita = false;
+    GanchosPanVenda().TfrmDadosItemOutrasEntradas_ObtemDadosFiscais =
+        [&](QStringList &linhas, QStringList &ultimas, Currency valor) {
+            EXPECT_TRUE(linhas.isEmpty()) << "a new item's lines start empty";
+            // The last lines come back as the next item's defaults.
+            linhas = ultimas.isEmpty() ? QStringList{QStringLiteral("CFOP=1102")} : ultimas;
+            linhas << QStringLiteral("Item=%1").arg(valores.size() + 1);
+            valores.push_back(valor);
+            if (aceita) ultimas = linhas;
+            return aceita;
+        };
+    const auto lanca = [&](double quant) {
+        pan->Clear();
+        itens.clear();
+        programa.mensagens.clear();
+        pan->SetIDProd(caneta);
+        pan->SetQuant(quant);
+        pan->btnLancar->click();
+    };
+    lanca(3);
+    EXPECT_EQ(programa.mensagens, QStringList{QStringLiteral("É necessário informar o Fornecedor")});
+    EXPECT_TRUE(valores.empty()) << "no fiscal dialog without a supplier";
+    EXPECT_TRUE(itens.empty());
+
+    fornecedor = 7;
+    lanca(3);
+    EXPECT_TRUE(itens.empty()) << "the dialog was cancelled";
+    ASSERT_EQ(valores, std::vector<Currency>{M("3.70")}) << "3 × 1.2345, cut to the currency decimals";
+    EXPECT_TRUE(ncm.empty()) << "a cancelled dialog stops the launch before the product's fiscal data";
+
+    aceita = true;
+    lanca(2);
+    ASSERT_EQ(itens.size(), 1u) << programa.mensagens.join(u'|').toStdString();
+    EXPECT_EQ(itens[0].aDadosFiscais, QStringLiteral("CFOP=1102\r\nItem=2"));
+    EXPECT_EQ(itens[0].aTotal, M("2.46"));
+    EXPECT_EQ(ncm, std::vector<bool>{false})
+        << "a product without NCM opens its fiscal editor, not for a sale";
+    lanca(1);
+    ASSERT_EQ(itens.size(), 1u);
+    EXPECT_EQ(itens[0].aDadosFiscais, QStringLiteral("CFOP=1102\r\nItem=2\r\nItem=3"));
+
+    // An ordinary purchase asks nothing; the dialog missing from the program is named.
+    me.SetModoCompra(0);
+    lanca(1);
+    EXPECT_EQ(itens.size(), 1u);
+    EXPECT_EQ(valores.size(), 3u);
+    me.SetModoCompra(3);
+    GanchosPanVenda().TfrmDadosItemOutrasEntradas_ObtemDadosFiscais = {};
+    lanca(1);
+    EXPECT_TRUE(itens.empty());
+    ASSERT_EQ(programa.mensagens.size(), 1);
+    EXPECT_TRUE(programa.mensagens[0].contains(QStringLiteral("TfrmDadosItemOutrasEntradas")));
 }
 
 TEST_P(PanVendaProd3, AKitGivesItsParentAndOneChildPerComponentScaledByItsQuantity) {

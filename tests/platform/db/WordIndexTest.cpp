@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SchemaSync.h"
 #include "platform/db/Table.h"
+#include "platform/db/Transaction.h"
 
 using namespace qz;
 using namespace qz::db;
@@ -129,6 +130,46 @@ protected:
 
     Schema schema;
 };
+
+// Many rows, several words each that match: the walk reads them a page at a time and must give each row
+// once, in the order of its lowest key, as the keys' own range does, and keep the cursor's filter.
+TEST_P(WordIndexDb, AWalkOverManyPagesGivesEachRowOnceInTheOrderOfItsLowestKey) {
+    Table t(*db, QStringLiteral("Modelo"));
+    t.open();
+    {
+        TransactionGuard tr(*db, {QStringLiteral("Modelo")});
+        tr.watch(t);
+        for (int i = 0; i < 300; ++i)
+            add(t, i % 3 == 0 ? 1 : 0,
+                QStringLiteral("Pa%1 Pb%2 X%3")
+                    .arg((i * 37) % 101, 3, 10, QLatin1Char('0'))
+                    .arg(i % 7)
+                    .arg(i));
+        tr.commit();
+    }
+    const std::vector<std::int64_t> ordem = search(QStringLiteral("p"));
+    ASSERT_EQ(ordem.size(), 300u);
+    const auto anda = [&](int para) {
+        std::vector<std::int64_t> rows;
+        WordIndex::walk(t, QStringLiteral("IBusca"), QStringLiteral("p"), QStringLiteral("pzzzzzzzzz"), [&] {
+            rows.push_back(t.rowId());
+            return int(rows.size()) < para;
+        });
+        return rows;
+    };
+    EXPECT_EQ(anda(1000), ordem);
+    EXPECT_EQ(anda(40), std::vector<std::int64_t>(ordem.begin(), ordem.begin() + 40));
+    t.setFilter(QStringLiteral("Tipo = 0"));
+    t.setFiltered(true);
+    std::vector<std::int64_t> filtradas;
+    for (std::int64_t r : ordem) {
+        db::Query q = qz::test::consulta(*db, QStringLiteral("SELECT Tipo FROM Modelo WHERE qz_rid = :r"),
+                                         {{QStringLiteral("r"), Variant(r)}});
+        if (q.field(0).asInt64() == 0) filtradas.push_back(r);
+    }
+    EXPECT_EQ(filtradas.size(), 200u);
+    EXPECT_EQ(anda(1000), filtradas);
+}
 
 TEST_P(WordIndexDb, InsertRenameAndDeleteKeepTheSideTableRight) {
     Table t(*db, QStringLiteral("Modelo"));

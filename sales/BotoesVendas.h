@@ -7,8 +7,8 @@
 #include <QString>
 
 struct TEntradaBotoes {
-    int Pagina = 0;      // the page indexes of the sales list
-    bool Vazio = true;   // the page's dataset has no current row
+    int Pagina = 0;    // the page indexes of the sales list
+    bool Vazio = true; // the page's dataset has no current row
     bool Resumido = true;
     // Fiscal issuing on in a Brazilian store; its active document.
     bool NFAtivo = false;
@@ -30,12 +30,12 @@ struct TBotaoVendas {
 };
 
 struct TEstadoBotoes {
-    TBotaoVendas VendaCaixa, Novo, Cancelar, ImpRecibo, ImpPedido, Danfe, Email, Ryoshusho,
-        Pagamento, SoCaixaAtual, TodosCaixas, OpMostrarFin, OpMostrarComissao;
-    bool ColunasFin = false;       // "Lucro", "Custo"
-    bool ColunasComissao = false;  // "Comissão %", "Calc.Comissão", "Valor Comissão"
-    bool PaginaVendas = false;     // the sales sheet: needs one of the two scopes
-    bool Paginas = false;          // the page control: rights 68, 69 or 70
+    TBotaoVendas VendaCaixa, Novo, Cancelar, ImpRecibo, ImpPedido, Danfe, Email, Ryoshusho, Pagamento,
+        SoCaixaAtual, TodosCaixas, OpMostrarFin, OpMostrarComissao;
+    bool ColunasFin = false;      // "Lucro", "Custo"
+    bool ColunasComissao = false; // "Comissão %", "Calc.Comissão", "Valor Comissão"
+    bool PaginaVendas = false;    // the sales sheet: needs one of the two scopes
+    bool Paginas = false;         // the page control: rights 68, 69 or 70
 };
 
 // The fiscal print button's caption for a document kind: "Imprimir NFC-e", "Imprimir CF-e", "Imprimir NF-e";

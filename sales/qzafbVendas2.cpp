@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -75,6 +76,17 @@ std::unique_ptr<qz::db::Table> tranPorID(TDados &d, std::int32_t id) {
     if (!t->findKey({Variant(id)}))
         throw EVeltrin(QStringLiteral("Erro localizando transação ") + QString::number(id));
     return t;
+}
+
+// A button of a toolbar shows and hides through its action there; any other through itself.
+void mostra(QWidget *aBotao, bool aVisivel) {
+    if (auto *barra = qobject_cast<QToolBar *>(aBotao->parentWidget()))
+        for (QAction *a : barra->actions())
+            if (barra->widgetForAction(a) == aBotao) {
+                a->setVisible(aVisivel);
+                return;
+            }
+    aBotao->setVisible(aVisivel);
 }
 
 // Focuses the first row whose aCampo is aID, when the grid shows one.
@@ -268,7 +280,7 @@ void TfbVendas2::CriaPaginas() {
 void TfbVendas2::CriaBotoes() {
     cmNovo->setText(QStringLiteral("&Pedido - F4"));
     cmEditar->setToolTip(QStringLiteral("Editar Venda"));
-    cmApagar->hide();
+    mostra(cmApagar, false);
     cmVendaCaixa =
         BarMgrBar1->addLargeButton(QStringLiteral("cmVendaCaixa"), QStringLiteral("Venda Caixa (PDV) - F3"));
     cmCancelar = BarMgrBar1->addLargeButton(QStringLiteral("cmCancelar"), QStringLiteral("&Cancelar"));
@@ -276,7 +288,7 @@ void TfbVendas2::CriaBotoes() {
         BarMgrBar1->addLargeButton(QStringLiteral("cmImpRecibo"), QStringLiteral("Imprimir Recibo"));
     cmImpPedido =
         BarMgrBar1->addLargeButton(QStringLiteral("cmImpPedido"), QStringLiteral("Imprimir Pedido"));
-    cmCfg->setVisible(true);
+    mostra(cmCfg, true);
     cmPagamento =
         BarMgrBar1->addLargeButton(QStringLiteral("cmPagamento"), QStringLiteral("Concluir Venda - F2"));
     cmReenviaRej =
@@ -1008,7 +1020,7 @@ TEntradaBotoes TfbVendas2::EntradaBotoes() const {
 void TfbVendas2::AjustaBotoes() {
     const TEstadoBotoes e = ::AjustaBotoes(EntradaBotoes());
     const auto aplica = [](QWidget *b, const TBotaoVendas &v) {
-        b->setVisible(v.Visivel);
+        mostra(b, v.Visivel);
         b->setEnabled(v.Habilitado);
     };
     aplica(cmVendaCaixa, e.VendaCaixa);
@@ -1019,6 +1031,9 @@ void TfbVendas2::AjustaBotoes() {
     aplica(cmImpPedido, e.ImpPedido);
     aplica(cmEmail, e.Email);
     aplica(cmRyoshusho, e.Ryoshusho);
+    // The rejected and refund-error actions belong to their pages.
+    mostra(cmReenviaRej, PaginaAtiva() == pgRej);
+    mostra(cmErroOK, PaginaAtiva() == pgVqErro);
     aplica(cmSoCaixaAtual, e.SoCaixaAtual);
     aplica(cmTodosCaixas, e.TodosCaixas);
     cmMostrarFin->setVisible(e.OpMostrarFin.Visivel);

@@ -1,8 +1,8 @@
-// The sales page's data path over 100 000 stored sales: opening the current-session scope and the all-sessions
-// scope (ranged cursor, record filter, the rows made into the summary view's cells and loaded into the grid),
-// and refreshing the current session after one more sale, against a bare ranged read of the same rows by
-// plain SQL, on SQLite and (when QZ_TEST_PG names a server) PostgreSQL. A plain program that prints its
-// figures.
+// The sales page's data path over 100 000 stored sales: opening the current-session scope and the
+// all-sessions scope (ranged cursor, record filter, the rows made into the summary view's cells and loaded
+// into the grid), and refreshing the current session after one more sale, against a bare ranged read of the
+// same rows by plain SQL, on SQLite and (when QZ_TEST_PG names a server) PostgreSQL. A plain program that
+// prints its figures.
 //
 //   qz_bench_sales_list [--sales N] [--per-session K]
 #include <algorithm>
@@ -115,14 +115,16 @@ void run(const char *what, qz::db::Database &db, int n, int porSessao) {
     const auto f0 = Clock::now();
     fill(db, n, porSessao);
     const int sessao = 1 + (n - 1) / porSessao;
-    std::printf("%s: %d sales in %d sessions written in %.1f s\n", what, n, sessao, ms(f0, Clock::now()) / 1000);
+    std::printf("%s: %d sales in %d sessions written in %.1f s\n", what, n, sessao,
+                ms(f0, Clock::now()) / 1000);
 
     qz::widgets::DataGrid g;
-    g.setColumns({qz::widgets::GridColumn::make(QStringLiteral("ID"), QStringLiteral("Número")),
-                  qz::widgets::GridColumn::make(QStringLiteral("DataHora"), QStringLiteral("Data")),
-                  qz::widgets::GridColumn::make(QStringLiteral("Descricao"), QStringLiteral("Itens")),
-                  qz::widgets::GridColumn::make(QStringLiteral("NomeCliente"), QStringLiteral("Cliente")),
-                  qz::widgets::GridColumn::make(QStringLiteral("TotalFinal"), QStringLiteral("Total Final"))});
+    g.setColumns(
+        {qz::widgets::GridColumn::make(QStringLiteral("ID"), QStringLiteral("Número")),
+         qz::widgets::GridColumn::make(QStringLiteral("DataHora"), QStringLiteral("Data")),
+         qz::widgets::GridColumn::make(QStringLiteral("Descricao"), QStringLiteral("Itens")),
+         qz::widgets::GridColumn::make(QStringLiteral("NomeCliente"), QStringLiteral("Cliente")),
+         qz::widgets::GridColumn::make(QStringLiteral("TotalFinal"), QStringLiteral("Total Final"))});
     g.resize(1000, 600);
     g.show();
     for (bool todos : {false, true}) {
@@ -136,8 +138,8 @@ void run(const char *what, qz::db::Database &db, int n, int porSessao) {
             sql = Medida{sql.abrir + b.abrir / kVezes, b.linhas};
         }
         std::printf("  open, %s: %.1f ms for %d rows (bare ranged read %.1f ms for %d rows, %.1fx)\n",
-                    todos ? "all sessions" : "current session", lista.abrir, lista.linhas, sql.abrir, sql.linhas,
-                    lista.abrir / std::max(sql.abrir, 0.001));
+                    todos ? "all sessions" : "current session", lista.abrir, lista.linhas, sql.abrir,
+                    sql.linhas, lista.abrir / std::max(sql.abrir, 0.001));
         if (todos) continue;
         // A sale posted in the session, then the list's refresh of the scope.
         double refresh = 0, bareRefresh = 0;

@@ -1,31 +1,49 @@
 #include "sales/qzafbVendas2.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLayout>
+#include <QMenu>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "engine/qzDMServ.h"
+#include "engine/qzSchema.h"
 #include "objects/CatalogoDireitos.h"
 #include "objects/TipoTran.h"
 #include "objects/qzBaseNumeros.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
 #include "objects/qzErros.h"
+#include "objects/qzEspecie.h"
 #include "objects/qzLocalIni.h"
 #include "objects/qzMovEst.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/CommandBar.h"
+#include "platform/widgets/CoresGridStore.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/FrmCoresGrid.h"
+#include "platform/widgets/GridHeaderView.h"
+#include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/PageControl.h"
+#include "printing/qzaConfigRecibo.h"
+#include "printing/qzaDMComp.h"
+#include "sales/BotoesVendas.h"
 #include "sales/CelulasVendas.h"
 #include "sales/EscopoVendas.h"
+#include "sales/LinhasVendas.h"
+#include "sales/ReciboVendas.h"
+#include "sales/qzsEmailVenda.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
 #include "shell/Protegido.h"
+#include "shell/dmImgEsp.h"
 
 using qz::Variant;
 using qz::widgets::DataGrid;
@@ -60,70 +78,45 @@ std::unique_ptr<qz::db::Table> tranPorID(TDados &d, std::int32_t id) {
     return t;
 }
 
-// The items with their type as text.
-GridSnapshot linhasDetalhe(qz::db::Table &t) {
-    GridSnapshot s = GridSnapshot::of(t);
-    std::vector<qz::db::ColumnDef> campos = s.fields();
-    const int tipo = s.fieldIndex(QStringLiteral("TipoTran"));
-    if (tipo < 0) return s;
-    campos[size_t(tipo)].type = qz::db::FieldType::WideString;
-    campos[size_t(tipo)].size = 20;
-    std::vector<GridSnapshot::Row> linhas;
-    linhas.reserve(size_t(s.rowCount()));
-    for (int r = 0; r < s.rowCount(); ++r) {
-        GridSnapshot::Row l = s.row(r);
-        const int v = l[size_t(tipo)].toInt();
-        l[size_t(tipo)] = v == ttVenda       ? QStringLiteral("Venda")
-                          : v == ttDevolucao ? QString::fromUtf8("Devolução")
-                                             : QString::number(v);
-        linhas.push_back(std::move(l));
-    }
-    return GridSnapshot(std::move(campos), std::move(linhas));
+// A button of a toolbar shows and hides through its action there; any other through itself.
+void mostra(QWidget *aBotao, bool aVisivel) {
+    if (auto *barra = qobject_cast<QToolBar *>(aBotao->parentWidget()))
+        for (QAction *a : barra->actions())
+            if (barra->widgetForAction(a) == aBotao) {
+                a->setVisible(aVisivel);
+                return;
+            }
+    aBotao->setVisible(aVisivel);
 }
 
-// The snapshot with the item summary and the total as the summary view shows them.
-GridSnapshot linhasResumo(qz::db::Table &t, int aMaxLinhas, const QSet<std::int32_t> &aExpandidos) {
-    GridSnapshot s = GridSnapshot::of(t);
-    std::vector<qz::db::ColumnDef> campos = s.fields();
-    const int desc = s.fieldIndex(QStringLiteral("Descricao"));
-    if (desc >= 0) {
-        qz::db::ColumnDef completa = campos[size_t(desc)];
-        completa.name = QStringLiteral("DescricaoCompleta");
-        campos.push_back(completa);
-    }
-    const int total = s.fieldIndex(QStringLiteral("TotalFinal"));
-    const int sub = s.fieldIndex(QStringLiteral("Total"));
-    const int descTot = s.fieldIndex(QStringLiteral("Desconto"));
-    const int ids = s.fieldIndex(QStringLiteral("ids_pagto"));
-    const int id = s.fieldIndex(QStringLiteral("ID"));
-    const int pago = s.fieldIndex(QStringLiteral("Pago"));
-    const int pend = s.fieldIndex(QStringLiteral("PagPend"));
-    if (desc < 0 || total < 0 || sub < 0 || descTot < 0 || ids < 0 || id < 0 || pago < 0 || pend < 0)
-        return s;
-    for (int c : {total, pago}) {
-        campos[size_t(c)].type = qz::db::FieldType::WideString;
-        campos[size_t(c)].size = 200;
-    }
-    const auto moeda = [](const QVariant &v) {
-        return v.isNull() ? qz::Currency() : qz::Currency::fromRaw(v.toLongLong());
-    };
-    std::vector<GridSnapshot::Row> linhas;
-    linhas.reserve(size_t(s.rowCount()));
-    for (int r = 0; r < s.rowCount(); ++r) {
-        GridSnapshot::Row l = s.row(r);
-        const std::int32_t tran = l[size_t(id)].toInt();
-        l.push_back(l[size_t(desc)]);
-        l[size_t(desc)] =
-            DescricaoVisivel(l[size_t(desc)].toString(), aMaxLinhas, aExpandidos.contains(tran));
-        l[size_t(total)] = TextoTotal(moeda(l[size_t(total)]), moeda(l[size_t(sub)]),
-                                      moeda(l[size_t(descTot)]), l[size_t(ids)].toString(), TOpcoesTotal{});
-        const qz::Currency vPago = moeda(l[size_t(pago)]);
-        l[size_t(pago)] = l[size_t(pend)].toBool() ? QStringLiteral("Em Aberto")
-                          : vPago.isZero()         ? QString()
-                                                   : MoedaStr(vPago);
-        linhas.push_back(std::move(l));
-    }
-    return GridSnapshot(std::move(campos), std::move(linhas));
+// Focuses the first row whose aCampo is aID, when the grid shows one.
+void focaLinha(DataGrid &g, const QString &aCampo, std::int32_t aID) {
+    const GridSnapshot &s = g.model()->snapshot();
+    const int c = s.fieldIndex(aCampo);
+    for (int r = 0; c >= 0 && r < s.rowCount(); ++r)
+        if (s.row(r)[size_t(c)].toInt() == aID) {
+            g.setCurrentDataRow(r);
+            return;
+        }
+}
+
+const QString kMsgSemRecibo =
+    QString::fromUtf8("Você ainda não vendeu nenhum produto por isso não há recibos para imprimir.");
+
+const QColor kCorSeparadorCabecalho(244, 244, 244);
+constexpr int kIconePag = 16;
+constexpr int kIconeDebito = 5;
+
+bool pintaCabecalho(const qz::widgets::HeaderDrawInfo &h) {
+    QPainter &p = *h.painter;
+    p.fillRect(h.rect, Qt::white);
+    p.fillRect(QRect(h.rect.right(), h.rect.top(), 1, h.rect.height()), kCorSeparadorCabecalho);
+    QRect texto = h.rect.adjusted(2, 2, -2, -2);
+    if (!h.filterButton.isEmpty()) texto.setRight(h.filterButton.left() - 2);
+    p.setPen(Qt::black);
+    p.drawText(texto, h.alignment ? h.alignment : int(Qt::AlignLeft | Qt::AlignVCenter), h.caption);
+    if (!h.filterButton.isEmpty()) qz::widgets::drawFilterButton(&p, h.filterButton, h.filterActive);
+    return true;
 }
 
 } // namespace
@@ -139,12 +132,22 @@ TfbVendas2::TfbVendas2(QWidget *AOwner) : TFrmBase(AOwner) {
         MostrarCancelados = h->LeCfgFormBool(kForm, QStringLiteral("mostrarcancelados"), false);
         MostrarDevolucoes = h->LeCfgFormBool(kForm, QStringLiteral("cmMostrarDev"), true);
         FResumido = h->LeCfgFormBool(kForm, QStringLiteral("modoresumido"), true);
+        for (QAction *a : {cmObs, cmDescTot, cmMeioPagTot, cmMostrarFin, cmMostrarComissao}) {
+            const QSignalBlocker b(a);
+            a->setChecked(h->LeCfgFormBool(kForm, a->objectName(), true));
+        }
+    }
+    for (auto [a, v] :
+         {std::pair{cmCancelados, MostrarCancelados}, std::pair{cmMostrarDev, MostrarDevolucoes}}) {
+        const QSignalBlocker b(a);
+        a->setChecked(v);
     }
     cmTodosCaixas->setChecked(IniLocal().value(kForm + QStringLiteral(".cmTodosCaixas")) ==
                               QLatin1String("1"));
     cmSoCaixaAtual->setChecked(!cmTodosCaixas->isChecked());
     cbFecharAuto->setChecked(IniLocal().value(kForm + QStringLiteral(".cbFecharAuto")) != QLatin1String("0"));
     pgModo->setCurrentIndex(FResumido ? 0 : 1);
+    AplicaOpcoesExibir();
 }
 
 TfbVendas2::~TfbVendas2() = default;
@@ -190,23 +193,37 @@ void TfbVendas2::CriaPaginas() {
     pgModo->addWidget(tsResumido);
     pgModo->addWidget(tsDetalhado);
 
-    Grid =
-        grade(tsResumido, "Grid",
-              {coluna("ID", "Número", 70), coluna("DataHora", "Data", 150), coluna("Descricao", "Itens", 260),
-               coluna("NomeCliente", "Cliente", 160), coluna("TotalFinal", "Total Final", 120),
-               coluna("Obs", "Observações", 140), coluna("Vendedor", "Vendedor", 90),
-               coluna("Total", "Subtotal", 90), coluna("Desconto", "Desconto", 80),
-               coluna("Pago", "Valor Pago", 100), coluna("CreditoUsado", "Crédito Usado", 90),
-               coluna("Debito", "Debitado", 80), coluna("Troco", "Troco", 80),
-               coluna("Frete", "Tx.Ent/Frete", 80), coluna("Cancelado", "Cancelado", 70),
-               coluna("CanceladoPor", "Cancelado por", 90), coluna("CanceladoEm", "Cancelado Em", 120),
-               coluna("Credito", "Creditado", 80), coluna("Func", "Funcionário", 90)});
-    gridDet = grade(tsDetalhado, "gridDet",
-                    {coluna("TipoTran", "Tipo", 60), coluna("Tran", "Número", 70),
-                     coluna("DataHora", "Data", 130), coluna("Descr", "Produto", 220),
-                     coluna("Quant", "Quant.", 70), coluna("Unitario", "Vl. Unitário", 90),
-                     coluna("Total", "Sub-Total", 90), coluna("Desconto", "Desconto", 80),
-                     coluna("TotalFinal", "Total Item", 90), coluna("Cancelado", "Cancelado", 70)});
+    Grid = grade(tsResumido, "Grid",
+                 {coluna("TipoNF", "T.NF", 50),
+                  coluna("Tipo", "Tipo", 70),
+                  coluna("ID", "Número", 70),
+                  coluna("DataHora", "Data", 150),
+                  coluna("Descricao", "Itens", 260),
+                  coluna("NomeCliente", "Cliente", 160),
+                  coluna("TotalFinal", "Total Final", 120),
+                  coluna("Obs", "Observações", 140),
+                  coluna("Vendedor", "Vendedor", 90),
+                  coluna("Total", "Subtotal", 90),
+                  coluna("Desconto", "Desconto", 80),
+                  coluna("Pago", "Valor Pago", 100),
+                  coluna("CreditoUsado", "Crédito Usado", 90),
+                  coluna("Debito", "Debitado", 80),
+                  coluna("Troco", "Troco", 80),
+                  coluna("Frete", "Tx.Ent/Frete", 80),
+                  coluna("Cancelado", "Cancelado", 70),
+                  coluna("CanceladoPor", "Cancelado por", 90),
+                  coluna("CanceladoEm", "Cancelado Em", 120),
+                  coluna("Credito", "Creditado", 80),
+                  coluna("Func", "Funcionário", 90)});
+    gridDet =
+        grade(tsDetalhado, "gridDet",
+              {coluna("TipoTran", "Tipo", 60), coluna("Tran", "Número", 70), coluna("DataHora", "Data", 130),
+               coluna("Descr", "Produto", 220), coluna("Quant", "Quant.", 70),
+               coluna("Unitario", "Vl. Unitário", 90), coluna("Total", "Sub-Total", 90),
+               coluna("Desconto", "Desconto", 80), coluna("TotalFinal", "Total Item", 90),
+               coluna("Comissao", "Valor Comissão", 90), coluna("ComissaoPerc", "Comissão %", 80),
+               coluna("ComissaoLucro", "Calc.Comissão", 90), coluna("Cancelado", "Cancelado", 70),
+               coluna("CustoT", "Custo", 90), coluna("Lucro", "Lucro", 90)});
     gridPend = grade(tsPend, "gridPend",
                      {coluna("ID", "Número", 70), coluna("IncluidoEm", "Data / Hora", 130),
                       coluna("TotalFinal", "Total", 100), coluna("Frete", "Tx.Ent/Frete", 80),
@@ -228,6 +245,10 @@ void TfbVendas2::CriaPaginas() {
     for (QWidget *w : {tsRej, tsCont, tsVqErro})
         Paginas->setPageVisible(w, false);
     Grid->setCellPainter([this](const qz::widgets::CellDrawInfo &c) { return PintaCelulaResumo(c); });
+    gridDet->setCellPainter([this](const qz::widgets::CellDrawInfo &c) { return PintaCelulaDetalhe(c); });
+    // The views' own header: white, a light strip between columns.
+    for (DataGrid *g : {Grid, gridDet, gridPend, gridVqAberto, gridRej, gridCont, gridVqErro})
+        g->setHeaderPainter(pintaCabecalho);
     // A click on a long item list shows it whole, or collapses it again.
     connect(Grid->tableView(), &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
         if (Grid->columns().at(size_t(i.column())).field != QLatin1String("Descricao")) return;
@@ -244,19 +265,30 @@ void TfbVendas2::CriaPaginas() {
     for (DataGrid *g : {Grid, gridDet, gridPend, gridRej, gridCont})
         connect(g, &DataGrid::rowActivated, this, [this] { protegido([this] { cmEditarClick(); }); });
     connect(Paginas, &QTabWidget::currentChanged, this, [this] {
-        if (Tab) protegido([this] { CarregaGrid(PaginaAtiva()); });
+        if (Tab)
+            protegido([this] {
+                CarregaGrid(PaginaAtiva());
+                AjustaBotoes();
+            });
     });
+    for (DataGrid *g : {Grid, gridDet, gridPend, gridVqAberto, gridRej, gridCont, gridVqErro})
+        connect(g, &DataGrid::currentRowChanged, this, [this] {
+            if (Tab) protegido([this] { AjustaBotoes(); });
+        });
 }
 
 void TfbVendas2::CriaBotoes() {
     cmNovo->setText(QStringLiteral("&Pedido - F4"));
     cmEditar->setToolTip(QStringLiteral("Editar Venda"));
-    cmApagar->hide();
+    mostra(cmApagar, false);
     cmVendaCaixa =
         BarMgrBar1->addLargeButton(QStringLiteral("cmVendaCaixa"), QStringLiteral("Venda Caixa (PDV) - F3"));
     cmCancelar = BarMgrBar1->addLargeButton(QStringLiteral("cmCancelar"), QStringLiteral("&Cancelar"));
     cmImpRecibo =
         BarMgrBar1->addLargeButton(QStringLiteral("cmImpRecibo"), QStringLiteral("Imprimir Recibo"));
+    cmImpPedido =
+        BarMgrBar1->addLargeButton(QStringLiteral("cmImpPedido"), QStringLiteral("Imprimir Pedido"));
+    mostra(cmCfg, true);
     cmPagamento =
         BarMgrBar1->addLargeButton(QStringLiteral("cmPagamento"), QStringLiteral("Concluir Venda - F2"));
     cmReenviaRej =
@@ -284,13 +316,35 @@ void TfbVendas2::CriaBotoes() {
     // The two pairs exclude within themselves only.
     cmSoCaixaAtual->setAutoExclusive(false);
     cmTodosCaixas->setAutoExclusive(false);
+    lay->addSpacing(16);
+    CriaOpcoesExibir(barra);
+    lay->addWidget(cmExibir);
+    const auto botaoAcao = [barra, lay](const char *nome, const QString &caption) {
+        auto *b = new QToolButton(barra);
+        b->setObjectName(QLatin1String(nome));
+        b->setText(caption);
+        lay->addWidget(b);
+        return b;
+    };
+    cmEmail = botaoAcao("cmEmail", QStringLiteral("Enviar por E-mail"));
+    cmRyoshusho = botaoAcao("cmRyoshusho", QStringLiteral("Imprimir Ryoshusho"));
+    cmSalvarPDF = botaoAcao("cmSalvarPDF", QStringLiteral("Salvar PDF"));
     lay->addStretch();
     qobject_cast<QVBoxLayout *>(tsVendas->layout())->insertWidget(0, barra);
     cmRes->setChecked(FResumido);
     cmDet->setChecked(!FResumido);
-    cbFecharAuto = new QCheckBox(QStringLiteral("Fechar Autom."), tsPend);
+    auto *barraPend = new QWidget(tsPend);
+    auto *layPend = new QHBoxLayout(barraPend);
+    layPend->setContentsMargins(4, 2, 4, 2);
+    cmSalvarPdf_Ped = new QToolButton(barraPend);
+    cmSalvarPdf_Ped->setObjectName(QStringLiteral("cmSalvarPdf_Ped"));
+    cmSalvarPdf_Ped->setText(QStringLiteral("  Salvar PDF  "));
+    layPend->addWidget(cmSalvarPdf_Ped);
+    cbFecharAuto = new QCheckBox(QStringLiteral("Fechar Autom."), barraPend);
     cbFecharAuto->setObjectName(QStringLiteral("cbFecharAuto"));
-    qobject_cast<QVBoxLayout *>(tsPend->layout())->insertWidget(0, cbFecharAuto);
+    layPend->addWidget(cbFecharAuto);
+    layPend->addStretch();
+    qobject_cast<QVBoxLayout *>(tsPend->layout())->insertWidget(0, barraPend);
 
     const auto liga = [this](QToolButton *b, auto acao) {
         connect(b, &QToolButton::clicked, this,
@@ -303,6 +357,13 @@ void TfbVendas2::CriaBotoes() {
     liga(cmPagamento, &TfbVendas2::OnClicouPagamento);
     liga(cmReenviaRej, &TfbVendas2::cmReenviaRejClick);
     liga(cmErroOK, &TfbVendas2::cmErroOKClick);
+    liga(cmImpRecibo, &TfbVendas2::cmImpReciboClick);
+    liga(cmImpPedido, &TfbVendas2::cmImpPedidoClick);
+    liga(cmSalvarPDF, &TfbVendas2::cmSalvarPDFClick);
+    liga(cmSalvarPdf_Ped, &TfbVendas2::cmSalvarPdf_PedClick);
+    liga(cmRyoshusho, &TfbVendas2::cmRyoshushoClick);
+    liga(cmEmail, &TfbVendas2::cmEmailClick);
+    liga(cmCfg, &TfbVendas2::cmCfgClick);
     connect(cmRes, &QToolButton::clicked, this, [this] { protegido([this] { SetResumido(true); }); });
     connect(cmDet, &QToolButton::clicked, this, [this] { protegido([this] { SetResumido(false); }); });
     const auto escopo = [this](bool todos) {
@@ -433,13 +494,18 @@ void TfbVendas2::MostraVendas() {
 void TfbVendas2::CarregaGrid(int aPagina) {
     if (!Tab) return;
     if (aPagina == pgVendas) {
+        // A reload keeps the row the user stands on.
+        DataGrid *g = FResumido ? Grid : gridDet;
+        const std::int32_t foco = g->currentValue(QStringLiteral("ID")).toInt();
         if (FResumido) {
             Tab->refresh();
-            Grid->setSnapshot(linhasResumo(*Tab, MaxLines, Expandidos));
+            Grid->setSnapshot(LinhasResumo(*Tab, MaxLines, Expandidos,
+                                           TOpcoesTotal{cmDescTot->isChecked(), cmMeioPagTot->isChecked()}));
         } else {
             tMovEst->refresh();
-            gridDet->setSnapshot(linhasDetalhe(*tMovEst));
+            gridDet->setSnapshot(LinhasDetalhe(*tMovEst));
         }
+        if (foco != 0) focaLinha(*g, QStringLiteral("ID"), foco);
         return;
     }
     qz::db::Table *t = aPagina == pgPend       ? tPend.get()
@@ -501,27 +567,18 @@ void TfbVendas2::RefreshPend() {
     Paginas->setPageVisible(tsPend, n > 0 || !cbFecharAuto->isChecked());
     Paginas->setTabsHidden(false);
     if (PaginaAtiva() < 0 || !Paginas->pageVisible(Paginas->currentWidget())) SetPaginaAtiva(pgVendas);
+    AjustaBotoes();
 }
 
 void TfbVendas2::AtualizaDireitos() {
     TFrmBase::AtualizaDireitos();
-    TDados *d = TDados::Dados();
-    const auto tem = [d](int r) { return d && d->TemDireitoAtual(r); };
-    cmCancelar->setEnabled(tem(drCancelarTran));
-    cmVendaCaixa->setEnabled(tem(drVendaCaixa));
-    cmNovo->setEnabled(tem(drRealizarPedido));
-    cmPagamento->setEnabled(tem(drPagarPedido));
-    cmSoCaixaAtual->setEnabled(tem(drVendasCaixaAtual));
-    cmTodosCaixas->setEnabled(tem(drVendasCaixasAnteriores));
-    cmSoCaixaAtual->setVisible(cmSoCaixaAtual->isEnabled());
-    cmTodosCaixas->setVisible(cmTodosCaixas->isEnabled());
-    const bool algumEscopo = cmSoCaixaAtual->isEnabled() || cmTodosCaixas->isEnabled();
-    Paginas->setPageVisible(tsVendas, algumEscopo);
-    if (!algumEscopo) {
+    AplicaOpcoesExibir();
+    // Without either scope the sales sheet goes, and the orders page may not close by itself.
+    if (!Paginas->pageVisible(tsVendas)) {
         cbFecharAuto->setChecked(false);
         cbFecharAuto->hide();
     }
-    Paginas->setVisible(algumEscopo || tem(drVerPedidos));
+    CarregaCores();
     FiltraDados();
 }
 
@@ -530,6 +587,7 @@ void TfbVendas2::SetResumido(bool aResumido) {
     cmRes->setChecked(aResumido);
     cmDet->setChecked(!aResumido);
     if (IFrameHost *h = FrameHost()) h->GravaCfgFormBool(kForm, QStringLiteral("modoresumido"), aResumido);
+    AplicaOpcoesExibir();
     if (Tab) MostraVendas();
 }
 
@@ -590,13 +648,7 @@ void TfbVendas2::Localiza(const QString &aUID) {
     const int id = t.field(QStringLiteral("ID")).asInt();
     const bool pend = t.field(QStringLiteral("PagPend")).asBool();
     DataGrid *g = pend ? gridPend : FResumido ? Grid : gridDet;
-    const GridSnapshot &s = g->model()->snapshot();
-    const int c = s.fieldIndex(g == gridDet ? QStringLiteral("Tran") : QStringLiteral("ID"));
-    for (int r = 0; c >= 0 && r < s.rowCount(); ++r)
-        if (s.row(r)[size_t(c)].toInt() == id) {
-            g->setCurrentDataRow(r);
-            return;
-        }
+    focaLinha(*g, g == gridDet ? QStringLiteral("Tran") : QStringLiteral("ID"), id);
 }
 
 void TfbVendas2::cmVendaCaixaClick() {
@@ -759,8 +811,10 @@ bool TfbVendas2::PintaCelulaResumo(const qz::widgets::CellDrawInfo &c) {
     p.save();
     p.fillRect(c.rect, c.selected ? Grid->palette().highlight() : Grid->palette().base());
     QFont f = Grid->font();
-    const QColor texto =
-        c.selected ? Grid->palette().highlightedText().color() : Grid->palette().text().color();
+    // The colour table's entry for the column, unless the row is selected.
+    const QColor texto = c.selected                ? Grid->palette().highlightedText().color()
+                         : col.fontColor.isValid() ? col.fontColor
+                                                   : Grid->palette().text().color();
     bool pintou = true;
     if (col.field == QLatin1String("Descricao")) {
         // Quantities in a strip of their own, the descriptions beside them.
@@ -805,22 +859,291 @@ bool TfbVendas2::PintaCelulaResumo(const qz::widgets::CellDrawInfo &c) {
         QFont menor = f;
         menor.setPointSize(7);
         p.setFont(menor);
-        p.setPen(c.selected ? texto : kCorCancelado);
+        p.setPen(c.selected || col.fontColor.isValid() ? texto : kCorCancelado);
         p.drawText(QRect(r.left(), r.top() + alt, r.width(), r.height() - alt), Qt::AlignRight | Qt::AlignTop,
                    l.mid(1).join(u'\n'));
+        if (cmMeioPagTot->isChecked()) PintaIconesPagamento(p, c.rect, campo("ids_pagto").toString());
     } else if (col.field == QLatin1String("Pago") && campo("PagPend").toBool()) {
         p.fillRect(c.rect, kCorEmAberto);
         p.setPen(Qt::white);
         p.drawText(c.contentRect, Qt::AlignRight | Qt::AlignVCenter, c.text);
     } else if (cancelado && (col.field == QLatin1String("Total") || col.field == QLatin1String("Desconto") ||
-                             col.field == QLatin1String("Debito"))) {
+                             col.field == QLatin1String("Debito") || col.field == QLatin1String("Pago") ||
+                             col.field == QLatin1String("Tipo"))) {
         f.setStrikeOut(true);
         p.setFont(f);
         p.setPen(kCorCancelado);
-        p.drawText(c.contentRect, Qt::AlignRight | Qt::AlignVCenter, c.text);
+        p.drawText(c.contentRect,
+                   (col.field == QLatin1String("Tipo") ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+                   c.text);
     } else {
         pintou = false;
     }
     p.restore();
     return pintou;
+}
+
+bool TfbVendas2::PintaCelulaDetalhe(const qz::widgets::CellDrawInfo &c) {
+    const GridColumn &col = gridDet->columns().at(size_t(c.index.column()));
+    if (col.field != QLatin1String("TipoTran") && col.field != QLatin1String("Descr")) return false;
+    const int linha = c.index.data(qz::widgets::GridModel::DataRowRole).toInt();
+    const GridSnapshot &s = gridDet->model()->snapshot();
+    const int cancelado = s.fieldIndex(QStringLiteral("Cancelado"));
+    if (linha < 0 || cancelado < 0 || !s.row(linha)[size_t(cancelado)].toBool()) return false;
+    QPainter &p = *c.painter;
+    p.save();
+    p.fillRect(c.rect, c.selected ? gridDet->palette().highlight() : gridDet->palette().base());
+    QFont f = gridDet->font();
+    f.setStrikeOut(true);
+    p.setFont(f);
+    p.setPen(kCorCancelado);
+    p.drawText(c.contentRect, Qt::AlignLeft | Qt::AlignVCenter, c.text);
+    p.restore();
+    return true;
+}
+
+void TfbVendas2::PintaIconesPagamento(QPainter &p, const QRect &aRect, const QString &aIdsPagto) const {
+    TdmImgEsp *imgs = dmImgEsp();
+    if (!imgs) return;
+    const std::vector<int> icones =
+        IconesPagamento(aIdsPagto, [](int aEspecie) { return gEspecies().ImgIndex(aEspecie); });
+    for (size_t n = 0; n < icones.size(); ++n) {
+        const int i = icones[n];
+        if (!imgs->imgs16.valid(i)) continue;
+        const QPixmap &img = imgs->imgs16.image(i);
+        // Debt stands out; the other kinds are drawn grey.
+        const QPixmap desenho = i == kIconeDebito ? img : QIcon(img).pixmap(img.size(), QIcon::Disabled);
+        p.drawPixmap(aRect.left() + 2, aRect.top() + 3 + kIconePag * int(n), desenho);
+    }
+}
+
+void TfbVendas2::CriaOpcoesExibir(QWidget *aBarra) {
+    pmExibir = new QMenu(aBarra);
+    pmExibir->setObjectName(QStringLiteral("pmExibir"));
+    const auto opcao = [this](const char *chave, const QString &caption) {
+        QAction *a = pmExibir->addAction(caption);
+        a->setObjectName(QLatin1String(chave));
+        a->setCheckable(true);
+        a->setChecked(true);
+        return a;
+    };
+    cmMostrarDev = opcao("cmMostrarDev", QString::fromUtf8("Mostrar devoluções na lista de vendas"));
+    cmCancelados = opcao("mostrarcancelados", QStringLiteral("Mostrar vendas canceladas"));
+    cmMostrarFin = opcao("cmMostrarFin", QStringLiteral("Mostrar informações de custo / lucro"));
+    cmMostrarComissao = opcao("cmMostrarComissao", QString::fromUtf8("Mostrar informações de comissão"));
+    cmObs = opcao("cmObs", QString::fromUtf8("Mostrar Observações"));
+    cmDescTot = opcao("cmDescTot", QStringLiteral("Mostrar Desconto abaixo do Total"));
+    cmMeioPagTot =
+        opcao("cmMeioPagTot", QString::fromUtf8("Mostrar ícone do Meio de Pagamento junto ao Total"));
+    pmExibir->addSeparator();
+    QAction *cores = pmExibir->addAction(QStringLiteral("Alterar layout das cores do Grid"));
+    cores->setObjectName(QStringLiteral("cmCores"));
+    connect(cores, &QAction::triggered, this, [this] { protegido([this] { EditaCores(FResumido); }); });
+    cmExibir = new QToolButton(aBarra);
+    cmExibir->setObjectName(QStringLiteral("cmExibir"));
+    cmExibir->setText(QStringLiteral("Exibir"));
+    cmExibir->setMenu(pmExibir);
+    cmExibir->setPopupMode(QToolButton::InstantPopup);
+
+    for (QAction *a :
+         {cmMostrarDev, cmCancelados, cmMostrarFin, cmMostrarComissao, cmObs, cmDescTot, cmMeioPagTot})
+        connect(a, &QAction::toggled, this, [this, a](bool aMarcado) {
+            protegido([this, a, aMarcado] {
+                if (IFrameHost *h = FrameHost()) h->GravaCfgFormBool(kForm, a->objectName(), aMarcado);
+                MostrarCancelados = cmCancelados->isChecked();
+                MostrarDevolucoes = cmMostrarDev->isChecked();
+                AplicaOpcoesExibir();
+                if (!Tab) return;
+                if (a == cmCancelados || a == cmMostrarDev)
+                    FiltraDados();
+                else
+                    CarregaGrid(pgVendas);
+            });
+        });
+}
+
+void TfbVendas2::AplicaOpcoesExibir() {
+    for (const char *c : {"Cancelado", "CanceladoPor", "CanceladoEm"})
+        Grid->setColumnVisible(QLatin1String(c), MostrarCancelados);
+    Grid->setColumnVisible(QStringLiteral("Tipo"), MostrarDevolucoes);
+    gridDet->setColumnVisible(QStringLiteral("TipoTran"), MostrarDevolucoes);
+    Grid->setColumnVisible(QStringLiteral("Obs"), cmObs->isChecked());
+    // The summary options act on the summary view, the financial ones on the items.
+    for (QAction *a : {cmDescTot, cmMeioPagTot, cmObs})
+        a->setEnabled(FResumido);
+    TDados *d = TDados::Dados();
+    Grid->setColumnVisible(QStringLiteral("TipoNF"), d && d->DBAberto() && d->NFeAtivo() && d->NFCeAtivo());
+    AjustaBotoes();
+}
+
+TEntradaBotoes TfbVendas2::EntradaBotoes() const {
+    TEntradaBotoes e;
+    TDados *d = TDados::Dados();
+    e.Pagina = PaginaAtiva();
+    e.Resumido = FResumido;
+    e.TemDireito = [d](int r) { return d && d->TemDireitoAtual(r); };
+    e.Japao = ConfigGlobal().PaisNorm().compare(QLatin1String("JP"), Qt::CaseInsensitive) == 0;
+    e.MostrarFin = cmMostrarFin->isChecked();
+    e.MostrarComissao = cmMostrarComissao->isChecked();
+    if (d && d->DBAberto()) {
+        e.NFAtivo = d->NFAtivo() && ConfigGlobal().PaisBrasil();
+        e.NFCeAtivo = d->NFCeAtivo();
+        e.NFeAtivo = d->NFeAtivo();
+    }
+    DataGrid *g = const_cast<TfbVendas2 *>(this)->GetGrid();
+    e.Vazio = !TabelaAtiva() || !g || g->currentDataRow() < 0;
+    if (e.Vazio) return e;
+    switch (e.Pagina) {
+    case pgVendas:
+        if (FResumido) {
+            e.StatusNFE = g->currentValue(QStringLiteral("StatusNFE")).toInt();
+            e.TipoNFE = g->currentValue(QStringLiteral("TipoNFE")).toInt();
+        } else {
+            e.StatusNFE = g->currentValue(QStringLiteral("StatusNFE")).toInt();
+            if (auto t = TranFocada()) e.TipoNFE = t->field(QStringLiteral("TipoNFE")).asInt();
+        }
+        break;
+    case pgPend:
+        e.StatusNFE = e.NFAtivo ? 1 : 0;
+        break;
+    case pgRej:
+    case pgCont:
+        e.StatusNFE = g->currentValue(QStringLiteral("StatusNFE")).toInt();
+        e.TipoNFE = g->currentValue(QStringLiteral("TipoNFE")).toInt();
+        break;
+    default:
+        break;
+    }
+    return e;
+}
+
+void TfbVendas2::AjustaBotoes() {
+    const TEstadoBotoes e = ::AjustaBotoes(EntradaBotoes());
+    const auto aplica = [](QWidget *b, const TBotaoVendas &v) {
+        mostra(b, v.Visivel);
+        b->setEnabled(v.Habilitado);
+    };
+    aplica(cmVendaCaixa, e.VendaCaixa);
+    aplica(cmNovo, e.Novo);
+    aplica(cmCancelar, e.Cancelar);
+    aplica(cmPagamento, e.Pagamento);
+    aplica(cmImpRecibo, e.ImpRecibo);
+    aplica(cmImpPedido, e.ImpPedido);
+    aplica(cmEmail, e.Email);
+    aplica(cmRyoshusho, e.Ryoshusho);
+    // The rejected and refund-error actions belong to their pages.
+    mostra(cmReenviaRej, PaginaAtiva() == pgRej);
+    mostra(cmErroOK, PaginaAtiva() == pgVqErro);
+    aplica(cmSoCaixaAtual, e.SoCaixaAtual);
+    aplica(cmTodosCaixas, e.TodosCaixas);
+    cmMostrarFin->setVisible(e.OpMostrarFin.Visivel);
+    cmMostrarFin->setEnabled(e.OpMostrarFin.Habilitado);
+    cmMostrarComissao->setVisible(e.OpMostrarComissao.Visivel);
+    cmMostrarComissao->setEnabled(e.OpMostrarComissao.Habilitado);
+    for (const char *c : {"CustoT", "Lucro"})
+        gridDet->setColumnVisible(QLatin1String(c), e.ColunasFin);
+    for (const char *c : {"Comissao", "ComissaoPerc", "ComissaoLucro"})
+        gridDet->setColumnVisible(QLatin1String(c), e.ColunasComissao);
+    Paginas->setPageVisible(tsVendas, e.PaginaVendas);
+    Paginas->setVisible(e.Paginas);
+}
+
+std::unique_ptr<qz::db::Table> TfbVendas2::TranFocada() const {
+    TDados *d = TDados::Dados();
+    const std::int32_t id = IDFocado();
+    if (!d || id == 0) return nullptr;
+    auto t = std::make_unique<qz::db::Table>(d->Db(), QStringLiteral("Tran"), QStringLiteral("IID"));
+    t->open();
+    if (!t->findKey({Variant(id)})) return nullptr;
+    return t;
+}
+
+void TfbVendas2::cmImpReciboClick() {
+    if (!ConfereRecibo(TipoDocRecibo::Venda, true)) return;
+    const int p = PaginaAtiva();
+    auto t = p == pgVendas || p == pgPend || p == pgVqAberto ? TranFocada() : nullptr;
+    if (!t) {
+        MsgInfo(kMsgSemRecibo);
+        return;
+    }
+    if (DialogosDados().TdmComp_Imprime)
+        DialogosDados().TdmComp_Imprime(TqzMovEst::GuidTexto(t->field(QStringLiteral("UID")).asGuid()),
+                                        false);
+}
+
+void TfbVendas2::cmImpPedidoClick() {
+    const int p = PaginaAtiva();
+    if (p != pgPend && p != pgVqAberto) return;
+    if (!ConfereRecibo(TipoDocRecibo::Pedido, false)) return;
+    auto t = TranFocada();
+    if (t && DialogosDados().TdmComp_Imprime)
+        DialogosDados().TdmComp_Imprime(TqzMovEst::GuidTexto(t->field(QStringLiteral("UID")).asGuid()),
+                                        false);
+}
+
+void TfbVendas2::cmSalvarPDFClick() {
+    if (PaginaAtiva() != pgVendas || !ConfereRecibo(TipoDocRecibo::Venda, true)) return;
+    auto t = TranFocada();
+    if (TdmComp *c = dmComp(); t && c)
+        c->GeraPDF(TqzMovEst::GuidTexto(t->field(QStringLiteral("UID")).asGuid()), TipoDocRecibo::Venda);
+}
+
+void TfbVendas2::cmSalvarPdf_PedClick() {
+    const int p = PaginaAtiva();
+    if ((p != pgPend && p != pgVqAberto) || !ConfereRecibo(TipoDocRecibo::Pedido, false)) return;
+    auto t = TranFocada();
+    if (TdmComp *c = dmComp(); t && c)
+        c->GeraPDF(TqzMovEst::GuidTexto(t->field(QStringLiteral("UID")).asGuid()), TipoDocRecibo::Pedido);
+}
+
+void TfbVendas2::cmRyoshushoClick() {
+    auto t = TranFocada();
+    if (!t) {
+        MsgInfo(kMsgSemRecibo);
+        return;
+    }
+    if (TdmComp *c = dmComp())
+        c->ImprimeRyoshusho(TqzMovEst::GuidTexto(t->field(QStringLiteral("UID")).asGuid()), false);
+}
+
+void TfbVendas2::cmEmailClick() {
+    if (PaginaAtiva() != pgVendas) return;
+    auto t = TranFocada();
+    if (!t) return;
+    if (t->field(QStringLiteral("TipoNFE")).asInt() != 0)
+        throw EVeltrin(QString::fromUtf8("O envio por e-mail de documentos fiscais não está disponível nesta "
+                                         "versão."));
+    if (!ConfereRecibo(TipoDocRecibo::Venda, true)) return;
+    TfrmEmailVenda::Editar(*t, true);
+    CarregaGrid(pgVendas);
+}
+
+void TfbVendas2::cmCfgClick() {
+    EditaOpcoesVendas();
+}
+
+void TfbVendas2::CarregaCores() {
+    TDados *d = TDados::Dados();
+    const qz::db::TableDef *def = storeSchema().find(QStringLiteral("CoresGrid"));
+    if (!d || !d->DBAberto() || !def) return;
+    qz::widgets::CoresGridStore cores(d->Db(), *def);
+    cores.applyTo(*Grid, QStringLiteral("Vendas"), QStringLiteral("TV"));
+    cores.applyTo(*gridDet, QStringLiteral("Vendas"), QStringLiteral("tvDet"));
+}
+
+void TfbVendas2::EditaCores(bool aResumido) {
+    TDados *d = TDados::Dados();
+    const qz::db::TableDef *def = storeSchema().find(QStringLiteral("CoresGrid"));
+    if (!d || !d->DBAberto() || !def) return;
+    DataGrid *g = aResumido ? Grid : gridDet;
+    QStringList captions;
+    for (const GridColumn &c : g->columns())
+        if (g->columnVisible(c.name)) captions << c.caption;
+    qz::widgets::CoresGridStore cores(d->Db(), *def);
+    if (!TfrmCoresGrid::editar(cores, QStringLiteral("Vendas"),
+                               aResumido ? QStringLiteral("TV") : QStringLiteral("tvDet"),
+                               captions.join(u'\n'), this))
+        return;
+    CarregaCores();
+    CarregaGrid(pgVendas);
 }

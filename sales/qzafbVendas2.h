@@ -10,7 +10,12 @@
 
 #include "shell/ufmFormBase.h"
 
+class QAction;
 class QCheckBox;
+class QMenu;
+class QPainter;
+class QRect;
+struct TEntradaBotoes;
 namespace qz::widgets {
 struct CellDrawInfo;
 }
@@ -50,6 +55,17 @@ public:
     void OnClicouPagamento();
     void cmReenviaRejClick();
     void cmErroOKClick();
+    void cmImpReciboClick();
+    void cmImpPedidoClick();
+    void cmSalvarPDFClick();
+    void cmSalvarPdf_PedClick();
+    void cmRyoshushoClick();
+    void cmEmailClick();
+    void cmCfgClick();
+    // Shows and enables the buttons, columns and pages for the page, the focused row and the rights.
+    void AjustaBotoes();
+    // What AjustaBotoes decides from.
+    TEntradaBotoes EntradaBotoes() const;
     void SetMaxLines(int aValor);
     void SetResumido(bool aResumido);
 
@@ -64,8 +80,13 @@ public:
     QWidget *tsVendas, *tsPend, *tsVqAberto, *tsRej, *tsCont, *tsVqErro;
     QStackedWidget *pgModo;
     qz::widgets::DataGrid *Grid, *gridDet, *gridPend, *gridVqAberto, *gridRej, *gridCont, *gridVqErro;
-    QToolButton *cmVendaCaixa, *cmCancelar, *cmImpRecibo, *cmRes, *cmDet, *cmSoCaixaAtual, *cmTodosCaixas,
-        *cmPagamento, *cmReenviaRej, *cmErroOK;
+    QToolButton *cmVendaCaixa, *cmCancelar, *cmImpRecibo, *cmImpPedido, *cmRes, *cmDet, *cmSoCaixaAtual,
+        *cmTodosCaixas, *cmPagamento, *cmReenviaRej, *cmErroOK, *cmExibir, *cmEmail, *cmRyoshusho,
+        *cmSalvarPDF, *cmSalvarPdf_Ped;
+    QMenu *pmExibir;
+    // The display options of the sales page, each kept under its own key.
+    QAction *cmMostrarDev, *cmCancelados, *cmMostrarFin, *cmMostrarComissao, *cmObs, *cmDescTot,
+        *cmMeioPagTot;
     QCheckBox *cbFecharAuto;
     bool MostrarCancelados = false;
     bool MostrarDevolucoes = true;
@@ -75,7 +96,16 @@ public:
 private:
     void CriaPaginas();
     bool PintaCelulaResumo(const qz::widgets::CellDrawInfo &c);
+    bool PintaCelulaDetalhe(const qz::widgets::CellDrawInfo &c);
     void CriaBotoes();
+    void CriaOpcoesExibir(QWidget *aBarra);
+    void AplicaOpcoesExibir();
+    // The font colours of the sales views from table CoresGrid, and their editor.
+    void CarregaCores();
+    void EditaCores(bool aResumido);
+    // The Tran row of the focused sale or order (the item's sale in the detailed view); nullptr when none.
+    std::unique_ptr<qz::db::Table> TranFocada() const;
+    void PintaIconesPagamento(QPainter &p, const QRect &aRect, const QString &aIdsPagto) const;
     void AbreTabelas();
     void MostraVendas();
     void CarregaGrid(int aPagina);

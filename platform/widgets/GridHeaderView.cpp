@@ -11,6 +11,7 @@ namespace qz::widgets {
 
 namespace {
 constexpr int kButton = 13;
+} // namespace
 
 void drawFilterButton(QPainter *p, const QRect &r, bool active) {
     p->save();
@@ -23,7 +24,6 @@ void drawFilterButton(QPainter *p, const QRect &r, bool active) {
     p->drawPolygon(arrow);
     p->restore();
 }
-} // namespace
 
 GridHeaderView::GridHeaderView(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {
     setSectionsMovable(true);

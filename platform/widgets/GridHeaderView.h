@@ -21,6 +21,8 @@ struct HeaderDrawInfo {
 };
 // Returns true when it painted the section (the header then paints nothing of its own).
 using HeaderPainter = std::function<bool(const HeaderDrawInfo &)>;
+// The filter button's mark as the header draws it, for painters that replace the section's drawing.
+void drawFilterButton(QPainter *p, const QRect &r, bool active);
 
 class GridHeaderView : public QHeaderView {
     Q_OBJECT

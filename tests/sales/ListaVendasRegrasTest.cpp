@@ -2,13 +2,18 @@
 // transaction-type filter dialog, and the payment and cancel checks of the main data module.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCheckBox>
 
 #include "FormatoLoja.h"
+#include "objects/CatalogoDireitos.h"
 #include "platform/core/StringList.h"
+#include "sales/BotoesVendas.h"
 #include "sales/CelulasVendas.h"
 #include "sales/EscopoVendas.h"
 #include "sales/qzaFrmTipos.h"
+#include "sales/qzafbVendas2.h"
 #include "shell/Dados.h"
 
 namespace qz::test {
@@ -189,6 +194,114 @@ TEST(ListaVendasRegras, CancelIsBlockedByFiscalStatusInProductionOnly) {
     EXPECT_TRUE(TDados::MsgStatusCanc(2, 2).isEmpty());
     EXPECT_EQ(TDados::MsgStatusCanc(5, 2), QString::fromUtf8("Essa transação já foi cancelada"));
     EXPECT_TRUE(TDados::MsgStatusCanc(0, 1).isEmpty());
+}
+
+TEST(ListaVendasRegras, PrintButtonsFollowThePageAndTheFocusedDocument) {
+    struct Caso {
+        int pagina;
+        bool vazio, nf;
+        int status, tipo;
+        // receipt visible/enabled, order visible/enabled, fiscal visible/enabled and its caption
+        bool rv, re, pv, pe, dv, de;
+        const char *danfe;
+        const char *porque;
+    };
+    using V = TfbVendas2;
+    const Caso casos[] = {
+        {V::pgVendas, true, false, 0, 0, true, true, false, false, false, false, "",
+         "empty, no fiscal issuing"},
+        {V::pgRej, true, false, 0, 0, true, false, false, false, false, false, "",
+         "receipt acts on sales only"},
+        {V::pgVendas, true, true, 0, 0, false, false, false, false, true, true, "Imprimir NFC-e",
+         "empty, fiscal issuing: the active document"},
+        {V::pgRej, true, true, 0, 0, false, false, false, false, true, false, "Imprimir NFC-e",
+         "fiscal print acts on pages 0 and 4 only"},
+        {V::pgVendas, false, true, 100, 3, false, false, false, false, true, true, "Imprimir NF-e",
+         "the row's own kind"},
+        {V::pgCont, false, true, 20, 2, false, false, false, false, true, true, "Imprimir CF-e",
+         "contingency"},
+        {V::pgVendas, false, true, 100, 9, false, false, false, false, false, false, "", "unknown kind"},
+        {V::pgVendas, false, false, 0, 0, true, true, false, false, false, false, "", "plain sale"},
+        {V::pgPend, false, false, 0, 0, false, false, true, true, false, false, "", "an order prints as one"},
+        {V::pgVqAberto, false, false, 0, 0, false, false, true, true, false, false, "", "payment-link order"},
+        {V::pgPend, true, false, 0, 0, false, false, true, false, false, false, "", "no order to print"},
+        {V::pgCont, false, false, 0, 0, true, false, false, false, false, false, "",
+         "the order print is not offered where it does nothing"},
+    };
+    for (const Caso &c : casos) {
+        TEntradaBotoes e;
+        e.Pagina = c.pagina;
+        e.Vazio = c.vazio;
+        e.NFAtivo = e.NFCeAtivo = c.nf;
+        e.StatusNFE = c.status;
+        e.TipoNFE = c.tipo;
+        const TEstadoBotoes s = AjustaBotoes(e);
+        EXPECT_EQ(s.ImpRecibo.Visivel, c.rv) << c.porque;
+        EXPECT_EQ(s.ImpRecibo.Habilitado, c.re) << c.porque;
+        EXPECT_EQ(s.ImpPedido.Visivel, c.pv) << c.porque;
+        EXPECT_EQ(s.ImpPedido.Habilitado, c.pe) << c.porque;
+        EXPECT_EQ(s.Danfe.Visivel, c.dv) << c.porque;
+        EXPECT_EQ(s.Danfe.Habilitado, c.de) << c.porque;
+        if (c.dv) {
+            EXPECT_EQ(s.Danfe.Caption, QString::fromUtf8(c.danfe)) << c.porque;
+        }
+    }
+    TEntradaBotoes sat;
+    sat.NFAtivo = sat.NFCeAtivo = sat.SAT = true;
+    EXPECT_EQ(AjustaBotoes(sat).Danfe.Caption, QStringLiteral("Imprimir CF-e"));
+    sat.NFCeAtivo = false;
+    EXPECT_EQ(AjustaBotoes(sat).Danfe.Caption, QStringLiteral("Imprimir NF-e"));
+}
+
+TEST(ListaVendasRegras, RightsDecideScopesPagesActionsAndFinancialColumns) {
+    const auto com = [](std::initializer_list<int> direitos) {
+        TEntradaBotoes e;
+        const std::vector<int> d(direitos);
+        e.TemDireito = [d](int r) { return std::find(d.begin(), d.end(), r) != d.end(); };
+        return e;
+    };
+    TEntradaBotoes e = com({drVendasCaixaAtual});
+    TEstadoBotoes s = AjustaBotoes(e);
+    EXPECT_TRUE(s.SoCaixaAtual.Visivel);
+    EXPECT_FALSE(s.TodosCaixas.Visivel);
+    EXPECT_TRUE(s.PaginaVendas);
+    EXPECT_TRUE(s.Paginas);
+    EXPECT_FALSE(s.Cancelar.Habilitado);
+    EXPECT_FALSE(s.VendaCaixa.Habilitado);
+
+    s = AjustaBotoes(com({drVerPedidos}));
+    EXPECT_FALSE(s.PaginaVendas) << "no scope right: no sales sheet";
+    EXPECT_TRUE(s.Paginas) << "the orders page still shows";
+    EXPECT_FALSE(AjustaBotoes(com({drCancelarTran})).Paginas) << "without 68, 69 and 70 no page at all";
+
+    s = AjustaBotoes(com({drVendaCaixa, drRealizarPedido, drCancelarTran, drPagarPedido}));
+    EXPECT_TRUE(s.VendaCaixa.Habilitado && s.Novo.Habilitado && s.Cancelar.Habilitado &&
+                s.Pagamento.Habilitado);
+
+    // Cost and commission: the right, and the option turned on; the options themselves act on the items.
+    e = com({drVerCustoLucro});
+    e.Resumido = false;
+    s = AjustaBotoes(e);
+    EXPECT_TRUE(s.ColunasFin);
+    EXPECT_FALSE(s.ColunasComissao);
+    EXPECT_TRUE(s.OpMostrarFin.Habilitado);
+    EXPECT_FALSE(s.OpMostrarComissao.Visivel);
+    e.MostrarFin = false;
+    EXPECT_FALSE(AjustaBotoes(e).ColunasFin);
+    e.Resumido = true;
+    EXPECT_FALSE(AjustaBotoes(e).OpMostrarFin.Habilitado);
+    e = com({drComissao});
+    EXPECT_TRUE(AjustaBotoes(e).ColunasComissao);
+
+    // E-mail hidden while NF-e issuing is on; the Japanese receipt in Japan only.
+    e = com({});
+    e.NFeAtivo = true;
+    EXPECT_FALSE(AjustaBotoes(e).Email.Visivel);
+    EXPECT_FALSE(AjustaBotoes(e).Ryoshusho.Visivel);
+    e.NFeAtivo = false;
+    e.Japao = true;
+    EXPECT_TRUE(AjustaBotoes(e).Email.Visivel);
+    EXPECT_TRUE(AjustaBotoes(e).Ryoshusho.Visivel);
 }
 
 } // namespace

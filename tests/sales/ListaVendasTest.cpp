@@ -16,13 +16,20 @@
 #include "objects/qzMovEst.h"
 #include "objects/qzPagEspecie.h"
 #include "platform/db/Table.h"
+#include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/PageControl.h"
+#include "printing/qzaConfigRecibo.h"
 #include "sales/RegistraVendas.h"
 #include "sales/qzafbVendas2.h"
 #include "shell/DialogosDados.h"
 #include "shell/GanchosDados.h"
+#include "shell/IFrameHost.h"
+#include "shell/TabelasDados.h"
+#include "shell/dmImgEsp.h"
+
+#include <QAction>
 #include <QToolButton>
 
 namespace qz::test {
@@ -306,6 +313,101 @@ TEST_P(ListaVendas, GridFilterTextStaysABoundFilter) {
     EXPECT_EQ(linhas(*lista->Grid), 1);
 }
 
+TEST_P(ListaVendas, ReceiptAsksForUsableOptionsFirst) {
+    ASSERT_GT(abreCaixa(), 0);
+    const std::int32_t venda = posta(2, "1.99");
+    const QString uid = TqzMovEst::GuidTexto(
+        consulta(*db, QStringLiteral("SELECT UID FROM Tran WHERE ID = :id"), {{"id", Variant(venda)}})
+            .field(0)
+            .asGuid());
+    std::vector<QString> impressos;
+    DialogosDados().TdmComp_Imprime = [&](const QString &u, bool) { impressos.push_back(u); };
+    const QString modeloAntes = gRecibo().Modelo(0);
+    const bool imprimirAntes = gRecibo().Imprimir(0);
+    gRecibo().SetModelo(0, QString());
+    lista->FiltraDados();
+    ASSERT_TRUE(foca(*lista->Grid, venda));
+    EXPECT_TRUE(lista->cmImpRecibo->isEnabled());
+
+    // The administrator declines to set them, then opens the page and leaves it: nothing printed.
+    widgets::MessageAnswer resposta = widgets::MessageAnswer::No;
+    widgets::setMessageAnswerer([&](const widgets::MessageRequest &r) {
+        programa.mensagens << r.text;
+        return resposta;
+    });
+    lista->cmImpReciboClick();
+    EXPECT_EQ(programa.mensagens.value(programa.mensagens.size() - 1),
+              QString::fromUtf8("É necessário ajustar os parâmetros de impressão. Deseja fazer isso agora?"));
+    resposta = widgets::MessageAnswer::Yes;
+    int paginas = 0;
+    widgets::BaseDialog::setDriver([&](widgets::BaseDialog &) { ++paginas; });
+    lista->cmImpReciboClick();
+    widgets::BaseDialog::setDriver({});
+    EXPECT_EQ(paginas, 1) << "the sale receipt's option page";
+    EXPECT_TRUE(impressos.empty());
+
+    // Usable options print the focused sale at once.
+    const QString modelo = Guid::create().toString();
+    executa(QStringLiteral("INSERT INTO Doc (UID, Tipo, Custom) VALUES (:u, 0, :c)"),
+            {{"u", Variant(modelo)}, {"c", Variant(true)}});
+    dados->Tab().tbDoc.refresh();
+    gRecibo().SetModelo(0, modelo);
+    gRecibo().SetImprimir(0, true);
+    ASSERT_TRUE(gRecibo().Imprimir(0));
+    ASSERT_TRUE(gRecibo().DocOk(0));
+    const qsizetype antes = programa.mensagens.size();
+    lista->cmImpReciboClick();
+    EXPECT_EQ(programa.mensagens.size(), antes) << "no question once the options are usable";
+    EXPECT_EQ(impressos, std::vector<QString>{uid});
+    // No sale focused: told so.
+    lista->SetFiltroGrid(QStringLiteral("ID = 0"));
+    lista->cmImpReciboClick();
+    EXPECT_EQ(
+        programa.mensagens.value(programa.mensagens.size() - 1),
+        QString::fromUtf8("Você ainda não vendeu nenhum produto por isso não há recibos para imprimir."));
+    EXPECT_EQ(impressos.size(), 1u);
+    gRecibo().SetModelo(0, modeloAntes);
+    gRecibo().SetImprimir(0, imprimirAntes);
+}
+
+TEST_P(ListaVendas, DisplayOptionsAreKeptAndReshapeTheSummary) {
+    FormatoBrasil br;
+    ASSERT_GT(abreCaixa(), 0);
+    const std::int32_t cancelada = posta(1, "3.05");
+    const std::int32_t venda = posta(3, "1.10");
+    dados->CM().CancelaTran(cancelada, QStringLiteral("admin"), QString());
+    executa(QStringLiteral("UPDATE Tran SET ids_pagto = :p WHERE ID = :id"),
+            {{"p", Variant(QStringLiteral("1,d,c"))}, {"id", Variant(venda)}});
+    lista->FiltraDados();
+    EXPECT_FALSE(foca(*lista->Grid, cancelada));
+    EXPECT_FALSE(lista->Grid->columnVisible(QStringLiteral("CanceladoPor")));
+    ASSERT_TRUE(foca(*lista->Grid, venda));
+    EXPECT_EQ(lista->Grid->currentValue(QStringLiteral("TotalFinal")).toString().count(u'\n'), 2)
+        << "a line for each of the three payment icons";
+
+    lista->cmMeioPagTot->trigger();
+    ASSERT_TRUE(foca(*lista->Grid, venda));
+    EXPECT_EQ(lista->Grid->currentValue(QStringLiteral("TotalFinal")).toString(), QStringLiteral("R$ 3,30"));
+    EXPECT_EQ(FrameHost()->LeCfgForm(QStringLiteral("fbVendas2"), QStringLiteral("cmMeioPagTot"), QString()),
+              QStringLiteral("0"));
+
+    lista->cmCancelados->trigger();
+    EXPECT_TRUE(foca(*lista->Grid, cancelada)) << "cancelled sales shown on request";
+    EXPECT_TRUE(lista->Grid->columnVisible(QStringLiteral("CanceladoPor")));
+    EXPECT_EQ(
+        FrameHost()->LeCfgForm(QStringLiteral("fbVendas2"), QStringLiteral("mostrarcancelados"), QString()),
+        QStringLiteral("1"));
+    // A new list (next start) reads them back.
+    lista.reset(TFrmBase::Cria<TfbVendas2>(nullptr));
+    EXPECT_TRUE(lista->cmCancelados->isChecked());
+    EXPECT_FALSE(lista->cmMeioPagTot->isChecked());
+    lista->cmCancelados->trigger();
+    lista->cmMeioPagTot->trigger();
+    EXPECT_EQ(
+        FrameHost()->LeCfgForm(QStringLiteral("fbVendas2"), QStringLiteral("mostrarcancelados"), QString()),
+        QStringLiteral("0"));
+}
+
 // Both views of the sales page, as docs/ shows them (written when QZ_TELAS names a folder).
 TEST_P(ListaVendas, Screenshot) {
     const QString pasta = qEnvironmentVariable("QZ_TELAS");
@@ -323,10 +425,18 @@ TEST_P(ListaVendas, Screenshot) {
                             {manteiga, 1, din("11.25")}},
                            {{EspecieDinheiro, din("70")}});
     dados->CM().SalvaMovEst(*grande);
-    posta(3, "0.75");
+    const std::int32_t duasFormas = posta(3, "0.75");
     auto cartao = makeSale({{cafe, 2, din("18.90")}}, {{EspecieDinheiro, din("37.80")}});
     dados->CM().SalvaMovEst(*cartao);
     posta(2, "4.17", true);
+    const std::int32_t cancelada = posta(4, "2.50");
+    dados->CM().CancelaTran(cancelada, QStringLiteral("admin"), QString());
+    executa(QStringLiteral("UPDATE Tran SET ids_pagto = :p WHERE ID = :id"),
+            {{"p", Variant(QStringLiteral("1,d"))}, {"id", Variant(duasFormas)}});
+#ifdef QZ_IMAGENS
+    TdmImgEsp imagens(QStringLiteral(QZ_IMAGENS));
+#endif
+    lista->cmCancelados->trigger();
     lista->cmTodosCaixas->click();
     lista->resize(1180, 560);
     lista->show();
@@ -336,6 +446,7 @@ TEST_P(ListaVendas, Screenshot) {
     QApplication::processEvents();
     EXPECT_TRUE(lista->grab().save(QDir(pasta).filePath(QStringLiteral("vendas-por-produto.png"))));
     lista->hide();
+    lista->cmCancelados->trigger();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ListaVendas, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

@@ -12,6 +12,7 @@
 #include "sales/qzaFrmObsItem.h"
 #include "sales/qzaFrmPagEspecie.h"
 #include "sales/qzaPanVendaProd3.h"
+#include "sales/qzafbOrcamento.h"
 #include "sales/qzafbVendas2.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
@@ -83,4 +84,9 @@ void RegistraVendas() {
         if (auto *v = qobject_cast<TfbVendas2 *>(&aAtivo)) v->Refresh();
     };
     GanchosVendas().cmGravarClick = [](TFrmME2 &aEditor) { GravaME2(aEditor); };
+    if (!FramesPri::Classe(QStringLiteral("TfbOrcamento")))
+        FramesPri::Registra(QStringLiteral("TfbOrcamento"), ClasseFrm<TfbOrcamento>());
+    GanchosDados().RefreshOrcamento = [](TFrmBase &aAtivo) {
+        if (auto *o = qobject_cast<TfbOrcamento *>(&aAtivo)) o->Refresh();
+    };
 }

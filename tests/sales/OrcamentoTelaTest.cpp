@@ -1,0 +1,256 @@
+// The quote editor and the quotes browser against the real store server, offscreen: a quote written from the
+// entry of its lines to the stored rows, the save's refusals with the window kept open, the list newest
+// first, approve, refuse and delete with the rows checked by SQL, and "Gerar Pedido" cancelled.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QToolButton>
+
+#include "FormatoLoja.h"
+#include "LojaAberta.h"
+#include "TestDatabases.h"
+#include "objects/TipoTran.h"
+#include "objects/qzItemMovEst.h"
+#include "objects/qzLocalIni.h"
+#include "objects/qzMovEst.h"
+#include "platform/db/Table.h"
+#include "platform/widgets/BaseDialog.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MessageBoxes.h"
+#include "sales/GanchosVendas.h"
+#include "sales/GravaOrcamento.h"
+#include "sales/RegistraVendas.h"
+#include "sales/qzValidadeOrcamento.h"
+#include "sales/qzaFrmIME_Cli.h"
+#include "sales/qzaFrmIME_Root.h"
+#include "sales/qzaFrmME2.h"
+#include "sales/qzaFrmOrcamento.h"
+#include "sales/qzafbOrcamento.h"
+#include "shell/Dados.h"
+
+namespace qz::test {
+namespace {
+
+using widgets::BaseDialog;
+
+class TelasOrcamento : public LojaAberta {
+protected:
+    void SetUp() override {
+        LojaAberta::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        RegistraVendas();
+        IniLocal().setValue(QStringLiteral("tutomode"), QStringLiteral("1"));
+        cafe = produto(QStringLiteral("Café torrado 500g"));
+        leite = produto(QStringLiteral("Leite integral 1L"));
+        db::Table c(*db, QStringLiteral("Cliente"));
+        c.open();
+        c.append();
+        c.field(QStringLiteral("Nome")).setString(QStringLiteral("Ana Souza"));
+        c.field(QStringLiteral("Email")).setString(QStringLiteral("ana@loja.test"));
+        c.post();
+        ana = c.field(QStringLiteral("ID")).asInt64();
+    }
+    void TearDown() override {
+        BaseDialog::setDriver({});
+        widgets::setMessageAnswerer({});
+        GanchosVendas() = TGanchosVendas{};
+        IniLocal().setValue(QStringLiteral("tutomode"), QString());
+        LojaAberta::TearDown();
+    }
+    static void lanca(TFrmOrcamento &e, std::int64_t prod, double quant, const char *unit) {
+        TParamProdAdd p;
+        p.aProdID = std::uint32_t(prod);
+        p.aQuant = quant;
+        p.aValorUnit = Currency::fromString(QString::fromLatin1(unit));
+        p.aTotal = p.aValorUnit * quant;
+        e.LancaItem(p);
+    }
+    void cliente(TFrmOrcamento &e) {
+        e.ME().SetCliente(std::int32_t(ana));
+        e.Root().FCli->Update();
+    }
+    // A saved quote of 3 × 18.90 to Ana.
+    QString orcamento() {
+        TqzMovEst me;
+        me.SetTipo(ttVenda);
+        me.SetCliente(std::int32_t(ana));
+        me.SetFunc(QStringLiteral("admin"));
+        TqzItemMovEst &it = *me.Itens().NewItem();
+        it.imProduto = std::uint32_t(cafe);
+        it.imQuant = 3;
+        it.imUnitario = Currency::fromString(QStringLiteral("18.90"));
+        it.imTotalSemDesc = Currency::fromString(QStringLiteral("56.70"));
+        me.SetTotalBruto(me.Itens().calcTotalBruto());
+        TqzValidadeOrcamento v;
+        return GravaOrcamento(*db).Salva(me, v, QString());
+    }
+    // Answers the questions with Yes and keeps every text.
+    void respondeSim() {
+        widgets::setMessageAnswerer([this](const widgets::MessageRequest &r) {
+            programa.mensagens << r.text;
+            return r.kind == widgets::MessageRequest::Kind::Question ? widgets::MessageAnswer::Yes
+                                                                     : widgets::MessageAnswer::Ok;
+        });
+    }
+    std::int64_t status(const QString &uid) {
+        return conta(QStringLiteral("SELECT Status FROM Orcamento WHERE UID = :u"), {{"u", Variant(uid)}});
+    }
+
+    std::int64_t cafe = 0, leite = 0, ana = 0;
+};
+
+TEST_P(TelasOrcamento, ANewQuoteIsWrittenFromItsLinesAndEscDoesNotDropIt) {
+    FormatoBrasil formato;
+    QString salvo;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *e = qobject_cast<TFrmOrcamento *>(&d);
+        if (!e) return;
+        EXPECT_EQ(e->windowTitle(), QStringLiteral("Orçamento"));
+        lanca(*e, cafe, 2, "18.90");
+        lanca(*e, leite, 6, "4.79");
+        // Without a customer the save is refused and the window stays.
+        e->cmSalvar->click();
+        EXPECT_TRUE(e->isVisible());
+        QTest::keyClick(e, Qt::Key_Escape);
+        EXPECT_TRUE(e->isVisible()) << "a new quote with lines is not dropped by Esc";
+        cliente(*e);
+        const QString pasta = qEnvironmentVariable("QZ_TELAS");
+        if (!pasta.isEmpty() && GetParam() == DbKind::Sqlite) {
+            e->resize(1024, 640);
+            QTest::qWait(100);
+            EXPECT_TRUE(e->grab().toImage().save(pasta + QStringLiteral("/quote-editor.png")));
+        }
+        QTest::keyClick(e, Qt::Key_F2);
+    });
+    salvo = TFrmOrcamento::Novo();
+    ASSERT_FALSE(salvo.isEmpty());
+    EXPECT_TRUE(programa.mensagens.contains(QStringLiteral("É necessário informar o cliente")))
+        << programa.mensagens.join(u'|').toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT Cliente FROM Orcamento WHERE UID = :u"), {{"u", Variant(salvo)}}),
+              ana);
+    EXPECT_EQ(moeda(QStringLiteral("SELECT Total FROM Orcamento WHERE UID = :u"), {{"u", Variant(salvo)}}),
+              Currency::fromString(QStringLiteral("66.54")));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM IOrcamento WHERE Orcamento_UID = :u"),
+                    {{"u", Variant(salvo)}}),
+              2);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Tran")), 0) << "a quote posts nothing";
+}
+
+TEST_P(TelasOrcamento, EditingAQuoteShowsItsLinesAndAnUnknownQuoteIsRefused) {
+    const QString uid = orcamento();
+    int linhas = -1;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (auto *e = qobject_cast<TFrmOrcamento *>(&d)) {
+            linhas = e->ME().Itens().Count();
+            QTest::keyClick(e, Qt::Key_Escape);
+        }
+    });
+    EXPECT_FALSE(TFrmOrcamento::Editar(uid, false));
+    EXPECT_EQ(linhas, 1);
+    const QString outro = Guid::create().toString();
+    try {
+        TFrmOrcamento::Editar(outro, false);
+        ADD_FAILURE() << "an unknown quote opened";
+    } catch (const std::exception &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Não foi possível encontrar o orçamento ") + outro);
+    }
+}
+
+TEST_P(TelasOrcamento, TheBrowserApprovesRefusesAndDeletesWithTheRowsChecked) {
+    const QString velho = orcamento();
+    const QString novo = orcamento();
+    {
+        db::Table t(*db, QStringLiteral("Orcamento"), QStringLiteral("IUID"));
+        t.open();
+        ASSERT_TRUE(t.findKey({velho}));
+        t.edit();
+        t.field(QStringLiteral("CriadoEm")).setDateTime(DateTime::now().addDays(-1));
+        t.post();
+    }
+    std::unique_ptr<TfbOrcamento> fb(TFrmBase::Cria<TfbOrcamento>(nullptr));
+    fb->AtualizaDireitos();
+    ASSERT_EQ(fb->Grid->model()->rowCount(), 2);
+    fb->Grid->setCurrentDataRow(0);
+    EXPECT_EQ(fb->Grid->currentValue(QStringLiteral("UID")).toString(), novo) << "newest first";
+    EXPECT_EQ(fb->Grid->currentValue(QStringLiteral("NomeStatus")).toString(), QStringLiteral("Pendente"));
+    EXPECT_TRUE(fb->Grid->currentValue(QStringLiteral("IDVenda")).isNull()) << "never sold: blank";
+    const QString pasta = qEnvironmentVariable("QZ_TELAS");
+    if (!pasta.isEmpty() && GetParam() == DbKind::Sqlite) {
+        fb->resize(1100, 360);
+        fb->show();
+        QTest::qWait(100);
+        EXPECT_TRUE(fb->grab().toImage().save(pasta + QStringLiteral("/quotes-browser.png")));
+        fb->hide();
+    }
+
+    respondeSim();
+    fb->cmAprovar->click();
+    EXPECT_EQ(status(novo), 1);
+    EXPECT_TRUE(
+        programa.mensagens.contains(QStringLiteral("Deseja realmente aprovar o orçamento para Ana Souza?")));
+    fb->cmAprovar->click();
+    EXPECT_TRUE(programa.mensagens.contains(QStringLiteral("Esse orçamento já foi aprovado")));
+    EXPECT_EQ(status(novo), 1);
+    for (int i = 0; i < 2; ++i) {
+        fb->cmRecusar->click();
+        EXPECT_EQ(status(novo), 3) << "refusing a refused quote keeps it refused";
+    }
+    // Sold at another terminal meanwhile: nothing changes it any more.
+    executa(QStringLiteral("UPDATE Orcamento SET Status = 2, IDVenda = 9 WHERE UID = :u"),
+            {{"u", Variant(novo)}});
+    programa.mensagens.clear();
+    for (QToolButton *b : {fb->cmAprovar, fb->cmRecusar, fb->cmGerarPedido})
+        b->click();
+    EXPECT_EQ(programa.mensagens.count(QStringLiteral("Já foi realizado a venda para esse orçamento")), 3)
+        << programa.mensagens.join(u'|').toStdString();
+    EXPECT_EQ(status(novo), 2);
+
+    fb->Refresh();
+    fb->Grid->setCurrentDataRow(1);
+    ASSERT_EQ(fb->Grid->currentValue(QStringLiteral("UID")).toString(), velho);
+    ASSERT_TRUE(fb->cmApagar->isEnabled());
+    fb->cmApagar->click();
+    EXPECT_TRUE(
+        programa.mensagens.contains(QStringLiteral("Deseja realmente apagar o orçamento selecionado?")));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Orcamento WHERE UID = :u"), {{"u", Variant(velho)}}),
+              0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM IOrcamento WHERE Orcamento_UID = :u"),
+                    {{"u", Variant(velho)}}),
+              0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM IOrcamento")), 1)
+        << "the other quote keeps its line";
+    EXPECT_EQ(fb->Grid->model()->rowCount(), 1);
+}
+
+TEST_P(TelasOrcamento, GerarPedidoOpensTheOrderFromTheQuoteAndACancelLeavesItUnchanged) {
+    const QString uid = orcamento();
+    std::unique_ptr<TfbOrcamento> fb(TFrmBase::Cria<TfbOrcamento>(nullptr));
+    fb->AtualizaDireitos();
+    ASSERT_EQ(fb->Grid->model()->rowCount(), 1);
+    int linhas = -1;
+    bool pendente = false;
+    QString marcado;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (auto *e = qobject_cast<TFrmME2 *>(&d)) {
+            linhas = e->ME()->Itens().Count();
+            pendente = e->ME()->PagPend();
+            marcado = e->ME()->Orcamento();
+            e->Fechar();
+        }
+    });
+    fb->cmGerarPedido->click();
+    EXPECT_EQ(linhas, 1);
+    EXPECT_TRUE(pendente) << "an order";
+    EXPECT_EQ(marcado, uid) << "the sale request names the quote";
+    EXPECT_EQ(status(uid), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT IDVenda FROM Orcamento WHERE UID = :u"), {{"u", Variant(uid)}}),
+              0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Tran")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TelasOrcamento, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
+
+} // namespace
+} // namespace qz::test

@@ -1,5 +1,6 @@
 #include "sales/qzafbOrcamento.h"
 
+#include <QAction>
 #include <QLayout>
 #include <QToolButton>
 
@@ -25,6 +26,11 @@ namespace {
 
 QString SimNaoTexto(const QVariant &v) {
     return v.isNull() ? QString() : v.toBool() ? QStringLiteral("Sim") : QStringLiteral("Não");
+}
+
+// A quote without validity keeps no end date: blank, not the zero date.
+QVariant DataVazia(const qz::db::Field &f) {
+    return f.isNull() || f.asDateTime().isZero() ? QVariant() : f.value();
 }
 
 // Blank instead of 0 for a quote never sold, a discount of nothing.
@@ -107,6 +113,9 @@ TfbOrcamento::TfbOrcamento(QWidget *AOwner) : TFrmBase(AOwner) {
     cmApagar->setText(QStringLiteral("&Apagar"));
     for (QToolButton *b : {cmNovo, cmEditar, cmApagar})
         b->setVisible(true);
+    // "Imprimir" here prints the quote, not the list.
+    for (QAction *a : BarMgrBar1->actions())
+        if (BarMgrBar1->widgetForAction(a) == cmImprimir) a->setVisible(false);
     const auto botao = [this](const char *nome, const char *texto) {
         return BarMgrBar1->addLargeButton(QLatin1String(nome), QString::fromUtf8(texto));
     };
@@ -198,7 +207,7 @@ GridSnapshot TfbOrcamento::Orcamentos(qz::db::Database &aDb) {
                           v(4),
                           v(5),
                           v(6),
-                          v(7),
+                          DataVazia(q.field(7)),
                           ZeroVazio(v(8)),
                           QVariant(qlonglong(tax.raw())),
                           QVariant(SimNaoTexto(v(11))),

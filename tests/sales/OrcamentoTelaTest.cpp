@@ -3,6 +3,7 @@
 // first, approve, refuse and delete with the rows checked by SQL, and "Gerar Pedido" cancelled.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QTest>
 #include <QToolButton>
 
@@ -10,9 +11,11 @@
 #include "LojaAberta.h"
 #include "TestDatabases.h"
 #include "objects/TipoTran.h"
+#include "objects/qzConfig.h"
 #include "objects/qzItemMovEst.h"
 #include "objects/qzLocalIni.h"
 #include "objects/qzMovEst.h"
+#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/DataGrid.h"
@@ -53,6 +56,7 @@ protected:
     void TearDown() override {
         BaseDialog::setDriver({});
         widgets::setMessageAnswerer({});
+        ConfigGlobal().ValOrc_Tempo = 0;
         GanchosVendas() = TGanchosVendas{};
         IniLocal().setValue(QStringLiteral("tutomode"), QString());
         LojaAberta::TearDown();
@@ -101,11 +105,16 @@ protected:
 
 TEST_P(TelasOrcamento, ANewQuoteIsWrittenFromItsLinesAndEscDoesNotDropIt) {
     FormatoBrasil formato;
+    // The store's default validity: 15 days from today.
+    ConfigGlobal().ValOrc_Tempo = 15;
+    ConfigGlobal().ValOrc_UTempo = TqzValidadeOrcamento::vuDias;
     QString salvo;
+    QString validade;
     BaseDialog::setDriver([&](BaseDialog &d) {
         auto *e = qobject_cast<TFrmOrcamento *>(&d);
         if (!e) return;
         EXPECT_EQ(e->windowTitle(), QStringLiteral("Orçamento"));
+        validade = e->lbValidade->text();
         lanca(*e, cafe, 2, "18.90");
         lanca(*e, leite, 6, "4.79");
         // Without a customer the save is refused and the window stays.
@@ -123,7 +132,17 @@ TEST_P(TelasOrcamento, ANewQuoteIsWrittenFromItsLinesAndEscDoesNotDropIt) {
         QTest::keyClick(e, Qt::Key_F2);
     });
     salvo = TFrmOrcamento::Novo();
+    ConfigGlobal().ValOrc_Tempo = 0;
     ASSERT_FALSE(salvo.isEmpty());
+    const DateTime ate = DateTime::today().addDays(15);
+    EXPECT_EQ(validade, QStringLiteral("15 dias - ") + ate.toDateText());
+    EXPECT_EQ(conta(QStringLiteral("SELECT ValModo FROM Orcamento WHERE UID = :u"), {{"u", Variant(salvo)}}),
+              1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT ValTempo FROM Orcamento WHERE UID = :u"), {{"u", Variant(salvo)}}),
+              15);
+    db::Query q = consulta(*db, QStringLiteral("SELECT ValData FROM Orcamento WHERE UID = :u"),
+                           {{"u", Variant(salvo)}});
+    EXPECT_EQ(q.field(0).asDateTime(), ate);
     EXPECT_TRUE(programa.mensagens.contains(QStringLiteral("É necessário informar o cliente")))
         << programa.mensagens.join(u'|').toStdString();
     EXPECT_EQ(conta(QStringLiteral("SELECT Cliente FROM Orcamento WHERE UID = :u"), {{"u", Variant(salvo)}}),

@@ -1,8 +1,22 @@
 #include "sales/qzaDmOrc.h"
 
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+
+#include "objects/PastaPrograma.h"
 #include "objects/qzBaseNumeros.h"
+#include "objects/qzErros.h"
 #include "platform/core/Guid.h"
 #include "platform/db/Field.h"
+#include "platform/db/MemTable.h"
+#include "platform/report/PdfExport.h"
+#include "platform/report/Report.h"
+#include "printing/qzaConfigRecibo.h"
+#include "printing/qzaDMComp.h"
+#include "sales/LeOrcamento.h"
+#include "sales/TransacaoDB.h"
+#include "shell/Dados.h"
 
 namespace {
 
@@ -25,7 +39,7 @@ QString TextoCampo(qz::db::Field f) {
 } // namespace
 
 TdmOrc::TdmOrc(qz::db::Database &aDB)
-    : FOrc(aDB, QStringLiteral("Orcamento"), QStringLiteral("IUID")),
+    : FDB(aDB), FOrc(aDB, QStringLiteral("Orcamento"), QStringLiteral("IUID")),
       FItens(aDB, QStringLiteral("IOrcamento"), QStringLiteral("IOrcamento_UID")),
       FCliente(aDB, QStringLiteral("Cliente"), QStringLiteral("IID")) {}
 
@@ -91,6 +105,64 @@ std::vector<std::pair<QString, qz::Currency>> TdmOrc::LinhasTotal() {
     return {{QStringLiteral("Subtotal"), FOrc.field(QStringLiteral("Total")).asCurrency()},
             {QStringLiteral("Desconto"), desconto},
             {QStringLiteral("Total Final"), totalFinal}};
+}
+
+void TdmOrc::EnviarEmail(const QString &aUID, const QString &aFromName, const QString &aBody,
+                         const QString &aSubject, const QString &aToEmail, const QString &aToName,
+                         const QString &aFromEmail) {
+    TDados *d = TDados::Dados();
+    if (!d || !gRecibo().DocEmailOrcOk())
+        throw EVeltrin(
+            QStringLiteral("Ainda não foi feito a configuração do modelo de impressão do Orçamento."));
+    if (!Localiza(aUID)) throw EVeltrin(LeOrcamento::MsgNaoEncontrado(aUID));
+    qz::report::Report rep;
+    TdmComp::RegraMoeda(rep);
+    d->LoadReportFromDoc(rep, gRecibo().ModeloEmailOrc());
+    qz::db::MemTable total(QStringLiteral("dbTotal"));
+    total.addField(QStringLiteral("Descr"), qz::db::FieldType::WideString, 40);
+    total.addField(QStringLiteral("Valor"), qz::db::FieldType::Money);
+    total.open();
+    for (const auto &[descr, valor] : LinhasTotal()) {
+        total.append();
+        total.field(QStringLiteral("Descr")).setString(descr);
+        total.field(QStringLiteral("Valor")).setCurrency(valor);
+        total.post();
+    }
+    rep.attach(QStringLiteral("dbOrc"), FOrc);
+    rep.attach(QStringLiteral("dbItens"), FItens);
+    rep.attach(QStringLiteral("dbCliente"), FCliente);
+    rep.attach(QStringLiteral("dbTotal"), total);
+    rep.prepare();
+    const QString pasta = CaminhoPrograma(QStringLiteral("Orcamentos"));
+    if (!QDir().mkpath(pasta)) throw EVeltrin(QStringLiteral("Não foi possível criar a pasta %1").arg(pasta));
+    const QString arquivo =
+        QDir(pasta).filePath(QStringLiteral("orcamento") + FOrc.field(QStringLiteral("IDSeq")).asString() +
+                             QStringLiteral(".pdf"));
+    const auto apaga = qScopeGuard([&arquivo] { QFile::remove(arquivo); });
+    qz::report::PdfExport::write(rep.prepared(), arquivo);
+    TdmComp::PostaEmail(QStringLiteral("TdmOrc.EnviarEmail"),
+                        {{QStringLiteral("from_name"), aFromName},
+                         {QStringLiteral("from_email"), aFromEmail},
+                         {QStringLiteral("to[][email]"), aToEmail},
+                         {QStringLiteral("to[][name]"), aToName},
+                         {QStringLiteral("subject"), aSubject},
+                         {QStringLiteral("body"), TdmComp::CorpoEmLinha(aBody)},
+                         {QStringLiteral("tags"), QStringLiteral("orcamento")}},
+                        arquivo);
+}
+
+void TdmOrc::MarcaEmailEnviado(const QString &aUID, const QString &aEnviadoPor) {
+    EmTransacaoDB(FDB, {QStringLiteral("Orcamento")}, [&] {
+        qz::db::Table t(FDB, QStringLiteral("Orcamento"), QStringLiteral("IUID"));
+        t.open();
+        const std::optional<qz::Guid> uid = qz::Guid::tryParse(aUID);
+        if (!uid || !t.findKey({uid->toString()})) throw EVeltrin(LeOrcamento::MsgNaoEncontrado(aUID));
+        t.edit();
+        t.field(QStringLiteral("eMailData")).setDateTime(qz::DateTime::now());
+        t.field(QStringLiteral("eMailEnviado")).setBool(true);
+        t.field(QStringLiteral("eMailEnviadoPor")).setString(aEnviadoPor);
+        t.post();
+    });
 }
 
 TdmOrc &CriaDmOrc(qz::db::Database &aDB) {

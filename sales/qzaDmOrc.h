@@ -27,6 +27,15 @@ public:
     // One line "Total" without a discount, else "Subtotal", "Desconto" and "Total Final".
     std::vector<std::pair<QString, qz::Currency>> LinhasTotal();
 
+    // Sends the quote as the PDF of the terminal's e-mail template ("Orcamentos/orcamento<IDSeq>.pdf",
+    // deleted whatever happens) through the mail service; raises when the quote or the template is missing or
+    // the service does not take it.
+    void EnviarEmail(const QString &aUID, const QString &aFromName, const QString &aBody,
+                     const QString &aSubject, const QString &aToEmail, const QString &aToName,
+                     const QString &aFromEmail);
+    // After a send the service took: when and by whom, on the quote row.
+    void MarcaEmailEnviado(const QString &aUID, const QString &aEnviadoPor);
+
     qz::db::Table &dbOrc() { return FOrc; }
     qz::db::Table &dbItens() { return FItens; }
     qz::db::Table &dbCliente() { return FCliente; }
@@ -35,6 +44,7 @@ private:
     // The value text of one placeholder, or nothing when it names no known field.
     std::optional<QString> ValorCampo(const QString &aNome, const QString &aTabelaPadrao);
 
+    qz::db::Database &FDB;
     qz::db::Table FOrc;
     qz::db::Table FItens;
     qz::db::Table FCliente;

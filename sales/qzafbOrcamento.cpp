@@ -311,32 +311,26 @@ void TfbOrcamento::cmApagarClick() {
     Refresh();
 }
 
-void TfbOrcamento::cmAprovarClick() {
+void TfbOrcamento::MudaStatus(int aAcao, const QString &aPergunta) {
+    const auto acao = AcoesOrcamento::Acao(aAcao);
     const QString uid = UIDAtual();
     TDados *d = TDados::Dados();
     if (uid.isEmpty() || !d) return;
     AcoesOrcamento acoes(d->Db());
-    const QString nome = acoes.Confere(uid, AcoesOrcamento::Acao::Aprovar);
-    if (!SimNaoWnd(QStringLiteral("Deseja realmente aprovar o orçamento para") + QLatin1Char(' ') + nome +
-                       QLatin1Char('?'),
-                   this))
-        return;
-    acoes.Muda(uid, AcoesOrcamento::Acao::Aprovar);
+    const QString nome = acoes.Confere(uid, acao);
+    if (!SimNaoWnd(aPergunta + QLatin1Char(' ') + nome + QLatin1Char('?'), this)) return;
+    acoes.Muda(uid, acao);
     Refresh();
 }
 
+void TfbOrcamento::cmAprovarClick() {
+    MudaStatus(int(AcoesOrcamento::Acao::Aprovar),
+               QStringLiteral("Deseja realmente aprovar o orçamento para"));
+}
+
 void TfbOrcamento::cmRecusarClick() {
-    const QString uid = UIDAtual();
-    TDados *d = TDados::Dados();
-    if (uid.isEmpty() || !d) return;
-    AcoesOrcamento acoes(d->Db());
-    const QString nome = acoes.Confere(uid, AcoesOrcamento::Acao::Recusar);
-    if (!SimNaoWnd(QStringLiteral("Deseja realmente marcar como recusado o orçamento para") +
-                       QLatin1Char(' ') + nome + QLatin1Char('?'),
-                   this))
-        return;
-    acoes.Muda(uid, AcoesOrcamento::Acao::Recusar);
-    Refresh();
+    MudaStatus(int(AcoesOrcamento::Acao::Recusar),
+               QStringLiteral("Deseja realmente marcar como recusado o orçamento para"));
 }
 
 void TfbOrcamento::cmGerarPedidoClick() {

@@ -50,5 +50,8 @@ public:
 private:
     QString UIDAtual() const;
     void Localiza(const QString &aUID);
+    // Approve or refuse (AcoesOrcamento::Acao): the checks, the question with the customer's name, the
+    // change.
+    void MudaStatus(int aAcao, const QString &aPergunta);
     void Documento(const std::function<void(const QString &)> &aSlot, const QString &aUID);
 };

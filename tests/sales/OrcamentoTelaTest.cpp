@@ -3,13 +3,17 @@
 // first, approve, refuse and delete with the rows checked by SQL, and "Gerar Pedido" cancelled.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
 
+#include "FakeHttpServer.h"
 #include "FormatoLoja.h"
 #include "LojaAberta.h"
 #include "TestDatabases.h"
+#include "cloud/qelUrls.h"
+#include "objects/PastaPrograma.h"
 #include "objects/TipoTran.h"
 #include "objects/qzConfig.h"
 #include "objects/qzItemMovEst.h"
@@ -20,10 +24,12 @@
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "printing/qzaConfigRecibo.h"
 #include "sales/GanchosVendas.h"
 #include "sales/GravaOrcamento.h"
 #include "sales/RegistraVendas.h"
 #include "sales/qzValidadeOrcamento.h"
+#include "sales/qzaDmOrc.h"
 #include "sales/qzaFrmIME_Cli.h"
 #include "sales/qzaFrmIME_Root.h"
 #include "sales/qzaFrmME2.h"
@@ -266,6 +272,79 @@ TEST_P(TelasOrcamento, GerarPedidoOpensTheOrderFromTheQuoteAndACancelLeavesItUnc
     EXPECT_EQ(conta(QStringLiteral("SELECT IDVenda FROM Orcamento WHERE UID = :u"), {{"u", Variant(uid)}}),
               0);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Tran")), 0);
+}
+
+// The quote e-mail: the form's parts in their order, the body as one line, the PDF attachment gone
+// afterwards, and the row marked sent only after the service took the mail.
+TEST_P(TelasOrcamento, TheQuoteEmailPostsItsPartsInOrderAndLeavesNoAttachmentBehind) {
+    FormatoBrasil formato;
+    const QString uid = orcamento();
+    const QString modelo = Guid::create().toString();
+    {
+        db::Table t(*db, QStringLiteral("Doc"));
+        t.open();
+        t.append();
+        t.field(QStringLiteral("UID")).setString(modelo);
+        t.field(QStringLiteral("Tipo")).setInt(1);
+        t.field(QStringLiteral("Nome")).setString(QStringLiteral("Orçamento A4"));
+        t.field(QStringLiteral("Doc"))
+            .setBytes(
+                "<?xml version=\"1.0\" encoding=\"utf-8\"?><Report Name=\"repOrc\"><Page PaperWidth=\"210\" "
+                "PaperHeight=\"297\"><Band Kind=\"PageHeader\" Name=\"Cab\" Height=\"10\"><Memo Name=\"Num\" "
+                "Left=\"0\" Top=\"0\" Width=\"100\" Height=\"8\" Text=\"Orçamento [dbOrc.&#34;IDSeq&#34;]\"/>"
+                "</Band><Band Kind=\"MasterData\" Name=\"Itens\" DataSet=\"dbItens\" Height=\"6\"><Memo "
+                "Name=\"Q\" Left=\"0\" Top=\"0\" Width=\"30\" Height=\"6\" "
+                "Text=\"[dbItens.&#34;Quant&#34;]\"/>"
+                "</Band></Page></Report>");
+        t.post();
+    }
+    dados->Tab().tbDoc.refresh();
+    const QString modeloAntes = gRecibo().ModeloEmailOrc();
+    gRecibo().SetModeloEmailOrc(modelo);
+    FakeHttpServer mailer;
+    TqelUrls::Instance().SetString(QStringLiteral("mailer=") + mailer.baseUrl() + QStringLiteral("/mailer/"));
+    mailer.route(QStringLiteral("/mailer/"), FakeReply::text(QStringLiteral("ok")));
+    TdmOrc &dm = CriaDmOrc(dados->Db());
+    // As the after-quote dialog does: the quote located, then its subject.
+    ASSERT_TRUE(dm.Localiza(uid));
+    const QString assunto =
+        dm.TranslateFields(QStringLiteral("Orçamento #[numero]"), QStringLiteral("orcamento"));
+    dm.EnviarEmail(uid, QStringLiteral("Loja"), QStringLiteral("Olá,\r\nSegue.\r\nObrigado!"), assunto,
+                   QStringLiteral("ana@loja.test"), QString(), QStringLiteral("loja@loja.test"));
+    ASSERT_EQ(mailer.callCount(QStringLiteral("/mailer/")), 1);
+    const QList<ParteForm> partes = partesDoForm(mailer.lastRequest(QStringLiteral("/mailer/")));
+    QStringList nomes;
+    for (const ParteForm &p : partes)
+        nomes << p.nome;
+    EXPECT_EQ(nomes, (QStringList{"from_name", "from_email", "to[][email]", "to[][name]", "subject", "body",
+                                  "tags", "file"}));
+    const auto campos = camposDoForm(mailer.lastRequest(QStringLiteral("/mailer/")));
+    EXPECT_EQ(campos.value(QStringLiteral("body")), QStringLiteral("Olá,\\nSegue.\\nObrigado!\\n"));
+    EXPECT_EQ(campos.value(QStringLiteral("subject")), QStringLiteral("Orçamento #1"));
+    EXPECT_EQ(campos.value(QStringLiteral("tags")), QStringLiteral("orcamento"));
+    ASSERT_EQ(partes.size(), 8);
+    EXPECT_EQ(partes.last().arquivo, QStringLiteral("orcamento1.pdf"));
+    EXPECT_TRUE(QDir(CaminhoPrograma(QStringLiteral("Orcamentos"))).entryList(QDir::Files).isEmpty())
+        << "the attachment is deleted after the send";
+
+    // A failed send raises and leaves the row unmarked; only a send the service took is recorded.
+    mailer.route(QStringLiteral("/mailer/"), FakeReply::text(QStringLiteral("indisponível"), 500));
+    EXPECT_ANY_THROW(dm.EnviarEmail(uid, QString(), QStringLiteral("x"), QStringLiteral("y"),
+                                    QStringLiteral("ana@loja.test"), QString(),
+                                    QStringLiteral("loja@loja.test")));
+    EXPECT_TRUE(QDir(CaminhoPrograma(QStringLiteral("Orcamentos"))).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Orcamento WHERE eMailEnviado = :s"),
+                    {{"s", Variant(true)}}),
+              0);
+    dm.MarcaEmailEnviado(uid, QStringLiteral("Loja <loja@loja.test>"));
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT eMailEnviadoPor FROM Orcamento WHERE UID = :u"), {{"u", Variant(uid)}})
+            .toString(),
+        QStringLiteral("Loja <loja@loja.test>"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Orcamento WHERE eMailEnviado = :s"),
+                    {{"s", Variant(true)}}),
+              1);
+    gRecibo().SetModeloEmailOrc(modeloAntes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TelasOrcamento, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

@@ -12,6 +12,7 @@
 #include "engine/DataHoraTran.h"
 #include "engine/TranDM.h"
 #include "engine/TransferOutbox.h"
+#include "engine/VendaOrcamento.h"
 #include "engine/qzDMServ.h"
 #include "objects/TipoTran.h"
 #include "objects/qzConfig.h"
@@ -365,6 +366,8 @@ std::int32_t TGravaMovEst::Grava() {
     GravaPagamentos();
     if (auto r = GravaItens()) return *r;
     FechaCabecalho();
+    if (novo && !ME.Orcamento().isEmpty())
+        VendaOrcamento::MarcaVendido(FDM.DB(), ME.Orcamento(), tranID, agora);
     AtualizaDebitosClientes();
     if (tr->Iniciou() && !FDM.FidControl.CanCommit(false)) return 56;
     MarcaDocumentoFiscal();
@@ -398,9 +401,10 @@ void TGravaMovEst::IniciaTransacao() {
     LogDebug(QStringLiteral("TDM.SalvaMovEstCustom: 2"));
     // Caixa is only read, but locked so that no close lands between the open-register check and the post.
     tr.emplace(FDM,
-               std::initializer_list<qz::db::Table *>{
-                   &FDM.tTran, &FDM.tITran, &FDM.tMovEst, &FDM.tMovEstTax, &FDM.tCli, &FDM.tProduto,
-                   &FDM.tCaixa, &FDM.tDebito, &FDM.tPagEsp, &FDM.tRecebiveis, &FDM.tProdFor, &FDM.tXMLCompra},
+               std::initializer_list<qz::db::Table *>{&FDM.tTran, &FDM.tITran, &FDM.tMovEst, &FDM.tMovEstTax,
+                                                      &FDM.tCli, &FDM.tProduto, &FDM.tCaixa, &FDM.tDebito,
+                                                      &FDM.tPagEsp, &FDM.tRecebiveis, &FDM.tProdFor,
+                                                      &FDM.tXMLCompra, &FDM.tOrc},
                true, QStringList{QStringLiteral("TransferOutbox")});
     for (qz::db::Table *t :
          {&FDM.tTran2, &FDM.tAuxTran, &FDM.tTranAux, &FDM.tAuxME, &FDM.tAuxITran, &FDM.tAuxCli})
@@ -409,6 +413,8 @@ void TGravaMovEst::IniciaTransacao() {
 
 std::optional<std::int32_t> TGravaMovEst::Confere() {
     if (const std::int32_t r = recusaEntrada(FDM.DB(), ME, novo)) return r;
+    if (novo && !ME.Orcamento().isEmpty())
+        if (const std::int32_t r = VendaOrcamento::Confere(FDM.DB(), ME.Orcamento())) return r;
 
     cash = FDM.NumCaixaAberto();
     if (cash == 0 && !ignoraCaixa && !ME.PodeSalvarSemCaixa() && !ME.PagPend()) return 26;

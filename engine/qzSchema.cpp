@@ -10,6 +10,7 @@ const qz::db::Schema &storeSchema() {
         addSharedTables(s);
         addMaintenanceTables(s);
         addProductTables(s);
+        addQuoteTables(s);
         return s;
     }();
     return schema;

@@ -19,6 +19,8 @@ void addSharedTables(qz::db::Schema &schema);
 void addMaintenanceTables(qz::db::Schema &schema);
 // The product register's columns and lists (categories, units, brand versions, kit totals).
 void addProductTables(qz::db::Schema &schema);
+// The quotes and their lines.
+void addQuoteTables(qz::db::Schema &schema);
 
 const qz::db::Schema &storeSchema();
 // The print templates a release delivers: an SQLite file "newDoc.db" holding the table newDoc, with the

@@ -43,6 +43,7 @@ enum TDireitoNum : int {
     drReceberDebitos = 63,
     drListaFornecedores = 64,
     drOrcamentos = 66,
+    drApagarOrcamentos = 67,
     drDevolucaoCliente = 71,
     drAbrirGaveta = 72,
     drComissao = 73,

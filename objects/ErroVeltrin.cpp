@@ -77,6 +77,8 @@ constexpr std::pair<int, const char *> Textos[] = {
     {70, "Já foi emitida uma NF-e para um cupom referenciado nessa NF"},
     {71, "Existe inutilização de número de NF rejeitada. É necessário resolver essa pendência antes de "
          "fechar o caixa."},
+    {72, "Já foi realizado a venda para esse orçamento"},
+    {73, "Não foi possível encontrar o orçamento"},
 };
 
 // Codes 500 to 564: an unhandled exception in a named store-server routine.

@@ -5,6 +5,10 @@
 
 #include <QString>
 
+// A sale that sells a quote already sold, and one whose quote no longer exists.
+constexpr int ceOrcamentoVendido = 72;
+constexpr int ceOrcamentoNaoEncontrado = 73;
+
 // The text of a result code; the empty text for a code without one (0 is success).
 QString MensagemErro(int CE);
 

@@ -221,6 +221,14 @@ void TqzMovEst::SetObsNF(bool v) {
     GravaValorLista(FExtra, QStringLiteral("obsnf"), v ? QStringLiteral("1") : QString());
 }
 
+QString TqzMovEst::Orcamento() const {
+    return LeValorLista(FExtra, QStringLiteral("orcamento")).trimmed();
+}
+
+void TqzMovEst::SetOrcamento(const QString &aUID) {
+    GravaValorLista(FExtra, QStringLiteral("orcamento"), aUID);
+}
+
 std::uint8_t TqzMovEst::ModoCompra() const {
     return std::uint8_t(LeValorLista(FExtra, QStringLiteral("ModoCompra")).trimmed().toInt());
 }

@@ -150,6 +150,10 @@ public:
     // The Extra line "obsnf" is "1"; setting false removes the line.
     bool ObsNF() const;
     void SetObsNF(bool v);
+    // The Extra line "orcamento": the UID of the quote this sale sells, which the store server marks sold in
+    // the sale's own database transaction.
+    QString Orcamento() const;
+    void SetOrcamento(const QString &aUID);
     QString Extra() const { return FExtra; }
     void SetExtra(const QString &v) { FExtra = v; }
     std::uint8_t TipoNFE() const { return FTipoNFE; }

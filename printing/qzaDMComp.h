@@ -103,6 +103,13 @@ public:
     // dbProduto follows the current dbITran row (not while mtITran is being filled).
     void PosicionaProduto();
 
+    // Posts a mail form (the text fields in order, then the PDF file, when named) to the mail service through
+    // the sending window; raises the error text. aRotina names the caller in the debug lines.
+    static void PostaEmail(const QString &aRotina, const QList<QPair<QString, QString>> &aCampos,
+                           const QString &aArquivo);
+    // The mail service takes the body as one line: each line followed by the two characters backslash and n.
+    static QString CorpoEmLinha(const QString &aBody);
+
 private:
     void criaTabelasMemoria();
     void tTranCalcFields(qz::db::Table &T);
@@ -119,8 +126,6 @@ private:
     // Loads the terminal's template of the type into repCustom, with the data sets of the current
     // transaction.
     void CarregaModelo(std::uint8_t aTipo);
-    // Posts a mail form through the sending window; raises the error text.
-    void PostaEmail(const QList<QPair<QString, QString>> &aCampos, const QString &aArquivo);
 
     TDados &FDados;
     std::unique_ptr<qz::report::Report> FRepCustom;

@@ -64,18 +64,6 @@ QString pastaCriada(const QString &nome) {
     return pasta;
 }
 
-// The service takes the body as one line: each line followed by the two characters backslash and n.
-QString corpoEmLinha(const QString &aBody) {
-    QString texto = aBody;
-    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList linhas = texto.split(u'\n');
-    if (!linhas.isEmpty() && linhas.last().isEmpty()) linhas.removeLast();
-    QString r;
-    for (const QString &l : linhas)
-        r += l + QStringLiteral("\\n");
-    return r;
-}
-
 // Removes the file when the scope ends, whatever happened.
 class ApagaNoFim {
 public:
@@ -148,9 +136,21 @@ QString TdmComp::GeraPDF(const QString &aID, std::uint8_t tipoRel) {
     return arquivo;
 }
 
-void TdmComp::PostaEmail(const QList<QPair<QString, QString>> &aCampos, const QString &aArquivo) {
+QString TdmComp::CorpoEmLinha(const QString &aBody) {
+    QString texto = aBody;
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList linhas = texto.split(u'\n');
+    if (!linhas.isEmpty() && linhas.last().isEmpty()) linhas.removeLast();
+    QString r;
+    for (const QString &l : linhas)
+        r += l + QStringLiteral("\\n");
+    return r;
+}
+
+void TdmComp::PostaEmail(const QString &aRotina, const QList<QPair<QString, QString>> &aCampos,
+                         const QString &aArquivo) {
     qz::net::MultipartStream form;
-    QString log = QStringLiteral("TdmComp.EnviarEmail - Parametros: \r\n");
+    QString log = aRotina + QStringLiteral(" - Parametros: \r\n");
     for (const auto &[nome, valor] : aCampos) {
         form.addFormField(nome, valor);
         log += nome + u'=' + valor + QStringLiteral("\r\n");
@@ -167,9 +167,9 @@ void TdmComp::PostaEmail(const QList<QPair<QString, QString>> &aCampos, const QS
         const QString url = TqelUrls::Instance().Url(QStringLiteral("mailer"), {}, true, true, true);
         const QString erro = TFrmSendEmail::Enviar(QUrl(url), form);
         if (!erro.isEmpty()) throw std::runtime_error(erro.toStdString());
-        LogDebug(QStringLiteral("TdmComp.EnviarEmail - OK!"));
+        LogDebug(aRotina + QStringLiteral(" - OK!"));
     } catch (const std::exception &e) {
-        LogDebug(QStringLiteral("TdmComp.EnviarEmail - Exception: ") + QString::fromUtf8(e.what()));
+        LogDebug(aRotina + QStringLiteral(" - Exception: ") + QString::fromUtf8(e.what()));
         throw;
     }
 }
@@ -188,12 +188,13 @@ bool TdmComp::EnviarEmail(const QString &aUID, const QString &aFromName, const Q
             .filePath(prefixoAnexo() + tTran.field(QStringLiteral("ID")).asString() + QStringLiteral(".pdf"));
     const ApagaNoFim apaga(arquivo);
     qz::report::PdfExport::write(repCustom().prepared(), arquivo);
-    PostaEmail({{QStringLiteral("from_name"), aFromName},
+    PostaEmail(QStringLiteral("TdmComp.EnviarEmail"),
+               {{QStringLiteral("from_name"), aFromName},
                 {QStringLiteral("from_email"), aFromEmail},
                 {QStringLiteral("to[][email]"), aToEmail},
                 {QStringLiteral("to[][name]"), aToName},
                 {QStringLiteral("subject"), aAssunto},
-                {QStringLiteral("body"), corpoEmLinha(aBody)},
+                {QStringLiteral("body"), CorpoEmLinha(aBody)},
                 {QStringLiteral("tags"), QStringLiteral("orcamento")}},
                arquivo);
     return true;
@@ -202,12 +203,13 @@ bool TdmComp::EnviarEmail(const QString &aUID, const QString &aFromName, const Q
 void TdmComp::EnviarEmail_Generico(const QString &aFromName, const QString &aFromEmail,
                                    const QString &aToName, const QString &aToEmail, const QString &aAssunto,
                                    const QString &aBody) {
-    PostaEmail({{QStringLiteral("from_name"), aFromName},
+    PostaEmail(QStringLiteral("TdmComp.EnviarEmail"),
+               {{QStringLiteral("from_name"), aFromName},
                 {QStringLiteral("from_email"), aFromEmail},
                 {QStringLiteral("to[][email]"), aToEmail},
                 {QStringLiteral("to[][name]"), aToName},
                 {QStringLiteral("subject"), aAssunto},
-                {QStringLiteral("body"), corpoEmLinha(aBody)},
+                {QStringLiteral("body"), CorpoEmLinha(aBody)},
                 {QStringLiteral("tags"), QStringLiteral("Tiluzaamento")}},
                QString());
 }

@@ -15,6 +15,7 @@
 #include "sales/qzaFrmObsItem.h"
 #include "sales/qzaFrmPagEspecie.h"
 #include "sales/qzaPanVendaProd3.h"
+#include "sales/qzafbOrcamento.h"
 #include "sales/qzafbVendas2.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
@@ -91,4 +92,9 @@ void RegistraVendas() {
     // The price lookup: Alt+F10 in the editor, F10 in the main window.
     GanchosVendas().TFProdutoPesquisa = [](TFrmME2 &aEditor) { TFProdutoPesquisa::Mostrar(&aEditor); };
     GanchosPri().ProcuraProduto = [] { TFProdutoPesquisa::Mostrar(QApplication::activeWindow()); };
+    if (!FramesPri::Classe(QStringLiteral("TfbOrcamento")))
+        FramesPri::Registra(QStringLiteral("TfbOrcamento"), ClasseFrm<TfbOrcamento>());
+    GanchosDados().RefreshOrcamento = [](TFrmBase &aAtivo) {
+        if (auto *o = qobject_cast<TfbOrcamento *>(&aAtivo)) o->Refresh();
+    };
 }

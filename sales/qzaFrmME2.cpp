@@ -38,6 +38,7 @@
 #include "sales/ComandosME2.h"
 #include "sales/DireitosVenda.h"
 #include "sales/GanchosVendas.h"
+#include "sales/LancaItemME.h"
 #include "sales/ModosME2.h"
 #include "sales/RecuperaVenda.h"
 #include "sales/ReescalaCombo.h"
@@ -507,6 +508,8 @@ std::uint8_t TFrmME2::Editar(bool aNovo, TqzMovEst &aME, bool aPodeSalvar) {
     } else {
         FTot->SetOpPagto(1);
     }
+    // 24.
+    if (FNovo && !FOrcamento.isEmpty()) CarregaOrcamento();
     // 25.
     aME.SetQelVersion(TqzVersaoInfo::Get().GetProgShortVer());
     // 26.
@@ -662,14 +665,7 @@ void TFrmME2::IniciaTotais() {
 }
 
 void TFrmME2::AtualizaDescricao(TqzItemMovEst &aItem) {
-    qz::db::Table &t = tPro();
-    if (!t.findKey({qint64(aItem.imProduto)})) return;
-    const QString descr = t.field(QStringLiteral("Descricao")).asString();
-    aItem.imProdutoDescr = cmMostrarCod->isChecked()
-                               ? t.field(QStringLiteral("Codigo")).asString() + QLatin1Char('-') + descr
-                               : descr;
-    aItem.imFracao = t.field(QStringLiteral("PermiteVendaFracionada")).asBool();
-    aItem.imPodeAlterarPreco = t.field(QStringLiteral("PodeAlterarPreco")).asBool();
+    DescricaoDoProduto(tPro(), aItem, cmMostrarCod->isChecked());
 }
 
 void TFrmME2::SomaItem(TqzItemMovEst &aItem) {
@@ -703,40 +699,8 @@ void TFrmME2::CarregaItens() {
 }
 
 void TFrmME2::LancaItem(const TParamProdAdd &p) {
-    // 1-2.
-    TqzItemMovEst *it = FME->NewIME();
-    if (p.aComboPai) FUID_ComboPai = it->imUID;
-    // 3-5.
-    it->imTipoTran = std::uint8_t(FME->Tipo());
-    it->imFidResgate = FME->FidResgate();
-    it->imProduto = p.aProdID;
-    it->imObs = p.aObs;
-    it->imQuant = double(p.aQuant);
-    it->imPromo = p.aPromo;
-    it->imDescItem = p.aDescItem;
-    it->imDescPerc = p.aDescPerc;
-    it->imDescPorPerc = p.aDescPorPerc;
-    it->imDadosFiscais = p.aDadosFiscais;
-    it->imxPed = p.xPed;
-    it->imiItemPed = p.iItemPed;
-    it->imComboPai = p.aComboPai;
-    it->imComboFilho = p.aComboFilho;
-    it->imNaoTaxado = p.aNaoTaxaProduto;
-    it->imUID_ComboPai = p.aComboFilho ? FUID_ComboPai : qz::Guid();
-    it->imTaxIsento = !FTot->TaxCobrado();
-    it->imTax_id = p.aTaxId;
-    it->imPermSemEstoque = p.aPermSemEstoque;
-    // 6.
-    if (FME->FidResgate()) {
-        it->imFidPontos = p.aFidPontos * it->imQuant;
-    } else if (ModoME2(FME->Tipo(), false).GravaPreco) {
-        it->imUnitario = p.aValorUnit;
-        // A kit child is priced by the same rule as when its kit is rescaled, so an edit back to the same
-        // quantity gives the same totals.
-        it->imTotalSemDesc =
-            p.aComboFilho ? TotalLinha(FME->Tipo(), SATAtivo(), it->imQuant, it->imUnitario) : p.aTotal;
-    }
-    it->imProdutoDescr = p.aDescr;
+    // 1-6.
+    TqzItemMovEst *it = &LancaItemME(*FME, p, !FTot->TaxCobrado(), SATAtivo(), FUID_ComboPai);
     // 7. The item's own discount counts in the transaction's from the start (a recovered line may carry one).
     FME->SetDescItens(FME->DescItens() + it->imDescItem);
     SomaItem(*it);

@@ -54,6 +54,9 @@ public:
     std::uint8_t Editar(bool aNovo, TqzMovEst &aME, bool aPodeSalvar);
     // A new editor with no owner, freed when it closes (the main data module's slot).
     static std::uint8_t EditarTran(bool aNovo, TqzMovEst &aME, bool aPodeSalvar);
+    // Sells a saved quote as an order: a new pending sale filled from the quote. The stored sale's ID, or 0
+    // when the user did not save.
+    static std::uint32_t VenderOrcamento(const QString &aUID, bool aEntregar = false);
 
     // An item launched by the item-entry panel (or recovered) becomes an item of the transaction.
     void LancaItem(const TParamProdAdd &aParam);
@@ -126,6 +129,8 @@ private:
     void AtualizaDescricao(TqzItemMovEst &aItem);
     void SomaItem(TqzItemMovEst &aItem);
     void CarregaItens();
+    // The quote being sold, into the new transaction.
+    void CarregaOrcamento();
     void RecuperaVenda();
     void TrataItemRemovido(TqzItemMovEst &aItem);
     void TrataItemAlterado(TqzItemMovEst &aItem);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "NosDoisBancos.h"
 #include "engine/qzSchema.h"
 #include "platform/core/Guid.h"
 #include "platform/db/ConnectionInfo.h"
@@ -154,26 +155,7 @@ int main(int argc, char **argv) {
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i)
         if (args[i] == QLatin1String("--products")) n = std::max(100, args[i + 1].toInt());
-    QTemporaryDir tmp;
-    {
-        auto db =
-            qz::db::Database::open(QStringLiteral("sqlite:") + tmp.filePath(QStringLiteral("store.db")));
-        roda("SQLite", *db, n);
-    }
-    const QString pg = qEnvironmentVariable("QZ_TEST_PG");
-    if (pg.isEmpty()) {
-        std::printf("PostgreSQL: QZ_TEST_PG not set, skipped\n");
-        return 0;
-    }
-    auto admin = qz::db::Database::open(pg);
-    const QString base = QStringLiteral("qz_bench_lista_%1").arg(QCoreApplication::applicationPid());
-    admin->execute(QStringLiteral("CREATE DATABASE %1").arg(base));
-    {
-        qz::db::ConnectionInfo info = qz::db::ConnectionInfo::parse(pg);
-        info.database = base;
-        auto db = qz::db::Database::open(info.toUrl());
-        roda("PostgreSQL", *db, n);
-    }
-    admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base));
+    qz::bench::nosDoisBancos("qz_bench_lista",
+                             [&](const char *nome, qz::db::Database &db) { roda(nome, db, n); });
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include "NosDoisBancos.h"
 #include "engine/qzSchema.h"
 #include "objects/TipoTran.h"
 #include "platform/core/Guid.h"
@@ -141,26 +142,7 @@ int main(int argc, char **argv) {
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i)
         if (args[i] == QLatin1String("--products")) n = std::max(100, args[i + 1].toInt());
-    QTemporaryDir tmp;
-    {
-        auto db =
-            qz::db::Database::open(QStringLiteral("sqlite:") + tmp.filePath(QStringLiteral("store.db")));
-        run("SQLite", *db, n);
-    }
-    const QString pg = qEnvironmentVariable("QZ_TEST_PG");
-    if (pg.isEmpty()) {
-        std::printf("PostgreSQL: QZ_TEST_PG not set, skipped\n");
-        return 0;
-    }
-    auto admin = qz::db::Database::open(pg);
-    const QString name = QStringLiteral("qz_bench_entry_%1").arg(QCoreApplication::applicationPid());
-    admin->execute(QStringLiteral("CREATE DATABASE %1").arg(name));
-    {
-        qz::db::ConnectionInfo info = qz::db::ConnectionInfo::parse(pg);
-        info.database = name;
-        auto db = qz::db::Database::open(info.toUrl());
-        run("PostgreSQL", *db, n);
-    }
-    admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    qz::bench::nosDoisBancos("qz_bench_entry",
+                             [&](const char *nome, qz::db::Database &db) { run(nome, db, n); });
     return 0;
 }

@@ -82,7 +82,8 @@ bool roda(test::DbKind kind, const char *nome, int vendas) {
     }
     auto dados = loja.entra();
     if (!dados->AbreDB()) {
-        std::fprintf(stderr, "%s: the store did not open: %s\n", nome, qPrintable(programa.mensagens.join('\n')));
+        std::fprintf(stderr, "%s: the store did not open: %s\n", nome,
+                     qPrintable(programa.mensagens.join('\n')));
         return false;
     }
     auto db = loja.abreBanco();
@@ -106,12 +107,14 @@ bool roda(test::DbKind kind, const char *nome, int vendas) {
             t.append();
             t.field(QStringLiteral("Descricao")).setString(QStringLiteral("Produto %1").arg(i + 1));
             t.field(QStringLiteral("NaoControlaEstoque")).setBool(true);
-            t.field(QStringLiteral("CustoUnitario")).setCurrency(Currency::fromString(QStringLiteral("1.37")));
+            t.field(QStringLiteral("CustoUnitario"))
+                .setCurrency(Currency::fromString(QStringLiteral("1.37")));
             t.post();
             produtos.push_back(t.field(QStringLiteral("ID")).asInt64());
         }
     }
-    const auto dinheiro = std::uint16_t(umValor(*db, QStringLiteral("SELECT MIN(ID) FROM Especie WHERE Tipo = 0")));
+    const auto dinheiro =
+        std::uint16_t(umValor(*db, QStringLiteral("SELECT MIN(ID) FROM Especie WHERE Tipo = 0")));
     // A card kind as a shop adds it (a new store has cash and the payment link only).
     std::uint16_t cartao = 0;
     {
@@ -131,7 +134,9 @@ bool roda(test::DbKind kind, const char *nome, int vendas) {
         std::fprintf(stderr, "%s: the card kind did not reach the terminal\n", nome);
         return false;
     }
-    const auto unitario = [](int i) { return Currency::fromInt(2 + i) + Currency::fromString(QStringLiteral("0.99")); };
+    const auto unitario = [](int i) {
+        return Currency::fromInt(2 + i) + Currency::fromString(QStringLiteral("0.99"));
+    };
     const Currency emDinheiro = Currency::fromInt(5);
 
     // The bare road: the same sale from a proxy of its own.
@@ -180,9 +185,9 @@ bool roda(test::DbKind kind, const char *nome, int vendas) {
         auto *e = qobject_cast<TFrmME2 *>(&d);
         if (!e) return d.reject();
         for (int i = 0; i < Itens; ++i)
-            painel->DoAddProd(std::uint32_t(produtos[size_t(i)]), 0, unitario(i), TotalLinha(ttVenda, false, 1, unitario(i)),
-                              {}, 0, false, 1, QString(), false, 0, QString(), QString(), QString(), 0, false, false,
-                              false, false);
+            painel->DoAddProd(std::uint32_t(produtos[size_t(i)]), 0, unitario(i),
+                              TotalLinha(ttVenda, false, 1, unitario(i)), {}, 0, false, 1, QString(), false,
+                              0, QString(), QString(), QString(), 0, false, false, false, false);
         posVenda = false;
         inicio = Clock::now();
         e->cmGravar->trigger();
@@ -201,7 +206,8 @@ bool roda(test::DbKind kind, const char *nome, int vendas) {
         const double b = bare();
         if (a < 0 || b < 0) {
             std::fprintf(stderr, "%s: sale %d was not stored (screen %s, bare %s)\n%s\n", nome, n,
-                         a < 0 ? "failed" : "ok", b < 0 ? "failed" : "ok", qPrintable(programa.mensagens.join('\n')));
+                         a < 0 ? "failed" : "ok", b < 0 ? "failed" : "ok",
+                         qPrintable(programa.mensagens.join('\n')));
             widgets::BaseDialog::setDriver({});
             return false;
         }
@@ -214,11 +220,12 @@ bool roda(test::DbKind kind, const char *nome, int vendas) {
     const std::int64_t gravadas = umValor(*db, QStringLiteral("SELECT COUNT(*) FROM Tran")) - antes;
     LiberaDmComp();
     const double t = mTela(), b = mBare();
-    std::printf("%s: %d sales of %d items, 2 kinds (%lld stored)\n"
-                "  F2 to the post-sale dialog  median %.2f ms\n"
-                "  bare SalvaMovEst            median %.2f ms\n"
-                "  the screen adds             %.2f ms (%.2fx the bare post; one screen refresh is 16.7 ms)\n",
-                nome, vendas, Itens, static_cast<long long>(gravadas), t, b, t - b, b > 0 ? t / b : 0.0);
+    std::printf(
+        "%s: %d sales of %d items, 2 kinds (%lld stored)\n"
+        "  F2 to the post-sale dialog  median %.2f ms\n"
+        "  bare SalvaMovEst            median %.2f ms\n"
+        "  the screen adds             %.2f ms (%.2fx the bare post; one screen refresh is 16.7 ms)\n",
+        nome, vendas, Itens, static_cast<long long>(gravadas), t, b, t - b, b > 0 ? t / b : 0.0);
     return gravadas == 2LL * (Aquecimento + vendas);
 }
 
@@ -232,6 +239,7 @@ int main(int argc, char **argv) {
     int vendas = 50;
     for (int i = 1; i + 1 < argc; ++i)
         if (QLatin1String(argv[i]) == QLatin1String("--sales")) vendas = std::max(1, std::atoi(argv[i + 1]));
-    const bool ok = roda(test::DbKind::Sqlite, "SQLite", vendas) && roda(test::DbKind::Postgres, "PostgreSQL", vendas);
+    const bool ok =
+        roda(test::DbKind::Sqlite, "SQLite", vendas) && roda(test::DbKind::Postgres, "PostgreSQL", vendas);
     return ok ? 0 : 1;
 }

@@ -2,10 +2,13 @@
 
 #include <memory>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -123,7 +126,19 @@ void TFrmOpcoes::showEvent(QShowEvent *event) {
     qApp->installEventFilter(this);
     if (FAlargou) return;
     FAlargou = true;
-    resize(width() + 1, height());
+    if (windowState() & Qt::WindowMaximized) return;
+    // Wide enough for the pages (no sideways scrolling) and tall enough for several of them, within the
+    // screen.
+    const QRect tela = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int folga = width() - SB->viewport()->width() + SB->verticalScrollBar()->sizeHint().width();
+    const int largura = std::min(SB->widget()->sizeHint().width() + folga, tela.width() * 9 / 10);
+    const int altura = std::min(height() - SB->viewport()->height() + SB->widget()->sizeHint().height(),
+                                tela.height() * 9 / 10);
+    resize(std::max(width() + 1, largura), std::max(height(), altura));
+    // Grown from its first size: kept whole on the screen.
+    QRect r = frameGeometry();
+    r.moveCenter(tela.center());
+    move(r.topLeft());
 }
 
 bool TFrmOpcoes::eventFilter(QObject *watched, QEvent *event) {

@@ -15,6 +15,12 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+
+#include <QScrollArea>
+
+#include <QScreen>
+
 #include "FilaImpressaoTeste.h"
 #include "OpcoesTerminalLoja.h"
 #include "base/TermID.h"
@@ -299,6 +305,10 @@ TEST_P(FrmConfigRec, InTheOptionsDialogThePagesNumberInTurnAndOneOkStoresEachPag
         EXPECT_EQ(pagina(0)->cbImprimir->text(), "1. Imprimir comprovante de VENDA");
         EXPECT_EQ(pagina(1)->cbImprimir->text(), "5. Imprimir comprovante de PAGAMENTO DE DÉBITO");
         EXPECT_EQ(pagina(2)->lbModelo->text(), "12. Modelo (layout) do comprovante");
+        // Opened as wide as its pages, whole on the screen.
+        EXPECT_FALSE(dlg.SB->horizontalScrollBar()->isVisible());
+        EXPECT_TRUE(dlg.screen()->availableGeometry().contains(dlg.frameGeometry()))
+            << dlg.frameGeometry().width() << "x" << dlg.frameGeometry().height();
         pagina(2)->cbImprimir->setChecked(true);
         pagina(1)->cbAutoPrint->setChecked(false);
         dlg.btnOk->click();

@@ -1,4 +1,5 @@
 #include "products/qzafbProdutos.h"
+#include "products/OpcoesProdutos.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -309,6 +310,7 @@ TfbProdutos::TfbProdutos(QWidget *AOwner) : TFrmBase(AOwner) {
         GanchosProdutos().AdicionaEtiqueta(*this);
     });
     liga(cmApagar, &QToolButton::clicked, [this] { cmApagarClick(); });
+    liga(cmCfg, &QToolButton::clicked, [this] { OpcoesProdutos(this); });
     liga(cmInativar, &QToolButton::clicked, [this] { cmInativarClick(); });
     liga(cmValidade, &QToolButton::clicked, [this] { cmAdicionarValidadeClick(); });
     liga(cmEtiqueta, &QToolButton::clicked, [this] {

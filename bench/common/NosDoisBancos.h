@@ -1,6 +1,6 @@
 #pragma once
-// Runs a benchmark body on a new SQLite file and then, when QZ_TEST_PG names a server, on a scratch PostgreSQL
-// database made for the run and dropped after it.
+// Runs a benchmark body on a new SQLite file and then, when QZ_TEST_PG names a server, on a scratch
+// PostgreSQL database made for the run and dropped after it.
 #include <cstdio>
 #include <functional>
 
@@ -12,7 +12,8 @@
 
 namespace qz::bench {
 
-inline void nosDoisBancos(const char *aPrefixo, const std::function<void(const char *, db::Database &)> &aCorpo) {
+inline void nosDoisBancos(const char *aPrefixo,
+                          const std::function<void(const char *, db::Database &)> &aCorpo) {
     QTemporaryDir tmp;
     {
         auto db = db::Database::open(QStringLiteral("sqlite:") + tmp.filePath(QStringLiteral("store.db")));

@@ -41,6 +41,7 @@
 #include "products/qzafbProdutos.h"
 #include "shell/FormManager.h"
 #include "shell/GanchosDados.h"
+#include "shell/qzaFrmOpcoes.h"
 
 namespace qz::test {
 namespace {
@@ -239,6 +240,21 @@ TEST_P(ProdutosLista, WithoutTheCostRightTheFinancialViewIsOff) {
     EXPECT_FALSE(lista->cmFinanceiro->isChecked());
     EXPECT_FALSE(lista->gridProdutos->footerVisible());
     EXPECT_FALSE(lista->cmApagar->isEnabled()) << "no right 14";
+}
+
+// The options button opens the product options, the scale page among them.
+TEST_P(ProdutosLista, TheOptionsButtonOpensTheProductOptions) {
+    QString titulo;
+    std::size_t paginas = 0;
+    widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
+        titulo = d.windowTitle();
+        if (auto *o = qobject_cast<TFrmOpcoes *>(&d)) paginas = o->Frms().size();
+        d.reject();
+    });
+    lista->cmCfg->click();
+    widgets::BaseDialog::setDriver({});
+    EXPECT_EQ(titulo, QStringLiteral("Opções para Produtos"));
+    EXPECT_EQ(paginas, 5u);
 }
 
 TEST_P(ProdutosLista, DeleteOnlyWithoutSalesOrKitsAndRecordsIt) {

@@ -126,7 +126,11 @@ void TFrmOpcoes::showEvent(QShowEvent *event) {
     qApp->installEventFilter(this);
     if (FAlargou) return;
     FAlargou = true;
-    if (windowState() & Qt::WindowMaximized) return;
+    // A size given by the caller (or maximised) stands.
+    if ((windowState() & Qt::WindowMaximized) || testAttribute(Qt::WA_Resized)) {
+        resize(width() + 1, height());
+        return;
+    }
     // Wide enough for the pages (no sideways scrolling) and tall enough for several of them, within the
     // screen.
     const QRect tela = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);

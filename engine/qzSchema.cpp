@@ -18,7 +18,9 @@ const qz::db::Schema &storeSchema() {
 
 qz::db::SchemaSync::Report upgradeStoreDatabase(qz::db::Database &db) {
     db.setSchema(&storeSchema());
-    return qz::db::SchemaSync::apply(db, storeSchema());
+    const qz::db::SchemaSync::Report report = qz::db::SchemaSync::apply(db, storeSchema());
+    fillProductCodeNumbers(db);
+    return report;
 }
 
 void checkStoreTables(qz::db::Database &db, const QStringList &tables) {

@@ -1,7 +1,9 @@
 // The product register as the product editor keeps it: the product's own columns, the category and unit
 // lists, brand versions, the supplier links' order and the kit items' totals; the product list's code
 // indexes, word index and deletion record.
+#include "base/NumeroDoCodigo.h"
 #include "engine/qzSchema.h"
+#include "platform/db/Query.h"
 #include "platform/db/WordIndex.h"
 
 void addProductTables(qz::db::Schema &s) {
@@ -143,4 +145,32 @@ void addProductTables(qz::db::Schema &s) {
 
     // The tax authority's reason for a fiscal document's last answer, shown in the rejected list.
     s.table(QStringLiteral("NFE")).wmemo("xMotivo");
+}
+
+void fillProductCodeNumbers(qz::db::Database &db) {
+    // A row written before the numbers were kept has none; a number already there is left as it is.
+    qz::db::Query rows(db, QStringLiteral("SELECT ID, Codigo, Codigo2 FROM Produto "
+                                          "WHERE CodigoNum IS NULL OR Codigo2Num IS NULL"));
+    rows.open();
+    if (rows.isEmpty()) return;
+    const bool own = !db.inTransaction();
+    if (own) db.beginTransaction();
+    try {
+        // RecVer rises as on any write of the row, so an editor open on it meanwhile sees the change.
+        qz::db::Query up(
+            db,
+            QStringLiteral(
+                "UPDATE Produto SET CodigoNum = COALESCE(CodigoNum, :n), "
+                "Codigo2Num = COALESCE(Codigo2Num, :n2), RecVer = COALESCE(RecVer, 0) + 1 WHERE ID = :id"));
+        for (rows.first(); !rows.eof(); rows.next()) {
+            up.setParam(QStringLiteral("n"), std::int64_t(numeroDoCodigo(rows.field(1).asString())));
+            up.setParam(QStringLiteral("n2"), std::int64_t(numeroDoCodigo(rows.field(2).asString())));
+            up.setParam(QStringLiteral("id"), rows.field(0).asInt64());
+            up.exec();
+        }
+        if (own) db.commit();
+    } catch (...) {
+        if (own && db.inTransaction()) db.rollback();
+        throw;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "base/NumeroDoCodigo.h"
 #include "base/qzDebugLog.h"
 #include "objects/qzConfig.h"
 #include "objects/qzErros.h"
@@ -14,15 +15,6 @@
 #include "shell/Dados.h"
 
 namespace qz::products {
-
-std::uint32_t numeroDoCodigo(const QString &codigo) {
-    const QString t = codigo.trimmed();
-    if (t.isEmpty() || t.size() > 10) return 0;
-    for (QChar c : t)
-        if (c < u'0' || c > u'9') return 0;
-    const qulonglong n = t.toULongLong();
-    return n <= std::numeric_limits<std::uint32_t>::max() ? std::uint32_t(n) : 0;
-}
 
 bool codigoEmUso(TDados &aDados, const QString &codigo) {
     db::Query q(aDados.Db(), QStringLiteral("select count(*) from Produto where Codigo = :c"));

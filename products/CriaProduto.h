@@ -26,8 +26,6 @@ struct NovoProduto {
     bool CadastroRapido = false;
 };
 
-// The numeric value of a code made only of digits that fits the column; 0 for any other.
-std::uint32_t numeroDoCodigo(const QString &codigo);
 // Whether an active or inactive product already holds the code (trimmed, exact).
 bool codigoEmUso(TDados &aDados, const QString &codigo);
 // The rule of the store's fiscal documents that the code breaks (SAT: digits only), as its message; empty

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/NumeroDoCodigo.h"
 #include "base/qzDebugLog.h"
 #include "objects/CatalogoDireitos.h"
 #include "objects/TipoTran.h"
@@ -353,7 +354,7 @@ void TFrmProdPesq::Pesquisa() {
     } else if (ListaPorIndice(QStringLiteral("ICodigo"), texto, 11) ||
                ListaPorIndice(QStringLiteral("ICodigo2"), texto, 11) ||
                ListaPorIndice(QStringLiteral("IEanGtin"), texto, 7)) {
-    } else if (const std::uint32_t n = qz::products::numeroDoCodigo(texto); n != 0 && ListaPorNumero(n)) {
+    } else if (const std::uint32_t n = numeroDoCodigo(texto); n != 0 && ListaPorNumero(n)) {
     } else if (!ListaPorIndice(cbSuperBusca->isChecked() ? QStringLiteral("ISuperBusca")
                                                          : QStringLiteral("IDescricao"),
                                texto, 22)) {
@@ -559,6 +560,8 @@ void TFrmProdPesq::MudouLinha() {
     }
 }
 
+// The panel's own Enter takes the list's current row when it has no product, so this step never replays
+// that key: it only brings the panel's product in line with the row.
 void TFrmProdPesq::Sincroniza() {
     if (FPan.TextoProd().isEmpty() && FPan.ProdTemFoco()) {
         FPan.SetIDProd(0);

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "base/qzDebugLog.h"
@@ -40,6 +41,7 @@
 #include "platform/widgets/MessageBoxes.h"
 #include "products/CriaProduto.h"
 #include "products/RegrasProduto.h"
+#include "products/TaxGroup.h"
 #include "products/fbMEPend.h"
 #include "products/fbMovEst.h"
 #include "products/qzaFrmBasicTextEdit.h"
@@ -48,6 +50,7 @@
 #include "products/qzaFrmConfigFid.h"
 #include "products/qzaFrmConfigPrecoAuto.h"
 #include "products/qzaFrmConfig_BalPreco.h"
+#include "products/qzaFrmProduto_Estoque.h"
 #include "shell/Dados.h"
 #include "shell/MostraExcecao.h"
 
@@ -89,6 +92,13 @@ QString textoNumero(double v, int decimais) {
     }
     return s.replace(u'.', u',');
 }
+// "min=10, max=50": each limit only when it is there.
+QString textoLimites(double aMinimo, double aMaximo) {
+    QStringList partes;
+    if (aMinimo > 0.01) partes << QStringLiteral("min=") + textoNumero(aMinimo, 2);
+    if (aMaximo > 0.01) partes << QStringLiteral("max=") + textoNumero(aMaximo, 2);
+    return partes.join(QStringLiteral(", "));
+}
 double numeroDoTexto(const QString &texto) {
     QString t = texto.trimmed();
     if (t.contains(u',')) t = t.remove(u'.').replace(u',', u'.');
@@ -100,14 +110,17 @@ void logDebugProduto(const QString &texto, bool aComClasse = true) {
     if (IniLocal().value(QStringLiteral("DebugProduto")).trimmed().compare(u"S", Qt::CaseInsensitive) == 0)
         LogDebugClassEx(aComClasse ? QStringLiteral("TFrmProduto") : QString(), texto, true);
 }
+void dialogoAusente(const char *aDialogo) {
+    MsgInfo(QStringLiteral("O diálogo %1 ainda não está disponível neste programa.")
+                .arg(QLatin1String(aDialogo)));
+}
 // A picker or editor of a later screen: its slot, or the message that names it.
 void chamaGancho(const std::function<void(TFrmProduto &)> &aGancho, const char *aDialogo,
                  TFrmProduto &aForm) {
     if (aGancho)
         aGancho(aForm);
     else
-        MsgInfo(QStringLiteral("O diálogo %1 ainda não está disponível neste programa.")
-                    .arg(QLatin1String(aDialogo)));
+        dialogoAusente(aDialogo);
 }
 void logFormShow(int aPasso) {
     logDebugProduto(QStringLiteral("TFrmProduto.FormShow - %1").arg(aPasso), false);
@@ -323,8 +336,22 @@ void TFrmProduto::CriaControles() {
     cbUnid->setMinimumWidth(120);
     cbPermiteFrac =
         marca(gEst, "cbPermiteFrac", QStringLiteral("Permite fracionamento (Ex: venda por peso/kg)"));
-    edEstoqueMin = caixa(gEst, "edEstoqueMin", 20);
-    edEstoqueMax = caixa(gEst, "edEstoqueMax", 20);
+    edLimites = caixa(gEst, "edLimites");
+    edLimites->setReadOnly(true);
+    edLimites->installEventFilter(this);
+    FrmEstoque = new TFrmProd_Estoque(this);
+    FrmEstoque->setWindowFlags(Qt::Popup);
+    FrmEstoque->hide();
+    FrmEstoque->FOnChange = [this] { AtualizaEstado(); };
+    FrmEstoque->FOnFocusNext = [this] { DepoisDosLimites(); };
+    FrmEstoque->FOnFechar = [this] {
+        FrmEstoque->hide();
+        edLimites->setFocus(Qt::PopupFocusReason);
+    };
+    FrmEstoque->FOnGravar = [this] {
+        FrmEstoque->hide();
+        if (cmGravar->isEnabled()) cmGravar->click();
+    };
     fe->addWidget(new QLabel(QStringLiteral("Estoque Atual")), 0, 0);
     fe->addWidget(edEstoqueAtual, 0, 1);
     fe->addWidget(cbNaoControlaEstoque, 0, 2);
@@ -344,12 +371,7 @@ void TFrmProduto::CriaControles() {
     }
     fe->addLayout(botoesUnid, 2, 1, 1, 2);
     fe->addWidget(new QLabel(QStringLiteral("Limites de Estoque")), 3, 0);
-    auto *lim = new QHBoxLayout;
-    lim->addWidget(new QLabel(QStringLiteral("min")));
-    lim->addWidget(edEstoqueMin);
-    lim->addWidget(new QLabel(QStringLiteral("max")));
-    lim->addWidget(edEstoqueMax);
-    fe->addLayout(lim, 3, 1, 1, 2);
+    fe->addWidget(edLimites, 3, 1, 1, 2);
     gd->addWidget(gEst, 1, 1);
 
     gd->addWidget(new QLabel(QStringLiteral("Observações")), 2, 0);
@@ -503,6 +525,15 @@ void TFrmProduto::CriaControles() {
     panST->hide();
     panCombustivel->hide();
     ltrib->addWidget(panBrasil);
+    gbTax = new qz::products::TaxGroup(tsTributacao);
+    gbTax->hide();
+    ltrib->addWidget(gbTax);
+    connect(gbTax->btTaxa, &QToolButton::clicked, this, [this] { PesquisaTaxa(); });
+    connect(gbTax->lkTaxaPadrao, &QPushButton::clicked, this, [this] {
+        if (!Ganchos().TFrmTaxPesq_Pesquisar) return dialogoAusente("TFrmTaxPesq");
+        Ganchos().TFrmTaxPesq_Pesquisar(this, ConfigGlobal().tax_id_def);
+        gbTax->AtualizaNome();
+    });
     ltrib->addStretch();
     pgPaginas->addTab(tsTributacao, QStringLiteral("Tributação"));
 
@@ -815,12 +846,9 @@ void TFrmProduto::MostraRow() {
     edEstoqueAtual->setText(textoNumero(FEstoqueAnt, 5));
     cbNaoControlaEstoque->setChecked(b("NaoControlaEstoque"));
     cbPermiteFrac->setChecked(b("PermiteVendaFracionada"));
-    const auto limite = [this](const char *n) {
-        const double v = MT->field(QLatin1String(n)).asDouble();
-        return v > 0 ? textoNumero(v, 2) : QString();
-    };
-    edEstoqueMin->setText(limite("EstoqueMin"));
-    edEstoqueMax->setText(limite("EstoqueMax"));
+    FrmEstoque->InitData(MT->field(QStringLiteral("EstoqueMin")).asDouble(),
+                         MT->field(QStringLiteral("EstoqueMax")).asDouble());
+    gbTax->Mostra(*MT);
     edObs->setPlainText(s("Obs"));
     cbCombo->setChecked(b("Combo"));
     edNCM->setText(s("NCM"));
@@ -883,8 +911,9 @@ void TFrmProduto::MostraRow() {
 
 void TFrmProduto::AtualizaEstado() {
     const bool controla = !cbNaoControlaEstoque->isChecked();
-    edEstoqueMin->setEnabled(controla);
-    edEstoqueMax->setEnabled(controla);
+    edLimites->setEnabled(controla);
+    edLimites->setText(controla ? textoLimites(FrmEstoque->Minimo(), FrmEstoque->Maximo()) : QString());
+    if (!controla) FrmEstoque->hide();
     edEstoqueAtual->setEnabled(controla && !FDesabilitaEstAtual);
     edEstoqueAtual->setReadOnly(FDesabilitaEstAtual || !direito(drEntradaEstoque) ||
                                 !direito(drSaidaEstoque));
@@ -933,6 +962,7 @@ void TFrmProduto::AtualizaEstado() {
 void TFrmProduto::AtualizaFiscal() {
     const bool brasil = ConfigGlobal().PaisBrasil();
     panBrasil->setVisible(brasil);
+    gbTax->setVisible(!brasil);
     pgPaginas->setTabText(pgPaginas->indexOf(tsTributacao),
                           brasil ? QStringLiteral("Tributação") : QStringLiteral("Taxa"));
     // The scale export is a Brazilian scale's file.
@@ -1183,6 +1213,7 @@ void TFrmProduto::PassaRow() {
     for (const auto &[n, ed] : {std::pair{"pGLP", edPGLP}, std::pair{"pGNn", edPGNn},
                                 std::pair{"pGNi", edPGNi}, std::pair{"vPart", edVPart}})
         numero(n, ed);
+    gbTax->Passa(*MT);
 }
 
 bool TFrmProduto::Checa() {
@@ -1286,8 +1317,8 @@ bool TFrmProduto::Checa() {
     }
     if (!FRef.isEmpty()) MT->field(QStringLiteral("Ref")).setString(FRef);
     // 16
-    const double minimo = numeroDoTexto(edEstoqueMin->text());
-    const double maximo = numeroDoTexto(edEstoqueMax->text());
+    const double minimo = FrmEstoque->Minimo();
+    const double maximo = FrmEstoque->Maximo();
     MT->field(QStringLiteral("EstoqueMin")).setDouble(minimo);
     MT->field(QStringLiteral("EstoqueMax")).setDouble(maximo);
     // 17
@@ -1553,12 +1584,12 @@ void TFrmProduto::OrdemTab() {
          cbNaoControlaEstoque,
          cbUnid,
          cbPermiteFrac,
-         edEstoqueMin,
-         edEstoqueMax,
+         edLimites,
          edObs},
         {cbCombo},
         {edNCM, edCEST, edBrTrib, btMVAPauta, cbProdPropria, cbBeneficio, edCBenef, edCodANP, edDescANP,
-         edPGLP, edPGNn, edPGNi, edVPart},
+         edPGLP, edPGNn, edPGNi, edVPart, gbTax->edTaxa, gbTax->btTaxa, gbTax->cbSeguirTaxa,
+         gbTax->cbSemTaxa},
         {lbFornecedores},
         {cbSeguirBalPadrao, rbBalPeso, rbBalPreco, edComissao, rbComissaoPreco, rbComissaoLucro,
          cbSeguirComissao, cbFidelidade, edFidPontos, cbPromocional, edProDtIni, edProDtFim, edPrecoPromo},
@@ -1587,10 +1618,55 @@ void TFrmProduto::FocaPagina() {
         else
             cbUnid->setFocus();
     } else if (pagina == tsTributacao) {
-        if (!panBrasil->isHidden()) edNCM->setFocus();
+        if (!panBrasil->isHidden())
+            edNCM->setFocus();
+        else if (!gbTax->isHidden())
+            gbTax->edTaxa->setFocus();
     } else if (pagina == tsFornecedores) {
         lbFornecedores->setFocus();
     }
+}
+
+void TFrmProduto::MostraLimites() {
+    if (!edLimites->isEnabled() || FrmEstoque->isVisible()) return;
+    FrmEstoque->adjustSize();
+    FrmEstoque->move(edLimites->mapToGlobal(QPoint(0, edLimites->height())));
+    FrmEstoque->show();
+    FrmEstoque->FocusFirst();
+}
+
+void TFrmProduto::DepoisDosLimites() {
+    FrmEstoque->hide();
+    if (!panBrasil->isHidden()) {
+        pgPaginas->setCurrentWidget(tsTributacao);
+        edNCM->setFocus();
+    } else if (!gbTax->isHidden()) {
+        pgPaginas->setCurrentWidget(tsTributacao);
+        (gbTax->edTaxa->isEnabled() ? static_cast<QWidget *>(gbTax->edTaxa) : gbTax->cbSeguirTaxa)
+            ->setFocus();
+    } else {
+        VaiParaFornecedores();
+    }
+}
+
+void TFrmProduto::PesquisaTaxa() {
+    if (!Ganchos().TFrmTaxPesq_Pesquisar) return dialogoAusente("TFrmTaxPesq");
+    if (const auto escolhida = Ganchos().TFrmTaxPesq_Pesquisar(this, gbTax->TaxId().value_or(0)))
+        gbTax->Escolhe(*escolhida);
+}
+
+bool TFrmProduto::eventFilter(QObject *watched, QEvent *event) {
+    // Not when the focus comes back from the panel itself or from another window.
+    const auto entrou = [event] {
+        if (event->type() == QEvent::MouseButtonPress) return true;
+        if (event->type() != QEvent::FocusIn) return false;
+        const Qt::FocusReason r = static_cast<QFocusEvent *>(event)->reason();
+        return r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason;
+    };
+    if (watched == edLimites && entrou())
+        QMetaObject::invokeMethod(
+            this, [this] { MostraLimites(); }, Qt::QueuedConnection);
+    return BaseDialog::eventFilter(watched, event);
 }
 
 void TFrmProduto::VaiParaFornecedores() {
@@ -1630,16 +1706,10 @@ void TFrmProduto::keyPressEvent(QKeyEvent *event) {
                 btMVAPauta->setFocus();
             else
                 VaiParaFornecedores();
-        } else if (foco == btMVAPauta) {
+        } else if (foco == btMVAPauta || foco == gbTax->edTaxa) {
             VaiParaFornecedores();
-        } else if (foco == edEstoqueMax) {
-            // The limits lead on to the fiscal data, or to the suppliers where there are none.
-            if (!panBrasil->isHidden()) {
-                pgPaginas->setCurrentWidget(tsTributacao);
-                edNCM->setFocus();
-            } else {
-                VaiParaFornecedores();
-            }
+        } else if (foco == edLimites) {
+            MostraLimites();
         } else {
             QMetaObject::invokeMethod(
                 this, [this] { focusNextChild(); }, Qt::QueuedConnection);

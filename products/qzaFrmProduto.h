@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QHash>
@@ -31,6 +32,10 @@ class QWidget;
 class TfbMovEst;
 class TfrmCombo;
 class TfbMEPend;
+class TFrmProd_Estoque;
+namespace qz::products {
+class TaxGroup;
+} // namespace qz::products
 namespace qz::db {
 class Database;
 class MemTable;
@@ -51,6 +56,10 @@ public:
         std::function<void(TFrmProduto &)> TFrmBRTribPesq_Pesquisar;
         std::function<void(TFrmProduto &)> TFrmMVAPauta_Editar;
         std::function<void(TFrmProduto &)> TFrmListaFornecedores_Pesquisar;
+        // The tax picker on the given tax: the chosen one, nothing when cancelled. "Definir taxa padrão"
+        // opens it too, to keep the store's taxes.
+        std::function<std::optional<std::uint32_t>(QWidget *aOwner, std::uint32_t aTaxId)>
+            TFrmTaxPesq_Pesquisar;
     };
     static TGanchos &Ganchos();
 
@@ -73,6 +82,12 @@ public:
     // The fiscal page by country and by the product's tax rule (the ST and fuel groups); again after the
     // rule changes.
     void AtualizaFiscal();
+    // The limits panel under "Limites de Estoque", and where its Enter leads: the fiscal data, else the
+    // suppliers.
+    void MostraLimites();
+    void DepoisDosLimites();
+    // The tax picker's choice becomes the product's tax.
+    void PesquisaTaxa();
 
     bool FNovo = false;
     bool FClone = false;
@@ -121,8 +136,9 @@ public:
     QLineEdit *edEstoqueAtual;
     QCheckBox *cbNaoControlaEstoque;
     QCheckBox *cbPermiteFrac;
-    QLineEdit *edEstoqueMin;
-    QLineEdit *edEstoqueMax;
+    // "Limites de Estoque": the limits as text; entering it drops the limits panel down.
+    QLineEdit *edLimites;
+    TFrmProd_Estoque *FrmEstoque;
     QPlainTextEdit *edObs;
     QCheckBox *cbCombo;
     // The kit's components, enabled while "Kit / Combo" is ticked.
@@ -131,8 +147,9 @@ public:
     QLineEdit *edCEST;
     QLineEdit *edBrTrib;
     QLabel *lbBrTribNome;
-    // The Brazilian group; outside Brazil the page is "Taxa".
+    // The Brazilian group; outside Brazil the page is "Taxa" with the tax group instead.
     QWidget *panBrasil;
+    qz::products::TaxGroup *gbTax;
     // ICMS ST, shown when the tax rule has substitution: how its base is found and the values per state.
     QWidget *panST;
     QPushButton *btMVAPauta;
@@ -203,6 +220,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct TFornecedor {

@@ -218,4 +218,63 @@ TEST_P(StoreSchema, ProductsOfAnOlderStoreAreFoundByCodeAndDescriptionInAnyCaseO
         EXPECT_EQ(search(c.index, QString::fromUtf8(c.typed)), c.rows) << c.index << " " << c.typed;
 }
 
+TEST_P(StoreSchema, AnOlderStoresProductsGetTheNumbersOfTheirCodes) {
+    Schema old;
+    old.table(QStringLiteral("Produto"))
+        .autoInc(QStringLiteral("ID"))
+        .wstr(QStringLiteral("Codigo"), 30)
+        .wstr(QStringLiteral("Codigo2"), 30)
+        .u32(QStringLiteral("CodigoNum"))
+        .wstr(QStringLiteral("Descricao"), 100);
+    db->setSchema(&old);
+    SchemaSync::apply(*db, old);
+    struct Case {
+        const char *codigo, *codigo2;
+        std::int64_t codigoNum, codigo2Num;
+    } cases[] = {
+        {"123", "", 123, 0},       {"00042", "7", 42, 7}, {" 77 ", nullptr, 77, 0},
+        {"AB-1", "99", 0, 99},     {"12.5", "1e3", 0, 0}, {"4294967295", "4294967296", 4294967295LL, 0},
+        {"", "12345678901", 0, 0},
+    };
+    for (const Case &c : cases) {
+        Query ins(*db,
+                  QStringLiteral("INSERT INTO Produto (Codigo, Codigo2, Descricao) VALUES (:c, :c2, 'x')"));
+        ins.setParam(QStringLiteral("c"), QString::fromLatin1(c.codigo));
+        if (c.codigo2)
+            ins.setParam(QStringLiteral("c2"), QString::fromLatin1(c.codigo2));
+        else
+            ins.setNull(QStringLiteral("c2"));
+        ins.exec();
+    }
+    // A row that already has its number keeps it, whatever its code says.
+    db->execute(QStringLiteral("INSERT INTO Produto (Codigo, CodigoNum, Descricao) VALUES ('555', 9, 'y')"));
+
+    upgradeStoreDatabase(*db);
+    const auto numeros = [&](const QString &descricao) {
+        Query q(*db, QStringLiteral("SELECT Codigo, CodigoNum, Codigo2Num FROM Produto WHERE Descricao = :d "
+                                    "ORDER BY ID"));
+        q.setParam(QStringLiteral("d"), descricao);
+        q.open();
+        std::vector<std::pair<std::int64_t, std::int64_t>> out;
+        for (; !q.eof(); q.next()) {
+            EXPECT_FALSE(q.field(1).isNull()) << q.field(0).asString().toStdString();
+            out.emplace_back(q.field(1).asInt64(), q.field(2).asInt64());
+        }
+        return out;
+    };
+    const auto filled = numeros(QStringLiteral("x"));
+    ASSERT_EQ(filled.size(), std::size(cases));
+    for (size_t i = 0; i < filled.size(); ++i) {
+        EXPECT_EQ(filled[i].first, cases[i].codigoNum) << cases[i].codigo;
+        EXPECT_EQ(filled[i].second, cases[i].codigo2Num) << cases[i].codigo;
+    }
+    const auto kept = numeros(QStringLiteral("y"));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].first, 9);
+    // Found by its number afterwards, as a product the editor wrote.
+    Query porNumero(*db, QStringLiteral("SELECT count(*) FROM Produto WHERE CodigoNum = 42"));
+    porNumero.open();
+    EXPECT_EQ(porNumero.field(0).asInt64(), 1);
+}
+
 QZ_DB_BACKENDS(StoreSchema);

@@ -27,6 +27,7 @@
 #include "products/qzaFrmConfigPrecoAuto.h"
 #include "products/qzaFrmConfigQuickCad.h"
 #include "products/qzaFrmProduto.h"
+#include "products/qzaFrmProduto_Estoque.h"
 #include <QDoubleSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
@@ -94,10 +95,7 @@ TEST_P(FrmProdutoLoja, EachBadInputStopsTheSaveWithItsMessageAndWritesNothing) {
         const char *mensagem;
     } casos[] = {
         {"minimo sem maximo passa, maximo abaixo do minimo nao",
-         [](TFrmProduto &f) {
-             f.edEstoqueMin->setText(QStringLiteral("10"));
-             f.edEstoqueMax->setText(QStringLiteral("4"));
-         },
+         [](TFrmProduto &f) { f.FrmEstoque->InitData(10, 4); },
          "O estoque mínimo (10,00) está maior que o limite máximo (4,00)"},
         {"preco de 11 digitos", [](TFrmProduto &f) { f.edPreco->setText(QStringLiteral("100000000,00")); },
          "O preço de venda informado não é válido"},
@@ -147,7 +145,7 @@ TEST_P(FrmProdutoLoja, EachBadInputStopsTheSaveWithItsMessageAndWritesNothing) {
     }
     // A minimum with no maximum is a product's ordinary limit.
     TFrmProduto &f = abre(id);
-    f.edEstoqueMin->setText(QStringLiteral("10"));
+    f.FrmEstoque->InitData(10, 0);
     EXPECT_TRUE(f.Grava()) << programa.mensagens.join(u'\n').toStdString();
     EXPECT_EQ(valor(QStringLiteral("select EstoqueMin from Produto where ID = :i"), {{"i", Variant(id)}})
                   .toDouble(),

@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "LojaAberta.h"
@@ -31,10 +33,12 @@
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "products/CriaProduto.h"
+#include "products/TaxGroup.h"
 #include "products/qzaFrmAjustaTamCod.h"
 #include "products/qzaFrmBasicTextEdit.h"
 #include "products/qzaFrmProdSemFid.h"
 #include "products/qzaFrmProduto.h"
+#include "products/qzaFrmProduto_Estoque.h"
 #include "shell/Dados.h"
 #include "shell/TabelasDados.h"
 
@@ -85,6 +89,11 @@ protected:
         form = std::make_unique<TFrmProduto>();
         form->Novo(*tab, false);
         return *form;
+    }
+    // A tax of the store; its number.
+    std::int64_t taxa(const QString &nome) {
+        executa(QStringLiteral("insert into tax (nome, perc) values (:n, 0)"), {{"n", Variant(nome)}});
+        return valor(QStringLiteral("select max(tax_id) from tax")).toInt64();
     }
     std::pair<std::int64_t, std::int64_t> numeros(const QString &onde, const Params &p) {
         db::Query q =
@@ -271,7 +280,11 @@ TEST_P(ProdutoEditor, EnterWalksTheFormAndTheFunctionKeysReachTheirDialogs) {
     };
     EXPECT_EQ(enter(f.edDescricao), f.cbCategoria);
     EXPECT_EQ(enter(f.edPesoBruto), f.cbMarca);
-    EXPECT_EQ(enter(f.edEstoqueMax), f.edNCM);
+    // Enter in the limits box drops the limits down; Enter through them leads on to the fiscal data.
+    EXPECT_EQ(enter(f.edLimites), f.edLimites);
+    EXPECT_TRUE(f.FrmEstoque->isVisible());
+    EXPECT_EQ(enter(f.FrmEstoque->edMax), f.edNCM);
+    EXPECT_FALSE(f.FrmEstoque->isVisible());
     EXPECT_EQ(f.pgPaginas->currentWidget(), f.tsTributacao);
     EXPECT_EQ(enter(f.edBrTrib), f.btMVAPauta);
     EXPECT_EQ(enter(f.btMVAPauta), f.lbFornecedores);
@@ -434,6 +447,196 @@ TEST_P(ProdutoEditor, TheNotPrizeNoticeNamesTheProductAndOpensItsEditor) {
     }
 }
 
+// A store outside Brazil, with two taxes, the first the store's default.
+class ForaDoBrasil {
+public:
+    explicit ForaDoBrasil(const std::function<std::int64_t(const QString &)> &taxa)
+        : FPais(ConfigGlobal().Pais), FPadrao(ConfigGlobal().tax_id_def) {
+        ConfigGlobal().Pais = QStringLiteral("AR");
+        iva21 = taxa(QStringLiteral("IVA 21%"));
+        iva105 = taxa(QStringLiteral("IVA 10,5%"));
+        ConfigGlobal().tax_id_def = std::uint32_t(iva21);
+    }
+    ~ForaDoBrasil() {
+        ConfigGlobal().Pais = FPais;
+        ConfigGlobal().tax_id_def = FPadrao;
+    }
+    std::int64_t iva21 = 0, iva105 = 0;
+
+private:
+    QString FPais;
+    std::uint32_t FPadrao;
+};
+
+TEST_P(ProdutoEditor, OutsideBrazilTheTaxPageKeepsTheProductsOwnTaxTheDefaultOrNone) {
+    ForaDoBrasil fora([this](const QString &nome) { return taxa(nome); });
+    const std::int64_t id =
+        cadastrado(QStringLiteral("700"), QStringLiteral("Yerba mate 1 kg"),
+                   [&](db::Table &t) { t.field(QStringLiteral("tax_id")).setInt64(fora.iva105); });
+    TFrmProduto &f = abre(id);
+    EXPECT_EQ(f.pgPaginas->tabText(f.pgPaginas->indexOf(f.tsTributacao)), QStringLiteral("Taxa"));
+    EXPECT_TRUE(f.panBrasil->isHidden());
+    EXPECT_FALSE(f.gbTax->isHidden());
+    EXPECT_EQ(f.gbTax->title(), QStringLiteral(" TAX "));
+    EXPECT_FALSE(f.pgPaginas->isTabVisible(f.pgPaginas->indexOf(f.tsBalanca)));
+    EXPECT_TRUE(f.gbTax->edTaxa->isReadOnly());
+    EXPECT_EQ(f.gbTax->edTaxa->text(), QStringLiteral("IVA 10,5%"));
+
+    std::optional<std::uint32_t> escolha;
+    std::vector<std::uint32_t> abertoEm;
+    TFrmProduto::Ganchos().TFrmTaxPesq_Pesquisar = [&](QWidget *, std::uint32_t atual) {
+        abertoEm.push_back(atual);
+        return escolha;
+    };
+    struct Caso {
+        const char *nome;
+        std::function<void(TFrmProduto &)> faz;
+        const char *nomeMostrado;
+        std::optional<std::int64_t> taxId;
+        bool taxDef, noTax;
+    } casos[] = {
+        {"sem taxa", [](TFrmProduto &g) { g.gbTax->cbSemTaxa->click(); }, "", std::nullopt, false, true},
+        {"segue a padrao", [](TFrmProduto &g) { g.gbTax->cbSeguirTaxa->click(); }, "IVA 21%", std::nullopt,
+         true, false},
+        {"sem taxa desmarca a padrao",
+         [](TFrmProduto &g) {
+             g.gbTax->cbSeguirTaxa->click();
+             g.gbTax->cbSemTaxa->click();
+         },
+         "", std::nullopt, false, true},
+        {"escolhida no seletor",
+         [&](TFrmProduto &g) {
+             g.gbTax->cbSemTaxa->click();
+             escolha = std::uint32_t(fora.iva21);
+             g.gbTax->btTaxa->click();
+         },
+         "IVA 21%", fora.iva21, false, false},
+        {"seletor cancelado",
+         [&](TFrmProduto &g) {
+             escolha.reset();
+             g.gbTax->btTaxa->click();
+         },
+         "IVA 10,5%", fora.iva105, false, false},
+    };
+    for (const Caso &c : casos) {
+        executa(QStringLiteral("update Produto set tax_id = :t, tax_def = :f, NoTax = :f where ID = :i"),
+                {{"t", Variant(fora.iva105)}, {"f", Variant(false)}, {"i", Variant(id)}});
+        TFrmProduto &g = abre(id);
+        c.faz(g);
+        EXPECT_EQ(g.gbTax->edTaxa->text(), QString::fromUtf8(c.nomeMostrado)) << c.nome;
+        ASSERT_TRUE(g.Grava()) << c.nome << programa.mensagens.join(u'\n').toStdString();
+        db::Query q =
+            consulta(*db, QStringLiteral("select tax_id, tax_def, NoTax from Produto where ID = :i"),
+                     {{"i", Variant(id)}});
+        EXPECT_EQ(q.field(0).isNull(), !c.taxId.has_value()) << c.nome;
+        if (c.taxId) {
+            EXPECT_EQ(q.field(0).asInt64(), *c.taxId) << c.nome;
+        }
+        EXPECT_EQ(q.field(1).asBool(), c.taxDef) << c.nome;
+        EXPECT_EQ(q.field(2).asBool(), c.noTax) << c.nome;
+    }
+    // The picker opens on the product's tax; "Definir taxa padrão" opens it on the store's.
+    TFrmProduto &g = abre(id);
+    abertoEm.clear();
+    g.gbTax->btTaxa->click();
+    g.gbTax->lkTaxaPadrao->click();
+    EXPECT_EQ(abertoEm, (std::vector<std::uint32_t>{std::uint32_t(fora.iva105), std::uint32_t(fora.iva21)}));
+
+    // Without its picker the button says so and changes nothing.
+    TFrmProduto::Ganchos().TFrmTaxPesq_Pesquisar = {};
+    programa.mensagens.clear();
+    g.gbTax->btTaxa->click();
+    EXPECT_EQ(programa.mensagens,
+              QStringList{QStringLiteral("O diálogo TFrmTaxPesq ainda não está disponível neste programa.")});
+    EXPECT_EQ(g.gbTax->edTaxa->text(), QStringLiteral("IVA 10,5%"));
+
+    // The limits lead to the tax; Enter there leads to the suppliers.
+    g.show();
+    g.activateWindow();
+    ASSERT_TRUE(espera([&] { return g.isActiveWindow(); }));
+    g.MostraLimites();
+    QTest::keyClick(g.FrmEstoque->edMax, Qt::Key_Return);
+    EXPECT_EQ(g.pgPaginas->currentWidget(), g.tsTributacao);
+    EXPECT_EQ(g.focusWidget(), g.gbTax->edTaxa);
+    QTest::keyClick(g.gbTax->edTaxa, Qt::Key_Return);
+    EXPECT_EQ(g.pgPaginas->currentWidget(), g.tsFornecedores);
+    g.hide();
+}
+
+TEST_P(ProdutoEditor, InBrazilTheTaxGroupStaysHiddenAndTheStoredTaxIsKept) {
+    const QString pais = ConfigGlobal().Pais;
+    ConfigGlobal().Pais = QStringLiteral("BR");
+    const std::int64_t iva = taxa(QStringLiteral("IVA 21%"));
+    const std::int64_t id = cadastrado(QStringLiteral("701"), QStringLiteral("Arroz"), [&](db::Table &t) {
+        t.field(QStringLiteral("tax_id")).setInt64(iva);
+        t.field(QStringLiteral("NoTax")).setBool(false);
+    });
+    TFrmProduto &f = abre(id);
+    EXPECT_TRUE(f.gbTax->isHidden());
+    EXPECT_EQ(f.pgPaginas->tabText(f.pgPaginas->indexOf(f.tsTributacao)), QStringLiteral("Tributação"));
+    f.edDescricao->setText(QStringLiteral("Arroz tipo 1"));
+    EXPECT_TRUE(f.Grava());
+    EXPECT_EQ(
+        valor(QStringLiteral("select tax_id from Produto where ID = :i"), {{"i", Variant(id)}}).toInt64(),
+        iva);
+    ConfigGlobal().Pais = pais;
+}
+
+// "Limites de Estoque" shows what the limits panel holds; the panel drops down when the box is entered.
+TEST_P(ProdutoEditor, TheLimitsBoxShowsThePanelsLimitsAndTheSaveStoresThem) {
+    const std::int64_t id = cadastrado(QStringLiteral("702"), QStringLiteral("Feijão"), [](db::Table &t) {
+        t.field(QStringLiteral("EstoqueMin")).setDouble(10);
+        t.field(QStringLiteral("EstoqueMax")).setDouble(50.5);
+        t.field(QStringLiteral("NaoControlaEstoque")).setBool(false);
+    });
+    TFrmProduto &f = abre(id);
+    EXPECT_EQ(f.edLimites->text(), QStringLiteral("min=10, max=50,5"));
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(espera([&] { return f.isActiveWindow(); }));
+    f.pgPaginas->setCurrentWidget(f.tsDados);
+    f.edLimites->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(espera([&] { return f.FrmEstoque->isVisible(); }));
+    EXPECT_EQ(f.FrmEstoque->edMin->text(), QStringLiteral("10"));
+    struct Caso {
+        const char *minimo, *maximo, *texto;
+    } casos[] = {
+        {"", "", ""},
+        {"10", "", "min=10"},
+        {"", "7,25", "max=7,25"},
+        {"0,005", "3,333", "max=3,33"},
+        {"1,5", "2", "min=1,5, max=2"},
+        {"12,5", "40", "min=12,5, max=40"},
+    };
+    for (const Caso &c : casos) {
+        for (auto [caixa, texto] :
+             {std::pair{f.FrmEstoque->edMin, c.minimo}, std::pair{f.FrmEstoque->edMax, c.maximo}}) {
+            caixa->selectAll();
+            QTest::keyClick(caixa, Qt::Key_Delete);
+            QTest::keyClicks(caixa, QString::fromLatin1(texto));
+        }
+        EXPECT_EQ(f.edLimites->text(), QString::fromLatin1(c.texto)) << c.minimo << " " << c.maximo;
+    }
+    // Esc closes the panel and the box keeps the focus without dropping it down again.
+    QTest::keyClick(f.FrmEstoque->edMax, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.FrmEstoque->isVisible());
+    EXPECT_EQ(f.focusWidget(), f.edLimites);
+    ASSERT_TRUE(f.Grava()) << programa.mensagens.join(u'\n').toStdString();
+    db::Query q = consulta(*db, QStringLiteral("select EstoqueMin, EstoqueMax from Produto where ID = :i"),
+                           {{"i", Variant(id)}});
+    EXPECT_DOUBLE_EQ(q.field(0).asDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(q.field(1).asDouble(), 40);
+
+    // Without stock control the limits are neither shown nor offered.
+    TFrmProduto &g = abre(id);
+    g.cbNaoControlaEstoque->click();
+    EXPECT_FALSE(g.edLimites->isEnabled());
+    EXPECT_TRUE(g.edLimites->text().isEmpty());
+    g.MostraLimites();
+    EXPECT_FALSE(g.FrmEstoque->isVisible());
+}
+
 // The editor as docs/ shows it (written when QZ_TELAS names a folder).
 TEST_P(ProdutoEditor, Screenshot) {
     const QString pasta = qEnvironmentVariable("QZ_TELAS");
@@ -479,6 +682,23 @@ TEST_P(ProdutoEditor, Screenshot) {
     QApplication::processEvents();
     EXPECT_TRUE(f.grab().save(QDir(pasta).filePath(QStringLiteral("produto-editor-tributacao.png"))));
     f.hide();
+
+    // Outside Brazil: the tax page, and the limits panel dropped down from the data page.
+    ForaDoBrasil fora([this](const QString &nome) { return taxa(nome); });
+    executa(QStringLiteral("update Produto set tax_id = :t where ID = :i"),
+            {{"t", Variant(fora.iva105)}, {"i", Variant(id)}});
+    TFrmProduto &g = abre(id);
+    g.resize(1000, 700);
+    g.show();
+    g.pgPaginas->setCurrentWidget(g.tsTributacao);
+    QApplication::processEvents();
+    EXPECT_TRUE(g.grab().save(QDir(pasta).filePath(QStringLiteral("produto-editor-taxa.png"))));
+    g.pgPaginas->setCurrentWidget(g.tsDados);
+    g.MostraLimites();
+    QApplication::processEvents();
+    EXPECT_TRUE(
+        g.FrmEstoque->grab().save(QDir(pasta).filePath(QStringLiteral("produto-editor-limites.png"))));
+    g.hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, ProdutoEditor, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

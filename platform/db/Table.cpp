@@ -645,31 +645,66 @@ std::vector<Table::KeyedRow> Table::readKeyed(const TableDef &side, const QStrin
     checkBrowse();
     const Dialect &d = m_db->dialect();
     const QString key = d.quote(WordIndex::column(side));
+    const QString keyRow = d.quote(side.rowKeyColumn());
     // The side table's columns renamed, so that none of them meets a column of this table; the keys in the
     // order of their own index, so that the database walks it and stops at the page's end.
-    QStringList cond;
-    if (!m_sql.viewCondition().isEmpty()) cond << QLatin1Char('(') + m_sql.viewCondition() + QLatin1Char(')');
-    if (after) cond << QStringLiteral("qz_k >= ? AND (qz_k > ? OR qz_i > ?)");
-    const QString sql =
-        QStringLiteral("SELECT ") + m_sql.columnList() + QStringLiteral(", qz_k, qz_i FROM ") +
-        d.quote(m_def->name()) + QStringLiteral(" JOIN (SELECT ") + d.quote(side.columns()[0].name) +
-        QStringLiteral(" AS qz_r, ") + key + QStringLiteral(" AS qz_k, ") + d.quote(side.rowKeyColumn()) +
-        QStringLiteral(" AS qz_i FROM ") + d.quote(side.name()) + QStringLiteral(" WHERE ") + key +
-        QStringLiteral(" >= ? AND ") + key + QStringLiteral(" <= ?) qz_w ON qz_r = ") + m_sql.rowKey() +
-        (cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.join(QLatin1String(" AND "))) +
-        QStringLiteral(" ORDER BY ") + d.orderTerm(QStringLiteral("qz_k"), false, false) +
-        QStringLiteral(", qz_i LIMIT ") + QString::number(std::max(limit, 1));
+    QString keys = QStringLiteral("SELECT ") + d.quote(side.columns()[0].name) +
+                   QStringLiteral(" AS qz_r, ") + key + QStringLiteral(" AS qz_k, ") + keyRow +
+                   QStringLiteral(" AS qz_i FROM ") + d.quote(side.name()) + QStringLiteral(" WHERE ") + key +
+                   QStringLiteral(" >= ? AND ") + key + QStringLiteral(" <= ?");
+    const QString order = QStringLiteral(" ORDER BY ") + d.orderTerm(QStringLiteral("qz_k"), false, false) +
+                          QStringLiteral(", qz_i LIMIT ") + QString::number(std::max(limit, 1));
+    QString sql;
+    // Each value in the order of its "?"; the keys are texts, the view's values go as it binds them.
+    std::vector<std::pair<QVariant, bool>> args{{QVariant(low), true}, {QVariant(high), true}};
+    const auto addAfter = [&] {
+        args.emplace_back(QVariant(after->first), true);
+        args.emplace_back(QVariant(after->first), true);
+        args.emplace_back(QVariant(qlonglong(after->second)), false);
+    };
+    const auto addView = [&] {
+        for (const QVariant &v : m_sql.viewArgs())
+            args.emplace_back(v, false);
+    };
+    if (d.isPostgres()) {
+        // Each key's row looked up by its row key, never a join over the whole table: PostgreSQL plans a
+        // table it has not analyzed yet (just filled) as a few rows and would hash all of them a page.
+        if (after) {
+            keys += QStringLiteral(" AND ") + key + QStringLiteral(" >= ? AND (") + key +
+                    QStringLiteral(" > ? OR ") + keyRow + QStringLiteral(" > ?)");
+            addAfter();
+        }
+        QString row = QStringLiteral("SELECT ") + m_sql.columnList() + QStringLiteral(" FROM ") +
+                      d.quote(m_def->name()) + QStringLiteral(" WHERE ") + m_sql.rowKey() +
+                      QStringLiteral(" = qz_w.qz_r");
+        if (!m_sql.viewCondition().isEmpty())
+            row += QStringLiteral(" AND (") + m_sql.viewCondition() + QLatin1Char(')');
+        addView();
+        // OFFSET 0 keeps the look-up a step of its own, which the planner may not turn back into a join.
+        sql = QStringLiteral("SELECT qz_t.*, qz_k, qz_i FROM (") + keys +
+              QStringLiteral(") qz_w CROSS JOIN LATERAL (") + row + QStringLiteral(" OFFSET 0) qz_t") + order;
+    } else {
+        QStringList cond;
+        if (!m_sql.viewCondition().isEmpty())
+            cond << QLatin1Char('(') + m_sql.viewCondition() + QLatin1Char(')');
+        addView();
+        if (after) {
+            cond << QStringLiteral("qz_k >= ? AND (qz_k > ? OR qz_i > ?)");
+            addAfter();
+        }
+        sql = QStringLiteral("SELECT ") + m_sql.columnList() + QStringLiteral(", qz_k, qz_i FROM ") +
+              d.quote(m_def->name()) + QStringLiteral(" JOIN (") + keys +
+              QStringLiteral(") qz_w ON qz_r = ") + m_sql.rowKey() +
+              (cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.join(QLatin1String(" AND "))) +
+              order;
+    }
     Statement &st = m_db->statement(sql);
     StatementRun run(st);
-    st.bindField(FieldType::WideString, QVariant(low));
-    st.bindField(FieldType::WideString, QVariant(high));
-    for (const QVariant &v : m_sql.viewArgs())
-        st.bind(v);
-    if (after) {
-        st.bindField(FieldType::WideString, QVariant(after->first));
-        st.bindField(FieldType::WideString, QVariant(after->first));
-        st.bind(QVariant(qlonglong(after->second)));
-    }
+    for (const auto &[v, text] : args)
+        if (text)
+            st.bindField(FieldType::WideString, v);
+        else
+            st.bind(v);
     st.exec();
     std::vector<KeyedRow> rows;
     while (st.next()) {

@@ -2,10 +2,14 @@
 #include "engine/qzDMServ.h"
 #include "objects/qzConfig.h"
 #include "objects/qzItemMovEst.h"
+#include "platform/db/FieldValue.h"
+#include "platform/db/Statement.h"
 #include "platform/db/TableGuards.h"
 
 using qz::Currency;
 using qz::Variant;
+using qz::db::FieldType;
+using qz::db::StatementRun;
 using qz::db::ViewGuard;
 
 namespace {
@@ -25,22 +29,27 @@ Currency custoTotal(Currency aCustoU, double aQuant) {
 } // namespace
 
 void TDM::LoadComissaoProd(TqzItemMovEst &IM) {
-    if (tProduto.indexName() != kIIDComissao) tProduto.setIndex(kIIDComissao);
-    if (!tProduto.findKey({Variant(std::int64_t(IM.imProduto))})) {
+    // Every item of a sale passes here before its row is written: the three columns, not the product's
+    // whole row.
+    const StatementRun prod(
+        FDB.statement(
+            QStringLiteral("SELECT CustoUnitario, ComissaoPerc, ComissaoLucro FROM Produto WHERE ID = ?")),
+        {QVariant(qlonglong(IM.imProduto))});
+    if (!prod->next()) {
         IM.imComissaoPerc = 0;
         IM.imComissaoLucro = false;
         IM.imComissao = {};
         return;
     }
-    IM.imCustoU = tProduto.field(QStringLiteral("CustoUnitario")).asCurrency();
-    const qz::db::Field perc = tProduto.field(QStringLiteral("ComissaoPerc"));
-    if (perc.isNull()) {
+    IM.imCustoU = Currency::fromRaw(prod->value(0, FieldType::Money).toLongLong());
+    const QVariant perc = prod->value(1, FieldType::Double);
+    if (qz::db::value::isNull(perc)) {
         IM.imComissaoPerc = ConfigGlobal().ComissaoPerc;
         IM.imComissaoLucro = ConfigGlobal().ComissaoLucro;
     } else {
         // Commission percentages are double columns.
-        IM.imComissaoPerc = perc.asDouble();
-        IM.imComissaoLucro = tProduto.field(QStringLiteral("ComissaoLucro")).asBool();
+        IM.imComissaoPerc = perc.toDouble();
+        IM.imComissaoLucro = prod->value(2, FieldType::Bool).toBool();
     }
     if (!IM.imComissaoLucro) {
         IM.imComissao = PercentualDe(IM.TotalFinal(), IM.imComissaoPerc);

@@ -198,6 +198,17 @@ void respondeRepetida(qz::db::Database &db, TqzMovEst &ME, std::int64_t aID = 0)
 
 // 3 when the stored item row q (Tran, ITran first) belongs to another transaction than aTran, or its item
 // line is not the one the request names; 0 otherwise.
+// A cost adjustment is where a product's cost changes: its row takes the new cost with the movement, in the
+// same transaction, so that a refused or failed adjustment leaves the old one.
+void custoDoAjuste(qz::db::Table &tProduto, const TqzItemMovEst &IM) {
+    if (IM.imTipoTran != ttAjusteCusto) return;
+    garanteIndice(tProduto, kIIDMovEst);
+    if (!tProduto.findKey({Variant(std::int64_t(IM.imProduto))})) return;
+    tProduto.edit();
+    setMoeda(tProduto, "CustoUnitario", IM.imCustoU);
+    tProduto.post();
+}
+
 std::int32_t itemDeOutraTran(qz::db::Query &q, const TqzItemMovEst &IM, std::int32_t aTran) {
     const std::int64_t tran = q.field(QStringLiteral("Tran")).asInt64();
     const std::int64_t iTran = q.field(QStringLiteral("ITran")).asInt64();
@@ -956,6 +967,7 @@ std::int32_t TDM::IncluiIME(TqzItemMovEst &IM, TqzMovEst &ME) {
     }
     const double saldo =
         AjustaSaldoPost(std::int32_t(IM.imProduto), IM.imDataHora, IM.imID, IM.SaldoPost(), false);
+    custoDoAjuste(tProduto, IM);
     if (controla && ConfigGlobal().NaoVenderAlemEstoque && saldo < 0 && IM.imTipoTran == ttVenda) {
         LogDebug(QStringLiteral("TDM.IncluiIME - IM.imPermSemEstoque: ") +
                  (IM.imPermSemEstoque ? QStringLiteral("1") : QStringLiteral("0")));
@@ -1006,6 +1018,7 @@ std::int32_t TDM::AlteraIME(TqzItemMovEst &IM, TqzMovEst &B, TqzMovEst &ME) {
 
     const double saldo =
         AjustaSaldoPost(std::int32_t(IM.imProduto), IM.imDataHora, IM.imID, IM.SaldoPost(), false);
+    custoDoAjuste(tProduto, IM);
     const double minimo = MenorSaldoPermSemEstoque(ME.ID());
     garanteIndice(tProduto, kIIDMovEst);
     const bool controla = tProduto.findKey({Variant(std::int64_t(IM.imProduto))}) &&

@@ -49,7 +49,7 @@ QString proximoCodigoAuto(db::Database &aDb) {
         .value_or(QString::number(proximo));
 }
 
-// The row shows the cost the store server took: lists, commissions and the editor read it there.
+// The cost written straight into the row, for a new product whose cost adjustment could not be posted.
 void custoNaLinha(db::Database &aDb, std::uint32_t aProduto, Currency aCusto) {
     db::Query up(aDb, QStringLiteral("update Produto set CustoUnitario = :c where ID = :id"));
     up.setParam(QStringLiteral("c"), aCusto);
@@ -108,7 +108,6 @@ std::int64_t criaProduto(TDados &aDados, const NovoProduto &p) {
 
 void gravaCusto(TDados &aDados, std::uint32_t aProduto, Currency aCusto) {
     aDados.CorrigeCusto(aProduto, aCusto);
-    custoNaLinha(aDados.Db(), aProduto, aCusto);
 }
 
 } // namespace qz::products

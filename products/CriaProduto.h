@@ -39,8 +39,8 @@ void numerosDosCodigos(db::Dataset &aRow);
 // Inside a transaction that locks Produto, so that two terminals never take the same automatic number.
 void completaNovo(db::Database &aDb, db::Dataset &aRow, bool aCodigoAuto);
 
-// Posts the cost adjustment through the store server, then gives the row the cost it took; throws when the
-// store server refuses it.
+// Posts the cost adjustment through the store server, which gives the row its new cost in the same
+// transaction; throws when the store server refuses it, and the row keeps its old cost.
 void gravaCusto(TDados &aDados, std::uint32_t aProduto, Currency aCusto);
 
 // Writes the product in a transaction of its own, then posts its cost; answers its ID. A code rule broken

@@ -143,7 +143,8 @@ void print(const char *what, const Figures &f) {
 }
 
 // Four terminals logged in to the road's server, each posting `perClient` sales at once; sales per second of
-// the whole run (wall time).
+// the whole run (wall time). Each terminal first posts its warm-up sales, as the single one did: a new
+// connection's first sales open its engine and prepare its statements, which is no steady-state cost.
 double together(const Road &road, const test::StoreSetup &store, int perClient) {
     std::vector<std::thread> terminals;
     std::atomic<int> failures{0};
@@ -155,6 +156,8 @@ double together(const Road &road, const test::StoreSetup &store, int perClient) 
             TqzNXServRemoto proxy;
             const bool in = test::entraComoAdmin(proxy, road.port()) == 0;
             if (!in) ++failures;
+            for (int n = 0; n < WarmUp && in; ++n)
+                if (proxy.SalvaMovEst(*sale(store, 100000 * (c + 1) + 50000 + n)) != 0) ++failures;
             ++ready;
             while (!go)
                 std::this_thread::yield();

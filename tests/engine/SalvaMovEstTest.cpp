@@ -1,8 +1,8 @@
 // Posting a transaction: a split-paid sale with its rows and balances, a second sale on the same session, a
 // sale partly on credit, a pending order later paid, returns kept as credit, paid back or settling a debt, a
 // purchase from the supplier's XML, the fiscal status of the other types, the current account, the refusals
-// and the requests no screen builds that leave every table as it was, a repeated send of a stored sale, and a
-// failure half-way that rolls everything back.
+// and the requests no screen builds that leave every table as it was, a repeated send of a stored sale, a
+// failure half-way that rolls everything back, and a cost adjustment that gives the products their costs.
 #include <functional>
 #include <limits>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "base/qzDebugLog.h"
 #include "engine/NotifTran.h"
 #include "objects/FormatSettings.h"
+#include "objects/TipoTran.h"
 #include "objects/qzErros.h"
 #include "objects/qzItemMovEst.h"
 #include "objects/qzItensMovEst.h"
@@ -898,4 +899,43 @@ TEST_P(SalvaMovEstDM, ASaleWithTaxLinesStoresThemAndItsItemsAndHeaderAgreeToTheC
                     {{"t", Variant(std::int64_t(me.ID()))}}),
               tranDin(me.ID(), "tax_incluir"));
     EXPECT_EQ(tranDin(me.ID(), "Debito"), Currency()) << "the tax on top is paid with the sale";
+}
+
+TEST_P(SalvaMovEstDM, ACostAdjustmentGivesTheProductsItsCostsAndOneThatFailsLeavesTheOldOnes) {
+    const auto custo = [&](std::int64_t prod) {
+        return moeda(QStringLiteral("SELECT CustoUnitario FROM Produto WHERE ID = :p"),
+                     {{"p", Variant(prod)}});
+    };
+    TqzMovEst me;
+    me.SetOperacao(1);
+    me.SetTipo(ttAjusteCusto);
+    me.SetDataHora(hora(10));
+    me.SetFunc(QStringLiteral("maria"));
+    // A new cost with its cents, and a cost taken back to zero.
+    for (const auto &[prod, novo] : {std::pair{p10, "2.3456"}, std::pair{p11, "0"}}) {
+        TqzItemMovEst &im = item(me, prod, 0, novo);
+        im.imCustoU = din(novo);
+        im.imTipoTran = ttAjusteCusto;
+    }
+    ASSERT_EQ(dm->SalvaMovEst(me, true), 0);
+    EXPECT_EQ(custo(p10), din("2.3456"));
+    EXPECT_EQ(custo(p11), din("0"));
+    EXPECT_EQ(custo(p12), din("0"));
+    EXPECT_EQ(movDin(me.Itens().GetItem(0)->imID, "CustoU"), din("2.3456"));
+    EXPECT_DOUBLE_EQ(estoque(p10), 20) << "a cost adjustment moves no stock";
+    EXPECT_DOUBLE_EQ(estoque(p11), 5);
+
+    // A change whose second line has gone fails after the first item took its cost: the costs stay.
+    dm->ExecQuery(QStringLiteral("DELETE FROM ITran WHERE ID = :id"),
+                  {{QStringLiteral("id"), Variant(std::int64_t(me.Itens().GetItem(1)->imITran))}});
+    const QString antes = dump();
+    me.SetOperacao(2);
+    for (int i = 0; i < me.Itens().Count(); ++i) {
+        TqzItemMovEst &im = *me.Itens().GetItem(i);
+        im.imUnitario = im.imCustoU = din("9.8765");
+        im._Operacao = opItemAlterado;
+    }
+    EXPECT_THROW(dm->SalvaMovEst(me, true), EVeltrin);
+    EXPECT_EQ(dump(), antes);
+    EXPECT_EQ(custo(p10), din("2.3456"));
 }

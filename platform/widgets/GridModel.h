@@ -2,7 +2,9 @@
 // The item model of a data grid: a snapshot of a dataset's rows shown through columns, sorted, filtered per
 // column, grouped by columns into a tree of group rows, with footer and group summaries. Group rows are the
 // parents of their subgroups or data rows; without grouping every data row is a top-level row. Every change
-// of sort, grouping, filter or data rebuilds the tree at once (a model reset).
+// of sort, grouping, filter or data rebuilds the tree at once (a model reset). A windowed snapshot stays
+// windowed while the rows keep its order unfiltered and ungrouped; footers are computed when first asked
+// for, a windowed source's with one aggregate read where it can.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -119,6 +121,8 @@ private:
     int fieldOf(int column) const { return m_fieldOf[size_t(column)]; }
     void mapFields();
     void rebuild();
+    bool needsEveryRow() const;
+    void computeFooters() const;
     void sortRows(std::vector<int> &rows) const;
     void buildGroups(Node &node, int level);
     QString groupText(const Node &node) const;
@@ -136,7 +140,7 @@ private:
     CellWriter m_write;
     std::vector<int> m_ordered;
     std::unique_ptr<Node> m_root;
-    std::vector<SummaryValue> m_footer;
+    mutable std::vector<std::optional<SummaryValue>> m_footer;
     std::vector<std::pair<const Node *, int>> m_rowPlace; // data row → (leaf node, row in it)
 };
 

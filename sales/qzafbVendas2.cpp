@@ -103,6 +103,7 @@ void focaLinha(DataGrid &g, const QString &aCampo, std::int32_t aID, int aPerto 
     };
     int de = 0, ate = 0;
     if (aPerto >= 0) {
+        g.model()->fetchUpTo(aPerto + GridSnapshot::kPageRows);
         de = std::clamp(aPerto - GridSnapshot::kPageRows, 0, s.rowCount());
         ate = std::clamp(aPerto + GridSnapshot::kPageRows, 0, s.rowCount());
         for (int r = de; r < ate; ++r)

@@ -59,20 +59,26 @@ void cadastra(qz::db::Database &db, int n) {
 
 // The bare reads of the same description range by its index: every column of every row stepped to its end,
 // or what a grid needs to show it (the count and the first page).
-QString condicao(const QString &de) {
-    // An empty lower bound is no bound (the layer binds an empty text as null).
-    return QStringLiteral(" from Produto where %1 Descricao <= :b and (Inativo = :f or Inativo is null)")
-        .arg(de.isEmpty() ? QString() : QStringLiteral("Descricao >= :a and"));
+QString condicao(const QString &de, const QString &ate) {
+    // The whole list has no range, as the list's own cursor reads it.
+    if (de.isEmpty() && ate.isEmpty())
+        return QStringLiteral(" from Produto where (Inativo = :f or Inativo is null)");
+    return QStringLiteral(
+        " from Produto where Descricao >= :a and Descricao <= :b and (Inativo = :f or Inativo is "
+        "null)");
 }
 
 void parametros(qz::db::Query &q, const QString &de, const QString &ate) {
-    if (!de.isEmpty()) q.setParam(QStringLiteral("a"), de);
-    q.setParam(QStringLiteral("b"), ate);
+    if (!de.isEmpty() || !ate.isEmpty()) {
+        q.setParam(QStringLiteral("a"), de);
+        q.setParam(QStringLiteral("b"), ate);
+    }
     q.setParam(QStringLiteral("f"), false);
 }
 
 int lidoCru(qz::db::Database &db, const QString &de, const QString &ate) {
-    qz::db::Query q(db, QStringLiteral("select *") + condicao(de) + QStringLiteral(" order by Descricao"));
+    qz::db::Query q(db,
+                    QStringLiteral("select *") + condicao(de, ate) + QStringLiteral(" order by Descricao"));
     parametros(q, de, ate);
     q.open();
     int n = 0;
@@ -82,11 +88,11 @@ int lidoCru(qz::db::Database &db, const QString &de, const QString &ate) {
 }
 
 int paginaCrua(qz::db::Database &db, const QString &de, const QString &ate) {
-    qz::db::Query c(db, QStringLiteral("select count(*)") + condicao(de));
+    qz::db::Query c(db, QStringLiteral("select count(*)") + condicao(de, ate));
     parametros(c, de, ate);
     c.open();
     qz::db::Query q(
-        db, QStringLiteral("select *") + condicao(de) +
+        db, QStringLiteral("select *") + condicao(de, ate) +
                 QStringLiteral(" order by Descricao limit %1").arg(qz::widgets::GridSnapshot::kPageRows));
     parametros(q, de, ate);
     q.open();
@@ -125,20 +131,26 @@ void roda(const char *nome, qz::db::Database &db, int n) {
     qz::widgets::GridSnapshot primeira = busca.Linhas(tab);
     const double lerLista = ms(a0, Clock::now());
     grid.setSnapshot(std::move(primeira));
+    const double carregar = ms(a0, Clock::now());
     pinta(grid);
     const double abrir = ms(a0, Clock::now());
     const auto b0 = Clock::now();
-    const int todos = paginaCrua(db, QString(), z);
+    const int todos = paginaCrua(db, QString(), QString());
     const double abrirCru = ms(b0, Clock::now());
     const auto t0 = Clock::now();
-    const int lidos = lidoCru(db, QString(), z);
+    const int lidos = lidoCru(db, QString(), QString());
     const double tudoCru = ms(t0, Clock::now());
     std::printf(
-        "  open: %.1f ms for %d rows, of which %.1f ms counting them and making the list's source (bare "
-        "count and first page %.1f ms, %.1fx; every row read bare %.1f ms)\n",
-        abrir, grid.model()->snapshot().rowCount(), lerLista, abrirCru, abrir / abrirCru, tudoCru);
-    if (todos != grid.model()->snapshot().rowCount() || lidos != todos)
-        std::printf("  row counts differ: %d\n", todos);
+        "  open: %.1f ms for %d rows (%.1f ms counting them and making the list's source, %.1f ms "
+        "loading the grid, %.1f ms painting it; bare count and first page %.1f ms, %.1fx; every row read "
+        "bare %.1f ms)\n",
+        abrir, todos, lerLista, carregar - lerLista, abrir - carregar, abrirCru, abrir / abrirCru, tudoCru);
+    // The grid counts a long list as far as it is scrolled.
+    const auto contadas = [&](int total) {
+        return grid.model()->snapshot().rowCount() ==
+               std::min(total, qz::widgets::GridSnapshot::kRowsCounted);
+    };
+    if (!contadas(todos) || lidos != todos) std::printf("  row counts differ: %d\n", todos);
 
     const char *const letras[] = {"F", "FE", "FEI", "FEIJ", "FEIJAO", "FEIJAO S", "FEIJAO SA"};
     std::printf("  narrow per typed letter:");
@@ -160,7 +172,7 @@ void roda(const char *nome, qz::db::Database &db, int n) {
             linhas = paginaCrua(db, s, s + z);
             cru += ms(b, Clock::now());
         }
-        if (linhas != grid.model()->snapshot().rowCount()) std::printf(" (row counts differ)");
+        if (!contadas(linhas)) std::printf(" (row counts differ)");
         std::printf(" \"%s\" %.1f ms (%d rows, %.1fx)", t, lista / kVezes, linhas, lista / cru);
     }
     std::printf("\n");

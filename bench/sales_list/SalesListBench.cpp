@@ -156,11 +156,14 @@ void run(const char *what, qz::db::Database &db, int n, int porSessao) {
             sql = Medida{sql.abrir + b.abrir / kVezes, b.linhas};
         }
         const Medida tudo = bare(db, todos, sessao, false);
-        std::printf("  open, %s: %.1f ms for %d rows (bare count and first page %.1f ms for %d rows, %.1fx; "
+        std::printf("  open, %s: %.1f ms for %d rows, %d counted (bare count and first page %.1f ms, %.1fx; "
                     "every row read bare %.1f ms)\n",
-                    todos ? "all sessions" : "current session", lista.abrir, lista.linhas, sql.abrir,
-                    sql.linhas, lista.abrir / std::max(sql.abrir, 0.001), tudo.abrir);
-        if (tudo.linhas != lista.linhas) std::printf("  row counts differ: %d\n", tudo.linhas);
+                    todos ? "all sessions" : "current session", lista.abrir, sql.linhas, lista.linhas,
+                    sql.abrir, lista.abrir / std::max(sql.abrir, 0.001), tudo.abrir);
+        // The grid counts a long list as far as it is scrolled.
+        if (tudo.linhas != sql.linhas ||
+            lista.linhas != std::min(sql.linhas, qz::widgets::GridSnapshot::kRowsCounted))
+            std::printf("  row counts differ: %d, %d, %d\n", tudo.linhas, sql.linhas, lista.linhas);
         if (todos) continue;
         // A sale posted in the session, then the list's refresh of the scope.
         double refresh = 0, bareRefresh = 0;

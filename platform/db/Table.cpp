@@ -341,7 +341,7 @@ std::vector<Table::Row> Table::fetch(const QString &condition, const std::vector
         st.bind(v);
     st.exec();
     std::vector<Row> rows;
-    if (limit > 0) rows.reserve(size_t(limit));
+    if (limit > 0) rows.reserve(size_t(std::min(limit, 1024)));
     while (st.next())
         rows.push_back(readRow(st));
     return rows;
@@ -660,7 +660,7 @@ std::vector<TableRow> Table::readRows(std::int64_t offset, int limit) {
     st.bind(QVariant(qlonglong(offset)));
     st.exec();
     std::vector<Row> rows;
-    rows.reserve(size_t(limit));
+    rows.reserve(size_t(std::min(limit, 1024)));
     while (st.next())
         rows.push_back(readRow(st));
     return rows;
@@ -683,6 +683,18 @@ std::vector<QVariant> Table::valuesOf(TableRow row) {
     for (int i = 0; i < fieldCount(); ++i)
         out.push_back(value(i));
     return out;
+}
+
+std::int64_t Table::countUpTo(std::int64_t bound) {
+    checkOpen();
+    if (bound <= 0) return 0;
+    Statement &st = m_db->statement(m_sql.countViewUpTo());
+    StatementRun run(st);
+    for (const QVariant &v : m_sql.viewArgs())
+        st.bind(v);
+    st.bind(QVariant(qlonglong(bound)));
+    st.exec();
+    return st.next() ? st.int64(0) : 0;
 }
 
 QVariant Table::aggregate(const QString &function, int field) {

@@ -129,6 +129,8 @@ public:
     std::vector<TableRow> readRowsAfter(const TableRow &anchor, int limit);
     // Every field of a row so read, calculated ones as OnCalcFields fills them; the row becomes the current.
     std::vector<QVariant> valuesOf(TableRow row);
+    // The view's rows, counted no further than the bound.
+    std::int64_t countUpTo(std::int64_t bound);
     // SUM, MIN, MAX or COUNT of a stored field over the view, canonical (Null over no rows).
     QVariant aggregate(const QString &function, int field);
 

@@ -189,6 +189,12 @@ QString TableSql::countView() const {
     return sql;
 }
 
+QString TableSql::countViewUpTo() const {
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ") + m_from;
+    if (!m_view.isEmpty()) sql += QStringLiteral(" WHERE ") + m_view;
+    return sql + QStringLiteral(" LIMIT ?) qz_c");
+}
+
 QString TableSql::anyInView() const {
     QString sql = QStringLiteral("SELECT 1 FROM ") + m_from;
     if (!m_view.isEmpty()) sql += QStringLiteral(" WHERE ") + m_view;

@@ -64,6 +64,8 @@ public:
     // One row by its key, whether in the view or not.
     QString selectRow() const;
     QString countView() const;
+    // The view's rows counted up to a bound (bound last): a long view stops being counted there.
+    QString countViewUpTo() const;
     QString anyInView() const;
     // The stored fields given (none: the defaults only), optionally handing the new row back.
     QString insert(const std::vector<int> &fields, bool returning) const;

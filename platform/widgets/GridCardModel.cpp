@@ -7,6 +7,22 @@ namespace qz::widgets {
 GridCardModel::GridCardModel(GridModel *grid, QObject *parent) : QAbstractListModel(parent), m_grid(grid) {
     connect(grid, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
     connect(grid, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
+    // Rows are appended only to a flat list, whose rows are the cards in the same order.
+    connect(grid, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex &p, int a, int b) {
+                if (!p.isValid()) beginInsertRows({}, a, b);
+            });
+    connect(grid, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &p) {
+        if (!p.isValid()) endInsertRows();
+    });
+}
+
+bool GridCardModel::canFetchMore(const QModelIndex &parent) const {
+    return !parent.isValid() && m_grid->canFetchMore({});
+}
+
+void GridCardModel::fetchMore(const QModelIndex &parent) {
+    if (!parent.isValid()) m_grid->fetchMore({});
 }
 
 int GridCardModel::rowCount(const QModelIndex &parent) const {

@@ -1,6 +1,6 @@
 #pragma once
 // The card view's list: one item per data row that passes the grid's filters, in the grid's order, without
-// group rows. It follows every rebuild of the grid model.
+// group rows. It follows every rebuild of the grid model and the rows a windowed list counts on.
 #include <QAbstractListModel>
 
 namespace qz::widgets {
@@ -17,6 +17,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     int dataRowOf(const QModelIndex &index) const;
     QModelIndex indexOfDataRow(int dataRow) const;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
 private:
     GridModel *m_grid;

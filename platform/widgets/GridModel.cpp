@@ -387,7 +387,15 @@ void GridModel::computeFooters() const {
             whole.materialize();
             read = true;
         }
-        m_footer[c] = GridSummary::compute(kind, source ? whole : m_data, f, m_ordered);
+        if (!source) {
+            m_footer[c] = GridSummary::compute(kind, m_data, f, m_ordered);
+            continue;
+        }
+        // The rows counted so far may be fewer than the source's.
+        std::vector<int> every(size_t(whole.rowCount()));
+        for (int r = 0; r < whole.rowCount(); ++r)
+            every[size_t(r)] = r;
+        m_footer[c] = GridSummary::compute(kind, whole, f, every);
     }
 }
 
@@ -430,6 +438,34 @@ int GridModel::findIncremental(int column, const QString &prefix, int from) cons
     for (int i = std::max(0, from); i < int(m_ordered.size()); ++i)
         if (displayText(m_ordered[size_t(i)], column).startsWith(prefix, Qt::CaseInsensitive)) return i;
     return -1;
+}
+
+bool GridModel::canFetchMore(const QModelIndex &parent) const {
+    return !parent.isValid() && m_data.windowed() && !m_data.complete();
+}
+
+void GridModel::fetchMore(const QModelIndex &parent) {
+    if (canFetchMore(parent)) fetchUpTo(2 * m_data.rowCount());
+}
+
+void GridModel::fetchUpTo(int rows) {
+    // Only a windowed snapshot is incomplete, and it is a flat list in the source's order.
+    if (!m_data.windowed() || m_data.complete()) return;
+    const int before = m_data.rowCount();
+    if (rows >= 0 && rows <= before) return;
+    m_data.grow(rows);
+    const int after = m_data.rowCount();
+    if (after <= before) return;
+    beginInsertRows(QModelIndex(), before, after - 1);
+    m_ordered.reserve(size_t(after));
+    m_rowPlace.reserve(size_t(after));
+    for (int r = before; r < after; ++r) {
+        m_ordered.push_back(r);
+        m_root->rows.push_back(r);
+        m_rowPlace.emplace_back(m_root.get(), r);
+    }
+    // Footers stay: a windowed list's are over all of its source's rows, not the rows counted.
+    endInsertRows();
 }
 
 GridModel::Node *GridModel::nodeOf(const QModelIndex &parent) const {

@@ -104,6 +104,12 @@ public:
     };
     std::vector<Line> lines() const;
 
+    // A windowed snapshot counted only so far: the rows after are counted on as the view scrolls to them
+    // (canFetchMore/fetchMore), or at once up to a row or to the end (-1), as rows appended to the list.
+    void fetchUpTo(int rows);
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -1,6 +1,7 @@
 #include "platform/widgets/GridSnapshot.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <unordered_map>
 
@@ -21,10 +22,10 @@ struct GridSnapshot::Window {
     std::map<std::pair<int, int>, QVariant> edits;
     Row nulls; // a row that went away since the count was taken
 
-    const std::vector<Row> &page(int p, int count);
+    const std::vector<Row> &page(int p);
 };
 
-const std::vector<GridSnapshot::Row> &GridSnapshot::Window::page(int p, int count) {
+const std::vector<GridSnapshot::Row> &GridSnapshot::Window::page(int p) {
     if (p == lastPage) return *last;
     auto it = pages.find(p);
     if (it != pages.end()) {
@@ -35,7 +36,8 @@ const std::vector<GridSnapshot::Row> &GridSnapshot::Window::page(int p, int coun
             recent.erase(recent.begin());
         }
         const int first = p * kPageRows;
-        std::vector<Row> rows = source->rows(first, std::min(kPageRows, count - first));
+        // Whole pages, so that a page read near the end counted so far is whole when the count grows.
+        std::vector<Row> rows = source->rows(first, kPageRows);
         for (auto e = edits.lower_bound({first, 0}); e != edits.end() && e->first.first < first + kPageRows;
              ++e)
             if (size_t(e->first.first - first) < rows.size())
@@ -52,10 +54,25 @@ GridSnapshot::GridSnapshot(std::vector<qz::db::ColumnDef> fields, std::vector<Ro
     : m_fields(std::move(fields)), m_rows(std::move(rows)) {}
 
 GridSnapshot::GridSnapshot(std::shared_ptr<GridRowSource> source)
-    : m_fields(source->fields()), m_window(std::make_shared<Window>()),
-      m_count(std::max(0, source->rowCount())) {
+    : m_fields(source->fields()), m_window(std::make_shared<Window>()) {
     m_window->source = std::move(source);
     m_window->nulls.assign(m_fields.size(), QVariant());
+    m_complete = false;
+    grow(kRowsCounted);
+}
+
+void GridSnapshot::grow(int rows) {
+    if (!m_window || m_complete) return;
+    if (rows < 0) {
+        m_count = std::max(m_count, m_window->source->rowCount());
+        m_complete = true;
+        return;
+    }
+    // One more than asked for tells whether the view goes on.
+    const int bound = std::max(rows, m_count) + 1;
+    const int counted = std::max(0, m_window->source->rowCount(bound));
+    m_complete = counted < bound;
+    m_count = std::max(m_count, m_complete ? counted : bound - 1);
 }
 
 GridRowSource *GridSnapshot::source() const {
@@ -63,7 +80,7 @@ GridRowSource *GridSnapshot::source() const {
 }
 
 const GridSnapshot::Row &GridSnapshot::windowRow(int r) const {
-    const std::vector<Row> &rows = m_window->page(r / kPageRows, m_count);
+    const std::vector<Row> &rows = m_window->page(r / kPageRows);
     const size_t i = size_t(r % kPageRows);
     return i < rows.size() ? rows[i] : m_window->nulls;
 }
@@ -81,8 +98,10 @@ void GridSnapshot::setValue(int r, int field, QVariant v) {
 
 void GridSnapshot::materialize() {
     if (!m_window) return;
-    std::vector<Row> rows = m_window->source->rows(0, m_count);
-    rows.resize(size_t(m_count), m_window->nulls);
+    std::vector<Row> rows = m_window->source->rows(0, std::numeric_limits<int>::max());
+    rows.resize(std::max(rows.size(), size_t(m_count)), m_window->nulls);
+    m_count = int(rows.size());
+    m_complete = true;
     for (const auto &[at, v] : m_window->edits)
         rows[size_t(at.first)][size_t(at.second)] = v;
     m_rows = std::move(rows);

@@ -48,11 +48,18 @@ public:
 
     bool windowed() const { return bool(m_window); }
     GridRowSource *source() const;
+    // Whether rowCount() is every row of the source: a windowed snapshot counts a long view as far as it is
+    // looked at, and grows.
+    bool complete() const { return m_complete; }
+    // Counts on to at least "rows" rows (-1: every row), or to the end.
+    void grow(int rows);
     // Reads every row at once (sorting, grouping, filtering need them all); no longer windowed after.
     void materialize();
     // Rows a windowed snapshot reads at once, and how many such pages it keeps.
-    static constexpr int kPageRows = 128;
+    static constexpr int kPageRows = 64;
     static constexpr int kPagesKept = 64;
+    // Rows a windowed snapshot counts when it is made.
+    static constexpr int kRowsCounted = 1024;
 
 private:
     struct Window;
@@ -64,6 +71,7 @@ private:
     std::vector<Row> m_rows;
     std::shared_ptr<Window> m_window;
     int m_count = 0;
+    bool m_complete = true;
 };
 
 } // namespace qz::widgets

@@ -22,15 +22,16 @@ GridSnapshot TableRowSource::snapshot(qz::db::Table &table, Shape shape) {
     return GridSnapshot(std::make_shared<TableRowSource>(table, std::move(shape)));
 }
 
-int TableRowSource::rowCount() {
-    return int(m_cursor->recordCount());
+int TableRowSource::rowCount(int bound) {
+    return int(bound < 0 ? m_cursor->recordCount() : m_cursor->countUpTo(bound));
 }
 
 std::vector<GridRowSource::Row> TableRowSource::rows(int first, int count) {
     if (count <= 0) return {};
     const auto after = m_after.find(first - 1);
-    std::vector<qz::db::TableRow> read = after != m_after.end() ? m_cursor->readRowsAfter(after->second, count)
-                                                                : m_cursor->readRows(first, count);
+    std::vector<qz::db::TableRow> read = after != m_after.end()
+                                             ? m_cursor->readRowsAfter(after->second, count)
+                                             : m_cursor->readRows(first, count);
     // Enough keys to page back and forth over a long list without an offset; a jump far away reads with one.
     constexpr size_t kKeysKept = 1024;
     if (m_after.size() >= kKeysKept) m_after.clear();
@@ -74,8 +75,8 @@ std::optional<SummaryValue> TableRowSource::summary(SummaryKind kind, int field)
     }
     if (kind == SummaryKind::Min || kind == SummaryKind::Max) {
         out.type = type;
-        const QVariant v =
-            m_cursor->aggregate(kind == SummaryKind::Min ? QStringLiteral("MIN") : QStringLiteral("MAX"), field);
+        const QVariant v = m_cursor->aggregate(
+            kind == SummaryKind::Min ? QStringLiteral("MIN") : QStringLiteral("MAX"), field);
         if (!qz::db::value::isNull(v)) out.value = v;
         return out;
     }

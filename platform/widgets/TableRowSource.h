@@ -34,7 +34,7 @@ public:
     static GridSnapshot snapshot(qz::db::Table &table, Shape shape = {});
 
     const std::vector<qz::db::ColumnDef> &fields() const override { return m_fields; }
-    int rowCount() override;
+    int rowCount(int bound = -1) override;
     std::vector<Row> rows(int first, int count) override;
     std::optional<SummaryValue> summary(SummaryKind kind, int field) override;
 

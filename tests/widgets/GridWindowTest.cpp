@@ -23,10 +23,11 @@ class Contagem : public GridRowSource {
 public:
     explicit Contagem(std::shared_ptr<GridRowSource> s) : inner(std::move(s)) {}
     const std::vector<qz::db::ColumnDef> &fields() const override { return inner->fields(); }
-    int rowCount() override { return inner->rowCount(); }
+    int rowCount(int bound) override { return inner->rowCount(bound); }
     std::vector<Row> rows(int first, int count) override {
-        lidas += count;
-        return inner->rows(first, count);
+        std::vector<Row> out = inner->rows(first, count);
+        lidas += int(out.size());
+        return out;
     }
     std::optional<SummaryValue> summary(SummaryKind kind, int field) override {
         return inner->summary(kind, field);
@@ -71,7 +72,8 @@ protected:
         q.open();
         std::vector<std::pair<qint64, QVariant>> out;
         for (; !q.eof(); q.next())
-            out.emplace_back(q.field(0).asInt64(), q.field(1).isNull() ? QVariant() : QVariant(qlonglong(q.field(1).asInt64())));
+            out.emplace_back(q.field(0).asInt64(),
+                             q.field(1).isNull() ? QVariant() : QVariant(qlonglong(q.field(1).asInt64())));
         return out;
     }
 
@@ -157,14 +159,15 @@ TEST_P(GridWindow, FootersComeFromOneAggregateAndEqualTheRowsSummed) {
     ASSERT_EQ(janela.rowCount(), todas.rowCount());
 
     // Every stored number summary is read by SQL, nothing else; the same figure as over every row.
-    for (SummaryKind k : {SummaryKind::Sum, SummaryKind::Min, SummaryKind::Max, SummaryKind::Count,
-                          SummaryKind::Average}) {
+    for (SummaryKind k :
+         {SummaryKind::Sum, SummaryKind::Min, SummaryKind::Max, SummaryKind::Count, SummaryKind::Average}) {
         GridColumn c = colunas[0];
         c.footer = k;
         todas.updateColumn(0, c);
         janela.updateColumn(0, c);
         EXPECT_EQ(janela.footerText(0), todas.footerText(0)) << summaryKindName(k).toStdString();
-        EXPECT_EQ(janela.footerValue(0).value, todas.footerValue(0).value) << summaryKindName(k).toStdString();
+        EXPECT_EQ(janela.footerValue(0).value, todas.footerValue(0).value)
+            << summaryKindName(k).toStdString();
         EXPECT_EQ(fonte->lidas, 0) << summaryKindName(k).toStdString();
     }
     qz::db::Query q(*db, QStringLiteral("SELECT SUM(Preco) FROM Item WHERE Nome >= 'N1' AND Nome <= 'N2' AND "
@@ -191,7 +194,8 @@ TEST_P(GridWindow, SortGroupAndFilterReadEveryRowOnceAndKeepTheirBehaviour) {
     fill(1000);
     auto t = view();
     GridModel todas, janela;
-    const std::vector<GridColumn> colunas{GridColumn::make("ID", "ID", 60), GridColumn::make("Nome", "Nome", 90),
+    const std::vector<GridColumn> colunas{GridColumn::make("ID", "ID", 60),
+                                          GridColumn::make("Nome", "Nome", 90),
                                           GridColumn::make("Preco", "Preço", 90, "#,##0.00")};
     todas.setColumns(colunas);
     janela.setColumns(colunas);
@@ -212,7 +216,8 @@ TEST_P(GridWindow, SortGroupAndFilterReadEveryRowOnceAndKeepTheirBehaviour) {
         {"sort", [](GridModel &m) { m.sort(2, Qt::DescendingOrder); }},
         {"filter", [&](GridModel &m) { m.setFilter(2, caros); }},
         {"group", [](GridModel &m) { m.setGroupColumns({1}); }},
-        {"none again", [](GridModel &m) {
+        {"none again",
+         [](GridModel &m) {
              m.clearFilters();
              m.setGroupColumns({});
              m.sort(-1);
@@ -226,7 +231,8 @@ TEST_P(GridWindow, SortGroupAndFilterReadEveryRowOnceAndKeepTheirBehaviour) {
         EXPECT_FALSE(janela.snapshot().windowed()) << c.nome;
         EXPECT_EQ(fonte->lidas, n) << c.nome << ": read whole once";
     }
-    EXPECT_EQ(janela.displayText(janela.orderedRows().front(), 2), todas.displayText(todas.orderedRows().front(), 2));
+    EXPECT_EQ(janela.displayText(janela.orderedRows().front(), 2),
+              todas.displayText(todas.orderedRows().front(), 2));
 }
 
 TEST_P(GridWindow, AnEditedCellOutlivesItsPageAndRowsGoneSinceTheCountAreEmpty) {
@@ -234,8 +240,27 @@ TEST_P(GridWindow, AnEditedCellOutlivesItsPageAndRowsGoneSinceTheCountAreEmpty) 
     fill(GridSnapshot::kPageRows * (GridSnapshot::kPagesKept + 2) * 4);
     auto t = view();
     GridModel m;
-    m.setColumns({GridColumn::make("ID", "ID", 60), GridColumn::make("Nome", "Nome", 90)});
+    m.setColumns(
+        {GridColumn::make("ID", "ID", 60), GridColumn::make("Nome", "Nome", 90, {}, SummaryKind::Count)});
     m.setSnapshot(TableRowSource::snapshot(*t));
+    const int total = int(t->recordCount());
+
+    // A long view is counted as far as it is looked at: appended rows as the view scrolls on, then all.
+    EXPECT_EQ(m.rowCount(), GridSnapshot::kRowsCounted);
+    EXPECT_TRUE(m.canFetchMore({}));
+    EXPECT_EQ(m.footerText(1), QString::number(total)) << "the footer counts the whole view";
+    int appended = 0;
+    QObject::connect(&m, &QAbstractItemModel::rowsInserted, [&](const QModelIndex &, int a, int b) {
+        EXPECT_EQ(a, m.rowCount() - (b - a + 1));
+        appended += b - a + 1;
+    });
+    m.fetchMore({});
+    EXPECT_EQ(m.rowCount(), 2 * GridSnapshot::kRowsCounted);
+    EXPECT_EQ(m.dataRowOf(m.index(m.rowCount() - 1, 0)), m.rowCount() - 1);
+    m.fetchUpTo(-1);
+    EXPECT_EQ(m.rowCount(), total);
+    EXPECT_EQ(appended, total - GridSnapshot::kRowsCounted);
+    EXPECT_FALSE(m.canFetchMore({}));
     ASSERT_GT(m.rowCount(), GridSnapshot::kPageRows * (GridSnapshot::kPagesKept + 1));
     m.setCellWriter([](int c) { return c == 1; },
                     [](int, int, const QString &text) { return std::optional<QVariant>(text.toUpper()); });
@@ -252,13 +277,16 @@ TEST_P(GridWindow, AnEditedCellOutlivesItsPageAndRowsGoneSinceTheCountAreEmpty) 
     GridModel depois;
     depois.setColumns({GridColumn::make("ID", "ID", 60)});
     GridSnapshot s = TableRowSource::snapshot(*t);
+    s.grow(-1);
     const int antes = s.rowCount();
     db->execute(QStringLiteral("DELETE FROM Item WHERE Nome >= 'N19' AND Nome <= 'N2'"));
     depois.setSnapshot(s);
     EXPECT_EQ(depois.rowCount(), antes);
     EXPECT_TRUE(depois.rawValue(antes - 1, 0).isNull());
     EXPECT_FALSE(depois.rawValue(0, 0).isNull());
-    EXPECT_LT(TableRowSource::snapshot(*t).rowCount(), antes);
+    GridSnapshot recontado = TableRowSource::snapshot(*t);
+    recontado.grow(-1);
+    EXPECT_LT(recontado.rowCount(), antes);
     EXPECT_LT(antes, n);
 }
 

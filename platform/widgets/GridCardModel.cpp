@@ -17,14 +17,6 @@ GridCardModel::GridCardModel(GridModel *grid, QObject *parent) : QAbstractListMo
     });
 }
 
-bool GridCardModel::canFetchMore(const QModelIndex &parent) const {
-    return !parent.isValid() && m_grid->canFetchMore({});
-}
-
-void GridCardModel::fetchMore(const QModelIndex &parent) {
-    if (!parent.isValid()) m_grid->fetchMore({});
-}
-
 int GridCardModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(m_grid->orderedRows().size());
 }
@@ -44,7 +36,10 @@ QVariant GridCardModel::data(const QModelIndex &index, int role) const {
     const int r = dataRowOf(index);
     if (r < 0) return {};
     if (role == GridModel::DataRowRole) return r;
-    if (role == Qt::DisplayRole) return m_grid->columnCount() > 0 ? m_grid->displayText(r, 0) : QString();
+    if (role == Qt::DisplayRole) {
+        m_grid->noteShown(r);
+        return m_grid->columnCount() > 0 ? m_grid->displayText(r, 0) : QString();
+    }
     return {};
 }
 

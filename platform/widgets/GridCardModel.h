@@ -17,8 +17,6 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     int dataRowOf(const QModelIndex &index) const;
     QModelIndex indexOfDataRow(int dataRow) const;
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
 
 private:
     GridModel *m_grid;

@@ -440,12 +440,20 @@ int GridModel::findIncremental(int column, const QString &prefix, int from) cons
     return -1;
 }
 
-bool GridModel::canFetchMore(const QModelIndex &parent) const {
-    return !parent.isValid() && m_data.windowed() && !m_data.complete();
-}
-
-void GridModel::fetchMore(const QModelIndex &parent) {
-    if (canFetchMore(parent)) fetchUpTo(2 * m_data.rowCount());
+void GridModel::noteShown(int dataRow) const {
+    // Not the item views' fetchMore: a tree view asks for more on every layout, which would count on
+    // through the whole list.
+    if (m_counting || !m_data.windowed() || m_data.complete()) return;
+    if (dataRow < m_data.rowCount() - GridSnapshot::kPageRows) return;
+    m_counting = true;
+    auto *self = const_cast<GridModel *>(this);
+    QMetaObject::invokeMethod(
+        self,
+        [self] {
+            self->m_counting = false;
+            self->fetchUpTo(self->m_data.rowCount() + GridSnapshot::kRowsCounted);
+        },
+        Qt::QueuedConnection);
 }
 
 void GridModel::fetchUpTo(int rows) {
@@ -547,6 +555,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const {
     const int r = dataRowOf(index);
     switch (role) {
     case Qt::DisplayRole:
+        noteShown(r);
         return displayText(r, c);
     case Qt::EditRole:
         if (m_write) {

@@ -104,11 +104,10 @@ public:
     };
     std::vector<Line> lines() const;
 
-    // A windowed snapshot counted only so far: the rows after are counted on as the view scrolls to them
-    // (canFetchMore/fetchMore), or at once up to a row or to the end (-1), as rows appended to the list.
+    // A windowed snapshot counted only so far: the rows after are counted on, as rows appended to the list,
+    // when a row near the end of those counted is shown, or at once up to a row or to the end (-1).
     void fetchUpTo(int rows);
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
+    void noteShown(int dataRow) const;
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -148,6 +147,7 @@ private:
     std::unique_ptr<Node> m_root;
     mutable std::vector<std::optional<SummaryValue>> m_footer;
     std::vector<std::pair<const Node *, int>> m_rowPlace; // data row → (leaf node, row in it)
+    mutable bool m_counting = false;                      // counting on is queued
 };
 
 } // namespace qz::widgets

@@ -246,21 +246,27 @@ TEST_P(GridWindow, AnEditedCellOutlivesItsPageAndRowsGoneSinceTheCountAreEmpty) 
     const int total = int(t->recordCount());
 
     // A long view is counted as far as it is looked at: appended rows as the view scrolls on, then all.
+    auto g = grid(TableRowSource::snapshot(*t));
+    EXPECT_EQ(g->model()->rowCount(), GridSnapshot::kRowsCounted) << "showing the top counts no further";
+    g->tableView()->scrollToBottom();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_GT(g->model()->rowCount(), GridSnapshot::kRowsCounted) << "the end of what is counted was shown";
     EXPECT_EQ(m.rowCount(), GridSnapshot::kRowsCounted);
-    EXPECT_TRUE(m.canFetchMore({}));
+    EXPECT_FALSE(m.snapshot().complete());
     EXPECT_EQ(m.footerText(1), QString::number(total)) << "the footer counts the whole view";
     int appended = 0;
     QObject::connect(&m, &QAbstractItemModel::rowsInserted, [&](const QModelIndex &, int a, int b) {
         EXPECT_EQ(a, m.rowCount() - (b - a + 1));
         appended += b - a + 1;
     });
-    m.fetchMore({});
-    EXPECT_EQ(m.rowCount(), 2 * GridSnapshot::kRowsCounted);
+    m.fetchUpTo(GridSnapshot::kRowsCounted + 10);
+    EXPECT_EQ(m.rowCount(), GridSnapshot::kRowsCounted + 10);
     EXPECT_EQ(m.dataRowOf(m.index(m.rowCount() - 1, 0)), m.rowCount() - 1);
     m.fetchUpTo(-1);
     EXPECT_EQ(m.rowCount(), total);
     EXPECT_EQ(appended, total - GridSnapshot::kRowsCounted);
-    EXPECT_FALSE(m.canFetchMore({}));
+    EXPECT_TRUE(m.snapshot().complete());
     ASSERT_GT(m.rowCount(), GridSnapshot::kPageRows * (GridSnapshot::kPagesKept + 1));
     m.setCellWriter([](int c) { return c == 1; },
                     [](int, int, const QString &text) { return std::optional<QVariant>(text.toUpper()); });

@@ -3,6 +3,7 @@
 #include "objects/qzBaseTexto.h"
 #include "platform/db/Table.h"
 #include "platform/db/WordIndex.h"
+#include "platform/widgets/TableRowSource.h"
 
 using qz::Variant;
 using qz::db::Table;
@@ -81,6 +82,9 @@ void TBuscaProduto::Percorre(Table &aTab, const std::function<void()> &aCada) {
 qz::widgets::GridSnapshot
 TBuscaProduto::Linhas(Table &aTab, const std::function<void(qz::widgets::GridSnapshot::Row &)> &aAjusta) {
     using qz::widgets::GridSnapshot;
+    // The table's own view is read a page at a time as the grid shows it; a word search walks the word
+    // index and keeps what it finds.
+    if (FPalavras.isEmpty()) return qz::widgets::TableRowSource::snapshot(aTab, {{}, aAjusta});
     std::vector<qz::db::ColumnDef> campos;
     for (int i = 0; i < aTab.fieldCount(); ++i)
         campos.push_back(aTab.fieldDef(i));

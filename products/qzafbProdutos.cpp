@@ -525,12 +525,14 @@ void TfbProdutos::CarregaGrid() {
 
     const int descr = FTab->fieldIndex(QStringLiteral("Descricao"));
     const int inativo = FTab->fieldIndex(QStringLiteral("Inativo"));
-    GridSnapshot linhas = FBusca->Linhas(*FTab, [&](GridSnapshot::Row &r) {
+    GridSnapshot linhas = FBusca->Linhas(*FTab, [descr, inativo](GridSnapshot::Row &r) {
         if (r[size_t(inativo)].toBool())
             r[size_t(descr)] = QStringLiteral("(INATIVO) ") + r[size_t(descr)].toString();
     });
     const int atual = gridProdutos->currentDataRow();
     gridProdutos->setSnapshot(std::move(linhas));
+    // A long list is counted as far as it is shown: as far as the row the user stood on.
+    gridProdutos->model()->fetchUpTo(atual + 1);
     const int n = gridProdutos->model()->snapshot().rowCount();
     if (n > 0) gridProdutos->setCurrentDataRow(atual >= 0 ? std::min(atual, n - 1) : 0);
 }

@@ -3,8 +3,10 @@
 #include "objects/TipoTran.h"
 #include "objects/qzBaseNumeros.h"
 #include "platform/db/Table.h"
+#include "platform/widgets/TableRowSource.h"
 
 using qz::widgets::GridSnapshot;
+using qz::widgets::TableRowSource;
 
 namespace {
 
@@ -37,59 +39,71 @@ void colunaTexto(std::vector<qz::db::ColumnDef> &aCampos, int aColuna) {
 
 } // namespace
 
+namespace {
+
+using Campos = std::vector<qz::db::ColumnDef>;
+
+int indice(const Campos &aCampos, const char *aNome) {
+    for (size_t i = 0; i < aCampos.size(); ++i)
+        if (aCampos[i].name.compare(QLatin1String(aNome), Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
+} // namespace
+
 GridSnapshot LinhasDetalhe(qz::db::Table &t) {
-    GridSnapshot s = GridSnapshot::of(t);
-    std::vector<qz::db::ColumnDef> campos = s.fields();
-    const int tipo = s.fieldIndex(QStringLiteral("TipoTran"));
-    if (tipo < 0) return s;
-    colunaTexto(campos, tipo);
-    std::vector<GridSnapshot::Row> linhas;
-    linhas.reserve(size_t(s.rowCount()));
-    for (int r = 0; r < s.rowCount(); ++r) {
-        GridSnapshot::Row l = s.row(r);
-        l[size_t(tipo)] = textoTipo(l[size_t(tipo)]);
-        linhas.push_back(std::move(l));
-    }
-    return qz::widgets::GridSnapshot(std::move(campos), std::move(linhas));
+    Campos proprios;
+    for (int i = 0; i < t.fieldCount(); ++i)
+        proprios.push_back(t.fieldDef(i));
+    const int tipo = indice(proprios, "TipoTran");
+    if (tipo < 0) return TableRowSource::snapshot(t);
+    TableRowSource::Shape forma;
+    forma.fields = [tipo](Campos c) {
+        colunaTexto(c, tipo);
+        return c;
+    };
+    forma.row = [tipo](GridSnapshot::Row &l) { l[size_t(tipo)] = textoTipo(l[size_t(tipo)]); };
+    return TableRowSource::snapshot(t, std::move(forma));
 }
 
 GridSnapshot LinhasResumo(qz::db::Table &t, int aMaxLinhas, const QSet<std::int32_t> &aExpandidos,
                           const TOpcoesTotal &aTotal) {
-    GridSnapshot s = GridSnapshot::of(t);
-    std::vector<qz::db::ColumnDef> campos = s.fields();
-    const int desc = s.fieldIndex(QStringLiteral("Descricao"));
-    if (desc >= 0) {
+    Campos proprios;
+    for (int i = 0; i < t.fieldCount(); ++i)
+        proprios.push_back(t.fieldDef(i));
+    const int desc = indice(proprios, "Descricao");
+    const int total = indice(proprios, "TotalFinal");
+    const int sub = indice(proprios, "Total");
+    const int descTot = indice(proprios, "Desconto");
+    const int ids = indice(proprios, "ids_pagto");
+    const int id = indice(proprios, "ID");
+    const int pago = indice(proprios, "Pago");
+    const int pend = indice(proprios, "PagPend");
+    const int tipo = indice(proprios, "Tipo");
+    const int tipoNF = indice(proprios, "TipoNFE");
+    if (desc < 0 || total < 0 || sub < 0 || descTot < 0 || ids < 0 || id < 0 || pago < 0 || pend < 0 ||
+        tipo < 0 || tipoNF < 0) {
+        return TableRowSource::snapshot(t);
+    }
+    TableRowSource::Shape forma;
+    forma.fields = [=](Campos campos) {
         qz::db::ColumnDef completa = campos[size_t(desc)];
         completa.name = QStringLiteral("DescricaoCompleta");
         campos.push_back(completa);
-    }
-    const int total = s.fieldIndex(QStringLiteral("TotalFinal"));
-    const int sub = s.fieldIndex(QStringLiteral("Total"));
-    const int descTot = s.fieldIndex(QStringLiteral("Desconto"));
-    const int ids = s.fieldIndex(QStringLiteral("ids_pagto"));
-    const int id = s.fieldIndex(QStringLiteral("ID"));
-    const int pago = s.fieldIndex(QStringLiteral("Pago"));
-    const int pend = s.fieldIndex(QStringLiteral("PagPend"));
-    const int tipo = s.fieldIndex(QStringLiteral("Tipo"));
-    const int tipoNF = s.fieldIndex(QStringLiteral("TipoNFE"));
-    if (desc < 0 || total < 0 || sub < 0 || descTot < 0 || ids < 0 || id < 0 || pago < 0 || pend < 0 ||
-        tipo < 0 || tipoNF < 0)
-        return s;
-    colunaTexto(campos, tipo);
-    qz::db::ColumnDef tipoNFTexto = campos[size_t(tipo)];
-    tipoNFTexto.name = QStringLiteral("TipoNF");
-    campos.push_back(tipoNFTexto);
-    for (int c : {total, pago}) {
-        campos[size_t(c)].type = qz::db::FieldType::WideString;
-        campos[size_t(c)].size = 200;
-    }
-    const auto moeda = [](const QVariant &v) {
-        return v.isNull() ? qz::Currency() : qz::Currency::fromRaw(v.toLongLong());
+        colunaTexto(campos, tipo);
+        qz::db::ColumnDef tipoNFTexto = campos[size_t(tipo)];
+        tipoNFTexto.name = QStringLiteral("TipoNF");
+        campos.push_back(tipoNFTexto);
+        for (int c : {total, pago}) {
+            campos[size_t(c)].type = qz::db::FieldType::WideString;
+            campos[size_t(c)].size = 200;
+        }
+        return campos;
     };
-    std::vector<GridSnapshot::Row> linhas;
-    linhas.reserve(size_t(s.rowCount()));
-    for (int r = 0; r < s.rowCount(); ++r) {
-        GridSnapshot::Row l = s.row(r);
+    forma.row = [=](GridSnapshot::Row &l) {
+        const auto moeda = [](const QVariant &v) {
+            return v.isNull() ? qz::Currency() : qz::Currency::fromRaw(v.toLongLong());
+        };
         const std::int32_t tran = l[size_t(id)].toInt();
         l.push_back(l[size_t(desc)]);
         l[size_t(desc)] =
@@ -102,7 +116,6 @@ GridSnapshot LinhasResumo(qz::db::Table &t, int aMaxLinhas, const QSet<std::int3
         l[size_t(pago)] = l[size_t(pend)].toBool() ? QStringLiteral("Em Aberto")
                           : vPago.isZero()         ? QString()
                                                    : MoedaStr(vPago);
-        linhas.push_back(std::move(l));
-    }
-    return qz::widgets::GridSnapshot(std::move(campos), std::move(linhas));
+    };
+    return TableRowSource::snapshot(t, std::move(forma));
 }

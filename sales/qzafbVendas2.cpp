@@ -89,15 +89,28 @@ void mostra(QWidget *aBotao, bool aVisivel) {
     aBotao->setVisible(aVisivel);
 }
 
-// Focuses the first row whose aCampo is aID, when the grid shows one.
-void focaLinha(DataGrid &g, const QString &aCampo, std::int32_t aID) {
+// Focuses the first row whose aCampo is aID, when the grid shows one. With a key that names one row, the
+// rows around aPerto (where it stood before a reload) are looked at first, so that a windowed list reads
+// the others only when the row moved away.
+void focaLinha(DataGrid &g, const QString &aCampo, std::int32_t aID, int aPerto = -1) {
     const GridSnapshot &s = g.model()->snapshot();
     const int c = s.fieldIndex(aCampo);
-    for (int r = 0; c >= 0 && r < s.rowCount(); ++r)
-        if (s.row(r)[size_t(c)].toInt() == aID) {
-            g.setCurrentDataRow(r);
-            return;
-        }
+    if (c < 0) return;
+    const auto foca = [&](int r) {
+        if (s.row(r)[size_t(c)].toInt() != aID) return false;
+        g.setCurrentDataRow(r);
+        return true;
+    };
+    int de = 0, ate = 0;
+    if (aPerto >= 0) {
+        g.model()->fetchUpTo(aPerto + GridSnapshot::kPageRows);
+        de = std::clamp(aPerto - GridSnapshot::kPageRows, 0, s.rowCount());
+        ate = std::clamp(aPerto + GridSnapshot::kPageRows, 0, s.rowCount());
+        for (int r = de; r < ate; ++r)
+            if (foca(r)) return;
+    }
+    for (int r = 0; r < s.rowCount(); ++r)
+        if ((r < de || r >= ate) && foca(r)) return;
 }
 
 const QString kMsgSemRecibo =
@@ -497,6 +510,7 @@ void TfbVendas2::CarregaGrid(int aPagina) {
         // A reload keeps the row the user stands on.
         DataGrid *g = FResumido ? Grid : gridDet;
         const std::int32_t foco = g->currentValue(QStringLiteral("ID")).toInt();
+        const int perto = g->currentDataRow();
         if (FResumido) {
             Tab->refresh();
             Grid->setSnapshot(LinhasResumo(*Tab, MaxLines, Expandidos,
@@ -505,7 +519,7 @@ void TfbVendas2::CarregaGrid(int aPagina) {
             tMovEst->refresh();
             gridDet->setSnapshot(LinhasDetalhe(*tMovEst));
         }
-        if (foco != 0) focaLinha(*g, QStringLiteral("ID"), foco);
+        if (foco != 0) focaLinha(*g, QStringLiteral("ID"), foco, perto);
         return;
     }
     qz::db::Table *t = aPagina == pgPend       ? tPend.get()

@@ -1,7 +1,9 @@
 // The product list's own road over 100 000 products, on SQLite and (when QZ_TEST_PG names a server)
-// PostgreSQL: opening (every active product in description order into the grid), narrowing per typed letter
-// (the search, the rows it keeps, the grid loaded again) and the financial footer over the rows shown, each
-// against a bare indexed range read of the same rows. A plain program that prints its figures.
+// PostgreSQL: opening (every active product in description order into the grid, its first screen painted),
+// narrowing per typed letter (the search, the grid loaded again and painted) and the financial footer over
+// the rows shown, each against a bare indexed range read of what the grid needs (the count of the range and
+// its first page, plain SQL); reading every row bare is printed once for scale. A plain program that prints
+// its figures.
 #include <chrono>
 #include <cstdio>
 
@@ -55,20 +57,53 @@ void cadastra(qz::db::Database &db, int n) {
     tr.commit();
 }
 
-// The bare read: the same description range by its index, every column, stepped to its end.
-int lidoCru(qz::db::Database &db, const QString &de, const QString &ate) {
-    // An empty lower bound is no bound (the layer binds an empty text as null).
-    qz::db::Query q(db, QStringLiteral("select * from Produto where %1 Descricao <= :b and (Inativo = :f or "
-                                       "Inativo is null) order by Descricao")
-                            .arg(de.isEmpty() ? QString() : QStringLiteral("Descricao >= :a and")));
-    if (!de.isEmpty()) q.setParam(QStringLiteral("a"), de);
-    q.setParam(QStringLiteral("b"), ate);
+// The bare reads of the same description range by its index: every column of every row stepped to its end,
+// or what a grid needs to show it (the count and the first page).
+QString condicao(const QString &de, const QString &ate) {
+    // The whole list has no range, as the list's own cursor reads it.
+    if (de.isEmpty() && ate.isEmpty())
+        return QStringLiteral(" from Produto where (Inativo = :f or Inativo is null)");
+    return QStringLiteral(
+        " from Produto where Descricao >= :a and Descricao <= :b and (Inativo = :f or Inativo is "
+        "null)");
+}
+
+void parametros(qz::db::Query &q, const QString &de, const QString &ate) {
+    if (!de.isEmpty() || !ate.isEmpty()) {
+        q.setParam(QStringLiteral("a"), de);
+        q.setParam(QStringLiteral("b"), ate);
+    }
     q.setParam(QStringLiteral("f"), false);
+}
+
+int lidoCru(qz::db::Database &db, const QString &de, const QString &ate) {
+    qz::db::Query q(db,
+                    QStringLiteral("select *") + condicao(de, ate) + QStringLiteral(" order by Descricao"));
+    parametros(q, de, ate);
     q.open();
     int n = 0;
     for (; !q.eof(); q.next())
         ++n;
     return n;
+}
+
+int paginaCrua(qz::db::Database &db, const QString &de, const QString &ate) {
+    qz::db::Query c(db, QStringLiteral("select count(*)") + condicao(de, ate));
+    parametros(c, de, ate);
+    c.open();
+    qz::db::Query q(
+        db, QStringLiteral("select *") + condicao(de, ate) +
+                QStringLiteral(" order by Descricao limit %1").arg(qz::widgets::GridSnapshot::kPageRows));
+    parametros(q, de, ate);
+    q.open();
+    for (; !q.eof(); q.next()) {
+    }
+    return int(c.field(0).asInt64());
+}
+
+void pinta(qz::widgets::DataGrid &grid) {
+    grid.repaint();
+    QApplication::processEvents();
 }
 
 void roda(const char *nome, qz::db::Database &db, int n) {
@@ -86,21 +121,36 @@ void roda(const char *nome, qz::db::Database &db, int n) {
     grid.show();
     const QString z = QStringLiteral("zzzzzzzzzzzzzzzzzzzzz");
 
+    grid.setColumns(
+        {qz::widgets::GridColumn::make(QStringLiteral("Codigo"), QStringLiteral("Código")),
+         qz::widgets::GridColumn::make(QStringLiteral("Descricao"), QStringLiteral("Descrição"), 300),
+         qz::widgets::GridColumn::make(QStringLiteral("Preco"), QStringLiteral("Preço"))});
     const auto a0 = Clock::now();
     tab.open();
     busca.Todos(tab);
     qz::widgets::GridSnapshot primeira = busca.Linhas(tab);
     const double lerLista = ms(a0, Clock::now());
     grid.setSnapshot(std::move(primeira));
+    const double carregar = ms(a0, Clock::now());
+    pinta(grid);
     const double abrir = ms(a0, Clock::now());
     const auto b0 = Clock::now();
-    const int todos = lidoCru(db, QString(), z);
+    const int todos = paginaCrua(db, QString(), QString());
     const double abrirCru = ms(b0, Clock::now());
+    const auto t0 = Clock::now();
+    const int lidos = lidoCru(db, QString(), QString());
+    const double tudoCru = ms(t0, Clock::now());
     std::printf(
-        "  open: %.1f ms for %d rows, of which %.1f ms reading them through the list's table (bare range "
-        "read %.1f ms, %.1fx)\n",
-        abrir, grid.model()->snapshot().rowCount(), lerLista, abrirCru, abrir / abrirCru);
-    if (todos != grid.model()->snapshot().rowCount()) std::printf("  row counts differ: %d\n", todos);
+        "  open: %.1f ms for %d rows (%.1f ms counting them and making the list's source, %.1f ms "
+        "loading the grid, %.1f ms painting it; bare count and first page %.1f ms, %.1fx; every row read "
+        "bare %.1f ms)\n",
+        abrir, todos, lerLista, carregar - lerLista, abrir - carregar, abrirCru, abrir / abrirCru, tudoCru);
+    // The grid counts a long list as far as it is scrolled.
+    const auto contadas = [&](int total) {
+        return grid.model()->snapshot().rowCount() ==
+               std::min(total, qz::widgets::GridSnapshot::kRowsCounted);
+    };
+    if (!contadas(todos) || lidos != todos) std::printf("  row counts differ: %d\n", todos);
 
     const char *const letras[] = {"F", "FE", "FEI", "FEIJ", "FEIJAO", "FEIJAO S", "FEIJAO SA"};
     std::printf("  narrow per typed letter:");
@@ -116,20 +166,23 @@ void roda(const char *nome, qz::db::Database &db, int n) {
                 !busca.Prefixo(tab, TBuscaProduto::Chave::EanGtin, s, z.left(7)) && !busca.Numero(tab, s))
                 busca.Descricao(tab, s, z, false);
             grid.setSnapshot(busca.Linhas(tab));
+            pinta(grid);
             lista += ms(a, Clock::now());
             const auto b = Clock::now();
-            linhas = lidoCru(db, s, s + z);
+            linhas = paginaCrua(db, s, s + z);
             cru += ms(b, Clock::now());
         }
+        if (!contadas(linhas)) std::printf(" (row counts differ)");
         std::printf(" \"%s\" %.1f ms (%d rows, %.1fx)", t, lista / kVezes, linhas, lista / cru);
     }
     std::printf("\n");
 
     busca.Todos(tab);
     grid.setSnapshot(busca.Linhas(tab));
-    for (const char *c : {"EstoqueAtual", "CustoUnitario", "Preco"})
+    for (const char *c : {"EstoqueAtual", "CustoUnitario"})
         grid.addColumn(qz::widgets::GridColumn::make(QLatin1String(c), QLatin1String(c), 100, {},
                                                      qz::widgets::SummaryKind::Sum));
+    grid.setFooterSummary(QStringLiteral("Preco"), qz::widgets::SummaryKind::Sum);
     const auto f0 = Clock::now();
     grid.setFooterVisible(true);
     const QString soma = grid.footerText(QStringLiteral("EstoqueAtual"));

@@ -1,7 +1,8 @@
 // The sales page's data path over 100 000 stored sales: opening the current-session scope and the
-// all-sessions scope (ranged cursor, record filter, the rows made into the summary view's cells and loaded
-// into the grid), and refreshing the current session after one more sale, against a bare ranged read of the
-// same rows by plain SQL, on SQLite and (when QZ_TEST_PG names a server) PostgreSQL. A plain program that
+// all-sessions scope (ranged cursor, record filter, the rows made into the summary view's cells, loaded into
+// the grid and its first screen painted), and refreshing the current session after one more sale, against a
+// bare ranged read by plain SQL of what the grid needs (the count and the first page; every row of the
+// range is printed too), on SQLite and (when QZ_TEST_PG names a server) PostgreSQL. A plain program that
 // prints its figures.
 //
 //   qz_bench_sales_list [--sales N] [--per-session K]
@@ -90,25 +91,41 @@ Medida abre(qz::db::Database &db, qz::widgets::DataGrid &g, bool todos, int sess
     tab->setFiltered(true);
     tab->setRange(e.Faixa, e.Faixa);
     g.setSnapshot(LinhasResumo(*tab, 3, {}, TOpcoesTotal{}));
+    g.repaint();
+    QApplication::processEvents();
     return Medida{ms(a, Clock::now()), g.model()->snapshot().rowCount()};
 }
 
-// The same rows read bare: one SQL statement, every column, in the index's order.
-Medida bare(qz::db::Database &db, bool todos, int sessao) {
+// The same rows read bare: one SQL statement, every column, in the index's order; with "pagina" only what
+// a grid needs (the count, then the first page).
+Medida bare(qz::db::Database &db, bool todos, int sessao, bool pagina = true) {
     const auto a = Clock::now();
-    qz::db::Query q(db, todos ? QStringLiteral("select * from Tran where Cancelado = :c and Tipo = :t and "
-                                               "PagPend = :p order by DataHora")
-                              : QStringLiteral("select * from Tran where Cancelado = :c and Caixa = :s and "
-                                               "Tipo = :t and PagPend = :p order by DataHora"));
-    q.setParam(QStringLiteral("c"), Variant(false));
-    if (!todos) q.setParam(QStringLiteral("s"), Variant(sessao));
-    q.setParam(QStringLiteral("t"), Variant(int(ttVenda)));
-    q.setParam(QStringLiteral("p"), Variant(false));
-    q.open();
+    const QString onde =
+        todos ? QStringLiteral(" from Tran where Cancelado = :c and Tipo = :t and PagPend = :p")
+              : QStringLiteral(" from Tran where Cancelado = :c and Caixa = :s and Tipo = :t and "
+                               "PagPend = :p");
+    const auto parametros = [&](qz::db::Query &q) {
+        q.setParam(QStringLiteral("c"), Variant(false));
+        if (!todos) q.setParam(QStringLiteral("s"), Variant(sessao));
+        q.setParam(QStringLiteral("t"), Variant(int(ttVenda)));
+        q.setParam(QStringLiteral("p"), Variant(false));
+    };
     int n = 0;
+    if (pagina) {
+        qz::db::Query c(db, QStringLiteral("select count(*)") + onde);
+        parametros(c);
+        c.open();
+        n = int(c.field(0).asInt64());
+    }
+    qz::db::Query q(
+        db, QStringLiteral("select *") + onde + QStringLiteral(" order by DataHora") +
+                (pagina ? QStringLiteral(" limit %1").arg(qz::widgets::GridSnapshot::kPageRows) : QString()));
+    parametros(q);
+    q.open();
+    int lidas = 0;
     for (q.first(); !q.eof(); q.next())
-        ++n;
-    return Medida{ms(a, Clock::now()), n};
+        ++lidas;
+    return Medida{ms(a, Clock::now()), pagina ? n : lidas};
 }
 
 void run(const char *what, qz::db::Database &db, int n, int porSessao) {
@@ -138,9 +155,15 @@ void run(const char *what, qz::db::Database &db, int n, int porSessao) {
             lista = Medida{lista.abrir + l.abrir / kVezes, l.linhas};
             sql = Medida{sql.abrir + b.abrir / kVezes, b.linhas};
         }
-        std::printf("  open, %s: %.1f ms for %d rows (bare ranged read %.1f ms for %d rows, %.1fx)\n",
-                    todos ? "all sessions" : "current session", lista.abrir, lista.linhas, sql.abrir,
-                    sql.linhas, lista.abrir / std::max(sql.abrir, 0.001));
+        const Medida tudo = bare(db, todos, sessao, false);
+        std::printf("  open, %s: %.1f ms for %d rows, %d counted (bare count and first page %.1f ms, %.1fx; "
+                    "every row read bare %.1f ms)\n",
+                    todos ? "all sessions" : "current session", lista.abrir, sql.linhas, lista.linhas,
+                    sql.abrir, lista.abrir / std::max(sql.abrir, 0.001), tudo.abrir);
+        // The grid counts a long list as far as it is scrolled.
+        if (tudo.linhas != sql.linhas ||
+            lista.linhas != std::min(sql.linhas, qz::widgets::GridSnapshot::kRowsCounted))
+            std::printf("  row counts differ: %d, %d, %d\n", tudo.linhas, sql.linhas, lista.linhas);
         if (todos) continue;
         // A sale posted in the session, then the list's refresh of the scope.
         double refresh = 0, bareRefresh = 0;
@@ -152,10 +175,13 @@ void run(const char *what, qz::db::Database &db, int n, int porSessao) {
             const auto a = Clock::now();
             tab->refresh();
             g.setSnapshot(LinhasResumo(*tab, 3, {}, TOpcoesTotal{}));
+            g.repaint();
+            QApplication::processEvents();
             refresh += ms(a, Clock::now());
             bareRefresh += bare(db, false, sessao).abrir;
         }
-        std::printf("  refresh after a sale, current session: %.2f ms, %d rows (bare read %.2f ms, %.1fx)\n",
+        std::printf("  refresh after a sale, current session: %.2f ms, %d rows (bare count and first page "
+                    "%.2f ms, %.1fx)\n",
                     refresh / kVendas, g.model()->snapshot().rowCount(), bareRefresh / kVendas,
                     refresh / std::max(bareRefresh, 0.001));
     }

@@ -316,17 +316,18 @@ Table::Row Table::readRow(Statement &st) const {
     return r;
 }
 
-Statement &Table::selectStatement(const QString &condition, bool reverse, int limit) {
+Statement &Table::selectStatement(const QString &condition, bool reverse, int limit, bool offset) {
     const QString &view = m_sql.viewCondition();
     const QString &order = m_sql.orderSql(reverse);
     for (const SelectKey &k : m_selects)
-        if (k.limit == limit && k.view == view && k.condition == condition && k.order == order)
+        if (k.limit == limit && k.offset == offset && k.view == view && k.condition == condition &&
+            k.order == order)
             return *k.statement;
-    Statement &st = m_db->statement(m_sql.select(condition, reverse, limit));
+    Statement &st = m_db->statement(m_sql.select(condition, reverse, limit, offset));
     // A cursor reads in a handful of shapes; a bound keeps one that is given ever new filters small.
     constexpr size_t kMaxSelects = 32;
     if (m_selects.size() >= kMaxSelects) m_selects.erase(m_selects.begin());
-    m_selects.push_back(SelectKey{view, order, condition, limit, &st});
+    m_selects.push_back(SelectKey{view, order, condition, limit, offset, &st});
     return st;
 }
 
@@ -340,7 +341,7 @@ std::vector<Table::Row> Table::fetch(const QString &condition, const std::vector
         st.bind(v);
     st.exec();
     std::vector<Row> rows;
-    if (limit > 0) rows.reserve(size_t(limit));
+    if (limit > 0) rows.reserve(size_t(std::min(limit, 1024)));
     while (st.next())
         rows.push_back(readRow(st));
     return rows;
@@ -636,6 +637,80 @@ void Table::placeRow(TableRow row) {
     m_page = kFirstPage;
     setWindow(std::move(rows), false, false);
     m_bof = m_eof = false;
+}
+
+std::unique_ptr<Table> Table::cloneView() {
+    auto t = std::make_unique<Table>(*m_db, m_def->name());
+    for (const ColumnDef &c : m_calcDefs)
+        t->addCalcField(c.name, c.type, c.size);
+    t->onCalcFields = onCalcFields;
+    t->setView(view());
+    if (isOpen()) t->open();
+    return t;
+}
+
+std::vector<TableRow> Table::readRows(std::int64_t offset, int limit) {
+    checkOpen();
+    if (limit <= 0) return {};
+    if (offset <= 0) return fetch(QString(), {}, false, limit);
+    Statement &st = selectStatement(QString(), false, limit, true);
+    StatementRun run(st);
+    for (const QVariant &v : m_sql.viewArgs())
+        st.bind(v);
+    st.bind(QVariant(qlonglong(offset)));
+    st.exec();
+    std::vector<Row> rows;
+    rows.reserve(size_t(std::min(limit, 1024)));
+    while (st.next())
+        rows.push_back(readRow(st));
+    return rows;
+}
+
+std::vector<TableRow> Table::readRowsAfter(const TableRow &anchor, int limit) {
+    checkOpen();
+    if (limit <= 0) return {};
+    return fetchAfter(anchor, false, limit);
+}
+
+std::vector<QVariant> Table::valuesOf(TableRow row) {
+    std::vector<QVariant> out;
+    out.reserve(size_t(fieldCount()));
+    if (m_calcDefs.empty()) {
+        out = std::move(row.values);
+        return out;
+    }
+    placeRow(std::move(row));
+    for (int i = 0; i < fieldCount(); ++i)
+        out.push_back(value(i));
+    return out;
+}
+
+std::int64_t Table::countUpTo(std::int64_t bound) {
+    checkOpen();
+    if (bound <= 0) return 0;
+    Statement &st = m_db->statement(m_sql.countViewUpTo());
+    StatementRun run(st);
+    for (const QVariant &v : m_sql.viewArgs())
+        st.bind(v);
+    st.bind(QVariant(qlonglong(bound)));
+    st.exec();
+    return st.next() ? st.int64(0) : 0;
+}
+
+QVariant Table::aggregate(const QString &function, int field) {
+    checkOpen();
+    static const QStringList kFunctions{QStringLiteral("SUM"), QStringLiteral("MIN"), QStringLiteral("MAX"),
+                                        QStringLiteral("COUNT")};
+    if (!kFunctions.contains(function))
+        throw Error(QStringLiteral("%1: agregado desconhecido %2").arg(tableName(), function));
+    if (field < 0 || field >= m_storedCount)
+        throw Error(QStringLiteral("%1: %2 só se calcula sobre um campo gravado").arg(tableName(), function));
+    const ColumnDef &c = fieldDef(field);
+    Statement &st = m_db->statement(m_sql.aggregate(function, c));
+    StatementRun run(st, m_sql.viewArgs());
+    if (!st.next()) return QVariant();
+    const bool count = function == QLatin1String("COUNT");
+    return st.value(0, count ? FieldType::Int64 : c.type);
 }
 
 std::vector<Table::KeyedRow> Table::readKeyed(const TableDef &side, const QString &low, const QString &high,

@@ -120,6 +120,20 @@ public:
     // A row already read (readKeyed) becomes the current one, as gotoRowId would make it.
     void placeRow(TableRow row);
 
+    // For a grid's row window. A second cursor on the same table and view, open when this one is, with the
+    // same calculated fields and OnCalcFields: it reads pages while this one moves on.
+    std::unique_ptr<Table> cloneView();
+    // Up to limit rows of the view in order from the offset-th (0: the first), or right after a row read
+    // before; the cursor does not move.
+    std::vector<TableRow> readRows(std::int64_t offset, int limit);
+    std::vector<TableRow> readRowsAfter(const TableRow &anchor, int limit);
+    // Every field of a row so read, calculated ones as OnCalcFields fills them; the row becomes the current.
+    std::vector<QVariant> valuesOf(TableRow row);
+    // The view's rows, counted no further than the bound.
+    std::int64_t countUpTo(std::int64_t bound);
+    // SUM, MIN, MAX or COUNT of a stored field over the view, canonical (Null over no rows).
+    QVariant aggregate(const QString &function, int field);
+
     void edit();
     void insert();
     void append() { insert(); }
@@ -170,7 +184,7 @@ private:
     std::vector<QVariant> orderKey(const Row &row) const;
     std::vector<Row> fetch(const QString &condition, const std::vector<QVariant> &args, bool reverse,
                            int limit);
-    Statement &selectStatement(const QString &condition, bool reverse, int limit);
+    Statement &selectStatement(const QString &condition, bool reverse, int limit, bool offset = false);
     std::vector<Row> fetchAfter(const Row &anchor, bool before, int limit);
     Row readRow(Statement &st) const;
     std::optional<Row> fetchById(std::int64_t rid, bool inView);
@@ -217,6 +231,7 @@ private:
     struct SelectKey {
         QString view, order, condition;
         int limit;
+        bool offset;
         Statement *statement;
     };
     std::vector<SelectKey> m_selects;

@@ -157,12 +157,24 @@ QString TableSql::fieldEquals(const ColumnDef &column, const QVariant &value, bo
     return col + QStringLiteral(" = ?");
 }
 
-QString TableSql::select(const QString &condition, bool reverse, int limit) const {
+QString TableSql::select(const QString &condition, bool reverse, int limit, bool offset) const {
     QString sql = QStringLiteral("SELECT ") + m_select + QStringLiteral(" FROM ") + m_from;
     const QString where = andJoin({m_view, condition});
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
     sql += QStringLiteral(" ORDER BY ") + (reverse ? m_reverseSql : m_orderSql);
     if (limit > 0) sql += QStringLiteral(" LIMIT ") + QString::number(limit);
+    if (limit > 0 && offset) sql += QStringLiteral(" OFFSET ?");
+    return sql;
+}
+
+QString TableSql::aggregate(const QString &function, const ColumnDef &column) const {
+    QString expr = function + QLatin1Char('(') + m_dialect->quote(column.name) + QLatin1Char(')');
+    // PostgreSQL sums 64-bit integers as numeric; money and counts are read back as integers.
+    if (m_dialect->isPostgres() && function == QLatin1String("SUM") && column.type != FieldType::Double &&
+        column.type != FieldType::Number)
+        expr = QStringLiteral("CAST(%1 AS BIGINT)").arg(expr);
+    QString sql = QStringLiteral("SELECT ") + expr + QStringLiteral(" FROM ") + m_from;
+    if (!m_view.isEmpty()) sql += QStringLiteral(" WHERE ") + m_view;
     return sql;
 }
 
@@ -175,6 +187,12 @@ QString TableSql::countView() const {
     QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + m_from;
     if (!m_view.isEmpty()) sql += QStringLiteral(" WHERE ") + m_view;
     return sql;
+}
+
+QString TableSql::countViewUpTo() const {
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ") + m_from;
+    if (!m_view.isEmpty()) sql += QStringLiteral(" WHERE ") + m_view;
+    return sql + QStringLiteral(" LIMIT ?) qz_c");
 }
 
 QString TableSql::anyInView() const {

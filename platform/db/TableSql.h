@@ -57,11 +57,15 @@ public:
                         std::vector<QVariant> &args) const;
 
     // Rows of the view that meet the condition, in order or reversed; limit 0: all. Binds the view's values,
-    // then the condition's.
-    QString select(const QString &condition, bool reverse, int limit) const;
+    // then the condition's, then with "offset" the number of rows to skip.
+    QString select(const QString &condition, bool reverse, int limit, bool offset = false) const;
+    // One aggregate ("SUM", "MIN", "MAX", "COUNT") of a stored column over the view's rows.
+    QString aggregate(const QString &function, const ColumnDef &column) const;
     // One row by its key, whether in the view or not.
     QString selectRow() const;
     QString countView() const;
+    // The view's rows counted up to a bound (bound last): a long view stops being counted there.
+    QString countViewUpTo() const;
     QString anyInView() const;
     // The stored fields given (none: the defaults only), optionally handing the new row back.
     QString insert(const std::vector<int> &fields, bool returning) const;

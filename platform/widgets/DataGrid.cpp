@@ -207,6 +207,7 @@ void DataGrid::refresh() {
     const auto at = std::find(ordered.begin(), ordered.end(), current);
     const int position = at == ordered.end() ? -1 : int(at - ordered.begin());
     setSnapshot(m_source());
+    if (position >= 0) m_model->fetchUpTo(position + 1);
     if (position >= 0 && !m_model->orderedRows().empty())
         setCurrentDataRow(m_model->orderedRows()[size_t(
             std::min<size_t>(size_t(position), m_model->orderedRows().size() - 1))]);
@@ -336,6 +337,7 @@ QString DataGrid::searchColumn() const {
 }
 
 bool DataGrid::incrementalSearch(const QString &text) {
+    m_model->fetchUpTo(-1);
     return m_table->incrementalSearch(text);
 }
 
@@ -368,6 +370,7 @@ int DataGrid::bestFitWidth(const QString &name) const {
     opt.initFrom(m_table);
     opt.font = m_table->font();
     int width = header()->contentWidth(c);
+    m_model->fetchUpTo(-1);
     const auto &rows = m_model->orderedRows();
     for (size_t i = 0; i < rows.size(); ++i) {
         const QModelIndex idx = m_model->indexOfDataRow(rows[i], c);
@@ -416,7 +419,8 @@ void DataGrid::setPadding(int padding, TqzGridPaddingItem::GetPadding handler) {
 
 void DataGrid::afterRebuild() {
     m_table->spanGroupRows();
-    if (m_expanded) m_table->expandAll();
+    // A flat list has nothing to expand, and expanding walks every row.
+    if (m_expanded && !m_model->groupColumns().empty()) m_table->expandAll();
     updateGroupBox();
     header()->setSortIndicator(m_model->sortKeys().empty() ? -1 : m_model->sortKeys().front().column,
                                m_model->sortKeys().empty() ? Qt::AscendingOrder
@@ -553,6 +557,7 @@ int DataGrid::currentDataRow() const {
 }
 
 void DataGrid::setCurrentDataRow(int dataRow) {
+    if (dataRow >= 0) m_model->fetchUpTo(dataRow + 1);
     if (m_kind == ViewKind::Card) {
         m_cards->setCurrentIndex(m_cardModel->indexOfDataRow(dataRow));
         return;
@@ -574,18 +579,22 @@ QVariant DataGrid::currentValue(const QString &field) const {
 namespace qz::widgets {
 
 QString DataGrid::exportToXlsx(const QString &path, const QString &sheetName) const {
+    m_model->fetchUpTo(-1);
     return XlsxExporter::write(GridExportTable::from(*this), path, sheetName);
 }
 
 QString DataGrid::exportToHtml(const QString &path, const QString &title) const {
+    m_model->fetchUpTo(-1);
     return HtmlExporter::write(GridExportTable::from(*this), path, title);
 }
 
 QString DataGrid::exportToText(const QString &path) const {
+    m_model->fetchUpTo(-1);
     return TextExporter::write(GridExportTable::from(*this), path);
 }
 
 void DataGrid::print(QPrinter &printer, const QString &title) const {
+    m_model->fetchUpTo(-1);
     GridPrinter::print(GridExportTable::from(*this), printer, title);
 }
 
@@ -593,6 +602,7 @@ void DataGrid::printPreview(const QString &title) {
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle(QStringLiteral("Visualização de Impressão"));
+    m_model->fetchUpTo(-1);
     const GridExportTable table = GridExportTable::from(*this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [&](QPrinter *p) { GridPrinter::print(table, *p, title); });

@@ -7,6 +7,14 @@ namespace qz::widgets {
 GridCardModel::GridCardModel(GridModel *grid, QObject *parent) : QAbstractListModel(parent), m_grid(grid) {
     connect(grid, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
     connect(grid, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
+    // Rows are appended only to a flat list, whose rows are the cards in the same order.
+    connect(grid, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex &p, int a, int b) {
+                if (!p.isValid()) beginInsertRows({}, a, b);
+            });
+    connect(grid, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &p) {
+        if (!p.isValid()) endInsertRows();
+    });
 }
 
 int GridCardModel::rowCount(const QModelIndex &parent) const {
@@ -28,7 +36,10 @@ QVariant GridCardModel::data(const QModelIndex &index, int role) const {
     const int r = dataRowOf(index);
     if (r < 0) return {};
     if (role == GridModel::DataRowRole) return r;
-    if (role == Qt::DisplayRole) return m_grid->columnCount() > 0 ? m_grid->displayText(r, 0) : QString();
+    if (role == Qt::DisplayRole) {
+        m_grid->noteShown(r);
+        return m_grid->columnCount() > 0 ? m_grid->displayText(r, 0) : QString();
+    }
     return {};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The card view's list: one item per data row that passes the grid's filters, in the grid's order, without
-// group rows. It follows every rebuild of the grid model.
+// group rows. It follows every rebuild of the grid model and the rows a windowed list counts on.
 #include <QAbstractListModel>
 
 namespace qz::widgets {

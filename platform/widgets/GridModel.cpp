@@ -8,6 +8,7 @@
 
 #include "platform/db/FieldValue.h"
 #include "platform/widgets/DisplayFormat.h"
+#include "platform/widgets/GridRowSource.h"
 #include "platform/widgets/GridTexts.h"
 
 namespace qz::widgets {
@@ -308,8 +309,20 @@ QString GridModel::groupText(const Node &node) const {
     return t;
 }
 
+bool GridModel::needsEveryRow() const {
+    const auto mapped = [&](int c) { return c >= 0 && c < columnCount() && fieldOf(c) >= 0; };
+    for (const SortKey &k : m_sort)
+        if (mapped(k.column)) return true;
+    for (int g : m_groups)
+        if (mapped(g)) return true;
+    for (size_t c = 0; c < m_filters.size(); ++c)
+        if (m_filters[c].active() && mapped(int(c))) return true;
+    return false;
+}
+
 void GridModel::rebuild() {
     beginResetModel();
+    if (m_data.windowed() && needsEveryRow()) m_data.materialize();
     m_ordered.clear();
     m_ordered.reserve(size_t(m_data.rowCount()));
     std::vector<int> active;
@@ -341,15 +354,49 @@ void GridModel::rebuild() {
             m_rowPlace[size_t(n.rows[i])] = {&n, int(i)};
     };
     place(*m_root);
-    m_footer.clear();
-    for (size_t c = 0; c < m_columns.size(); ++c)
-        m_footer.push_back(GridSummary::compute(m_columns[c].footer, m_data, fieldOf(int(c)), m_ordered));
+    m_footer.assign(m_columns.size(), std::nullopt);
     endResetModel();
     emit rebuilt();
 }
 
 SummaryValue GridModel::footerValue(int column) const {
-    return column >= 0 && column < int(m_footer.size()) ? m_footer[size_t(column)] : SummaryValue();
+    if (column < 0 || column >= int(m_footer.size())) return SummaryValue();
+    if (!m_footer[size_t(column)]) computeFooters();
+    return *m_footer[size_t(column)];
+}
+
+void GridModel::computeFooters() const {
+    GridRowSource *source = m_data.source();
+    GridSnapshot whole; // a windowed snapshot's rows, read once for the summaries its source cannot give
+    bool read = false;
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        if (m_footer[c]) continue;
+        const SummaryKind kind = m_columns[c].footer;
+        const int f = fieldOf(int(c));
+        if (kind == SummaryKind::None || f < 0) {
+            m_footer[c] = SummaryValue();
+            continue;
+        }
+        if (source)
+            if (std::optional<SummaryValue> v = source->summary(kind, f)) {
+                m_footer[c] = std::move(v);
+                continue;
+            }
+        if (source && !read) {
+            whole = m_data;
+            whole.materialize();
+            read = true;
+        }
+        if (!source) {
+            m_footer[c] = GridSummary::compute(kind, m_data, f, m_ordered);
+            continue;
+        }
+        // The rows counted so far may be fewer than the source's.
+        std::vector<int> every(size_t(whole.rowCount()));
+        for (int r = 0; r < whole.rowCount(); ++r)
+            every[size_t(r)] = r;
+        m_footer[c] = GridSummary::compute(kind, whole, f, every);
+    }
 }
 
 QString GridModel::footerText(int column) const {
@@ -360,16 +407,25 @@ QString GridModel::footerText(int column) const {
 QStringList GridModel::distinctTexts(int column) const {
     const int f = fieldOf(column);
     if (f < 0) return {};
-    std::vector<int> rows(size_t(m_data.rowCount()));
-    for (int r = 0; r < m_data.rowCount(); ++r)
+    // A windowed snapshot is read whole once here rather than a page at a time in value order.
+    GridSnapshot whole;
+    if (m_data.windowed()) {
+        whole = m_data;
+        whole.materialize();
+    }
+    const GridSnapshot &data = m_data.windowed() ? whole : m_data;
+    std::vector<int> rows(size_t(data.rowCount()));
+    for (int r = 0; r < data.rowCount(); ++r)
         rows[size_t(r)] = r;
-    const SortColumn sc = sortColumn(m_data, f, false, rows);
+    const SortColumn sc = sortColumn(data, f, false, rows);
     std::stable_sort(rows.begin(), rows.end(),
-                     [&](int a, int b) { return compareCells(m_data, a, b, sc) < 0; });
+                     [&](int a, int b) { return compareCells(data, a, b, sc) < 0; });
+    const GridColumn &col = m_columns[size_t(column)];
     QStringList out;
     QSet<QString> seen;
     for (int r : rows) {
-        const QString t = displayText(r, column);
+        const QString t =
+            DisplayFormat::text(data.value(r, f), data.fields()[size_t(f)].type, col.displayFormat);
         if (t.isEmpty() || seen.contains(t)) continue;
         seen.insert(t);
         out << t;
@@ -382,6 +438,42 @@ int GridModel::findIncremental(int column, const QString &prefix, int from) cons
     for (int i = std::max(0, from); i < int(m_ordered.size()); ++i)
         if (displayText(m_ordered[size_t(i)], column).startsWith(prefix, Qt::CaseInsensitive)) return i;
     return -1;
+}
+
+void GridModel::noteShown(int dataRow) const {
+    // Not the item views' fetchMore: a tree view asks for more on every layout, which would count on
+    // through the whole list.
+    if (m_counting || !m_data.windowed() || m_data.complete()) return;
+    if (dataRow < m_data.rowCount() - GridSnapshot::kPageRows) return;
+    m_counting = true;
+    auto *self = const_cast<GridModel *>(this);
+    QMetaObject::invokeMethod(
+        self,
+        [self] {
+            self->m_counting = false;
+            self->fetchUpTo(self->m_data.rowCount() + GridSnapshot::kRowsCounted);
+        },
+        Qt::QueuedConnection);
+}
+
+void GridModel::fetchUpTo(int rows) {
+    // Only a windowed snapshot is incomplete, and it is a flat list in the source's order.
+    if (!m_data.windowed() || m_data.complete()) return;
+    const int before = m_data.rowCount();
+    if (rows >= 0 && rows <= before) return;
+    m_data.grow(rows);
+    const int after = m_data.rowCount();
+    if (after <= before) return;
+    beginInsertRows(QModelIndex(), before, after - 1);
+    m_ordered.reserve(size_t(after));
+    m_rowPlace.reserve(size_t(after));
+    for (int r = before; r < after; ++r) {
+        m_ordered.push_back(r);
+        m_root->rows.push_back(r);
+        m_rowPlace.emplace_back(m_root.get(), r);
+    }
+    // Footers stay: a windowed list's are over all of its source's rows, not the rows counted.
+    endInsertRows();
 }
 
 GridModel::Node *GridModel::nodeOf(const QModelIndex &parent) const {
@@ -463,6 +555,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const {
     const int r = dataRowOf(index);
     switch (role) {
     case Qt::DisplayRole:
+        noteShown(r);
         return displayText(r, c);
     case Qt::EditRole:
         if (m_write) {

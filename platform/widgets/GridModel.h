@@ -2,7 +2,9 @@
 // The item model of a data grid: a snapshot of a dataset's rows shown through columns, sorted, filtered per
 // column, grouped by columns into a tree of group rows, with footer and group summaries. Group rows are the
 // parents of their subgroups or data rows; without grouping every data row is a top-level row. Every change
-// of sort, grouping, filter or data rebuilds the tree at once (a model reset).
+// of sort, grouping, filter or data rebuilds the tree at once (a model reset). A windowed snapshot stays
+// windowed while the rows keep its order unfiltered and ungrouped; footers are computed when first asked
+// for, a windowed source's with one aggregate read where it can.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -102,6 +104,11 @@ public:
     };
     std::vector<Line> lines() const;
 
+    // A windowed snapshot counted only so far: the rows after are counted on, as rows appended to the list,
+    // when a row near the end of those counted is shown, or at once up to a row or to the end (-1).
+    void fetchUpTo(int rows);
+    void noteShown(int dataRow) const;
+
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -119,6 +126,8 @@ private:
     int fieldOf(int column) const { return m_fieldOf[size_t(column)]; }
     void mapFields();
     void rebuild();
+    bool needsEveryRow() const;
+    void computeFooters() const;
     void sortRows(std::vector<int> &rows) const;
     void buildGroups(Node &node, int level);
     QString groupText(const Node &node) const;
@@ -136,8 +145,9 @@ private:
     CellWriter m_write;
     std::vector<int> m_ordered;
     std::unique_ptr<Node> m_root;
-    std::vector<SummaryValue> m_footer;
+    mutable std::vector<std::optional<SummaryValue>> m_footer;
     std::vector<std::pair<const Node *, int>> m_rowPlace; // data row → (leaf node, row in it)
+    mutable bool m_counting = false;                      // counting on is queued
 };
 
 } // namespace qz::widgets

@@ -1,13 +1,112 @@
 #include "platform/widgets/GridSnapshot.h"
 
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <unordered_map>
+
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/widgets/GridRowSource.h"
 
 namespace qz::widgets {
 
+struct GridSnapshot::Window {
+    std::shared_ptr<GridRowSource> source;
+    std::unordered_map<int, std::vector<Row>> pages;
+    std::vector<int> recent; // pages kept, the least recently looked at first
+    int lastPage = -1;
+    const std::vector<Row> *last = nullptr;
+    // Cells edited in the grid, put back on their page whenever it is read again.
+    std::map<std::pair<int, int>, QVariant> edits;
+    Row nulls; // a row that went away since the count was taken
+
+    const std::vector<Row> &page(int p);
+};
+
+const std::vector<GridSnapshot::Row> &GridSnapshot::Window::page(int p) {
+    if (p == lastPage) return *last;
+    auto it = pages.find(p);
+    if (it != pages.end()) {
+        recent.erase(std::find(recent.begin(), recent.end(), p));
+    } else {
+        if (int(recent.size()) >= kPagesKept) {
+            pages.erase(recent.front());
+            recent.erase(recent.begin());
+        }
+        const int first = p * kPageRows;
+        // Whole pages, so that a page read near the end counted so far is whole when the count grows.
+        std::vector<Row> rows = source->rows(first, kPageRows);
+        for (auto e = edits.lower_bound({first, 0}); e != edits.end() && e->first.first < first + kPageRows;
+             ++e)
+            if (size_t(e->first.first - first) < rows.size())
+                rows[size_t(e->first.first - first)][size_t(e->first.second)] = e->second;
+        it = pages.emplace(p, std::move(rows)).first;
+    }
+    recent.push_back(p);
+    lastPage = p;
+    last = &it->second;
+    return *last;
+}
+
 GridSnapshot::GridSnapshot(std::vector<qz::db::ColumnDef> fields, std::vector<Row> rows)
     : m_fields(std::move(fields)), m_rows(std::move(rows)) {}
+
+GridSnapshot::GridSnapshot(std::shared_ptr<GridRowSource> source)
+    : m_fields(source->fields()), m_window(std::make_shared<Window>()) {
+    m_window->source = std::move(source);
+    m_window->nulls.assign(m_fields.size(), QVariant());
+    m_complete = false;
+    grow(kRowsCounted);
+}
+
+void GridSnapshot::grow(int rows) {
+    if (!m_window || m_complete) return;
+    if (rows < 0) {
+        m_count = std::max(m_count, m_window->source->rowCount());
+        m_complete = true;
+        return;
+    }
+    // One more than asked for tells whether the view goes on.
+    const int bound = std::max(rows, m_count) + 1;
+    const int counted = std::max(0, m_window->source->rowCount(bound));
+    m_complete = counted < bound;
+    m_count = std::max(m_count, m_complete ? counted : bound - 1);
+}
+
+GridRowSource *GridSnapshot::source() const {
+    return m_window ? m_window->source.get() : nullptr;
+}
+
+const GridSnapshot::Row &GridSnapshot::windowRow(int r) const {
+    const std::vector<Row> &rows = m_window->page(r / kPageRows);
+    const size_t i = size_t(r % kPageRows);
+    return i < rows.size() ? rows[i] : m_window->nulls;
+}
+
+void GridSnapshot::setValue(int r, int field, QVariant v) {
+    if (!m_window) {
+        m_rows[size_t(r)][size_t(field)] = std::move(v);
+        return;
+    }
+    m_window->edits[{r, field}] = v;
+    const auto it = m_window->pages.find(r / kPageRows);
+    if (it != m_window->pages.end() && size_t(r % kPageRows) < it->second.size())
+        it->second[size_t(r % kPageRows)][size_t(field)] = std::move(v);
+}
+
+void GridSnapshot::materialize() {
+    if (!m_window) return;
+    std::vector<Row> rows = m_window->source->rows(0, std::numeric_limits<int>::max());
+    rows.resize(std::max(rows.size(), size_t(m_count)), m_window->nulls);
+    m_count = int(rows.size());
+    m_complete = true;
+    for (const auto &[at, v] : m_window->edits)
+        rows[size_t(at.first)][size_t(at.second)] = v;
+    m_rows = std::move(rows);
+    m_window.reset();
+}
 
 std::vector<qz::db::ColumnDef> GridSnapshot::fieldsOf(const qz::db::Dataset &dataset) {
     std::vector<qz::db::ColumnDef> out;

@@ -8,12 +8,14 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolButton>
 
 #include "objects/CatalogoDireitos.h"
 #include "objects/TipoTran.h"
+#include "objects/qzConfig.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataGrid.h"
@@ -26,7 +28,9 @@
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
 #include "shell/IFrameHost.h"
+#include "shell/ImagensStatusNFE.h"
 #include "shell/PintaCelulasTran.h"
+#include "shell/PintaIconesPagamento.h"
 #include "shell/Protegido.h"
 #include "shell/qzaFrmBaseOpcao.h"
 #include "shell/qzaFrmOpcoes.h"
@@ -75,6 +79,19 @@ QString tiposEstoque(qz::db::Query *q) {
         }
     return nomes.join(u',');
 }
+// The "NF" cell: the fiscal status badge alone, on the cell's own background.
+bool pintaStatus(qz::widgets::DataGrid &g, const qz::widgets::CellDrawInfo &c) {
+    const int linha = c.index.data(qz::widgets::GridModel::DataRowRole).toInt();
+    const GridSnapshot &snap = g.model()->snapshot();
+    const int status = snap.fieldIndex(QStringLiteral("StatusNFE"));
+    if (linha < 0 || status < 0) return false;
+    QPainter &p = *c.painter;
+    p.save();
+    p.fillRect(c.rect, c.selected ? g.palette().highlight() : g.palette().base());
+    PintaStatusNFE(p, c.contentRect, snap.value(linha, status).toInt(), false, QColor());
+    p.restore();
+    return true;
+}
 } // namespace
 
 std::function<bool(std::int32_t, bool)> &TfbTranEst::CancelaTran() {
@@ -87,13 +104,19 @@ std::function<void(std::int32_t)> &TfbTranEst::GerarNFeRetRemessa() {
     return slot;
 }
 
+std::function<void(QWidget *)> &TfbTranEst::EditaOpcoes() {
+    static std::function<void(QWidget *)> slot;
+    return slot;
+}
+
 TfbTranEst::TfbTranEst(QWidget *AOwner) : TFrmBase(AOwner) {
     setObjectName(QStringLiteral("fbTranEst"));
     pcModos = new QStackedWidget(panPri);
     gridRes = new qz::widgets::DataGrid(pcModos);
     gridRes->setObjectName(QStringLiteral("gridRes"));
     gridRes->setColumns(
-        {GridColumn::make(QStringLiteral("NomeTipo"), QStringLiteral("Tipo"), 150),
+        {GridColumn::make(QStringLiteral("StatusNFE"), QStringLiteral("NF"), 34),
+         GridColumn::make(QStringLiteral("NomeTipo"), QStringLiteral("Tipo"), 150),
          GridColumn::make(QStringLiteral("ID"), QStringLiteral("Número"), 70),
          GridColumn::make(QStringLiteral("DataHora"), QStringLiteral("Data"), 150),
          GridColumn::make(QStringLiteral("NomeCliente"), QStringLiteral("Cliente / Fornecedor"), 200),
@@ -107,7 +130,8 @@ TfbTranEst::TfbTranEst(QWidget *AOwner) : TFrmBase(AOwner) {
     gridDet->setObjectName(QStringLiteral("gridDet"));
     const QString qtd = QStringLiteral("#,##0.###");
     gridDet->setColumns(
-        {GridColumn::make(QStringLiteral("NomeTipo"), QStringLiteral("Tipo"), 150),
+        {GridColumn::make(QStringLiteral("StatusNFE"), QStringLiteral("NF"), 34),
+         GridColumn::make(QStringLiteral("NomeTipo"), QStringLiteral("Tipo"), 150),
          GridColumn::make(QStringLiteral("Tran"), QStringLiteral("Número"), 70),
          GridColumn::make(QStringLiteral("DataHora"), QStringLiteral("Data"), 150),
          GridColumn::make(QStringLiteral("NomeProd"), QStringLiteral("Produto"), 220),
@@ -166,6 +190,7 @@ TfbTranEst::TfbTranEst(QWidget *AOwner) : TFrmBase(AOwner) {
     connect(cmSalvarPDF, &QToolButton::clicked, this, [this] { protegido([this] { cmSalvarPDFClick(); }); });
     connect(cmRetornarRemessa, &QToolButton::clicked, this,
             [this] { protegido([this] { cmRetornarRemessaClick(); }); });
+    connect(cmCfg, &QToolButton::clicked, this, [this] { protegido([this] { cmCfgClick(); }); });
     connect(cmMaxItens, &QSpinBox::valueChanged, this,
             [this](int v) { protegido([this, v] { SetMaxLines(v); }); });
     for (auto *g : {gridRes, gridDet})
@@ -198,9 +223,15 @@ TfbTranEst::TfbTranEst(QWidget *AOwner) : TFrmBase(AOwner) {
         }
         if (campo == QLatin1String("TotalFinal")) {
             PintaCelulaTotal(celula, valor("TotalFinal").toString());
+            PintaIconesPagamento(*c.painter, c.rect, valor("ids_pagto").toString());
             return true;
         }
+        if (campo == QLatin1String("StatusNFE")) return pintaStatus(*gridRes, c);
         return false;
+    });
+    gridDet->setCellPainter([this](const qz::widgets::CellDrawInfo &c) {
+        if (gridDet->columns().at(size_t(c.index.column())).field != QLatin1String("StatusNFE")) return false;
+        return pintaStatus(*gridDet, c);
     });
     gridRes->tableView()->viewport()->setMouseTracking(true);
     gridRes->tableView()->viewport()->installEventFilter(this);
@@ -231,13 +262,15 @@ GridSnapshot TfbTranEst::Resumo(qz::db::Database &aDb, int aMaxLinhas, const QSe
                                 bool aDescTot) {
     qz::db::Query q(aDb);
     const QString tipos = tiposEstoque(nullptr);
-    q.setSql(QStringLiteral(
-                 "select t.ID, t.UID, t.Tipo, tt.Nome, t.DataHora, c.Nome, t.ChaveNFE, t.TotLiq, t.Func, "
-                 "t.Obs, t.Cancelado, t.Descricao, t.TotalFinal, t.Total, t.Desconto, t.OutDesp "
-                 "from Tran t left join TipoTran tt on tt.Tipo = t.Tipo left join "
-                 "Cliente c on c.ID = t.Cliente where t.PagPend = :nao and t.Tipo in (%1) order by "
-                 "t.DataHora desc, t.ID desc")
-                 .arg(tipos));
+    q.setSql(
+        QStringLiteral(
+            "select t.ID, t.UID, t.Tipo, tt.Nome, t.DataHora, c.Nome, t.ChaveNFE, t.TotLiq, t.Func, "
+            "t.Obs, t.Cancelado, t.Descricao, t.TotalFinal, t.Total, t.Desconto, t.OutDesp, t.StatusNFE, "
+            "t.ids_pagto "
+            "from Tran t left join TipoTran tt on tt.Tipo = t.Tipo left join "
+            "Cliente c on c.ID = t.Cliente where t.PagPend = :nao and t.Tipo in (%1) order by "
+            "t.DataHora desc, t.ID desc")
+            .arg(tipos));
     tiposEstoque(&q);
     q.setParam(QStringLiteral("nao"), false);
     q.open();
@@ -257,9 +290,11 @@ GridSnapshot TfbTranEst::Resumo(qz::db::Database &aDb, int aMaxLinhas, const QSe
                                   {QStringLiteral("Cancelado"), FieldType::Bool},
                                   {QStringLiteral("Descricao"), FieldType::WideMemo},
                                   {QStringLiteral("DescricaoCompleta"), FieldType::WideMemo},
-                                  {QStringLiteral("TotalFinal"), FieldType::WideString, 200}};
-    // The total's second line shows the discount only; no payment icons in this list.
-    const TOpcoesTotal opcoes{aDescTot, false};
+                                  {QStringLiteral("TotalFinal"), FieldType::WideString, 200},
+                                  {QStringLiteral("StatusNFE"), FieldType::UInt8},
+                                  {QStringLiteral("ids_pagto"), FieldType::WideString, 100}};
+    // The payment kinds' pictures go down the total cell, a line for each.
+    const TOpcoesTotal opcoes{aDescTot, true};
     std::vector<GridSnapshot::Row> linhas;
     for (; !q.eof(); q.next()) {
         const QString chave = q.field(6).asString();
@@ -273,7 +308,8 @@ GridSnapshot TfbTranEst::Resumo(qz::db::Database &aDb, int aMaxLinhas, const QSe
              q.field(9).value(), q.field(10).value(),
              QVariant(DescricaoVisivel(itens, aMaxLinhas, aExpandidos.contains(id))), QVariant(itens),
              QVariant(TextoTotal(q.field(12).asCurrency(), q.field(13).asCurrency(), q.field(14).asCurrency(),
-                                 QString(), opcoes, q.field(15).asCurrency()))});
+                                 q.field(17).asString(), opcoes, q.field(15).asCurrency())),
+             q.field(16).value(), q.field(17).value()});
     }
     return GridSnapshot(std::move(campos), std::move(linhas));
 }
@@ -281,13 +317,15 @@ GridSnapshot TfbTranEst::Resumo(qz::db::Database &aDb, int aMaxLinhas, const QSe
 GridSnapshot TfbTranEst::Detalhe(qz::db::Database &aDb) {
     qz::db::Query q(aDb);
     const QString tipos = tiposEstoque(nullptr);
-    q.setSql(QStringLiteral(
-                 "select m.Tran, m.TipoTran, tt.Nome, m.DataHora, p.Descricao, m.Quant, m.Entrada, "
-                 "m.Unitario, m.EstoqueAnt, m.Total, m.Cancelado, t.ChaveNFE from MovEst m join Tran t on "
-                 "t.ID = m.Tran left join TipoTran tt on tt.Tipo = m.TipoTran left join Produto p on p.ID = "
-                 "m.Produto where m.ComboFilho = :nao and t.PagPend = :nao and m.TipoTran in (%1) order "
-                 "by m.DataHora desc, m.ID desc")
-                 .arg(tipos));
+    q.setSql(
+        QStringLiteral(
+            "select m.Tran, m.TipoTran, tt.Nome, m.DataHora, p.Descricao, m.Quant, m.Entrada, "
+            "m.Unitario, m.EstoqueAnt, m.Total, m.Cancelado, t.ChaveNFE, t.StatusNFE from MovEst m join Tran "
+            "t on "
+            "t.ID = m.Tran left join TipoTran tt on tt.Tipo = m.TipoTran left join Produto p on p.ID = "
+            "m.Produto where m.ComboFilho = :nao and t.PagPend = :nao and m.TipoTran in (%1) order "
+            "by m.DataHora desc, m.ID desc")
+            .arg(tipos));
     tiposEstoque(&q);
     q.setParam(QStringLiteral("nao"), false);
     q.open();
@@ -303,7 +341,8 @@ GridSnapshot TfbTranEst::Detalhe(qz::db::Database &aDb) {
                                   {QStringLiteral("EstoquePost"), FieldType::Double},
                                   {QStringLiteral("Total"), FieldType::Money},
                                   {QStringLiteral("NroDoc"), FieldType::Int64},
-                                  {QStringLiteral("ChaveDoc"), FieldType::WideString, 44}};
+                                  {QStringLiteral("ChaveDoc"), FieldType::WideString, 44},
+                                  {QStringLiteral("StatusNFE"), FieldType::UInt8}};
     std::vector<GridSnapshot::Row> linhas;
     for (; !q.eof(); q.next()) {
         const double quant = q.field(5).asDouble();
@@ -315,7 +354,7 @@ GridSnapshot TfbTranEst::Detalhe(qz::db::Database &aDb) {
         linhas.push_back({q.field(0).value(), q.field(1).value(), q.field(2).value(), q.field(3).value(),
                           q.field(4).value(), QVariant(fator), q.field(7).value(),
                           QVariant(move ? antes + fator : antes), q.field(9).value(),
-                          nro ? QVariant(qlonglong(nro)) : QVariant(), QVariant(chave)});
+                          nro ? QVariant(qlonglong(nro)) : QVariant(), QVariant(chave), q.field(12).value()});
     }
     return GridSnapshot(std::move(campos), std::move(linhas));
 }
@@ -427,6 +466,9 @@ void TfbTranEst::AtualizaDireitos() {
     for (QToolButton *b : {cmEntrada, cmSaida, cmEditar})
         b->setEnabled(ver);
     cmCancelar->setEnabled(ver && d->TemDireitoAtual(drCancelarTran));
+    const bool fiscal = d && d->DBAberto() && d->NFAtivo();
+    gridRes->setColumnVisible(QStringLiteral("StatusNFE"), fiscal);
+    gridDet->setColumnVisible(QStringLiteral("StatusNFE"), fiscal && ConfigGlobal().PaisBrasil());
     FiltraDados();
 }
 
@@ -500,4 +542,13 @@ void TfbTranEst::cmRetornarRemessaClick() {
 void TfbTranEst::cmCopiarChaveClick() {
     const QString chave = GetGrid()->currentValue(QStringLiteral("ChaveDoc")).toString();
     if (!chave.isEmpty()) QApplication::clipboard()->setText(chave);
+}
+
+void TfbTranEst::cmCfgClick() {
+    if (!EditaOpcoes()) {
+        MsgInfo(QString::fromUtf8(
+            "As opções das transações de estoque ainda não estão disponíveis neste programa."));
+        return;
+    }
+    EditaOpcoes()(this);
 }

@@ -43,6 +43,8 @@ public:
     static std::function<bool(std::int32_t, bool)> &CancelaTran();
     // The NF-e returning a consignment (the transaction's ID). Empty: the command says so.
     static std::function<void(std::int32_t)> &GerarNFeRetRemessa();
+    // The options dialog of this list (the owner window). Empty: the command says so.
+    static std::function<void(QWidget *)> &EditaOpcoes();
 
     // How many item lines a collapsed row shows (1 to 999), kept in the form's settings.
     int MaxLines() const { return FMaxLines; }
@@ -57,6 +59,7 @@ public:
     void cmImprimirReciboClick();
     void cmSalvarPDFClick();
     void cmRetornarRemessaClick();
+    void cmCfgClick();
     void NovaTransacao(int aTipo);
     // The buttons that depend on the current row.
     void AtualizaBotoes();

@@ -7,8 +7,10 @@
 #include "objects/qzMovEst.h"
 #include "printing/qzaConfigRecibo.h"
 #include "printing/qzaDMComp.h"
+#include "products/fbTranEst.h"
 #include "sales/GanchosVendas.h"
 #include "sales/GravaME2.h"
+#include "sales/OpcoesTranEst.h"
 #include "sales/qzaFProdutoPesquisa.h"
 #include "sales/qzaFrmEditDesc.h"
 #include "sales/qzaFrmME2.h"
@@ -56,6 +58,7 @@ bool editaDescontoTransacao(TqzMovEst &aME) {
 
 void RegistraVendas() {
     DialogosDados().TFrmME2_Editar = &TFrmME2::EditarTran;
+    TfbTranEst::EditaOpcoes() = &EditaOpcoesTranEst;
     GanchosVendas().TFrmObsItem_Editar = [](TqzItemMovEst &aItem, int aFoco) {
         return TFrmObsItem::Editar(aItem, std::uint8_t(aFoco), true);
     };

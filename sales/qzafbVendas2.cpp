@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLayout>
 #include <QMenu>
 #include <QPainter>
@@ -21,7 +20,6 @@
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
 #include "objects/qzErros.h"
-#include "objects/qzEspecie.h"
 #include "objects/qzLocalIni.h"
 #include "objects/qzMovEst.h"
 #include "platform/db/Table.h"
@@ -39,11 +37,14 @@
 #include "sales/EscopoVendas.h"
 #include "sales/LinhasVendas.h"
 #include "sales/ReciboVendas.h"
+#include "sales/RegraPagamentoVendas.h"
+#include "sales/StatusNFEItens.h"
 #include "sales/qzsEmailVenda.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
+#include "shell/ImagensStatusNFE.h"
+#include "shell/PintaIconesPagamento.h"
 #include "shell/Protegido.h"
-#include "shell/dmImgEsp.h"
 
 using qz::Variant;
 using qz::widgets::DataGrid;
@@ -54,10 +55,10 @@ namespace {
 
 const QColor kCorCancelado(204, 67, 51);
 const QColor kCorEmAberto(17, 99, 183);
+const QColor kCorAbaRejeitada(204, 76, 51);
 const QString kForm = QStringLiteral("fbVendas2");
 constexpr int kMaxLinhasMin = 1;
 constexpr int kMaxLinhasMax = 999;
-constexpr int kTamChaveNFe = 40;
 constexpr int kStatusNFEAutorizadoForaPrazo = 150;
 constexpr int kStatusNFERejeitada = 50;
 constexpr int kStatusNFEContingencia = 20;
@@ -117,8 +118,6 @@ const QString kMsgSemRecibo =
     QString::fromUtf8("Você ainda não vendeu nenhum produto por isso não há recibos para imprimir.");
 
 const QColor kCorSeparadorCabecalho(244, 244, 244);
-constexpr int kIconePag = 16;
-constexpr int kIconeDebito = 5;
 
 bool pintaCabecalho(const qz::widgets::HeaderDrawInfo &h) {
     QPainter &p = *h.painter;
@@ -207,7 +206,8 @@ void TfbVendas2::CriaPaginas() {
     pgModo->addWidget(tsDetalhado);
 
     Grid = grade(tsResumido, "Grid",
-                 {coluna("TipoNF", "T.NF", 50),
+                 {coluna("StatusNFE", "NF", 130),
+                  coluna("TipoNF", "T.NF", 50),
                   coluna("Tipo", "Tipo", 70),
                   coluna("ID", "Número", 70),
                   coluna("DataHora", "Data", 150),
@@ -228,15 +228,15 @@ void TfbVendas2::CriaPaginas() {
                   coluna("CanceladoEm", "Cancelado Em", 120),
                   coluna("Credito", "Creditado", 80),
                   coluna("Func", "Funcionário", 90)});
-    gridDet =
-        grade(tsDetalhado, "gridDet",
-              {coluna("TipoTran", "Tipo", 60), coluna("Tran", "Número", 70), coluna("DataHora", "Data", 130),
-               coluna("Descr", "Produto", 220), coluna("Quant", "Quant.", 70),
-               coluna("Unitario", "Vl. Unitário", 90), coluna("Total", "Sub-Total", 90),
-               coluna("Desconto", "Desconto", 80), coluna("TotalFinal", "Total Item", 90),
-               coluna("Comissao", "Valor Comissão", 90), coluna("ComissaoPerc", "Comissão %", 80),
-               coluna("ComissaoLucro", "Calc.Comissão", 90), coluna("Cancelado", "Cancelado", 70),
-               coluna("CustoT", "Custo", 90), coluna("Lucro", "Lucro", 90)});
+    gridDet = grade(tsDetalhado, "gridDet",
+                    {coluna("StatusNFE", "NF", 34), coluna("TipoTran", "Tipo", 60),
+                     coluna("Tran", "Número", 70), coluna("DataHora", "Data", 130),
+                     coluna("Descr", "Produto", 220), coluna("Quant", "Quant.", 70),
+                     coluna("Unitario", "Vl. Unitário", 90), coluna("Total", "Sub-Total", 90),
+                     coluna("Desconto", "Desconto", 80), coluna("TotalFinal", "Total Item", 90),
+                     coluna("Comissao", "Valor Comissão", 90), coluna("ComissaoPerc", "Comissão %", 80),
+                     coluna("ComissaoLucro", "Calc.Comissão", 90), coluna("Cancelado", "Cancelado", 70),
+                     coluna("CustoT", "Custo", 90), coluna("Lucro", "Lucro", 90)});
     gridPend = grade(tsPend, "gridPend",
                      {coluna("ID", "Número", 70), coluna("IncluidoEm", "Data / Hora", 130),
                       coluna("TotalFinal", "Total", 100), coluna("Frete", "Tx.Ent/Frete", 80),
@@ -257,6 +257,11 @@ void TfbVendas2::CriaPaginas() {
     gridVqErro = fiscais(tsVqErro, "gridVqErro");
     for (QWidget *w : {tsRej, tsCont, tsVqErro})
         Paginas->setPageVisible(w, false);
+    // The fiscal pages stand out whenever they are there.
+    QFont negrito = Paginas->font();
+    negrito.setBold(true);
+    Paginas->setTabLook(tsRej, kCorAbaRejeitada, negrito);
+    Paginas->setTabLook(tsCont, Qt::black, negrito);
     Grid->setCellPainter([this](const qz::widgets::CellDrawInfo &c) { return PintaCelulaResumo(c); });
     gridDet->setCellPainter([this](const qz::widgets::CellDrawInfo &c) { return PintaCelulaDetalhe(c); });
     // The views' own header: white, a light strip between columns.
@@ -291,23 +296,22 @@ void TfbVendas2::CriaPaginas() {
 }
 
 void TfbVendas2::CriaBotoes() {
+    // The selling commands lead the bar, so that a narrow window keeps them in sight; the page's own
+    // commands sit on that page's bar.
+    cmVendaCaixa = BarMgrBar1->insertLargeButton(cmNovo, QStringLiteral("cmVendaCaixa"),
+                                                 QStringLiteral("Venda Caixa (PDV) - F3"));
     cmNovo->setText(QStringLiteral("&Pedido - F4"));
+    cmNovo->setToolTip(QStringLiteral("Pedido - F4"));
+    cmNovo->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     cmEditar->setToolTip(QStringLiteral("Editar Venda"));
     mostra(cmApagar, false);
-    cmVendaCaixa =
-        BarMgrBar1->addLargeButton(QStringLiteral("cmVendaCaixa"), QStringLiteral("Venda Caixa (PDV) - F3"));
-    cmCancelar = BarMgrBar1->addLargeButton(QStringLiteral("cmCancelar"), QStringLiteral("&Cancelar"));
-    cmImpRecibo =
-        BarMgrBar1->addLargeButton(QStringLiteral("cmImpRecibo"), QStringLiteral("Imprimir Recibo"));
-    cmImpPedido =
-        BarMgrBar1->addLargeButton(QStringLiteral("cmImpPedido"), QStringLiteral("Imprimir Pedido"));
+    cmCancelar =
+        BarMgrBar1->insertLargeButton(cmAtualizar, QStringLiteral("cmCancelar"), QStringLiteral("&Cancelar"));
+    cmImpRecibo = BarMgrBar1->insertLargeButton(cmAtualizar, QStringLiteral("cmImpRecibo"),
+                                                QStringLiteral("Imprimir Recibo"));
+    cmImpPedido = BarMgrBar1->insertLargeButton(cmAtualizar, QStringLiteral("cmImpPedido"),
+                                                QStringLiteral("Imprimir Pedido"));
     mostra(cmCfg, true);
-    cmPagamento =
-        BarMgrBar1->addLargeButton(QStringLiteral("cmPagamento"), QStringLiteral("Concluir Venda - F2"));
-    cmReenviaRej =
-        BarMgrBar1->addLargeButton(QStringLiteral("cmReenviaRej"), QStringLiteral("Emitir Novamente"));
-    cmErroOK =
-        BarMgrBar1->addLargeButton(QStringLiteral("cmErroOK"), QStringLiteral("Remover da lista de erros"));
 
     auto *barra = new QWidget(tsVendas);
     auto *lay = new QHBoxLayout(barra);
@@ -349,6 +353,10 @@ void TfbVendas2::CriaBotoes() {
     auto *barraPend = new QWidget(tsPend);
     auto *layPend = new QHBoxLayout(barraPend);
     layPend->setContentsMargins(4, 2, 4, 2);
+    cmPagamento = new QToolButton(barraPend);
+    cmPagamento->setObjectName(QStringLiteral("cmPagamento"));
+    cmPagamento->setText(QStringLiteral("Concluir Venda - F2"));
+    layPend->addWidget(cmPagamento);
     cmSalvarPdf_Ped = new QToolButton(barraPend);
     cmSalvarPdf_Ped->setObjectName(QStringLiteral("cmSalvarPdf_Ped"));
     cmSalvarPdf_Ped->setText(QStringLiteral("  Salvar PDF  "));
@@ -358,6 +366,20 @@ void TfbVendas2::CriaBotoes() {
     layPend->addWidget(cbFecharAuto);
     layPend->addStretch();
     qobject_cast<QVBoxLayout *>(tsPend->layout())->insertWidget(0, barraPend);
+    const auto barraPagina = [](QWidget *aPagina, const char *nome, const QString &caption) {
+        auto *faixa = new QWidget(aPagina);
+        auto *layFaixa = new QHBoxLayout(faixa);
+        layFaixa->setContentsMargins(4, 2, 4, 2);
+        auto *b = new QToolButton(faixa);
+        b->setObjectName(QLatin1String(nome));
+        b->setText(caption);
+        layFaixa->addWidget(b);
+        layFaixa->addStretch();
+        qobject_cast<QVBoxLayout *>(aPagina->layout())->insertWidget(0, faixa);
+        return b;
+    };
+    cmReenviaRej = barraPagina(tsRej, "cmReenviaRej", QStringLiteral("Emitir Novamente"));
+    cmErroOK = barraPagina(tsVqErro, "cmErroOK", QStringLiteral("Remover da lista de erros"));
 
     const auto liga = [this](QToolButton *b, auto acao) {
         connect(b, &QToolButton::clicked, this,
@@ -517,7 +539,7 @@ void TfbVendas2::CarregaGrid(int aPagina) {
                                            TOpcoesTotal{cmDescTot->isChecked(), cmMeioPagTot->isChecked()}));
         } else {
             tMovEst->refresh();
-            gridDet->setSnapshot(LinhasDetalhe(*tMovEst));
+            gridDet->setSnapshot(ComStatusNFE(LinhasDetalhe(*tMovEst), tMovEst->database()));
         }
         if (foco != 0) focaLinha(*g, QStringLiteral("ID"), foco, perto);
         return;
@@ -578,6 +600,9 @@ void TfbVendas2::RefreshPend() {
     }
     const std::int64_t n = tAuxPend->recordCount();
     Paginas->setTabText(pgPend, CaptionPedidos(n));
+    QFont semi = Paginas->font();
+    semi.setWeight(QFont::DemiBold);
+    Paginas->setTabLook(tsPend, n > 0 ? kCorEmAberto : QColor(), n > 0 ? semi : QFont());
     Paginas->setPageVisible(tsPend, n > 0 || !cbFecharAuto->isChecked());
     Paginas->setTabsHidden(false);
     if (PaginaAtiva() < 0 || !Paginas->pageVisible(Paginas->currentWidget())) SetPaginaAtiva(pgVendas);
@@ -747,24 +772,22 @@ void TfbVendas2::OnClicouPagamento() {
     if (!d || !d->TemDireitoAtual(drPagarPedido)) return;
     const std::int32_t id = IDFocado();
     const int p = PaginaAtiva();
-    if (id != 0) {
+    if (id != 0 && p != pgVqAberto && p != pgVqErro) {
+        auto tran = tranPorID(*d, id);
+        qz::db::Table &t = *tran;
+        const QString recusa = RecusaEditarPagamento({p, t.field(QStringLiteral("TipoNFE")).asInt(),
+                                                      t.field(QStringLiteral("ChaveNFE")).asString(),
+                                                      t.field(QStringLiteral("PagPend")).asBool()},
+                                                     d->TemDireitoAtual(drAlterarPagamento));
+        if (!recusa.isEmpty()) throw EVeltrin(recusa);
+        // A payment-link sale is paid through its link.
+        const bool vq = t.field(QStringLiteral("Vq")).asBool();
         if (p == pgPend) {
-            if (_PodeVender()) d->EditarPagamento(id);
-        } else if (p == pgRej) {
-            // The rejected page re-pays before the document is issued again.
-            if (!FocadoVq()) d->EditarPagamento(id);
-        } else if (p == pgVendas || p == pgCont) {
-            // One rule for the sales and contingency pages: no fiscal key, and right 62.
-            auto tran = tranPorID(*d, id);
-            qz::db::Table &t = *tran;
-            if (t.field(QStringLiteral("TipoNFE")).asInt() != 0 &&
-                t.field(QStringLiteral("ChaveNFE")).asString().length() > kTamChaveNFe)
-                throw EVeltrin(QString::fromUtf8("Não é possível editar a forma de pagamento das transações "
-                                                 "fiscais (NF-e, NFC-e ou S@T)."));
-            if (!d->TemDireitoAtual(drAlterarPagamento))
-                throw EVeltrin(QStringLiteral("Este usuário não pode alterar o pagamento das transações"));
-            if (t.field(QStringLiteral("Tipo")).asInt() == ttVenda && !t.field(QStringLiteral("Vq")).asBool())
-                d->EditarPagamento(id);
+            if (!vq && _PodeVender()) d->EditarPagamento(id);
+        } else if (p == pgRej || p == pgCont) {
+            if (!vq) d->EditarPagamento(id);
+        } else if (t.field(QStringLiteral("Tipo")).asInt() == ttVenda && !vq) {
+            d->EditarPagamento(id);
         }
     }
     Refresh();
@@ -830,7 +853,9 @@ bool TfbVendas2::PintaCelulaResumo(const qz::widgets::CellDrawInfo &c) {
                          : col.fontColor.isValid() ? col.fontColor
                                                    : Grid->palette().text().color();
     bool pintou = true;
-    if (col.field == QLatin1String("Descricao")) {
+    if (col.field == QLatin1String("StatusNFE")) {
+        PintaStatusNFE(p, c.contentRect, campo("StatusNFE").toInt(), true, texto);
+    } else if (col.field == QLatin1String("Descricao")) {
         // Quantities in a strip of their own, the descriptions beside them.
         // The stored lines, not the display text (which joins them with its own separator).
         const QString desc = campo("Descricao").toString();
@@ -876,7 +901,7 @@ bool TfbVendas2::PintaCelulaResumo(const qz::widgets::CellDrawInfo &c) {
         p.setPen(c.selected || col.fontColor.isValid() ? texto : kCorCancelado);
         p.drawText(QRect(r.left(), r.top() + alt, r.width(), r.height() - alt), Qt::AlignRight | Qt::AlignTop,
                    l.mid(1).join(u'\n'));
-        if (cmMeioPagTot->isChecked()) PintaIconesPagamento(p, c.rect, campo("ids_pagto").toString());
+        if (cmMeioPagTot->isChecked()) ::PintaIconesPagamento(p, c.rect, campo("ids_pagto").toString());
     } else if (col.field == QLatin1String("Pago") && campo("PagPend").toBool()) {
         p.fillRect(c.rect, kCorEmAberto);
         p.setPen(Qt::white);
@@ -899,9 +924,20 @@ bool TfbVendas2::PintaCelulaResumo(const qz::widgets::CellDrawInfo &c) {
 
 bool TfbVendas2::PintaCelulaDetalhe(const qz::widgets::CellDrawInfo &c) {
     const GridColumn &col = gridDet->columns().at(size_t(c.index.column()));
-    if (col.field != QLatin1String("TipoTran") && col.field != QLatin1String("Descr")) return false;
     const int linha = c.index.data(qz::widgets::GridModel::DataRowRole).toInt();
     const GridSnapshot &s = gridDet->model()->snapshot();
+    if (col.field == QLatin1String("StatusNFE")) {
+        // The badge alone: the column is narrow.
+        const int status = s.fieldIndex(QStringLiteral("StatusNFE"));
+        if (linha < 0 || status < 0) return false;
+        QPainter &p = *c.painter;
+        p.save();
+        p.fillRect(c.rect, c.selected ? gridDet->palette().highlight() : gridDet->palette().base());
+        PintaStatusNFE(p, c.contentRect, s.row(linha)[size_t(status)].toInt(), false, QColor());
+        p.restore();
+        return true;
+    }
+    if (col.field != QLatin1String("TipoTran") && col.field != QLatin1String("Descr")) return false;
     const int cancelado = s.fieldIndex(QStringLiteral("Cancelado"));
     if (linha < 0 || cancelado < 0 || !s.row(linha)[size_t(cancelado)].toBool()) return false;
     QPainter &p = *c.painter;
@@ -914,21 +950,6 @@ bool TfbVendas2::PintaCelulaDetalhe(const qz::widgets::CellDrawInfo &c) {
     p.drawText(c.contentRect, Qt::AlignLeft | Qt::AlignVCenter, c.text);
     p.restore();
     return true;
-}
-
-void TfbVendas2::PintaIconesPagamento(QPainter &p, const QRect &aRect, const QString &aIdsPagto) const {
-    TdmImgEsp *imgs = dmImgEsp();
-    if (!imgs) return;
-    const std::vector<int> icones =
-        IconesPagamento(aIdsPagto, [](int aEspecie) { return gEspecies().ImgIndex(aEspecie); });
-    for (size_t n = 0; n < icones.size(); ++n) {
-        const int i = icones[n];
-        if (!imgs->imgs16.valid(i)) continue;
-        const QPixmap &img = imgs->imgs16.image(i);
-        // Debt stands out; the other kinds are drawn grey.
-        const QPixmap desenho = i == kIconeDebito ? img : QIcon(img).pixmap(img.size(), QIcon::Disabled);
-        p.drawPixmap(aRect.left() + 2, aRect.top() + 3 + kIconePag * int(n), desenho);
-    }
 }
 
 void TfbVendas2::CriaOpcoesExibir(QWidget *aBarra) {
@@ -987,6 +1008,9 @@ void TfbVendas2::AplicaOpcoesExibir() {
         a->setEnabled(FResumido);
     TDados *d = TDados::Dados();
     Grid->setColumnVisible(QStringLiteral("TipoNF"), d && d->DBAberto() && d->NFeAtivo() && d->NFCeAtivo());
+    const bool fiscal = d && d->DBAberto() && d->NFAtivo() && ConfigGlobal().PaisBrasil();
+    for (DataGrid *g : {Grid, gridDet})
+        g->setColumnVisible(QStringLiteral("StatusNFE"), fiscal);
     AjustaBotoes();
 }
 
@@ -1045,9 +1069,6 @@ void TfbVendas2::AjustaBotoes() {
     aplica(cmImpPedido, e.ImpPedido);
     aplica(cmEmail, e.Email);
     aplica(cmRyoshusho, e.Ryoshusho);
-    // The rejected and refund-error actions belong to their pages.
-    mostra(cmReenviaRej, PaginaAtiva() == pgRej);
-    mostra(cmErroOK, PaginaAtiva() == pgVqErro);
     aplica(cmSoCaixaAtual, e.SoCaixaAtual);
     aplica(cmTodosCaixas, e.TodosCaixas);
     cmMostrarFin->setVisible(e.OpMostrarFin.Visivel);

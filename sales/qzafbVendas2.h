@@ -105,7 +105,6 @@ private:
     void EditaCores(bool aResumido);
     // The Tran row of the focused sale or order (the item's sale in the detailed view); nullptr when none.
     std::unique_ptr<qz::db::Table> TranFocada() const;
-    void PintaIconesPagamento(QPainter &p, const QRect &aRect, const QString &aIdsPagto) const;
     void AbreTabelas();
     void MostraVendas();
     void CarregaGrid(int aPagina);

@@ -19,6 +19,11 @@ CommandBar::CommandBar(const QString &name, QWidget *parent) : QToolBar(parent) 
 
 QToolButton *CommandBar::addLargeButton(const QString &name, const QString &caption, const QIcon &icon,
                                         bool showCaption) {
+    return insertLargeButton(nullptr, name, caption, icon, showCaption);
+}
+
+QToolButton *CommandBar::insertLargeButton(QWidget *before, const QString &name, const QString &caption,
+                                           const QIcon &icon, bool showCaption) {
     auto *b = new QToolButton(this);
     b->setObjectName(name);
     b->setText(caption);
@@ -28,7 +33,13 @@ QToolButton *CommandBar::addLargeButton(const QString &name, const QString &capt
     b->setToolButtonStyle(!showCaption    ? Qt::ToolButtonIconOnly
                           : icon.isNull() ? Qt::ToolButtonTextOnly
                                           : Qt::ToolButtonTextUnderIcon);
-    addWidget(b);
+    QAction *antes = nullptr;
+    for (QAction *a : actions())
+        if (before && widgetForAction(a) == before) antes = a;
+    if (antes)
+        insertWidget(antes, b);
+    else
+        addWidget(b);
     return b;
 }
 

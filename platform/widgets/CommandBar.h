@@ -17,6 +17,9 @@ public:
 
     QToolButton *addLargeButton(const QString &name, const QString &caption, const QIcon &icon = {},
                                 bool showCaption = true);
+    // The same, placed before an item already on the bar (at the end when it is not there).
+    QToolButton *insertLargeButton(QWidget *before, const QString &name, const QString &caption,
+                                   const QIcon &icon = {}, bool showCaption = true);
     // The menu drops below the button when it is pressed.
     QToolButton *addDropDownButton(const QString &name, const QString &caption, QMenu *menu,
                                    const QIcon &icon = {});

@@ -4,7 +4,8 @@
 
 namespace qz::widgets {
 
-PageControl::PageControl(QWidget *parent) : QTabWidget(parent) {
+PageControl::PageControl(QWidget *parent) : QTabWidget(parent), m_bar(new PageTabBar(this)) {
+    setTabBar(m_bar);
     setDocumentMode(true);
     connect(this, &QTabWidget::currentChanged, this, [this](int i) {
         updateCloseButtons();
@@ -39,6 +40,20 @@ void PageControl::setCloseButtonOnActiveTab(bool on) {
     m_closeOnActive = on;
     setTabsClosable(on);
     updateCloseButtons();
+}
+
+void PageControl::setTabLook(QWidget *page, const QColor &color, const QFont &font) {
+    m_bar->setTabLook(indexOf(page), color, font);
+}
+
+QColor PageControl::tabColor(QWidget *page) const {
+    const int i = indexOf(page);
+    return i < 0 ? QColor() : m_bar->tabTextColor(i);
+}
+
+QFont PageControl::tabFont(QWidget *page) const {
+    const int i = indexOf(page);
+    return i < 0 ? font() : m_bar->tabFont(i);
 }
 
 void PageControl::updateCloseButtons() {

@@ -1,7 +1,10 @@
 #pragma once
 // A page control: tabs shown or hidden (the main window picks pages from its shortcut bar), pages shown or
-// hidden without being destroyed, and optionally a close button on the active tab only.
+// hidden without being destroyed, a tab of its own colour and font, and optionally a close button on the
+// active tab only.
 #include <QTabWidget>
+
+#include "platform/widgets/PageTabBar.h"
 
 namespace qz::widgets {
 
@@ -17,6 +20,10 @@ public:
     void setActivePage(QWidget *page);
     QWidget *activePage() const { return currentWidget(); }
     void setCloseButtonOnActiveTab(bool on);
+    // An invalid colour and a default QFont give the page's tab back the bar's own look.
+    void setTabLook(QWidget *page, const QColor &color, const QFont &font);
+    QColor tabColor(QWidget *page) const;
+    QFont tabFont(QWidget *page) const;
 
 signals:
     void activePageChanged(QWidget *page);
@@ -25,6 +32,7 @@ signals:
 private:
     void updateCloseButtons();
 
+    PageTabBar *m_bar;
     bool m_hidden = false;
     bool m_closeOnActive = false;
 };

@@ -109,6 +109,41 @@ TEST_P(TranEstLoja, ItemLinesAreCutToTheLineCountAndExpandOnAClick) {
     EXPECT_EQ(itens().count(u'\n'), 4);
 }
 
+// Both views carry the transaction's fiscal status for the "NF" badge, and the summary's total leaves a line
+// for each payment kind's picture.
+TEST_P(TranEstLoja, RowsCarryTheFiscalStatusAndRoomForEachPaymentPicture) {
+    const auto a = produto(QStringLiteral("Arroz tipo 1 5kg"), false);
+    ASSERT_TRUE(dados->CorrigeEstoque(std::uint32_t(a), 0, 12));
+    const std::int64_t id = conta(QStringLiteral("select max(ID) from Tran"));
+    executa(QStringLiteral("update Tran set StatusNFE = 50, ids_pagto = :p, TotalFinal = :f where ID = :id"),
+            {{QStringLiteral("p"), Variant(QStringLiteral("1,4,d"))},
+             {QStringLiteral("f"), Variant(Currency::fromString(QStringLiteral("18.37")))},
+             {QStringLiteral("id"), Variant(id)}});
+    const auto res = TfbTranEst::Resumo(*db, 3, {}, false);
+    ASSERT_EQ(res.rowCount(), 1);
+    EXPECT_EQ(res.value(0, res.fieldIndex(QStringLiteral("StatusNFE"))).toInt(), 50);
+    const QStringList total =
+        res.value(0, res.fieldIndex(QStringLiteral("TotalFinal"))).toString().split(u'\n');
+    ASSERT_EQ(total.size(), 3) << "three pictures, three lines";
+    EXPECT_TRUE(total[0].contains(QStringLiteral("18")));
+    const auto det = TfbTranEst::Detalhe(*db);
+    ASSERT_EQ(det.rowCount(), 1);
+    EXPECT_EQ(det.value(0, det.fieldIndex(QStringLiteral("StatusNFE"))).toInt(), 50);
+}
+
+// Until the sales screens fill it, the options button says the dialog is missing and opens nothing.
+TEST_P(TranEstLoja, OptionsWithoutTheirDialogSaySo) {
+    auto guardado = TfbTranEst::EditaOpcoes();
+    TfbTranEst::EditaOpcoes() = {};
+    TfbTranEst f;
+    programa.mensagens.clear();
+    f.cmCfg->click();
+    TfbTranEst::EditaOpcoes() = guardado;
+    EXPECT_EQ(programa.mensagens,
+              QStringList{QString::fromUtf8(
+                  "As opções das transações de estoque ainda não estão disponíveis neste programa.")});
+}
+
 // The receipt: a store without its receipt set up asks the administrator to set it up first; set up, the
 // current transaction's receipt goes to the printer.
 TEST_P(TranEstLoja, TheReceiptAsksForItsSetUpAndThenPrintsTheCurrentTransaction) {

@@ -12,6 +12,7 @@
 #include "sales/BotoesVendas.h"
 #include "sales/CelulasVendas.h"
 #include "sales/EscopoVendas.h"
+#include "sales/RegraPagamentoVendas.h"
 #include "sales/qzaFrmTipos.h"
 #include "sales/qzafbVendas2.h"
 #include "shell/Dados.h"
@@ -180,6 +181,38 @@ TEST(ListaVendasRegras, PaymentMaySaveOnlyInAnOpenRegisterWithoutAnIssuedDocumen
     casos.push_back({c, false, "no register open"});
     for (const Caso &k : casos)
         EXPECT_EQ(TDados::PodeSalvarPagamento(k.c), k.pode) << k.porque;
+}
+
+TEST(ListaVendasRegras, PaymentEditFollowsOneRuleOnEveryPageButTheRejectedOne) {
+    const QString chave = QStringLiteral("35261212345678000190650010001234561123456780"); // 44 digits
+    const QString fiscal = QString::fromUtf8(
+        "Não é possível editar a forma de pagamento das transações fiscais (NF-e, NFC-e ou S@T).");
+    const QString direito = QStringLiteral("Este usuário não pode alterar o pagamento das transações");
+    struct Caso {
+        int pagina;
+        int tipoNFE;
+        QString chave;
+        bool pagPend;
+        bool direito62;
+        QString recusa;
+    };
+    using V = TfbVendas2;
+    const std::vector<Caso> casos{
+        {V::pgVendas, 0, {}, false, true, {}},
+        {V::pgVendas, 1, chave, false, true, fiscal},
+        {V::pgVendas, 1, chave.left(40), false, true, {}}, // 40 characters: no document issued
+        {V::pgVendas, 0, chave, false, true, {}},          // a key without a document kind
+        {V::pgVendas, 0, {}, false, false, direito},
+        {V::pgCont, 1, chave, false, true, fiscal},
+        {V::pgCont, 0, {}, false, false, direito},
+        {V::pgPend, 0, {}, true, false, {}}, // an order is concluded under right 61
+        {V::pgPend, 3, chave, true, true, fiscal},
+        {V::pgRej, 1, chave, false, false, {}},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(RecusaEditarPagamento({c.pagina, c.tipoNFE, c.chave, c.pagPend}, c.direito62), c.recusa)
+            << "page " << c.pagina << ", kind " << c.tipoNFE << ", key " << c.chave.size() << ", pending "
+            << c.pagPend << ", right 62 " << c.direito62;
 }
 
 TEST(ListaVendasRegras, CancelIsBlockedByFiscalStatusInProductionOnly) {

@@ -17,10 +17,12 @@
 #include "objects/qzPagEspecie.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/BaseDialog.h"
+#include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/PageControl.h"
 #include "printing/qzaConfigRecibo.h"
+#include "products/fbTranEst.h"
 #include "sales/RegistraVendas.h"
 #include "sales/qzafbVendas2.h"
 #include "shell/DialogosDados.h"
@@ -28,6 +30,8 @@
 #include "shell/IFrameHost.h"
 #include "shell/TabelasDados.h"
 #include "shell/dmImgEsp.h"
+#include "shell/qzaFrmBaseOpcao.h"
+#include "shell/qzaFrmOpcoes.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -83,6 +87,17 @@ protected:
         return false;
     }
     static int linhas(widgets::DataGrid &g) { return g.model()->snapshot().rowCount(); }
+    // The payment dialog answers OK unchanged and counts how often it opened.
+    static void contaPagamentos(int &aberturas) {
+        DialogosDados().TFrmPagEspecie_Editar =
+            [&aberturas](const QString &, bool, TqzPagEspecies &, TqzDebCredValidator &, Currency, Currency,
+                         bool, Currency &, double &, bool &, bool &,
+                         const std::function<Currency(Currency)> &, bool &, bool &, bool, bool, bool, bool,
+                         const TDescontoAlteradoEvent &) {
+                ++aberturas;
+                return true;
+            };
+    }
 
     std::int64_t pao = 0;
     std::unique_ptr<TfbVendas2> lista;
@@ -191,13 +206,7 @@ TEST_P(ListaVendas, UnchangedRePaySendsNothing) {
     const Variant antes =
         valor(QStringLiteral("SELECT RecVer FROM Tran WHERE ID = :id"), {{"id", Variant(venda)}});
     int aberturas = 0;
-    DialogosDados().TFrmPagEspecie_Editar =
-        [&](const QString &, bool, TqzPagEspecies &, TqzDebCredValidator &, Currency, Currency, bool,
-            Currency &, double &, bool &, bool &, const std::function<Currency(Currency)> &, bool &, bool &,
-            bool, bool, bool, bool, const TDescontoAlteradoEvent &) {
-            ++aberturas;
-            return true;
-        };
+    contaPagamentos(aberturas);
     lista->FiltraDados();
     ASSERT_TRUE(foca(*lista->Grid, venda));
     tecla(Qt::Key_F2);
@@ -408,6 +417,115 @@ TEST_P(ListaVendas, DisplayOptionsAreKeptAndReshapeTheSummary) {
         QStringLiteral("0"));
 }
 
+// The fiscal-key rule holds on the open-orders page too: an order with an issued document keeps its payment.
+TEST_P(ListaVendas, AnOrderWithAnIssuedDocumentKeepsItsPayment) {
+    ASSERT_GT(abreCaixa(), 0);
+    const std::int32_t pedido = posta(3, "4.17", true);
+    executa(QStringLiteral("UPDATE Tran SET TipoNFE = 1, ChaveNFE = :c WHERE ID = :id"),
+            {{"c", Variant(QStringLiteral("35261212345678000199650010012345671123456780"))},
+             {"id", Variant(pedido)}});
+    int aberturas = 0;
+    contaPagamentos(aberturas);
+    lista->RefreshPend();
+    lista->SetPaginaAtiva(TfbVendas2::pgPend);
+    ASSERT_TRUE(foca(*lista->gridPend, pedido));
+    programa.mensagens.clear();
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(aberturas, 0);
+    EXPECT_EQ(programa.mensagens.value(0),
+              QString::fromUtf8(
+                  "Não é possível editar a forma de pagamento das transações fiscais (NF-e, NFC-e ou S@T)."));
+    EXPECT_TRUE(
+        valor(QStringLiteral("SELECT PagPend FROM Tran WHERE ID = :id"), {{"id", Variant(pedido)}}).toBool());
+}
+
+// Open orders colour their tab while there are any; the fiscal pages' tabs are bold in their colours.
+TEST_P(ListaVendas, TabsThatNeedAttentionStandOut) {
+    ASSERT_GT(abreCaixa(), 0);
+    widgets::PageControl &pg = *lista->Paginas;
+    lista->RefreshPend();
+    EXPECT_FALSE(pg.tabColor(lista->tsPend).isValid()) << "no order: the bar's own look";
+    EXPECT_EQ(pg.tabFont(lista->tsPend), pg.font());
+    const std::int32_t pedido = posta(1, "7.89", true);
+    lista->RefreshPend();
+    EXPECT_EQ(pg.tabColor(lista->tsPend), QColor(17, 99, 183));
+    EXPECT_EQ(pg.tabFont(lista->tsPend).weight(), QFont::DemiBold);
+    EXPECT_EQ(pg.tabColor(lista->tsRej), QColor(204, 76, 51));
+    EXPECT_TRUE(pg.tabFont(lista->tsRej).bold());
+    EXPECT_EQ(pg.tabColor(lista->tsCont), QColor(Qt::black));
+    EXPECT_TRUE(pg.tabFont(lista->tsCont).bold());
+    // The order concluded elsewhere.
+    executa(QStringLiteral("UPDATE Tran SET PagPend = :n WHERE ID = :id"),
+            {{"n", Variant(false)}, {"id", Variant(pedido)}});
+    lista->RefreshPend();
+    EXPECT_FALSE(pg.tabColor(lista->tsPend).isValid()) << "the last order went";
+    EXPECT_EQ(pg.tabFont(lista->tsPend), pg.font());
+}
+
+// The per-item view shows each line's sale fiscal status, read from the sale.
+TEST_P(ListaVendas, ItemLinesCarryTheirSalesFiscalStatus) {
+    ASSERT_GT(abreCaixa(), 0);
+    const std::int32_t fiscal = posta(2, "1.99");
+    const std::int32_t comum = posta(1, "3.01");
+    executa(QStringLiteral("UPDATE Tran SET StatusNFE = 101 WHERE ID = :id"), {{"id", Variant(fiscal)}});
+    lista->cmDet->click();
+    ASSERT_TRUE(foca(*lista->gridDet, fiscal, QStringLiteral("Tran")));
+    EXPECT_EQ(lista->gridDet->currentValue(QStringLiteral("StatusNFE")).toInt(), 101);
+    ASSERT_TRUE(foca(*lista->gridDet, comum, QStringLiteral("Tran")));
+    EXPECT_EQ(lista->gridDet->currentValue(QStringLiteral("StatusNFE")).toInt(), 0);
+    lista->cmRes->click();
+}
+
+// At 1024 pixels the selling commands stay on the bar, not in its overflow; each page's own command sits on
+// that page.
+TEST_P(ListaVendas, SellingCommandsFitA1024PixelWindow) {
+    lista->resize(1024, 600);
+    lista->show();
+    QApplication::processEvents();
+    QWidget *barra = lista->BarMgrBar1;
+    for (QToolButton *b :
+         {lista->cmVendaCaixa, lista->cmNovo, lista->cmEditar, lista->cmCancelar, lista->cmImpRecibo}) {
+        EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+        EXPECT_EQ(b->parentWidget(), barra) << b->objectName().toStdString();
+        EXPECT_TRUE(barra->rect().contains(b->geometry())) << b->objectName().toStdString();
+    }
+    EXPECT_EQ(lista->cmNovo->text(), QStringLiteral("&Pedido - F4"));
+    EXPECT_LT(lista->cmVendaCaixa->x(), lista->cmNovo->x()) << "the counter sale leads";
+    EXPECT_TRUE(lista->tsPend->isAncestorOf(lista->cmPagamento));
+    EXPECT_TRUE(lista->tsRej->isAncestorOf(lista->cmReenviaRej));
+    EXPECT_TRUE(lista->tsVqErro->isAncestorOf(lista->cmErroOK));
+    lista->hide();
+}
+
+// The options buttons of the sales list and of the stock transactions list open their own dialogs.
+TEST_P(ListaVendas, OptionsOpenTheListsOwnPages) {
+    QStringList titulos;
+    std::vector<QStringList> paginas;
+    widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
+        titulos << d.windowTitle();
+        QStringList classes;
+        if (auto *o = qobject_cast<TFrmOpcoes *>(&d))
+            for (TFrmBaseOpcao *f : o->Frms())
+                classes << QString::fromLatin1(f->metaObject()->className());
+        paginas.push_back(classes);
+        d.reject();
+    });
+    lista->cmCfg->click();
+    TfbTranEst estoque;
+    estoque.cmCfg->click();
+    widgets::BaseDialog::setDriver({});
+    ASSERT_EQ(titulos, (QStringList{QString::fromUtf8("Opções para Vendas"),
+                                    QString::fromUtf8("Opções para Transações de Estoque")}));
+    // Fiscal issuing is off: the sale receipt leads.
+    EXPECT_EQ(
+        paginas[1],
+        (QStringList{QStringLiteral("TFrmConfigRec_Venda"), QStringLiteral("TFrmConfigRec_PgDebito"),
+                     QStringLiteral("TFrmConfigRec_Pedido"), QStringLiteral("TFrmConfigQuickCad"),
+                     QStringLiteral("TFrmConfigCodProdutoDuplicado"),
+                     QStringLiteral("TFrmConfigVendaProdSemSaldo"), QStringLiteral("TFrmConfigCodBarBal"),
+                     QStringLiteral("TFrmConfigComissao"), QStringLiteral("TFrmConfigPosVenda")}));
+}
+
 // Both views of the sales page, as docs/ shows them (written when QZ_TELAS names a folder).
 TEST_P(ListaVendas, Screenshot) {
     const QString pasta = qEnvironmentVariable("QZ_TELAS");
@@ -445,6 +563,26 @@ TEST_P(ListaVendas, Screenshot) {
     lista->cmDet->click();
     QApplication::processEvents();
     EXPECT_TRUE(lista->grab().save(QDir(pasta).filePath(QStringLiteral("vendas-por-produto.png"))));
+
+    // A fiscal store at the two common screen widths: the status badges, a rejected and a contingency
+    // document with their tabs, the open order's tab in its colour.
+    executa(QStringLiteral("UPDATE NFCONFIG SET EmitirNFCe = :s"), {{"s", Variant(true)}});
+    dados->Tab().tNFConfig.refresh();
+    const std::int32_t rejeitada = posta(1, "12.90");
+    const std::int32_t contingencia = posta(2, "3.45");
+    for (auto [id, status] :
+         {std::pair{std::int64_t(rejeitada), 50}, std::pair{std::int64_t(contingencia), 20},
+          std::pair{std::int64_t(duasFormas), 100}})
+        executa(QStringLiteral("UPDATE Tran SET StatusNFE = :s, TipoNFE = 1 WHERE ID = :id"),
+                {{"s", Variant(status)}, {"id", Variant(id)}});
+    lista->cmRes->click();
+    lista->AtualizaDireitos();
+    for (const QSize tamanho : {QSize(1024, 768), QSize(1366, 768)}) {
+        lista->resize(tamanho);
+        QApplication::processEvents();
+        EXPECT_TRUE(lista->grab().save(QDir(pasta).filePath(
+            QStringLiteral("vendas-%1x%2.png").arg(tamanho.width()).arg(tamanho.height()))));
+    }
     lista->hide();
     lista->cmCancelados->trigger();
 }

@@ -89,6 +89,47 @@ TEST(PageControlTest, HiddenTabsAndPagesHiddenWithoutBeingDestroyed) {
     EXPECT_FALSE(pages.tabBar()->tabButton(1, QTabBar::RightSide)->isVisible());
 }
 
+// A tab of its own colour and font is laid out for that font, and a default QFont gives the bar's look back.
+TEST(PageControlTest, ATabTakesItsOwnColourAndFont) {
+    PageControl pc;
+    auto *a = new QWidget;
+    auto *b = new QWidget;
+    pc.addTab(a, "  Vendas  ");
+    pc.addTab(b, "  2 Pedidos em Aberto  ");
+    pc.resize(600, 200);
+    pc.show();
+    const int largura = pc.tabBar()->tabRect(1).width();
+    QFont grande = pc.font();
+    grande.setBold(true);
+    grande.setPointSize(grande.pointSize() + 6);
+    pc.setTabLook(b, QColor(17, 99, 183), grande);
+    EXPECT_EQ(pc.tabColor(b), QColor(17, 99, 183));
+    EXPECT_EQ(pc.tabFont(b), grande);
+    EXPECT_GT(pc.tabBar()->tabRect(1).width(), largura) << "room for the larger text";
+    EXPECT_EQ(pc.tabFont(a), pc.font());
+    EXPECT_FALSE(pc.tabColor(a).isValid());
+    pc.setTabLook(b, QColor(), QFont());
+    EXPECT_FALSE(pc.tabColor(b).isValid());
+    EXPECT_EQ(pc.tabFont(b), pc.font());
+    EXPECT_EQ(pc.tabBar()->tabRect(1).width(), largura);
+    pc.setTabLook(new QWidget(&pc), Qt::red, grande); // not a page: nothing happens
+}
+
+TEST(CommandBarTest, AButtonGoesBeforeAnItemOrAtTheEnd) {
+    CommandBar bar("BarraTabSheet");
+    QToolButton *novo = bar.addLargeButton("cmNovo", "&Novo");
+    QToolButton *fim = bar.addLargeButton("cmFim", "Fim");
+    QToolButton *antes = bar.insertLargeButton(novo, "cmVendaCaixa", "Venda Caixa (PDV) - F3");
+    QLabel fora;
+    QToolButton *ultimo = bar.insertLargeButton(&fora, "cmUltimo", "Último");
+    QList<QWidget *> ordem;
+    for (QAction *acao : bar.actions())
+        ordem << bar.widgetForAction(acao);
+    EXPECT_EQ(ordem, (QList<QWidget *>{antes, novo, fim, ultimo}));
+    EXPECT_EQ(antes->text(), QStringLiteral("Venda Caixa (PDV) - F3"));
+    EXPECT_EQ(antes->toolButtonStyle(), Qt::ToolButtonTextOnly);
+}
+
 TEST(CommandBarTest, ItemsOfAFrameLeaveTheCommonBar) {
     QMainWindow window;
     auto *bar = new CommandBar("BarraComum", &window);

@@ -86,6 +86,9 @@ public:
 
     // The money rule of every report the module prints: memos named money... in the store's format.
     static void RegraMoeda(qz::report::Report &aRep);
+    // A customer row's address on one line (number and complement after the street), or on two (street,
+    // then the second line) for a customer abroad.
+    static QString LinhaEndereco(qz::db::Dataset &aCliente);
 
     // --- cursors and data sets ---
     qz::db::Table tTran;

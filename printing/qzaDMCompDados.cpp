@@ -333,7 +333,7 @@ void TdmComp::tProCalcFields(Table &T) {
         T.field(QStringLiteral("TaxName")).setString(tTax.field(QStringLiteral("nome")).asString());
 }
 
-void TdmComp::tClienteCalcFields(Table &T) {
+QString TdmComp::LinhaEndereco(qz::db::Dataset &T) {
     const QString pais = textoCampo(T, "Pais").trimmed();
     const QString endereco2 = textoCampo(T, "Endereco2");
     QString s = textoCampo(T, "Endereco");
@@ -346,7 +346,11 @@ void TdmComp::tClienteCalcFields(Table &T) {
                 s += parte;
             }
     }
-    T.field(QStringLiteral("EndNumComp")).setString(s);
+    return s;
+}
+
+void TdmComp::tClienteCalcFields(Table &T) {
+    T.field(QStringLiteral("EndNumComp")).setString(LinhaEndereco(T));
 }
 
 void TdmComp::PreparaDados() {

@@ -10,6 +10,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportData.h"
 #include "platform/report/ReportError.h"
+#include "printing/ConfigPermitida.h"
 #include "printing/qzaDMCompModelos.h"
 #include "products/SimbologiaEtq.h"
 #include "shell/Dados.h"
@@ -139,25 +140,7 @@ void TRelEtiquetas::CarregaProdutos() {
 }
 
 void TRelEtiquetas::CarregaConfig() {
-    qz::db::Table t(FDados.Db(), QStringLiteral("Config"));
-    t.open();
-    t.first();
-    FConfig.close();
-    FConfig.clearFields();
-    std::vector<int> origem;
-    for (const QString &nome : CamposConfig()) {
-        const int i = t.fieldIndex(nome);
-        if (i < 0) continue;
-        const qz::db::ColumnDef &c = t.fieldDef(i);
-        FConfig.addField(c.name, c.type == FieldType::AutoInc ? FieldType::UInt32 : c.type, c.size);
-        origem.push_back(i);
-    }
-    FConfig.open();
-    FConfig.append();
-    if (!t.eof())
-        for (size_t k = 0; k < origem.size(); ++k)
-            FConfig.setValue(int(k), t.value(origem[k]));
-    FConfig.post();
+    CopiaConfigPermitida(FDados.Db(), FConfig, CamposConfig());
 }
 
 void TRelEtiquetas::AddDatasets(Report &aRep) {

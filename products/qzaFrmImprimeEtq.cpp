@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "objects/qzErros.h"
-#include "platform/device/PrinterList.h"
+#include "printing/ListaImpressoras.h"
 #include "printing/qzaConfigRecibo.h"
 #include "shell/Protegido.h"
 #include "shell/qzaDocEdit.h"
@@ -58,18 +58,7 @@ TFrmImprimeEtq::TFrmImprimeEtq(QWidget *AOwner) : BaseDialog(AOwner) {
     connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     TqzConfigRecibo &rec = gRecibo();
-    const QStringList impressoras = qz::device::printerNames();
-    cbImpressora->addItems(impressoras);
-    cbImpressora->setCurrentIndex(-1);
-    const auto indice = [&impressoras](const QString &nome) {
-        for (int k = 0; k < impressoras.size(); ++k)
-            if (!nome.isEmpty() && impressoras[k].compare(nome, Qt::CaseInsensitive) == 0) return k;
-        return -1;
-    };
-    int i = indice(rec.Impressora(TipoDocRecibo::Etiqueta).trimmed());
-    // The system's default printer is taken wherever it stands in the list, the first place included.
-    if (i < 0) i = indice(qz::device::defaultPrinter());
-    cbImpressora->setCurrentIndex(i);
+    PreencheImpressoras(*cbImpressora, rec.Impressora(TipoDocRecibo::Etiqueta));
     try {
         edModelo->SetIDDoc(rec.Modelo(TipoDocRecibo::Etiqueta));
     } catch (const std::exception &) {

@@ -3,14 +3,17 @@
 #include <QApplication>
 
 #include "objects/qzConfig.h"
+#include "objects/qzErros.h"
 #include "objects/qzItemMovEst.h"
 #include "objects/qzMovEst.h"
+#include "printing/ModulosDoc.h"
 #include "printing/qzaConfigRecibo.h"
 #include "printing/qzaDMComp.h"
 #include "products/fbTranEst.h"
 #include "sales/GanchosVendas.h"
 #include "sales/GravaME2.h"
 #include "sales/OpcoesTranEst.h"
+#include "sales/qzaDmOrc.h"
 #include "sales/qzaFProdutoPesquisa.h"
 #include "sales/qzaFrmEditDesc.h"
 #include "sales/qzaFrmME2.h"
@@ -99,5 +102,15 @@ void RegistraVendas() {
         FramesPri::Registra(QStringLiteral("TfbOrcamento"), ClasseFrm<TfbOrcamento>());
     GanchosDados().RefreshOrcamento = [](TFrmBase &aAtivo) {
         if (auto *o = qobject_cast<TfbOrcamento *>(&aAtivo)) o->Refresh();
+    };
+    TDados::GanchosPadrao().LiberaDmOrc = [] { LiberaDmOrc(); };
+    if (TDados *d = TDados::Dados()) d->Ganchos.LiberaDmOrc = TDados::GanchosPadrao().LiberaDmOrc;
+    // The template manager's view of quote templates.
+    TModuloDoc &orc = ModuloDoc(TipoDocRecibo::Orcamento);
+    orc.ObtemParams = [](const QString &aArq) { return TdmOrc::ObtemParams(aArq); };
+    orc.CreateReport = [](const QString &aArq) {
+        TDados *d = TDados::Dados();
+        if (!d || !d->DBAberto()) throw EVeltrin(QStringLiteral("O banco de dados da loja não está aberto"));
+        return CriaDmOrc(d->Db()).CreateReport(aArq);
     };
 }

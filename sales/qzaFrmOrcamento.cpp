@@ -192,9 +192,8 @@ void TFrmOrcamento::CriaComandos() {
         false);
     cmObsItem = acao("cmObsItem", QStringLiteral("Editar Item Obs / Qtd  (F10)"), Qt::Key_F10,
                      [this] { cmObsItemClick(); });
-    cmEntrega = acao("cmEntrega", QStringLiteral("Entregar (F9)"), Qt::Key_F9, [this] {
-        throw EVeltrin(QStringLiteral("A entrega de orçamentos ainda não está disponível neste programa."));
-    });
+    cmEntrega = acao("cmEntrega", QStringLiteral("Entregar (F9)"), Qt::Key_F9,
+                     [this] { Dialogo(Entrega(), "TFrmEntrega.Editar")(*this, 0); });
     auto *funcAcao = new QWidgetAction(this);
     funcAcao->setDefaultWidget(FFunc);
     funcAcao->setObjectName(QStringLiteral("cmFunc"));
@@ -214,6 +213,11 @@ void TFrmOrcamento::CriaComandos() {
     });
     cmMostrarCod->setCheckable(true);
     cmMostrarCod->setChecked(IniLocal().value(QStringLiteral("MostrarCodigo")) == QLatin1String("1"));
+}
+
+std::function<void(TFrmOrcamento &, int)> &TFrmOrcamento::Entrega() {
+    static std::function<void(TFrmOrcamento &, int)> slot;
+    return slot;
 }
 
 bool TFrmOrcamento::Editar(const QString &aUID, bool aClone) {

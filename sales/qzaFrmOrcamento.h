@@ -3,6 +3,7 @@
 // open, shown by the sale editor's item frames, entry panel and totals panel; only "Salvar (F2)" writes the
 // quote, header and lines in one database transaction. It creates, edits or clones a quote.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QString>
@@ -36,6 +37,9 @@ public:
     static bool Editar(const QString &aUID, bool aClone);
     // A new quote; its UID, empty when it was not saved.
     static QString Novo();
+    // The delivery wizard over the editor at a page (0 first, 2 the fee); empty until the program has it
+    // (the user is told so and nothing changes).
+    static std::function<void(TFrmOrcamento &aEditor, int aPagina)> &Entrega();
 
     // Loads the quote (or nothing, for a new one) and binds the frames; throws when aUID does not exist.
     void Abre(const QString &aUID, bool aClone);

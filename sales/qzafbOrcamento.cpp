@@ -11,7 +11,13 @@
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "printing/qzaConfigRecibo.h"
 #include "sales/AcoesOrcamento.h"
+#include "sales/DireitosVenda.h"
+#include "sales/qzaDmOrc.h"
+#include "sales/qzaFrmAposOrc.h"
+#include "sales/qzaFrmConfig_Orcamento.h"
+#include "sales/qzaFrmImprimeOrcamento.h"
 #include "sales/qzaFrmME2.h"
 #include "sales/qzaFrmOrcamento.h"
 #include "shell/Dados.h"
@@ -45,20 +51,49 @@ QString MsgDocIndisponivel() {
 
 } // namespace
 
+namespace {
+
+TdmOrc &dmOrcamentos() {
+    TDados *d = TDados::Dados();
+    if (!d || !d->DBAberto()) throw EVeltrin(QStringLiteral("O banco de dados da loja não está aberto"));
+    return CriaDmOrc(d->Db());
+}
+
+} // namespace
+
 std::function<void(const QString &)> &TfbOrcamento::Imprime() {
-    static std::function<void(const QString &)> slot;
+    static std::function<void(const QString &)> slot = [](const QString &aUID) {
+        TdmOrc &dm = dmOrcamentos();
+        if (dm.Localiza(aUID)) TFrmImprimeOrcamento::Imprimir(dm);
+    };
     return slot;
 }
 std::function<void(const QString &)> &TfbOrcamento::SalvaPDF() {
-    static std::function<void(const QString &)> slot;
+    static std::function<void(const QString &)> slot = [](const QString &aUID) {
+        TdmOrc &dm = dmOrcamentos();
+        if (!gRecibo().DocOk(TipoDocRecibo::Orcamento)) {
+            if (!UsuarioAtualAdmin())
+                throw EVeltrin(QStringLiteral(
+                    "Ainda não foi feito a configuração do modelo de impressão do Orçamento."));
+            if (!SimNao(QStringLiteral("É necessário ajustar os parâmetros de impressão. Deseja fazer isso "
+                                       "agora?")) ||
+                !TFrmConfig_Orcamento::Editar(true) || !gRecibo().DocOk(TipoDocRecibo::Orcamento))
+                return;
+        }
+        dm.Gera_PDF(aUID);
+    };
     return slot;
 }
 std::function<void(const QString &)> &TfbOrcamento::EnviaEmail() {
-    static std::function<void(const QString &)> slot;
+    static std::function<void(const QString &)> slot = [](const QString &aUID) {
+        TFrmAposOrc::Editar(dmOrcamentos(), aUID, true);
+    };
     return slot;
 }
 std::function<void(const QString &)> &TfbOrcamento::Opcoes() {
-    static std::function<void(const QString &)> slot;
+    static std::function<void(const QString &)> slot = [](const QString &) {
+        TFrmConfig_Orcamento::Editar(false);
+    };
     return slot;
 }
 
@@ -288,8 +323,8 @@ void TfbOrcamento::cmNovoClick() {
     if (uid.isEmpty()) return;
     Refresh();
     Localiza(uid);
-    // The after-quote dialog (print and e-mail) comes with the quote documents.
-    if (EnviaEmail()) EnviaEmail()(uid);
+    TFrmAposOrc::Editar(dmOrcamentos(), uid, false, this);
+    Refresh();
 }
 
 void TfbOrcamento::cmEditarClick() {

@@ -17,6 +17,7 @@
 #include "platform/db/Table.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "printing/qzaDMComp.h"
+#include "sales/ConfereEmail.h"
 #include "shell/Dados.h"
 
 namespace {
@@ -88,22 +89,7 @@ void TfrmEmailVenda::showEvent(QShowEvent *event) {
 void TfrmEmailVenda::btnOkClick() {
     const TqzConfig &cfg = ConfigGlobal();
     try {
-        if (!EmailValido(cfg.Conta)) {
-            edFrom->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-            throw EVeltrin(QStringLiteral("Informe seu e-mail"));
-        }
-        if (!EmailValido(edTo->text())) {
-            edTo->setFocus();
-            throw EVeltrin(QStringLiteral("É necessário informar o e-mail do cliente"));
-        }
-        if (edAssunto->text().trimmed().isEmpty()) {
-            edAssunto->setFocus();
-            throw EVeltrin(QStringLiteral("É necessário preencher o assunto"));
-        }
-        if (edBody->toPlainText().trimmed().isEmpty()) {
-            edBody->setFocus();
-            throw EVeltrin(QStringLiteral("É necessário digitar o texto do e-mail"));
-        }
+        ConfereCamposEmail({edFrom, cfg.Conta, edTo, edAssunto, edBody});
     } catch (const EVeltrin &e) {
         MsgInfo(QString::fromUtf8(e.what()));
         return;

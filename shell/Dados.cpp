@@ -466,7 +466,10 @@ bool TDados::AbreDB() {
 }
 
 void TDados::FecharDB() {
-    if (FDM || FDb) Chama(Ganchos.LiberaDmComp, "LiberaDmComp");
+    if (FDM || FDb) {
+        Chama(Ganchos.LiberaDmComp, "LiberaDmComp");
+        Chama(Ganchos.LiberaDmOrc, "LiberaDmOrc");
+    }
     FDM.reset();
     FTab.reset();
     FDb.reset();

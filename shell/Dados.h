@@ -93,6 +93,7 @@ public:
         std::function<void()> AjustaCampoLocalizaCli; // the customer look-up grid
         std::function<void()> CriaDmComp;             // the receipt data module
         std::function<void()> LiberaDmComp;           // ... and its end (FecharDB)
+        std::function<void()> LiberaDmOrc;            // the quote documents module's end (FecharDB)
         std::function<void()> CriaDmPES;              // the product/brand query module
         std::function<void()> CriaDmCaixa;            // the cash data module
     };

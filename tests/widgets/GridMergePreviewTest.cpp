@@ -83,8 +83,8 @@ TEST_F(GridMergeTest, MergesOnlyNeighbourRowsWithTheSameKey) {
     grid->setMergedCells("Vendedor", {"Cliente"});
     grid->groupBy("Vendedor");
     const QModelIndex ana = grid->model()->index(0, 0), caio = grid->model()->index(1, 0);
-    EXPECT_TRUE(grid->tableView()->mergesWithBelow(grid->model()->index(0, 0, ana),
-                                                   grid->model()->index(1, 0, ana)));
+    EXPECT_TRUE(
+        grid->tableView()->mergesWithBelow(grid->model()->index(0, 0, ana), grid->model()->index(1, 0, ana)));
     EXPECT_FALSE(grid->tableView()->mergesWithBelow(grid->model()->index(2, 0, ana),
                                                     grid->model()->index(0, 0, caio)));
     EXPECT_THROW(grid->setMergedCells("Vendedor", {"Nada"}), WidgetError);
@@ -158,10 +158,7 @@ TEST_F(GridPreviewTest, RowsWithATextGrowByItsLinesUpToTheCap) {
         QStringList lines;
     };
     const Case cases[] = {
-        {0, {"x"}},
-        {1, {}},
-        {3, {"y"}},
-        {5, {"primeira", "segunda..."}}, // three lines cut to two
+        {0, {"x"}}, {1, {}}, {3, {"y"}}, {5, {"primeira", "segunda..."}}, // three lines cut to two
     };
     for (const Case &c : cases) {
         const QModelIndex i = grid->model()->index(c.row, 0);
@@ -207,12 +204,11 @@ TEST_F(GridMergeTest, HotCellShowsAHandAndReportsTheReleaseOverIt) {
         bool hand;
     };
     const Step steps[] = {
-        {QEvent::MouseMove, 0, obs, 1, true},     // "x"
-        {QEvent::MouseMove, 1, obs, 0, false},    // no note
-        {QEvent::MouseMove, 3, obs, 4, true},     // "y"
-        {QEvent::MouseMove, 3, 0, 0, false},      // another column of the row
-        {QEvent::MouseButtonRelease, 3, 0, 0, false},
-        {QEvent::MouseButtonRelease, 3, obs, 4, true},
+        {QEvent::MouseMove, 0, obs, 1, true},  // "x"
+        {QEvent::MouseMove, 1, obs, 0, false}, // no note
+        {QEvent::MouseMove, 3, obs, 4, true},  // "y"
+        {QEvent::MouseMove, 3, 0, 0, false},   // another column of the row
+        {QEvent::MouseButtonRelease, 3, 0, 0, false}, {QEvent::MouseButtonRelease, 3, obs, 4, true},
     };
     for (const Step &s : steps) {
         sendMouse(vp, s.type, centre(s.row, s.col));

@@ -190,8 +190,6 @@ bool GridTreeView::mergesWithBelow(const QModelIndex &above, const QModelIndex &
     if (m_mergeKey.isEmpty() || !above.isValid() || !below.isValid() || above.parent() != below.parent() ||
         above.row() + 1 != below.row())
         return false;
-    // A preview line under the upper row stands between the two cells.
-    if (previewHeight(above) > 0) return false;
     const QVariant a = fieldValue(above, m_mergeKey), b = fieldValue(below, m_mergeKey);
     return !a.isNull() && !b.isNull() && a == b;
 }
@@ -297,8 +295,18 @@ void GridTreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option
     painter->fillRect(r, selected ? palette().brush(QPalette::Highlight) : palette().brush(QPalette::Base));
     painter->setPen(selected ? palette().color(QPalette::HighlightedText) : kPreviewText);
     painter->setFont(font());
-    const int width = std::max(0, header()->length() - kPreviewIndent);
-    const QRect text(r.left() - horizontalOffset() + kPreviewIndent, r.top() + kPreviewMargin,
+    // Beside the merged cells that lead the row, which go on over the line.
+    int left = 0;
+    const QModelIndex up = index.row() > 0 ? index.siblingAtRow(index.row() - 1) : QModelIndex();
+    if (mergesWithBelow(up, index) || mergesWithBelow(index, index.siblingAtRow(index.row() + 1)))
+        for (int v = 0; v < header()->count(); ++v) {
+            const int c = header()->logicalIndex(v);
+            if (header()->isSectionHidden(c)) continue;
+            if (!isMergedColumn(c)) break;
+            left = header()->sectionPosition(c) + header()->sectionSize(c);
+        }
+    const int width = std::max(0, header()->length() - left - kPreviewIndent);
+    const QRect text(r.left() - horizontalOffset() + left + kPreviewIndent, r.top() + kPreviewMargin,
                      std::min(width, r.width()), r.height() - 2 * kPreviewMargin);
     const QFontMetrics fm(font());
     QStringList shown;

@@ -56,6 +56,7 @@ public:
 
     // The preview: a text field drawn under each data row across the grid, one line per line of text, at
     // most maxLines (the last one marked "..." when cut). A row whose text is empty has no preview line.
+    // Merged cells go on over a preview line; its text starts beside the merged cells that lead the row.
     void setPreview(const QString &field, int maxLines = 3);
     QString previewField() const { return m_previewField; }
     void setPreviewVisible(bool visible);

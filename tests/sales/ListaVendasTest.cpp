@@ -490,9 +490,9 @@ TEST_P(ListaVendas, LongItemListsOpenOnAClickAndItemsOfASaleShareItsCells) {
         EXPECT_EQ(v->previewLines(i).isEmpty(), d.model()->snapshot().value(r, obs).toString().isEmpty());
     }
     ASSERT_EQ(linhas.size(), 6);
-    // The note ends the cells' run: two items, the noted one, two items.
+    // The cells of the sale go on over the note.
     EXPECT_EQ(linhas.count(QStringLiteral("longa + ")), 3) << linhas.join(u';').toStdString();
-    EXPECT_EQ(linhas.count(QString::fromUtf8("longa | sem glúten")), 1) << linhas.join(u';').toStdString();
+    EXPECT_EQ(linhas.count(QString::fromUtf8("longa + sem glúten")), 1) << linhas.join(u';').toStdString();
     EXPECT_EQ(linhas.count(QStringLiteral("longa | ")), 1) << linhas.join(u';').toStdString();
     EXPECT_EQ(linhas.count(QStringLiteral("curta | ")), 1) << linhas.join(u';').toStdString();
     QModelIndex primeira = v->indexAt(QPoint(1, 1));

@@ -170,10 +170,20 @@ TEST_F(GridPreviewTest, RowsWithATextGrowByItsLinesUpToTheCap) {
     const QRect band(0, row5.bottom() - 2 * line - 2, v->viewport()->width(), 2 * line);
     EXPECT_GT(ink(viewportPicture(*grid), band), 0);
 
-    // A preview line ends a merged run (Bruno's note, before Carla); switched off, the rows are even again.
-    grid->setMergedCells("Vendedor", {"Vendedor"});
-    grid->sortBy("Vendedor"); // Bruno, Carla, Elisa, Fábio (Ana); álvaro, Davi (Caio)
-    EXPECT_EQ(merges(*grid), (std::vector<bool>{false, true, true, false, true}));
+    // Merged cells go on over a preview line, whose text then starts beside them.
+    grid->setMergedCells("Vendedor", {"Cliente"});
+    grid->sortBy("Vendedor"); // Bruno (note), Carla, Elisa, Fábio (note): Ana; álvaro, Davi (note): Caio
+    EXPECT_EQ(merges(*grid), (std::vector<bool>{true, true, true, false, true}));
+    const QModelIndex bruno = grid->model()->index(0, 0);
+    const QRect cliente = v->visualRect(bruno);
+    const QRect nota(0, cliente.bottom() - line - 2, v->viewport()->width(), line + 4);
+    const QImage img = viewportPicture(*grid);
+    // The note "x" past the merged column and its indent, not under the merged cell.
+    const auto faixa = [&](int de, int ate) { return nota.intersected(QRect(de, 0, ate - de, 10000)); };
+    EXPECT_EQ(ink(img, faixa(cliente.right() + 1, cliente.right() + 14)), 0);
+    EXPECT_GT(ink(img, faixa(cliente.right() + 15, cliente.right() + 40)), 0);
+    EXPECT_EQ(v->mergedRect(bruno).bottom(),
+              v->visualRect(grid->model()->index(3, 0)).bottom() - 2 * line - 4);
     grid->setPreviewVisible(false);
     QApplication::processEvents();
     EXPECT_EQ(merges(*grid), (std::vector<bool>{true, true, true, false, true}));

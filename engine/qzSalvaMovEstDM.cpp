@@ -196,8 +196,6 @@ void respondeRepetida(qz::db::Database &db, TqzMovEst &ME, std::int64_t aID = 0)
     }
 }
 
-// 3 when the stored item row q (Tran, ITran first) belongs to another transaction than aTran, or its item
-// line is not the one the request names; 0 otherwise.
 // A cost adjustment is where a product's cost changes: its row takes the new cost with the movement, in the
 // same transaction, so that a refused or failed adjustment leaves the old one.
 void custoDoAjuste(qz::db::Table &tProduto, const TqzItemMovEst &IM) {
@@ -209,6 +207,8 @@ void custoDoAjuste(qz::db::Table &tProduto, const TqzItemMovEst &IM) {
     tProduto.post();
 }
 
+// 3 when the stored item row q (Tran, ITran first) belongs to another transaction than aTran, or its item
+// line is not the one the request names; 0 otherwise.
 std::int32_t itemDeOutraTran(qz::db::Query &q, const TqzItemMovEst &IM, std::int32_t aTran) {
     const std::int64_t tran = q.field(QStringLiteral("Tran")).asInt64();
     const std::int64_t iTran = q.field(QStringLiteral("ITran")).asInt64();

@@ -19,6 +19,7 @@
 #include "platform/db/Query.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/GridHotTracker.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "printing/qzaConfigRecibo.h"
 #include "printing/qzaDMComp.h"
@@ -134,6 +135,7 @@ TfbTranEst::TfbTranEst(QWidget *AOwner) : TFrmBase(AOwner) {
          GridColumn::make(QStringLiteral("NomeTipo"), QStringLiteral("Tipo"), 150),
          GridColumn::make(QStringLiteral("Tran"), QStringLiteral("Número"), 70),
          GridColumn::make(QStringLiteral("DataHora"), QStringLiteral("Data"), 150),
+         GridColumn::make(QStringLiteral("NomeCliente"), QStringLiteral("Cliente / Fornecedor"), 180),
          GridColumn::make(QStringLiteral("NomeProd"), QStringLiteral("Produto"), 220),
          GridColumn::make(QStringLiteral("QuantFator"), QStringLiteral("Quant."), 80, qtd),
          GridColumn::make(QStringLiteral("Unitario"), QStringLiteral("Vl. Unitário"), 90),
@@ -211,14 +213,15 @@ TfbTranEst::TfbTranEst(QWidget *AOwner) : TFrmBase(AOwner) {
                                  gridRes->font(),
                                  gridRes->palette(),
                                  c.selected,
-                                 valor("Cancelado").toBool()};
+                                 valor("Cancelado").toBool(),
+                                 QColor()};
         if (campo == QLatin1String("Descricao")) {
             const std::int32_t id = valor("ID").toInt();
             const bool mais = DescricaoTemMais(valor("DescricaoCompleta").toString(), FMaxLines);
             const TMarcaItens marca = !mais                      ? TMarcaItens::Nenhuma
                                       : FExpandidos.contains(id) ? TMarcaItens::Expandida
                                                                  : TMarcaItens::Recolhida;
-            PintaCelulaItens(celula, valor("Descricao").toString(), true, marca, mais && id == FHotID);
+            PintaCelulaItens(celula, valor("Descricao").toString(), true, marca, mais && id == FHot->hotId());
             return true;
         }
         if (campo == QLatin1String("TotalFinal")) {
@@ -233,8 +236,20 @@ TfbTranEst::TfbTranEst(QWidget *AOwner) : TFrmBase(AOwner) {
         if (gridDet->columns().at(size_t(c.index.column())).field != QLatin1String("StatusNFE")) return false;
         return pintaStatus(*gridDet, c);
     });
-    gridRes->tableView()->viewport()->setMouseTracking(true);
-    gridRes->tableView()->viewport()->installEventFilter(this);
+    // Over a long item list the hand shows; a click shows it whole, or collapses it again.
+    FHot = new qz::widgets::GridHotTracker(gridRes, [this](int aLinha, int aColuna) -> std::int64_t {
+        if (gridRes->columns().at(size_t(aColuna)).field != QLatin1String("Descricao")) return 0;
+        const GridSnapshot &snap = gridRes->model()->snapshot();
+        const int completa = snap.fieldIndex(QStringLiteral("DescricaoCompleta"));
+        if (completa < 0 || !DescricaoTemMais(snap.value(aLinha, completa).toString(), FMaxLines)) return 0;
+        return snap.value(aLinha, snap.fieldIndex(QStringLiteral("ID"))).toInt();
+    });
+    connect(FHot, &qz::widgets::GridHotTracker::released, this,
+            [this](std::int64_t aID) { protegido([this, aID] { AlternaExpandido(std::int32_t(aID)); }); });
+    // The item lines of one transaction share its cells.
+    gridDet->setMergedCells(QStringLiteral("Tran"),
+                            {QStringLiteral("NomeTipo"), QStringLiteral("Tran"), QStringLiteral("DataHora"),
+                             QStringLiteral("NomeCliente")});
     gridRes->setRowHeight(gridRes->fontMetrics().height() * FMaxLines + kAlturaExtraItens);
     connect(cmResumida, &QToolButton::clicked, this, [this] { SetModoResumido(true); });
     connect(cmPorProduto, &QToolButton::clicked, this, [this] { SetModoResumido(false); });
@@ -320,10 +335,10 @@ GridSnapshot TfbTranEst::Detalhe(qz::db::Database &aDb) {
     q.setSql(
         QStringLiteral(
             "select m.Tran, m.TipoTran, tt.Nome, m.DataHora, p.Descricao, m.Quant, m.Entrada, "
-            "m.Unitario, m.EstoqueAnt, m.Total, m.Cancelado, t.ChaveNFE, t.StatusNFE from MovEst m join Tran "
-            "t on "
-            "t.ID = m.Tran left join TipoTran tt on tt.Tipo = m.TipoTran left join Produto p on p.ID = "
-            "m.Produto where m.ComboFilho = :nao and t.PagPend = :nao and m.TipoTran in (%1) order "
+            "m.Unitario, m.EstoqueAnt, m.Total, m.Cancelado, t.ChaveNFE, t.StatusNFE, c.Nome from MovEst m "
+            "join Tran t on t.ID = m.Tran left join TipoTran tt on tt.Tipo = m.TipoTran left join Produto p on "
+            "p.ID = m.Produto left join Cliente c on c.ID = t.Cliente where m.ComboFilho = :nao and t.PagPend "
+            "= :nao and m.TipoTran in (%1) order "
             "by m.DataHora desc, m.ID desc")
             .arg(tipos));
     tiposEstoque(&q);
@@ -342,7 +357,8 @@ GridSnapshot TfbTranEst::Detalhe(qz::db::Database &aDb) {
                                   {QStringLiteral("Total"), FieldType::Money},
                                   {QStringLiteral("NroDoc"), FieldType::Int64},
                                   {QStringLiteral("ChaveDoc"), FieldType::WideString, 44},
-                                  {QStringLiteral("StatusNFE"), FieldType::UInt8}};
+                                  {QStringLiteral("StatusNFE"), FieldType::UInt8},
+                                  {QStringLiteral("NomeCliente"), FieldType::WideString, 60}};
     std::vector<GridSnapshot::Row> linhas;
     for (; !q.eof(); q.next()) {
         const double quant = q.field(5).asDouble();
@@ -354,7 +370,8 @@ GridSnapshot TfbTranEst::Detalhe(qz::db::Database &aDb) {
         linhas.push_back({q.field(0).value(), q.field(1).value(), q.field(2).value(), q.field(3).value(),
                           q.field(4).value(), QVariant(fator), q.field(7).value(),
                           QVariant(move ? antes + fator : antes), q.field(9).value(),
-                          nro ? QVariant(qlonglong(nro)) : QVariant(), QVariant(chave), q.field(12).value()});
+                          nro ? QVariant(qlonglong(nro)) : QVariant(), QVariant(chave), q.field(12).value(),
+                          q.field(13).value()});
     }
     return GridSnapshot(std::move(campos), std::move(linhas));
 }
@@ -390,36 +407,6 @@ void TfbTranEst::SetMaxLines(int aValor) {
 void TfbTranEst::AlternaExpandido(std::int32_t aTran) {
     if (!FExpandidos.remove(aTran)) FExpandidos.insert(aTran);
     CarregaResumo();
-}
-
-bool TfbTranEst::eventFilter(QObject *watched, QEvent *event) {
-    QWidget *vp = gridRes->tableView()->viewport();
-    if (watched != vp) return TFrmBase::eventFilter(watched, event);
-    if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease) {
-        const auto *m = static_cast<QMouseEvent *>(event);
-        const QModelIndex i = gridRes->tableView()->indexAt(m->position().toPoint());
-        std::int32_t quente = 0;
-        if (i.isValid() && gridRes->columns().at(size_t(i.column())).field == QLatin1String("Descricao")) {
-            const int linha = i.data(qz::widgets::GridModel::DataRowRole).toInt();
-            const GridSnapshot &snap = gridRes->model()->snapshot();
-            const int completa = snap.fieldIndex(QStringLiteral("DescricaoCompleta"));
-            if (linha >= 0 && completa >= 0 &&
-                DescricaoTemMais(snap.row(linha)[size_t(completa)].toString(), FMaxLines))
-                quente = snap.row(linha)[size_t(snap.fieldIndex(QStringLiteral("ID")))].toInt();
-        }
-        if (event->type() == QEvent::MouseButtonRelease && quente != 0) {
-            protegido([this, quente] { AlternaExpandido(quente); });
-        } else if (quente != FHotID) {
-            FHotID = quente;
-            vp->setCursor(quente ? Qt::PointingHandCursor : Qt::ArrowCursor);
-            vp->update();
-        }
-    } else if (event->type() == QEvent::Leave && FHotID != 0) {
-        FHotID = 0;
-        vp->unsetCursor();
-        vp->update();
-    }
-    return TFrmBase::eventFilter(watched, event);
 }
 
 std::int32_t TfbTranEst::TranAtual() const {

@@ -15,6 +15,9 @@ class QMenu;
 class QSpinBox;
 class QStackedWidget;
 class QToolButton;
+namespace qz::widgets {
+class GridHotTracker;
+}
 namespace qz::db {
 class Database;
 }
@@ -72,9 +75,6 @@ public:
     QSpinBox *cmMaxItens;
     QMenu *pmEntrada, *pmSaida;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     // The current row's transaction: its ID, UID text and type (0, empty, 0 when none).
     std::int32_t TranAtual() const;
@@ -84,5 +84,5 @@ private:
 
     int FMaxLines = 3;
     QSet<std::int32_t> FExpandidos;
-    std::int32_t FHotID = 0;
+    qz::widgets::GridHotTracker *FHot = nullptr;
 };

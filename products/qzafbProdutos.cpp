@@ -55,6 +55,8 @@ const QString kDescricoes = QStringLiteral("zzzzzzzzzzzzzzzzzzzzz");
 const QString kEstoque;
 const QString kSemInativos = QStringLiteral("(Inativo = False) or (Inativo is Null)");
 const QString kVendidos = QStringLiteral("TaxaRevenda > 0");
+// Lines of a note shown under its product; a longer note ends in "...".
+constexpr int kLinhasObs = 3;
 
 TDados &dadosLista() {
     TDados *d = TDados::Dados();
@@ -223,8 +225,6 @@ TfbProdutos::TfbProdutos(QWidget *AOwner) : TFrmBase(AOwner) {
     gridProdutos->setColumns({
         seq,
         coluna(QStringLiteral("Descricao"), QStringLiteral("Descrição"), 300, {}, SummaryKind::Count),
-        // The note beside the description, where the row preview would put it.
-        coluna(QStringLiteral("Obs"), QStringLiteral("Obs"), 250),
         coluna(QStringLiteral("Codigo"), QStringLiteral("Código"), 100),
         coluna(QStringLiteral("Codigo2"), QStringLiteral("Código Extra"), 100),
         coluna(QStringLiteral("EstoqueTot"), QStringLiteral("Estoque Atual"), 115, kEstoque,
@@ -255,6 +255,8 @@ TfbProdutos::TfbProdutos(QWidget *AOwner) : TFrmBase(AOwner) {
         coluna(QStringLiteral("EanGtin"), QStringLiteral("EAN / GTIN"), 110),
         precoAuto,
     });
+    // The product's note, under its row.
+    gridProdutos->setPreview(QStringLiteral("Obs"), kLinhasObs);
     gridProdutos->setSearchColumn(QStringLiteral("Descricao"));
     gridProdutos->setPadding(10);
     const int cStatus = gridProdutos->columnIndex(QStringLiteral("TextoStatus"));
@@ -607,8 +609,7 @@ void TfbProdutos::AjustaFin() {
 }
 
 void TfbProdutos::MostraObs(bool aMostrar) {
-    // The grid has no row preview yet: the note shows as a column of its own meanwhile.
-    gridProdutos->setColumnVisible(QStringLiteral("Obs"), aMostrar);
+    gridProdutos->setPreviewVisible(aMostrar);
 }
 
 void TfbProdutos::AtualizaDireitos() {

@@ -28,6 +28,7 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/FrmCoresGrid.h"
 #include "platform/widgets/GridHeaderView.h"
+#include "platform/widgets/GridHotTracker.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/PageControl.h"
 #include "printing/qzaConfigRecibo.h"
@@ -44,6 +45,7 @@
 #include "shell/DialogosDados.h"
 #include "shell/ImagensStatusNFE.h"
 #include "shell/PintaIconesPagamento.h"
+#include "shell/PintaCelulasTran.h"
 #include "shell/Protegido.h"
 
 using qz::Variant;
@@ -267,15 +269,25 @@ void TfbVendas2::CriaPaginas() {
     // The views' own header: white, a light strip between columns.
     for (DataGrid *g : {Grid, gridDet, gridPend, gridVqAberto, gridRej, gridCont, gridVqErro})
         g->setHeaderPainter(pintaCabecalho);
-    // A click on a long item list shows it whole, or collapses it again.
-    connect(Grid->tableView(), &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
-        if (Grid->columns().at(size_t(i.column())).field != QLatin1String("Descricao")) return;
-        if (!DescricaoTemMais(Grid->currentValue(QStringLiteral("DescricaoCompleta")).toString(), MaxLines))
-            return;
-        const std::int32_t id = Grid->currentValue(QStringLiteral("ID")).toInt();
+    // Over a long item list the hand shows; a click shows it whole, or collapses it again.
+    FHot = new qz::widgets::GridHotTracker(Grid, [this](int aLinha, int aColuna) -> std::int64_t {
+        if (Grid->columns().at(size_t(aColuna)).field != QLatin1String("Descricao")) return 0;
+        const GridSnapshot &s = Grid->model()->snapshot();
+        const int completa = s.fieldIndex(QStringLiteral("DescricaoCompleta"));
+        const int id = s.fieldIndex(QStringLiteral("ID"));
+        if (completa < 0 || id < 0 || !DescricaoTemMais(s.value(aLinha, completa).toString(), MaxLines))
+            return 0;
+        return s.value(aLinha, id).toInt();
+    });
+    connect(FHot, &qz::widgets::GridHotTracker::released, this, [this](std::int64_t aID) {
+        const auto id = std::int32_t(aID);
         if (!Expandidos.remove(id)) Expandidos.insert(id);
         protegido([this] { CarregaGrid(pgVendas); });
     });
+    // The items of one sale share its cells; each item's note shows under it.
+    gridDet->setMergedCells(QStringLiteral("Tran"),
+                            {QStringLiteral("TipoTran"), QStringLiteral("Tran"), QStringLiteral("DataHora")});
+    gridDet->setPreview(QStringLiteral("Obs"));
     // Room for the item lines.
     Grid->setRowHeight(Grid->fontMetrics().height() * MaxLines + kAlturaExtraResumo);
     panPri->layout()->addWidget(Paginas);
@@ -834,6 +846,10 @@ void TfbVendas2::cmErroOKClick() {
     RefreshPend();
 }
 
+std::int64_t TfbVendas2::HotID() const {
+    return FHot ? FHot->hotId() : 0;
+}
+
 bool TfbVendas2::PintaCelulaResumo(const qz::widgets::CellDrawInfo &c) {
     const GridColumn &col = Grid->columns().at(size_t(c.index.column()));
     const int linha = c.index.data(qz::widgets::GridModel::DataRowRole).toInt();
@@ -856,36 +872,15 @@ bool TfbVendas2::PintaCelulaResumo(const qz::widgets::CellDrawInfo &c) {
     if (col.field == QLatin1String("StatusNFE")) {
         PintaStatusNFE(p, c.contentRect, campo("StatusNFE").toInt(), true, texto);
     } else if (col.field == QLatin1String("Descricao")) {
-        // Quantities in a strip of their own, the descriptions beside them.
         // The stored lines, not the display text (which joins them with its own separator).
-        const QString desc = campo("Descricao").toString();
-        const QStringList qtd = QuantidadesDaDescricao(desc);
-        const QStringList itens = ItensDaDescricao(desc);
-        f.setStrikeOut(cancelado);
-        p.setFont(f);
-        int largura = 0;
-        for (const QString &q : qtd)
-            largura = std::max(largura, p.fontMetrics().horizontalAdvance(q));
-        largura += 8;
-        p.setPen(cancelado ? kCorCancelado : texto);
-        const QRect r = c.contentRect;
-        p.drawText(QRect(r.left(), r.top(), largura, r.height()), Qt::AlignLeft | Qt::AlignTop,
-                   qtd.join(u'\n'));
-        QFont negrito = f;
-        negrito.setWeight(QFont::DemiBold);
-        p.setFont(negrito);
-        p.drawText(QRect(r.left() + largura, r.top(), r.width() - largura, r.height()),
-                   Qt::AlignLeft | Qt::AlignTop, itens.join(u'\n'));
         const std::int32_t id = campo("ID").toInt();
-        if (DescricaoTemMais(campo("DescricaoCompleta").toString(), MaxLines)) {
-            // The expand mark: "+" collapsed, "-" expanded.
-            const QRect marca(r.right() - 11, r.bottom() - 11, 11, 11);
-            p.setPen(texto);
-            p.drawRect(marca.adjusted(0, 0, -1, -1));
-            p.drawLine(marca.left() + 2, marca.center().y(), marca.right() - 2, marca.center().y());
-            if (!Expandidos.contains(id))
-                p.drawLine(marca.center().x(), marca.top() + 2, marca.center().x(), marca.bottom() - 2);
-        }
+        const bool mais = DescricaoTemMais(campo("DescricaoCompleta").toString(), MaxLines);
+        const TMarcaItens marca = !mais                     ? TMarcaItens::Nenhuma
+                                  : Expandidos.contains(id) ? TMarcaItens::Expandida
+                                                            : TMarcaItens::Recolhida;
+        const TCelulaTran celula{&p,         c.rect,    c.contentRect, Grid->font(), Grid->palette(),
+                                 c.selected, cancelado, col.fontColor};
+        PintaCelulaItens(celula, campo("Descricao").toString(), true, marca, mais && id == HotID());
     } else if (col.field == QLatin1String("TotalFinal")) {
         const QStringList l = campo("TotalFinal").toString().split(u'\n');
         const QRect r = c.rect.adjusted(0, 2, -4, 0);
@@ -1003,8 +998,9 @@ void TfbVendas2::AplicaOpcoesExibir() {
     Grid->setColumnVisible(QStringLiteral("Tipo"), MostrarDevolucoes);
     gridDet->setColumnVisible(QStringLiteral("TipoTran"), MostrarDevolucoes);
     Grid->setColumnVisible(QStringLiteral("Obs"), cmObs->isChecked());
-    // The summary options act on the summary view, the financial ones on the items.
-    for (QAction *a : {cmDescTot, cmMeioPagTot, cmObs})
+    gridDet->setPreviewVisible(cmObs->isChecked());
+    // The total's options act on the summary view, the financial ones on the items.
+    for (QAction *a : {cmDescTot, cmMeioPagTot})
         a->setEnabled(FResumido);
     TDados *d = TDados::Dados();
     Grid->setColumnVisible(QStringLiteral("TipoNF"), d && d->DBAberto() && d->NFeAtivo() && d->NFCeAtivo());

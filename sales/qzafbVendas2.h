@@ -18,7 +18,8 @@ class QRect;
 struct TEntradaBotoes;
 namespace qz::widgets {
 struct CellDrawInfo;
-}
+class GridHotTracker;
+} // namespace qz::widgets
 class QStackedWidget;
 namespace qz::db {
 class Table;
@@ -92,6 +93,8 @@ public:
     bool MostrarDevolucoes = true;
     int MaxLines = 3;
     QSet<std::int32_t> Expandidos;
+    // The sale whose long item list the mouse is over (0: none).
+    std::int64_t HotID() const;
 
 private:
     void CriaPaginas();
@@ -120,4 +123,5 @@ private:
     QString FFiltroGrid;
     bool FResumido = true;
     bool FTabsMostradas = false;
+    qz::widgets::GridHotTracker *FHot = nullptr;
 };

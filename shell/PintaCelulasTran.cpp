@@ -12,10 +12,11 @@ void PintaCelulaItens(const TCelulaTran &c, const QString &aDescricao, bool aQua
     p.save();
     const bool destaque = c.Selecionada || aQuente;
     p.fillRect(c.Rect, destaque ? c.Paleta.highlight() : c.Paleta.base());
-    const QColor texto = aQuente         ? QColor(Qt::white)
-                         : c.Selecionada ? c.Paleta.highlightedText().color()
-                         : c.Cancelada   ? CorAlternativa
-                                         : c.Paleta.text().color();
+    const QColor texto = aQuente           ? QColor(Qt::white)
+                         : c.Selecionada   ? c.Paleta.highlightedText().color()
+                         : c.Cancelada     ? CorAlternativa
+                         : c.Cor.isValid() ? c.Cor
+                                           : c.Paleta.text().color();
     QFont f = c.Fonte;
     f.setStrikeOut(c.Cancelada);
     p.setFont(f);

@@ -16,6 +16,7 @@ struct TCelulaTran {
     QPalette Paleta;
     bool Selecionada = false;
     bool Cancelada = false;
+    QColor Cor; // the text's colour from the lists' colour table; invalid: the palette's
 };
 
 // The lists' alternate colour: cancelled text and the total's second lines.

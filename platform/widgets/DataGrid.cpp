@@ -107,6 +107,32 @@ void DataGrid::setColumns(std::vector<GridColumn> columns) {
     m_model->setColumns(std::move(columns));
     applyColumnState();
     updateFooterVisibility();
+    // The merged columns by name, as the new set numbers them.
+    QSet<int> merged;
+    for (const QString &n : m_mergeColumns)
+        if (const int c = m_model->columnIndex(n); c >= 0) merged.insert(c);
+    m_table->setMergedCells(m_mergeKey, merged);
+}
+
+void DataGrid::setMergedCells(const QString &keyField, const QStringList &columns) {
+    QSet<int> merged;
+    for (const QString &n : columns)
+        merged.insert(require(n));
+    m_mergeKey = keyField;
+    m_mergeColumns = columns;
+    m_table->setMergedCells(keyField, merged);
+}
+
+void DataGrid::setPreview(const QString &field, int maxLines) {
+    m_table->setPreview(field, maxLines);
+}
+
+void DataGrid::setPreviewVisible(bool visible) {
+    m_table->setPreviewVisible(visible);
+}
+
+bool DataGrid::previewVisible() const {
+    return m_table->previewVisible();
 }
 
 void DataGrid::addColumn(const GridColumn &column) {

@@ -2,9 +2,10 @@
 // A data grid over a dataset: a snapshot of the dataset's rows (store table, memory table or query result)
 // shown through columns with captions, display formats and widths, as a table view or a card view, with
 // sorting, incremental search on a column, grouping (group-by box) with group summaries, a footer with
-// summaries, column filter drop-downs, owner-draw hooks (header, indicator, cells, padding), layouts saved
-// and restored as bytes, exports of every row to XLSX, HTML and text, and printing.
-// The grid does not follow its dataset: refresh() takes a new snapshot from the source it was given.
+// summaries, column filter drop-downs, owner-draw hooks (header, indicator, cells, padding), cells merged
+// over rows of one key, a text field previewed under each row, layouts saved and restored as bytes, exports
+// of every row to XLSX, HTML and text, and printing. The grid does not follow its dataset: refresh() takes a
+// new snapshot from the source it was given.
 #include <functional>
 #include <vector>
 
@@ -113,6 +114,15 @@ public:
     void setCellWriter(std::function<bool(int column)> canEdit, GridModel::CellWriter write);
     void setPadding(int padding, TqzGridPaddingItem::GetPadding handler = {});
 
+    // Consecutive rows with the same value in keyField (e.g. the transaction of item lines) show the cells
+    // of these columns as one. Empty columns: nothing merges. A column the grid lacks throws WidgetError.
+    void setMergedCells(const QString &keyField, const QStringList &columns);
+    // The field shown as a line of text under each row (it need not be a column), at most maxLines lines;
+    // shown while previewVisible. Exports and prints leave it out.
+    void setPreview(const QString &field, int maxLines = 3);
+    void setPreviewVisible(bool visible);
+    bool previewVisible() const;
+
     QByteArray saveLayout() const;
     // False (and nothing changed) when the bytes are not a layout.
     bool restoreLayout(const QByteArray &bytes);
@@ -168,6 +178,8 @@ private:
     bool m_footerShown = true;
     bool m_groupBoxShown = true;
     int m_rowHeight = 0;
+    QString m_mergeKey;
+    QStringList m_mergeColumns;
 };
 
 } // namespace qz::widgets

@@ -1,7 +1,7 @@
 #pragma once
 // Paints the cells of a data grid: group rows bold on a light band, data cells with the padding of their
 // view (TqzGridPadding) and the colours of the model's cell style, and an optional owner-draw hook that may
-// paint a cell itself.
+// paint a cell itself. A cell merged with its neighbours (see GridTreeView) is drawn once, over all of them.
 #include <functional>
 
 #include <QStyledItemDelegate>
@@ -31,6 +31,8 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
+    // Paints a merged cell over the rectangle of the option (its rows' cells together).
+    void paintMerged(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const override;
@@ -41,6 +43,7 @@ private:
     QAbstractItemView *m_view;
     CellPainter m_painter;
     int m_rowHeight = 0;
+    mutable bool m_mergedPass = false;
 };
 
 } // namespace qz::widgets

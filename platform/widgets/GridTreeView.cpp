@@ -3,11 +3,18 @@
 #include <QApplication>
 #include <QPainter>
 
+#include "platform/widgets/GridDelegate.h"
 #include "platform/widgets/GridHeaderView.h"
 #include "platform/widgets/GridModel.h"
 #include "platform/widgets/GridTexts.h"
 
 namespace qz::widgets {
+
+namespace {
+constexpr int kPreviewIndent = 16;
+constexpr int kPreviewMargin = 2;
+const QColor kPreviewText(40, 80, 140);
+} // namespace
 
 class GridTreeView::Indicator : public QWidget {
 public:
@@ -64,6 +71,10 @@ void GridTreeView::updateGeometries() {
 
 void GridTreeView::paintEvent(QPaintEvent *event) {
     QTreeView::paintEvent(event);
+    if (!m_mergeKey.isEmpty()) {
+        QPainter p(viewport());
+        paintMergedCells(p);
+    }
     if (model() && model()->rowCount() == 0) {
         const QString empty = GridTexts::text(GridTexts::NoData); // empty in Portuguese and Spanish
         if (!empty.isEmpty()) {
@@ -158,6 +169,151 @@ void GridTreeView::spanChildren(const QModelIndex &parent) {
 
 void GridTreeView::spanGroupRows() {
     if (model()) spanChildren(QModelIndex());
+}
+
+QVariant GridTreeView::fieldValue(const QModelIndex &index, const QString &field) const {
+    const auto *grid = qobject_cast<const GridModel *>(model());
+    if (!grid || !index.isValid() || field.isEmpty()) return {};
+    const int row = index.data(GridModel::DataRowRole).toInt();
+    const int f = grid->snapshot().fieldIndex(field);
+    if (row < 0 || f < 0 || row >= grid->snapshot().rowCount()) return {};
+    return grid->snapshot().value(row, f);
+}
+
+void GridTreeView::setMergedCells(const QString &keyField, const QSet<int> &columns) {
+    m_mergeKey = columns.isEmpty() ? QString() : keyField;
+    m_mergedColumns = columns;
+    viewport()->update();
+}
+
+bool GridTreeView::mergesWithBelow(const QModelIndex &above, const QModelIndex &below) const {
+    if (m_mergeKey.isEmpty() || !above.isValid() || !below.isValid() || above.parent() != below.parent() ||
+        above.row() + 1 != below.row())
+        return false;
+    const QVariant a = fieldValue(above, m_mergeKey), b = fieldValue(below, m_mergeKey);
+    return !a.isNull() && !b.isNull() && a == b;
+}
+
+bool GridTreeView::inMergedRun(const QModelIndex &index) const {
+    if (!isMergedColumn(index.column())) return false;
+    const QModelIndex up = index.row() > 0 ? index.siblingAtRow(index.row() - 1) : QModelIndex();
+    const QModelIndex down = index.siblingAtRow(index.row() + 1);
+    return mergesWithBelow(up, index) || mergesWithBelow(index, down);
+}
+
+QRect GridTreeView::mergedRect(const QModelIndex &index) const {
+    QRect cell = visualRect(index);
+    if (!inMergedRun(index)) return cell;
+    // Only the rows on screen: a run longer than the view is drawn over what shows of it.
+    QModelIndex first = index;
+    while (first.row() > 0) {
+        const QModelIndex up = first.siblingAtRow(first.row() - 1);
+        if (!mergesWithBelow(up, first) || visualRect(up).bottom() < 0) break;
+        first = up;
+    }
+    QModelIndex last = index;
+    for (QModelIndex down = last.siblingAtRow(last.row() + 1); mergesWithBelow(last, down);
+         down = last.siblingAtRow(last.row() + 1)) {
+        if (visualRect(down).top() > viewport()->height()) break;
+        last = down;
+    }
+    QRect r = visualRect(first).united(visualRect(last));
+    r.setBottom(r.bottom() - previewHeight(last));
+    return r;
+}
+
+void GridTreeView::paintMergedCells(QPainter &p) {
+    auto *delegate = qobject_cast<GridDelegate *>(itemDelegate());
+    if (!delegate) return;
+    for (QModelIndex i = indexAt(QPoint(0, 0)); i.isValid(); i = indexBelow(i)) {
+        const QRect row = visualRect(i);
+        if (row.top() > viewport()->height()) break;
+        // Each run is drawn from its first row on screen.
+        const QModelIndex up = i.row() > 0 ? i.siblingAtRow(i.row() - 1) : QModelIndex();
+        if (mergesWithBelow(up, i) && visualRect(up).bottom() >= 0) continue;
+        if (!mergesWithBelow(i, i.siblingAtRow(i.row() + 1))) continue;
+        for (int c : m_mergedColumns) {
+            if (c >= model()->columnCount(i.parent()) || header()->isSectionHidden(c)) continue;
+            const QModelIndex cell = i.siblingAtColumn(c);
+            QStyleOptionViewItem opt;
+            initViewItemOption(&opt);
+            opt.rect = mergedRect(cell);
+            opt.state &= ~QStyle::State_Selected;
+            opt.state &= ~QStyle::State_HasFocus;
+            delegate->paintMerged(&p, opt, cell);
+        }
+    }
+}
+
+void GridTreeView::setPreview(const QString &field, int maxLines) {
+    m_previewField = field;
+    m_previewMaxLines = std::max(1, maxLines);
+    doItemsLayout();
+}
+
+void GridTreeView::setPreviewVisible(bool visible) {
+    m_previewShown = visible;
+    // Rows with a preview line are taller than the others.
+    setUniformRowHeights(!visible);
+    doItemsLayout();
+    viewport()->update();
+}
+
+QStringList GridTreeView::previewLines(const QModelIndex &index) const {
+    if (!m_previewShown || m_previewField.isEmpty()) return {};
+    QString text = fieldValue(index, m_previewField).toString();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    QStringList lines = text.split(u'\n');
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    if (lines.size() > m_previewMaxLines) {
+        lines = lines.mid(0, m_previewMaxLines);
+        lines.last() += QStringLiteral("...");
+    }
+    return lines;
+}
+
+int GridTreeView::previewHeight(const QModelIndex &index) const {
+    const qsizetype n = previewLines(index).size();
+    return n == 0 ? 0 : int(n) * fontMetrics().height() + 2 * kPreviewMargin;
+}
+
+void GridTreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
+                           const QModelIndex &index) const {
+    const QStringList lines = previewLines(index);
+    if (lines.isEmpty()) {
+        QTreeView::drawRow(painter, option, index);
+        return;
+    }
+    const int band = previewHeight(index);
+    QStyleOptionViewItem cells = option;
+    cells.rect.setHeight(option.rect.height() - band);
+    QTreeView::drawRow(painter, cells, index);
+    const QRect r(option.rect.left(), cells.rect.bottom() + 1, option.rect.width(), band);
+    const bool selected = selectionModel() && selectionModel()->isSelected(index);
+    painter->save();
+    painter->fillRect(r, selected ? palette().brush(QPalette::Highlight) : palette().brush(QPalette::Base));
+    painter->setPen(selected ? palette().color(QPalette::HighlightedText) : kPreviewText);
+    painter->setFont(font());
+    // Beside the merged cells that lead the row, which go on over the line.
+    int left = 0;
+    const QModelIndex up = index.row() > 0 ? index.siblingAtRow(index.row() - 1) : QModelIndex();
+    if (mergesWithBelow(up, index) || mergesWithBelow(index, index.siblingAtRow(index.row() + 1)))
+        for (int v = 0; v < header()->count(); ++v) {
+            const int c = header()->logicalIndex(v);
+            if (header()->isSectionHidden(c)) continue;
+            if (!isMergedColumn(c)) break;
+            left = header()->sectionPosition(c) + header()->sectionSize(c);
+        }
+    const int width = std::max(0, header()->length() - left - kPreviewIndent);
+    const QRect text(r.left() - horizontalOffset() + left + kPreviewIndent, r.top() + kPreviewMargin,
+                     std::min(width, r.width()), r.height() - 2 * kPreviewMargin);
+    const QFontMetrics fm(font());
+    QStringList shown;
+    for (const QString &l : lines)
+        shown << fm.elidedText(l, Qt::ElideRight, text.width());
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignTop, shown.join(u'\n'));
+    painter->restore();
 }
 
 } // namespace qz::widgets

@@ -562,18 +562,38 @@ TEST_P(ProdutosLista, DepartmentNumbersAreUniqueAndFitTheScaleFile) {
 // "Mostrar Observações" shows each product's note with the list and is kept for the next start.
 TEST_P(ProdutosLista, TheNotesSwitchShowsTheNoteAndIsKept) {
     IniLocal().setValue(QStringLiteral("fbProdutos.btnObs.Down"), QStringLiteral("1"));
+    executa(QStringLiteral("UPDATE Produto SET Obs = :o WHERE ID = :i"),
+            {{"o", Variant(QStringLiteral("Moagem média\nvalidade 12 meses\nguardar seco\nlote A"))},
+             {"i", Variant(ids[0])}});
+    // The note's lines under the product's row (at most three), none under a product without a note.
+    const auto notas = [this](TfbProdutos &f) {
+        f.FiltraDados();
+        QStringList out;
+        widgets::DataGrid &g = *f.gridProdutos;
+        const int id = g.model()->snapshot().fieldIndex(QStringLiteral("ID"));
+        for (int r = 0; r < g.model()->rowCount(); ++r) {
+            const QModelIndex i = g.model()->index(r, 0);
+            const QStringList l = g.tableView()->previewLines(i);
+            if (!l.isEmpty()) out << g.model()->snapshot().value(g.model()->dataRowOf(i), id).toString() << l;
+        }
+        return out;
+    };
+    const QStringList comNota{QString::number(ids[0]), QString::fromUtf8("Moagem média"),
+                              QStringLiteral("validade 12 meses"), QStringLiteral("guardar seco...")};
     {
         TfbProdutos outra;
         EXPECT_TRUE(outra.cmMostrarObs->isChecked()) << "on unless switched off";
-        EXPECT_TRUE(outra.gridProdutos->columnVisible(QStringLiteral("Obs")));
+        EXPECT_EQ(notas(outra), comNota);
+        EXPECT_EQ(outra.gridProdutos->columnIndex(QStringLiteral("Obs")), -1) << "a preview, not a column";
     }
     lista->cmMostrarObs->setChecked(true);
     lista->cmMostrarObs->trigger();
-    EXPECT_FALSE(lista->gridProdutos->columnVisible(QStringLiteral("Obs")));
+    EXPECT_FALSE(lista->gridProdutos->previewVisible());
+    EXPECT_EQ(notas(*lista), QStringList());
     EXPECT_EQ(IniLocal().value(QStringLiteral("fbProdutos.btnObs.Down")), QStringLiteral("0"));
     TfbProdutos nova;
     EXPECT_FALSE(nova.cmMostrarObs->isChecked());
-    EXPECT_FALSE(nova.gridProdutos->columnVisible(QStringLiteral("Obs")));
+    EXPECT_EQ(notas(nova), QStringList());
     IniLocal().setValue(QStringLiteral("fbProdutos.btnObs.Down"), QString());
 }
 

@@ -3,6 +3,7 @@
 // QZ_TELAS names a folder).
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QSpinBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -99,6 +100,29 @@ TEST_P(TranEstLoja, ItemLinesAreCutToTheLineCountAndExpandOnAClick) {
     EXPECT_EQ(itens().count(u'\n'), 4);
     f.AlternaExpandido(std::int32_t(id));
     EXPECT_EQ(itens().count(u'\n'), 2);
+
+    // The same by the mouse: a hand over the cell, a click opens it, another closes it.
+    f.resize(1100, 400);
+    f.show();
+    QApplication::processEvents();
+    QWidget *vp = f.gridRes->tableView()->viewport();
+    const auto clique = [&](QEvent::Type tipo) {
+        const QPoint p = f.gridRes->tableView()
+                             ->visualRect(f.gridRes->tableView()->currentIndex().siblingAtColumn(
+                                 f.gridRes->columnIndex(QStringLiteral("Descricao"))))
+                             .center();
+        QMouseEvent e(tipo, QPointF(p), vp->mapToGlobal(QPointF(p)),
+                      tipo == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      tipo == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &e);
+    };
+    clique(QEvent::MouseMove);
+    EXPECT_EQ(vp->cursor().shape(), Qt::PointingHandCursor);
+    clique(QEvent::MouseButtonRelease);
+    EXPECT_EQ(itens().count(u'\n'), 4);
+    clique(QEvent::MouseButtonRelease);
+    EXPECT_EQ(itens().count(u'\n'), 2);
+    f.hide();
 
     for (const auto &[pedido, guardado] : {std::pair{0, 1}, {1, 1}, {1000, 999}, {999, 999}}) {
         f.cmMaxItens->setValue(pedido);

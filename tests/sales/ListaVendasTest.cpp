@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 
 #include "FormatoLoja.h"
 #include "LojaAberta.h"
@@ -526,6 +527,110 @@ TEST_P(ListaVendas, OptionsOpenTheListsOwnPages) {
                      QStringLiteral("TFrmConfigComissao"), QStringLiteral("TFrmConfigPosVenda")}));
 }
 
+// Over a long item list the hand shows and a click opens or closes it; in the per-item view the items of one
+// sale share its cells and each item's note shows under it while "Mostrar Observações" is on.
+TEST_P(ListaVendas, LongItemListsOpenOnAClickAndItemsOfASaleShareItsCells) {
+    ASSERT_GT(abreCaixa(), 0);
+    std::vector<SaleLine> cinco;
+    for (const char *nome : {"Arroz", "Feijão", "Café", "Açúcar", "Sal"})
+        cinco.push_back({produto(QString::fromUtf8(nome)), 1, din("2.35")});
+    auto grande = makeSale(cinco, {{EspecieDinheiro, din("11.75")}});
+    dados->CM().SalvaMovEst(*grande);
+    const std::int32_t longa = std::int32_t(
+        valor(QStringLiteral("SELECT ID FROM Tran WHERE UID = :u"), {{"u", Variant(grande->UID())}}).toInt());
+    const std::int32_t curta = posta(3, "0.75");
+    lista->SetMaxLines(3);
+    lista->FiltraDados();
+    lista->resize(1100, 500);
+    lista->show();
+    QApplication::processEvents();
+
+    widgets::DataGrid &g = *lista->Grid;
+    QWidget *vp = g.tableView()->viewport();
+    const int itens = g.columnIndex(QStringLiteral("Descricao"));
+    const auto ponto = [&](std::int32_t id, int coluna) {
+        EXPECT_TRUE(foca(g, id));
+        return g.tableView()->visualRect(g.tableView()->currentIndex().siblingAtColumn(coluna)).center();
+    };
+    const auto mouse = [&](QEvent::Type tipo, const QPoint &p) {
+        QMouseEvent e(tipo, QPointF(p), vp->mapToGlobal(QPointF(p)),
+                      tipo == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      tipo == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &e);
+    };
+    const auto linhasDe = [&](std::int32_t id) {
+        EXPECT_TRUE(foca(g, id));
+        return g.currentValue(QStringLiteral("Descricao")).toString().count(u'\n') + 1;
+    };
+    mouse(QEvent::MouseMove, ponto(curta, itens));
+    EXPECT_EQ(lista->HotID(), 0) << "three lines or fewer: nothing to open";
+    EXPECT_NE(vp->cursor().shape(), Qt::PointingHandCursor);
+    mouse(QEvent::MouseMove, ponto(longa, itens));
+    EXPECT_EQ(lista->HotID(), longa);
+    EXPECT_EQ(vp->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(linhasDe(longa), 3);
+    mouse(QEvent::MouseButtonRelease, ponto(longa, itens));
+    EXPECT_EQ(linhasDe(longa), 5);
+    mouse(QEvent::MouseButtonRelease, ponto(longa, itens));
+    EXPECT_EQ(linhasDe(longa), 3);
+    mouse(QEvent::MouseMove, ponto(longa, g.columnIndex(QStringLiteral("NomeCliente"))));
+    EXPECT_EQ(lista->HotID(), 0);
+
+    lista->cmDet->click();
+    QApplication::processEvents();
+    widgets::DataGrid &d = *lista->gridDet;
+    widgets::GridTreeView *v = d.tableView();
+    // A note on the middle item of the long sale, as the view shows its items.
+    std::vector<std::int64_t> itensLonga;
+    for (QModelIndex i = v->indexAt(QPoint(1, 1)); i.isValid(); i = v->indexBelow(i)) {
+        const widgets::GridSnapshot &s = d.model()->snapshot();
+        const int r = d.model()->dataRowOf(i);
+        if (s.value(r, s.fieldIndex(QStringLiteral("Tran"))).toInt() == longa)
+            itensLonga.push_back(s.value(r, s.fieldIndex(QStringLiteral("ID"))).toLongLong());
+    }
+    ASSERT_EQ(itensLonga.size(), 5u);
+    executa(QStringLiteral("UPDATE MovEst SET Obs = :o WHERE ID = :id"),
+            {{"o", Variant(QString::fromUtf8("sem glúten"))}, {"id", Variant(itensLonga[2])}});
+    lista->FiltraDados();
+    QApplication::processEvents();
+    const int tran = d.model()->snapshot().fieldIndex(QStringLiteral("Tran"));
+    const int obs = d.model()->snapshot().fieldIndex(QStringLiteral("Obs"));
+    // Per row, top to bottom: its sale, whether the next row continues its cells, its note.
+    QStringList linhas;
+    for (QModelIndex i = v->indexAt(QPoint(1, 1)); i.isValid(); i = v->indexBelow(i)) {
+        const int r = d.model()->dataRowOf(i);
+        linhas << QStringLiteral("%1 %2 %3")
+                      .arg(d.model()->snapshot().value(r, tran).toInt() == longa ? QStringLiteral("longa")
+                                                                                 : QStringLiteral("curta"))
+                      .arg(v->mergesWithBelow(i, v->indexBelow(i)) ? QStringLiteral("+")
+                                                                   : QStringLiteral("|"))
+                      .arg(v->previewLines(i).join(u'/'));
+        EXPECT_EQ(v->previewLines(i).isEmpty(), d.model()->snapshot().value(r, obs).toString().isEmpty());
+    }
+    ASSERT_EQ(linhas.size(), 6);
+    // The cells of the sale go on over the note.
+    EXPECT_EQ(linhas.count(QStringLiteral("longa + ")), 3) << linhas.join(u';').toStdString();
+    EXPECT_EQ(linhas.count(QString::fromUtf8("longa + sem glúten")), 1) << linhas.join(u';').toStdString();
+    EXPECT_EQ(linhas.count(QStringLiteral("longa | ")), 1) << linhas.join(u';').toStdString();
+    EXPECT_EQ(linhas.count(QStringLiteral("curta | ")), 1) << linhas.join(u';').toStdString();
+    QModelIndex primeira = v->indexAt(QPoint(1, 1));
+    while (primeira.isValid() &&
+           d.model()->snapshot().value(d.model()->dataRowOf(primeira), tran).toInt() != longa)
+        primeira = v->indexBelow(primeira);
+    const int numero = d.columnIndex(QStringLiteral("Tran"));
+    EXPECT_GT(v->mergedRect(primeira.siblingAtColumn(numero)).height(), v->visualRect(primeira).height());
+    EXPECT_EQ(v->mergedRect(primeira.siblingAtColumn(d.columnIndex(QStringLiteral("Descr")))),
+              v->visualRect(primeira.siblingAtColumn(d.columnIndex(QStringLiteral("Descr")))));
+
+    // "Mostrar Observações" acts on this view too.
+    ASSERT_TRUE(lista->cmObs->isEnabled());
+    lista->cmObs->setChecked(false);
+    for (QModelIndex i = v->indexAt(QPoint(1, 1)); i.isValid(); i = v->indexBelow(i))
+        EXPECT_TRUE(v->previewLines(i).isEmpty());
+    lista->cmObs->setChecked(true);
+    lista->hide();
+}
+
 // Both views of the sales page, as docs/ shows them (written when QZ_TELAS names a folder).
 TEST_P(ListaVendas, Screenshot) {
     const QString pasta = qEnvironmentVariable("QZ_TELAS");
@@ -551,6 +656,8 @@ TEST_P(ListaVendas, Screenshot) {
     dados->CM().CancelaTran(cancelada, QStringLiteral("admin"), QString());
     executa(QStringLiteral("UPDATE Tran SET ids_pagto = :p WHERE ID = :id"),
             {{"p", Variant(QStringLiteral("1,d"))}, {"id", Variant(duasFormas)}});
+    executa(QStringLiteral("UPDATE MovEst SET Obs = :o WHERE Produto = :p"),
+            {{"o", Variant(QStringLiteral("Fatiar fino"))}, {"p", Variant(queijo)}});
 #ifdef QZ_IMAGENS
     TdmImgEsp imagens(QStringLiteral(QZ_IMAGENS));
 #endif

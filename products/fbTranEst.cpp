@@ -336,8 +336,10 @@ GridSnapshot TfbTranEst::Detalhe(qz::db::Database &aDb) {
         QStringLiteral(
             "select m.Tran, m.TipoTran, tt.Nome, m.DataHora, p.Descricao, m.Quant, m.Entrada, "
             "m.Unitario, m.EstoqueAnt, m.Total, m.Cancelado, t.ChaveNFE, t.StatusNFE, c.Nome from MovEst m "
-            "join Tran t on t.ID = m.Tran left join TipoTran tt on tt.Tipo = m.TipoTran left join Produto p on "
-            "p.ID = m.Produto left join Cliente c on c.ID = t.Cliente where m.ComboFilho = :nao and t.PagPend "
+            "join Tran t on t.ID = m.Tran left join TipoTran tt on tt.Tipo = m.TipoTran left join Produto p "
+            "on "
+            "p.ID = m.Produto left join Cliente c on c.ID = t.Cliente where m.ComboFilho = :nao and "
+            "t.PagPend "
             "= :nao and m.TipoTran in (%1) order "
             "by m.DataHora desc, m.ID desc")
             .arg(tipos));

@@ -44,8 +44,8 @@
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
 #include "shell/ImagensStatusNFE.h"
-#include "shell/PintaIconesPagamento.h"
 #include "shell/PintaCelulasTran.h"
+#include "shell/PintaIconesPagamento.h"
 #include "shell/Protegido.h"
 
 using qz::Variant;

@@ -18,6 +18,7 @@
 #include "objects/qzConfig.h"
 #include "objects/qzErros.h"
 #include "platform/db/Query.h"
+#include "platform/ui/MessageTarget.h"
 #include "printing/qzaConfigRecibo.h"
 #include "sales/ConfereEmail.h"
 #include "sales/DireitosVenda.h"
@@ -96,11 +97,16 @@ TFrmAposOrc::TFrmAposOrc(TdmOrc &aDm, bool aSoEmail, QWidget *AOwner)
     auto *form = new QFormLayout;
     lbDe = new QLabel(this);
     lbDe->setObjectName(QStringLiteral("lbDe"));
+    // A name is shown as written, never as markup.
+    lbDe->setTextFormat(Qt::PlainText);
     lbDe->setCursor(Qt::PointingHandCursor);
+    // Selectable, so the sender line can be copied.
+    lbDe->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     lbDe->installEventFilter(this);
     form->addRow(QStringLiteral("De"), lbDe);
     edPara = new QLineEdit(this);
     edPara->setObjectName(QStringLiteral("edPara"));
+    edPara->installEventFilter(this);
     form->addRow(QStringLiteral("Para"), edPara);
     auto *linhaAssunto = new QHBoxLayout;
     edAssunto = new QLineEdit(this);
@@ -149,6 +155,8 @@ TFrmAposOrc::TFrmAposOrc(TdmOrc &aDm, bool aSoEmail, QWidget *AOwner)
     setConfirmButton(btnOk);
     connect(btnOk, &QPushButton::clicked, this, [this] { protegido([this] { btnOkClick(); }); });
     connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+
+    FMensagens = new qz::ui::MessageTarget([this](qz::ui::Message &m) { Mensagem(m); }, this);
 
     // 2.
     const TqzConfig &cfg = ConfigGlobal();
@@ -204,6 +212,18 @@ TFrmAposOrc::TFrmAposOrc(TdmOrc &aDm, bool aSoEmail, QWidget *AOwner)
     } else {
         lbEnviar->hide();
     }
+}
+
+std::uintptr_t TFrmAposOrc::Handle() const {
+    return FMensagens->handle();
+}
+
+void TFrmAposOrc::Mensagem(qz::ui::Message &M) {
+    if (M.msg != MsgSelecionaTexto) return;
+    if (M.wParam == 0)
+        edPara->selectAll();
+    else if (M.wParam == 1)
+        lbDe->setSelection(0, int(lbDe->text().size()));
 }
 
 void TFrmAposOrc::SalvaPadrao(QLabel *aLink, const std::function<void()> &aMuda) {
@@ -298,6 +318,8 @@ bool TFrmAposOrc::eventFilter(QObject *watched, QEvent *event) {
             });
     } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         const bool dentro = event->type() == QEvent::FocusIn;
+        if (dentro && (watched == edPara || watched == lbDe))
+            qz::ui::MessageTarget::post(FMensagens->handle(), MsgSelecionaTexto, watched == edPara ? 0 : 1);
         if (watched == edAssunto) lkAssunto->setVisible(dentro);
         if (watched == edBody)
             edBody->setVerticalScrollBarPolicy(dentro ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);

@@ -1,9 +1,10 @@
 // The quote documents over a real store: the built-in A4 layout written for a new template, the quote's PDF
 // read back as text (kit lines left out, one or three total lines, the file named by language), the store
 // settings a template may read, the print on the private print server's queue, the template and print
-// dialogs, and the after-quote dialog's e-mail with its refusals.
+// dialogs, and the after-quote dialog's e-mail with its refusals and its text selection.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +32,7 @@
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
+#include "platform/ui/MessageTarget.h"
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "printing/qzaConfigRecibo.h"
@@ -501,6 +503,55 @@ TEST_P(DocsOrcamento, TheAfterQuoteDialogRefusesWhatCannotBeSentAndMarksWhatWasS
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Orcamento WHERE eMailEnviado = :s"),
                     {{"s", Variant(true)}}),
               1);
+}
+
+// Entering "Para" selects its whole address even when a click placed the cursor; the posted message selects
+// "Para" or the sender line by its parameter, and the dialog's handle takes nothing once it is gone.
+TEST_P(DocsOrcamento, TheAfterQuoteDialogSelectsTheWholeAddressOfParaOrDe) {
+    const QString uid = orcamento(ana, false);
+    ConfigGlobal().EmailOrc_FromName = QStringLiteral("Loja <b>Central</b>");
+    ConfigGlobal().EmailOrc_FromEmail = QStringLiteral("loja@loja.test");
+    TdmOrc &dm = CriaDmOrc(dados->Db());
+    std::uintptr_t handle = 0;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *a = qobject_cast<TFrmAposOrc *>(&d);
+        if (!a) return;
+        handle = a->Handle();
+        a->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(a));
+        EXPECT_EQ(a->lbDe->text(), QStringLiteral("Loja <b>Central</b> <loja@loja.test>"));
+
+        QTest::mouseClick(a->edPara, Qt::LeftButton, {}, QPoint(8, a->edPara->height() / 2));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(a->edPara->hasFocus());
+        EXPECT_EQ(a->edPara->selectedText(), QStringLiteral("ana@loja.test"));
+
+        struct Caso {
+            std::uintptr_t wParam;
+            QString para, de;
+        };
+        const Caso casos[] = {
+            {0, QStringLiteral("ana@loja.test"), QString()},
+            {1, QString(), QStringLiteral("Loja <b>Central</b> <loja@loja.test>")},
+            {7, QString(), QString()},
+        };
+        for (const Caso &c : casos) {
+            a->edPara->deselect();
+            a->lbDe->setSelection(0, 0);
+            ASSERT_TRUE(ui::MessageTarget::post(handle, TFrmAposOrc::MsgSelecionaTexto, c.wParam));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(a->edPara->selectedText(), c.para) << c.wParam;
+            EXPECT_EQ(a->lbDe->selectedText(), c.de) << c.wParam;
+        }
+        // Another message leaves the selection alone.
+        a->edPara->deselect();
+        ASSERT_TRUE(ui::MessageTarget::post(handle, TFrmAposOrc::MsgSelecionaTexto + 1, 0));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(a->edPara->selectedText().isEmpty());
+    });
+    EXPECT_EQ(TFrmAposOrc::Editar(dm, uid, true), 1);
+    ASSERT_NE(handle, 0u);
+    EXPECT_FALSE(ui::MessageTarget::post(handle, TFrmAposOrc::MsgSelecionaTexto, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DocsOrcamento, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

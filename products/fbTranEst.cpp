@@ -336,8 +336,10 @@ GridSnapshot TfbTranEst::Detalhe(qz::db::Database &aDb) {
         QStringLiteral(
             "select m.Tran, m.TipoTran, tt.Nome, m.DataHora, p.Descricao, m.Quant, m.Entrada, "
             "m.Unitario, m.EstoqueAnt, m.Total, m.Cancelado, t.ChaveNFE, t.StatusNFE, c.Nome from MovEst m "
-            "join Tran t on t.ID = m.Tran left join TipoTran tt on tt.Tipo = m.TipoTran left join Produto p on "
-            "p.ID = m.Produto left join Cliente c on c.ID = t.Cliente where m.ComboFilho = :nao and t.PagPend "
+            "join Tran t on t.ID = m.Tran left join TipoTran tt on tt.Tipo = m.TipoTran left join Produto p "
+            "on "
+            "p.ID = m.Produto left join Cliente c on c.ID = t.Cliente where m.ComboFilho = :nao and "
+            "t.PagPend "
             "= :nao and m.TipoTran in (%1) order "
             "by m.DataHora desc, m.ID desc")
             .arg(tipos));
@@ -476,6 +478,9 @@ void TfbTranEst::cmCancelarClick() {
     const QVariant id =
         GetGrid()->currentValue(ModoResumido() ? QStringLiteral("ID") : QStringLiteral("Tran"));
     if (!id.isValid() || id.isNull()) return;
+    // The button follows the right, but a shortcut reaches here too.
+    TDados *d = TDados::Dados();
+    if (!d || !d->TemDireitoAtual(drCancelarTran)) return;
     if (!CancelaTran()) {
         MsgInfo(QStringLiteral("O cancelamento de transações ainda não está disponível neste programa."));
         return;

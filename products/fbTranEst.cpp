@@ -478,6 +478,9 @@ void TfbTranEst::cmCancelarClick() {
     const QVariant id =
         GetGrid()->currentValue(ModoResumido() ? QStringLiteral("ID") : QStringLiteral("Tran"));
     if (!id.isValid() || id.isNull()) return;
+    // The button follows the right, but a shortcut reaches here too.
+    TDados *d = TDados::Dados();
+    if (!d || !d->TemDireitoAtual(drCancelarTran)) return;
     if (!CancelaTran()) {
         MsgInfo(QStringLiteral("O cancelamento de transações ainda não está disponível neste programa."));
         return;

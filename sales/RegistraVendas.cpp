@@ -62,6 +62,10 @@ bool editaDescontoTransacao(TqzMovEst &aME) {
 void RegistraVendas() {
     DialogosDados().TFrmME2_Editar = &TFrmME2::EditarTran;
     TfbTranEst::EditaOpcoes() = &EditaOpcoesTranEst;
+    TfbTranEst::CancelaTran() = [](std::int32_t aTran, bool aPergunta) {
+        TDados *d = TDados::Dados();
+        return d && d->CancelaTran(aTran, aPergunta);
+    };
     GanchosVendas().TFrmObsItem_Editar = [](TqzItemMovEst &aItem, int aFoco) {
         return TFrmObsItem::Editar(aItem, std::uint8_t(aFoco), true);
     };

@@ -35,11 +35,11 @@
 #include "printing/qzaDMComp.h"
 #include "sales/BotoesVendas.h"
 #include "sales/CelulasVendas.h"
+#include "sales/DadosVendaItens.h"
 #include "sales/EscopoVendas.h"
 #include "sales/LinhasVendas.h"
 #include "sales/ReciboVendas.h"
 #include "sales/RegraPagamentoVendas.h"
-#include "sales/StatusNFEItens.h"
 #include "sales/qzsEmailVenda.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
@@ -70,6 +70,15 @@ constexpr int kAlturaExtraResumo = 20;
 
 GridColumn coluna(const char *campo, const char *caption, int largura = 100) {
     return GridColumn::make(QLatin1String(campo), QString::fromUtf8(caption), largura);
+}
+
+// A second column on a field already shown, under its own name and format (the date and the time apart).
+GridColumn colunaDe(const char *nome, const char *campo, const char *caption, int largura,
+                    const char *formato) {
+    GridColumn c =
+        GridColumn::make(QLatin1String(campo), QString::fromUtf8(caption), largura, QLatin1String(formato));
+    c.name = QLatin1String(nome);
+    return c;
 }
 
 // The Tran row of the transaction; "Erro localizando transação <id>" when it is gone.
@@ -231,14 +240,28 @@ void TfbVendas2::CriaPaginas() {
                   coluna("Credito", "Creditado", 80),
                   coluna("Func", "Funcionário", 90)});
     gridDet = grade(tsDetalhado, "gridDet",
-                    {coluna("StatusNFE", "NF", 34), coluna("TipoTran", "Tipo", 60),
-                     coluna("Tran", "Número", 70), coluna("DataHora", "Data", 130),
-                     coluna("Descr", "Produto", 220), coluna("Quant", "Quant.", 70),
-                     coluna("Unitario", "Vl. Unitário", 90), coluna("Total", "Sub-Total", 90),
-                     coluna("Desconto", "Desconto", 80), coluna("TotalFinal", "Total Item", 90),
-                     coluna("Comissao", "Valor Comissão", 90), coluna("ComissaoPerc", "Comissão %", 80),
-                     coluna("ComissaoLucro", "Calc.Comissão", 90), coluna("Cancelado", "Cancelado", 70),
-                     coluna("CustoT", "Custo", 90), coluna("Lucro", "Lucro", 90)});
+                    {coluna("StatusNFE", "NF", 34),
+                     coluna("Entregar", "Ent", 40),
+                     coluna("TipoTran", "Tipo", 60),
+                     coluna("Tran", "Número", 70),
+                     colunaDe("Data", "DataHora", "Data", 80, "dd/mm/yyyy"),
+                     colunaDe("Hora", "DataHora", "Hora", 60, "hh:nn"),
+                     coluna("NomeCliente", "Cliente", 160),
+                     coluna("Descr", "Produto", 220),
+                     coluna("Quant", "Quant.", 70),
+                     coluna("Unitario", "Vl. Unitário", 90),
+                     coluna("Total", "Sub-Total", 90),
+                     coluna("Desconto", "Desconto", 80),
+                     coluna("TotalFinal", "Total Item", 90),
+                     coluna("Vendedor", "Vendedor", 90),
+                     coluna("Comissao", "Valor Comissão", 90),
+                     coluna("ComissaoPerc", "Comissão %", 80),
+                     coluna("ComissaoLucro", "Calc.Comissão", 90),
+                     coluna("NomePagEsp", "Meio Pagto.", 100),
+                     coluna("Func", "Funcionário", 90),
+                     coluna("Cancelado", "Cancelado", 70),
+                     coluna("CustoT", "Custo", 90),
+                     coluna("Lucro", "Lucro", 90)});
     gridPend = grade(tsPend, "gridPend",
                      {coluna("ID", "Número", 70), coluna("IncluidoEm", "Data / Hora", 130),
                       coluna("TotalFinal", "Total", 100), coluna("Frete", "Tx.Ent/Frete", 80),
@@ -286,7 +309,11 @@ void TfbVendas2::CriaPaginas() {
     });
     // The items of one sale share its cells; each item's note shows under it.
     gridDet->setMergedCells(QStringLiteral("Tran"),
-                            {QStringLiteral("TipoTran"), QStringLiteral("Tran"), QStringLiteral("DataHora")});
+                            {QStringLiteral("StatusNFE"), QStringLiteral("Entregar"),
+                             QStringLiteral("TipoTran"), QStringLiteral("Tran"), QStringLiteral("Data"),
+                             QStringLiteral("Hora"), QStringLiteral("NomeCliente"),
+                             QStringLiteral("Vendedor"), QStringLiteral("NomePagEsp"),
+                             QStringLiteral("Func")});
     gridDet->setPreview(QStringLiteral("Obs"));
     // Room for the item lines.
     Grid->setRowHeight(Grid->fontMetrics().height() * MaxLines + kAlturaExtraResumo);
@@ -551,7 +578,7 @@ void TfbVendas2::CarregaGrid(int aPagina) {
                                            TOpcoesTotal{cmDescTot->isChecked(), cmMeioPagTot->isChecked()}));
         } else {
             tMovEst->refresh();
-            gridDet->setSnapshot(ComStatusNFE(LinhasDetalhe(*tMovEst), tMovEst->database()));
+            gridDet->setSnapshot(ComDadosDaVenda(LinhasDetalhe(*tMovEst), tMovEst->database()));
         }
         if (foco != 0) focaLinha(*g, QStringLiteral("ID"), foco, perto);
         return;

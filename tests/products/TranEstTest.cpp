@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "FormatoLoja.h"
 #include "LojaAberta.h"
 #include "objects/TipoTran.h"
 #include "platform/widgets/DataGrid.h"
@@ -22,6 +23,8 @@ namespace {
 class TranEstLoja : public LojaAberta {};
 
 TEST_P(TranEstLoja, SummaryAndPerProductRowsShowTheNumberAndTheStockAfterEachLine) {
+    // The total is money in the store's format, as the sales list shows it.
+    FormatoBrasil br;
     const auto a = produto(QStringLiteral("Arroz tipo 1 5kg"), false);
     const auto b = produto(QStringLiteral("Feijão carioca 1kg"), false);
     ASSERT_TRUE(dados->CorrigeEstoque(std::uint32_t(a), 0, 12));
@@ -56,6 +59,10 @@ TEST_P(TranEstLoja, SummaryAndPerProductRowsShowTheNumberAndTheStockAfterEachLin
     f.SetMaxLines(3);
     f.AtualizaDireitos();
     EXPECT_EQ(f.gridRes->model()->rowCount(), 3);
+    const widgets::GridSnapshot &vista = f.gridRes->model()->snapshot();
+    ASSERT_EQ(vista.value(0, vista.fieldIndex(QStringLiteral("ID"))).toLongLong(), ultima);
+    EXPECT_EQ(vista.value(0, vista.fieldIndex(QStringLiteral("TotalFinal"))).toString(),
+              QStringLiteral("R$ 87,63"));
     f.SetModoResumido(false);
     EXPECT_EQ(f.gridDet->model()->rowCount(), 3);
     f.SetModoResumido(true);

@@ -477,6 +477,78 @@ TEST_P(ListaVendas, ItemLinesCarryTheirSalesFiscalStatus) {
     lista->cmRes->click();
 }
 
+// The per-item view shows each line's sale as the sale holds it: delivery, customer, seller, payment kind,
+// clerk, its date and time apart; the lines of one sale share those cells, not the product's.
+TEST_P(ListaVendas, ItemLinesShowTheirSaleAndShareItsCells) {
+    ASSERT_GT(abreCaixa(), 0);
+    auto me = makeSale({{pao, 2, din("1.37")}, {produto(QString::fromUtf8("Café")), 1, din("8.49")}},
+                       {{EspecieDinheiro, din("11.23")}});
+    dados->CM().SalvaMovEst(*me);
+    const std::int32_t venda = std::int32_t(
+        valor(QStringLiteral("SELECT ID FROM Tran WHERE UID = :u"), {{"u", Variant(me->UID())}}).toInt());
+    const std::int32_t outra = posta(1, "3.01");
+    executa(QStringLiteral("UPDATE Tran SET NomeCliente = :c, Vendedor = :v, Func = :f, Entregar = :e "
+                           "WHERE ID = :id"),
+            {{"c", Variant(QString::fromUtf8("Conceição Araújo"))},
+             {"v", Variant(QStringLiteral("rita"))},
+             {"f", Variant(QStringLiteral("joao"))},
+             {"e", Variant(true)},
+             {"id", Variant(venda)}});
+    const QString especie = valor(QStringLiteral("SELECT Nome FROM Especie WHERE ID = :id"),
+                                  {{"id", Variant(int(EspecieDinheiro))}})
+                                .toString();
+    ASSERT_FALSE(especie.isEmpty());
+    const DateTime quando =
+        valor(QStringLiteral("SELECT DataHora FROM Tran WHERE ID = :id"), {{"id", Variant(venda)}})
+            .toDateTime();
+    lista->cmDet->click();
+    lista->resize(1400, 500);
+    lista->show();
+    QApplication::processEvents();
+
+    widgets::DataGrid &d = *lista->gridDet;
+    widgets::GridTreeView *v = d.tableView();
+    const int tran = d.model()->snapshot().fieldIndex(QStringLiteral("Tran"));
+    std::vector<QModelIndex> daVenda;
+    QModelIndex daOutra;
+    for (QModelIndex i = v->indexAt(QPoint(1, 1)); i.isValid(); i = v->indexBelow(i)) {
+        const std::int32_t t = d.model()->snapshot().value(d.model()->dataRowOf(i), tran).toInt();
+        if (t == venda) daVenda.push_back(i);
+        if (t == outra) daOutra = i;
+    }
+    ASSERT_EQ(daVenda.size(), 2u);
+    ASSERT_TRUE(daOutra.isValid());
+    const auto texto = [&](const QModelIndex &linha, const char *coluna) {
+        return linha.siblingAtColumn(d.columnIndex(QLatin1String(coluna))).data(Qt::DisplayRole).toString();
+    };
+    const struct {
+        const char *coluna;
+        QString esperado;
+    } casos[] = {
+        {"Tran", QString::number(venda)},
+        {"Data", quando.format(QStringLiteral("dd/mm/yyyy"))},
+        {"Hora", quando.format(QStringLiteral("hh:nn"))},
+        {"NomeCliente", QString::fromUtf8("Conceição Araújo")},
+        {"Vendedor", QStringLiteral("rita")},
+        {"NomePagEsp", especie},
+        {"Func", QStringLiteral("joao")},
+    };
+    for (const auto &c : casos) {
+        for (const QModelIndex &i : daVenda)
+            EXPECT_EQ(texto(i, c.coluna), c.esperado) << c.coluna;
+        const QModelIndex celula = daVenda[0].siblingAtColumn(d.columnIndex(QLatin1String(c.coluna)));
+        EXPECT_GT(v->mergedRect(celula).height(), v->visualRect(celula).height()) << c.coluna;
+    }
+    EXPECT_NE(texto(daVenda[0], "Entregar"), texto(daOutra, "Entregar")) << "only the first sale delivers";
+    EXPECT_EQ(texto(daOutra, "NomeCliente"), QString());
+    for (const char *proprio : {"Descr", "Quant", "Unitario"}) {
+        const QModelIndex celula = daVenda[0].siblingAtColumn(d.columnIndex(QLatin1String(proprio)));
+        EXPECT_EQ(v->mergedRect(celula), v->visualRect(celula)) << proprio;
+    }
+    lista->hide();
+    lista->cmRes->click();
+}
+
 // At 1024 pixels the selling commands stay on the bar, not in its overflow; each page's own command sits on
 // that page.
 TEST_P(ListaVendas, SellingCommandsFitA1024PixelWindow) {
@@ -525,6 +597,42 @@ TEST_P(ListaVendas, OptionsOpenTheListsOwnPages) {
                      QStringLiteral("TFrmConfigCodProdutoDuplicado"),
                      QStringLiteral("TFrmConfigVendaProdSemSaldo"), QStringLiteral("TFrmConfigCodBarBal"),
                      QStringLiteral("TFrmConfigComissao"), QStringLiteral("TFrmConfigPosVenda")}));
+}
+
+// "Cancelar" on the stock transactions list asks, cancels the current transaction on the server and shows it
+// cancelled; a "no" changes nothing.
+TEST_P(ListaVendas, StockTransactionIsCancelledFromItsList) {
+    const std::int64_t sal = produto(QStringLiteral("Sal refinado 1kg"), false);
+    ASSERT_TRUE(dados->CorrigeEstoque(std::uint32_t(sal), 0, 7.25));
+    const std::int32_t ajuste = std::int32_t(valor(QStringLiteral("SELECT max(ID) FROM Tran")).toInt());
+    const auto cancelado = [&] {
+        return valor(QStringLiteral("SELECT Cancelado FROM Tran WHERE ID = :id"), {{"id", Variant(ajuste)}})
+            .toBool();
+    };
+    TfbTranEst f;
+    f.AtualizaDireitos();
+    ASSERT_TRUE(f.cmCancelar->isEnabled());
+    const struct {
+        widgets::MessageAnswer resposta;
+        bool cancela;
+        double estoque;
+    } casos[] = {{widgets::MessageAnswer::No, false, 7.25}, {widgets::MessageAnswer::Yes, true, 0}};
+    for (const auto &c : casos) {
+        QStringList perguntas;
+        widgets::setMessageAnswerer([&](const widgets::MessageRequest &r) {
+            perguntas << r.text;
+            return r.kind == widgets::MessageRequest::Kind::Question ? c.resposta
+                                                                     : widgets::MessageAnswer::Ok;
+        });
+        ASSERT_TRUE(foca(*f.gridRes, ajuste));
+        f.cmCancelar->click();
+        EXPECT_EQ(perguntas, QStringList{QString::fromUtf8("Deseja realmente cancelar essa transação?")});
+        EXPECT_EQ(cancelado(), c.cancela);
+        EXPECT_DOUBLE_EQ(estoqueAtual(*db, sal), c.estoque);
+        ASSERT_TRUE(foca(*f.gridRes, ajuste)) << "the list still shows it";
+        EXPECT_EQ(f.gridRes->currentValue(QStringLiteral("Cancelado")).toBool(), c.cancela)
+            << "the list was read again";
+    }
 }
 
 // Over a long item list the hand shows and a click opens or closes it; in the per-item view the items of one

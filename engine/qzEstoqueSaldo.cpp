@@ -82,10 +82,14 @@ double TDM::AjustaSaldoPost(std::int32_t aProduto, DateTime aDH, std::int32_t aI
     if (achou) {
         tProduto.edit();
         tProduto.field(QStringLiteral("EstoquePend")).setDouble(pend);
-        if (*nc)
+        // The stock on hand, reserved quantities included: what the product list shows as the current stock.
+        if (*nc) {
             tProduto.field(QStringLiteral("EstoqueAtual")).setNull();
-        else
+            tProduto.field(QStringLiteral("EstoqueTot")).setNull();
+        } else {
             tProduto.field(QStringLiteral("EstoqueAtual")).setDouble(atual);
+            tProduto.field(QStringLiteral("EstoqueTot")).setDouble(Trunc3(q));
+        }
         tProduto.post();
     }
     return atual;

@@ -61,6 +61,14 @@ protected:
         return real(QStringLiteral("SELECT EstoqueAtual AS v FROM Produto WHERE ID = :id"),
                     {{"id", Variant(prod)}});
     }
+    // Null when the product keeps no stock.
+    std::optional<double> estoqueTot(std::int64_t prod) {
+        if (valor(QStringLiteral("SELECT EstoqueTot FROM Produto WHERE ID = :id"), {{"id", Variant(prod)}}) ==
+            QLatin1String("<null>"))
+            return std::nullopt;
+        return real(QStringLiteral("SELECT EstoqueTot AS v FROM Produto WHERE ID = :id"),
+                    {{"id", Variant(prod)}});
+    }
     double estoquePend(std::int64_t prod) {
         return real(QStringLiteral("SELECT EstoquePend AS v FROM Produto WHERE ID = :id"),
                     {{"id", Variant(prod)}});
@@ -144,6 +152,8 @@ TEST_P(EstoqueSaldo, AProductWithoutStockControlHasNullStockAndZeroBalances) {
     EXPECT_DOUBLE_EQ(saldoPost(r2), 0);
     EXPECT_EQ(estoqueAtual(p), std::nullopt);
 
+    EXPECT_EQ(estoqueTot(p), std::nullopt);
+
     // A later row of such a product keeps the stock Null.
     lanca(p, 5, 4, dia(3));
     EXPECT_EQ(estoqueAtual(p), std::nullopt);
@@ -156,6 +166,7 @@ TEST_P(EstoqueSaldo, PendingQuantityIsHeldApartUntilTheOrderIsPaid) {
     EXPECT_DOUBLE_EQ(ultimoRetorno, 6);
     EXPECT_EQ(estoqueAtual(p), std::optional<double>(6));
     EXPECT_DOUBLE_EQ(estoquePend(p), 4);
+    EXPECT_EQ(estoqueTot(p), std::optional<double>(10)) << "the reserved quantity is still on hand";
     EXPECT_DOUBLE_EQ(dm->QuantPend(std::uint32_t(p), std::uint32_t(pedido)), 0);
 
     // Paid: the row gets its date and its place in the chain; nothing is pending any more.
@@ -169,6 +180,7 @@ TEST_P(EstoqueSaldo, PendingQuantityIsHeldApartUntilTheOrderIsPaid) {
         dm->AjustaSaldoPost(std::int32_t(p), dia(2), std::int32_t(pedido), saldoPost(pedido), false), 6);
     EXPECT_EQ(estoqueAtual(p), std::optional<double>(6));
     EXPECT_DOUBLE_EQ(estoquePend(p), 0);
+    EXPECT_EQ(estoqueTot(p), std::optional<double>(6));
     EXPECT_DOUBLE_EQ(estoqueAnt(pedido), 10);
 }
 
@@ -178,6 +190,7 @@ TEST_P(EstoqueSaldo, APendingRowBeingRemovedNoLongerCounts) {
     const std::int64_t pedido = lanca(p, 4, 4, DateTime());
     lanca(p, 4, 1.5, DateTime());
     EXPECT_DOUBLE_EQ(estoquePend(p), 5.5);
+    EXPECT_EQ(estoqueTot(p), std::optional<double>(10));
     EXPECT_DOUBLE_EQ(dm->AjustaSaldoPost(std::int32_t(p), DateTime(), std::int32_t(pedido), 0, true), 8.5);
     EXPECT_DOUBLE_EQ(estoquePend(p), 1.5);
 }

@@ -157,7 +157,7 @@ void roda(const char *nome, qz::db::Database &db, int n) {
     for (const char *t : letras) {
         constexpr int kVezes = 5;
         const QString s = QLatin1String(t);
-        double lista = 0, cru = 0;
+        double lista = 0, cru = 0, procura = 0, fonte = 0, carga = 0;
         int linhas = 0;
         for (int k = 0; k < kVezes; ++k) {
             const auto a = Clock::now();
@@ -165,15 +165,24 @@ void roda(const char *nome, qz::db::Database &db, int n) {
                 !busca.Prefixo(tab, TBuscaProduto::Chave::Codigo2, s, z.left(7)) &&
                 !busca.Prefixo(tab, TBuscaProduto::Chave::EanGtin, s, z.left(7)) && !busca.Numero(tab, s))
                 busca.Descricao(tab, s, z, false);
-            grid.setSnapshot(busca.Linhas(tab));
+            const auto a1 = Clock::now();
+            qz::widgets::GridSnapshot nova = busca.Linhas(tab);
+            const auto a2 = Clock::now();
+            grid.setSnapshot(std::move(nova));
+            const auto a3 = Clock::now();
             pinta(grid);
             lista += ms(a, Clock::now());
+            procura += ms(a, a1);
+            fonte += ms(a1, a2);
+            carga += ms(a2, a3);
             const auto b = Clock::now();
             linhas = paginaCrua(db, s, s + z);
             cru += ms(b, Clock::now());
         }
         if (!contadas(linhas)) std::printf(" (row counts differ)");
-        std::printf(" \"%s\" %.1f ms (%d rows, %.1fx)", t, lista / kVezes, linhas, lista / cru);
+        std::printf(" \"%s\" %.1f ms (%d rows, %.1fx; search %.1f, source %.1f, load %.1f, paint %.1f)", t,
+                    lista / kVezes, linhas, lista / cru, procura / kVezes, fonte / kVezes, carga / kVezes,
+                    (lista - procura - fonte - carga) / kVezes);
     }
     std::printf("\n");
 

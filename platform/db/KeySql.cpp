@@ -45,7 +45,7 @@ void equalTerm(Text &out, const KeyColumn &c, const QVariant &v, const Dialect &
 
 // One column's term in index order: "later" (strict or not) or "earlier".
 void columnTerm(Text &out, const KeyColumn &c, const QVariant &v, bool later, bool strict, const Dialect &d,
-                std::vector<QVariant> &args) {
+                std::vector<QVariant> &args, bool notNull = false) {
     const bool null = value::isNull(v);
     // In value terms: greater (ascending and later, or descending and earlier).
     const bool greater = later != c.descending;
@@ -69,18 +69,24 @@ void columnTerm(Text &out, const KeyColumn &c, const QVariant &v, bool later, bo
         return;
     }
     args.push_back(d.toStorage(c.type, v));
+    // An "or Null" branch makes SQLite read the whole range and sort it; skip it when Null is ruled out.
+    if (notNull) {
+        out << c.quoted << (strict ? QLatin1String(" < ?") : QLatin1String(" <= ?"));
+        return;
+    }
     out << QLatin1Char('(') << c.quoted << (strict ? QLatin1String(" < ?") : QLatin1String(" <= ?"))
         << QLatin1String(" OR ") << c.quoted << QLatin1String(" IS NULL)");
 }
 
 void compareFrom(Text &out, const std::vector<KeyColumn> &cols, const std::vector<QVariant> &values, size_t i,
-                 bool later, bool strict, const Dialect &d, std::vector<QVariant> &args) {
+                 bool later, bool strict, const Dialect &d, std::vector<QVariant> &args,
+                 bool notNull = false) {
     if (i + 1 == values.size()) {
-        columnTerm(out, cols[i], values[i], later, strict, d, args);
+        columnTerm(out, cols[i], values[i], later, strict, d, args, notNull);
         return;
     }
     out << QLatin1Char('(');
-    columnTerm(out, cols[i], values[i], later, true, d, args);
+    columnTerm(out, cols[i], values[i], later, true, d, args, notNull);
     out << QLatin1String(" OR (");
     equalTerm(out, cols[i], values[i], d, args);
     out << QLatin1String(" AND ");
@@ -89,7 +95,7 @@ void compareFrom(Text &out, const std::vector<KeyColumn> &cols, const std::vecto
 }
 
 void compareTerm(Text &out, const std::vector<KeyColumn> &columns, const std::vector<QVariant> &values,
-                 KeyOp op, const Dialect &dialect, std::vector<QVariant> &args, size_t first) {
+                 KeyOp op, const Dialect &dialect, std::vector<QVariant> &args, size_t first, bool notNull) {
     if (first >= values.size()) {
         out << kTrue;
         return;
@@ -124,7 +130,7 @@ void compareTerm(Text &out, const std::vector<KeyColumn> &columns, const std::ve
             return;
         }
     }
-    compareFrom(out, columns, values, first, later, strict, dialect, args);
+    compareFrom(out, columns, values, first, later, strict, dialect, args, notNull);
 }
 
 } // namespace
@@ -137,9 +143,9 @@ QString keyEqualSql(const KeyColumn &column, const QVariant &value, const Dialec
 }
 
 QString keyCompareSql(const std::vector<KeyColumn> &columns, const std::vector<QVariant> &values, KeyOp op,
-                      const Dialect &dialect, std::vector<QVariant> &args, size_t first) {
+                      const Dialect &dialect, std::vector<QVariant> &args, size_t first, bool notNull) {
     Text out(true);
-    compareTerm(out, columns, values, op, dialect, args, first);
+    compareTerm(out, columns, values, op, dialect, args, first, notNull);
     return out.take();
 }
 
@@ -152,7 +158,7 @@ void keyEqualArgs(const KeyColumn &column, const QVariant &value, const Dialect 
 void keyCompareArgs(const std::vector<KeyColumn> &columns, const std::vector<QVariant> &values, KeyOp op,
                     const Dialect &dialect, std::vector<QVariant> &args, size_t first) {
     Text none(false);
-    compareTerm(none, columns, values, op, dialect, args, first);
+    compareTerm(none, columns, values, op, dialect, args, first, false);
 }
 
 } // namespace qz::db

@@ -20,8 +20,11 @@ struct KeyColumn {
 enum class KeyOp { After, AtOrAfter, Before, AtOrBefore };
 
 // The tuple of the first values.size() columns compared with the values (a prefix compare for a partial key).
+// notNull: the caller rules out Null in column `first` already (the other bound of a range), so the text
+// need not let it through; the values bound are the same.
 QString keyCompareSql(const std::vector<KeyColumn> &columns, const std::vector<QVariant> &values, KeyOp op,
-                      const Dialect &dialect, std::vector<QVariant> &args, size_t first = 0);
+                      const Dialect &dialect, std::vector<QVariant> &args, size_t first = 0,
+                      bool notNull = false);
 // Column = value, or IS NULL.
 QString keyEqualSql(const KeyColumn &column, const QVariant &value, const Dialect &dialect,
                     std::vector<QVariant> &args);

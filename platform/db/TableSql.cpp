@@ -109,7 +109,9 @@ void TableSql::setView(const std::vector<QVariant> *low, const std::vector<QVari
     if (lo.size() > common)
         parts << keyCompareSql(m_order, lo, KeyOp::AtOrAfter, *m_dialect, m_viewArgs, common);
     if (hi.size() > common)
-        parts << keyCompareSql(m_order, hi, KeyOp::AtOrBefore, *m_dialect, m_viewArgs, common);
+        parts << keyCompareSql(m_order, hi, KeyOp::AtOrBefore, *m_dialect, m_viewArgs, common,
+                               lo.size() > common && !value::isNull(lo[common]) &&
+                                   !m_order[common].descending);
     if (filtered) parts << filter->toSql(table, *m_dialect, m_viewArgs);
     m_view = andJoin(parts);
     if (keep) {

@@ -64,6 +64,9 @@ TEST_P(TableNavigation, RangesWithFullPartialNullAndDescendingKeys) {
         {"IProduto", {1}, {1, DateTime(20.0), -1}, {2, 1, 3, 5}},
         {"IProduto", {1, DateTime(15.0)}, {2}, {3, 5, 7, 4}},
         {"IProduto", {1, Variant::null()}, {1, Variant::null()}, {2}},
+        // A known lower end leaves out the Null instant; a Null one takes it in.
+        {"IProduto", {1, DateTime(5.0)}, {1, DateTime(20.0)}, {1, 3, 5}},
+        {"IProduto", {1, Variant::null()}, {1, DateTime(10.0)}, {2, 1}},
         {"IProduto", {2}, {3}, {4, 6}},
         {"IProduto", {9}, {9}, {}},
         {"IDataDesc", {DateTime(20.0)}, {DateTime(10.0)}, {3, 5, 4, 1}},

@@ -128,6 +128,8 @@ TFrmPanVendaProd3::TFrmPanVendaProd3(qz::db::Database &aDb, QWidget *parent)
     edProd->setObjectName(QStringLiteral("edProd"));
     edProd->setMinimumWidth(260);
     edProd->setPlaceholderText(QStringLiteral("Código, Nome ou use o leitor de código de barras"));
+    // The field draws its own placeholder while empty; the label only carries the text and stays hidden,
+    // since shown outside the layout it painted over the field.
     lbDigiteProduto = new QLabel(edProd->placeholderText(), panVendaProd);
     lbDigiteProduto->hide();
     btnProd = new QToolButton(panVendaProd);
@@ -475,7 +477,6 @@ bool TFrmPanVendaProd3::AjustaQuantFromText(const QString &aTexto) {
 }
 
 void TFrmPanVendaProd3::edProdChange() {
-    lbDigiteProduto->setVisible(edProd->text().isEmpty() && !iniFlag("tutomode", "1"));
     if (!edProd->hasFocus() || FIgnoreChange) return;
     if (edProd->text() == QLatin1String("*")) {
         SetProdText(QString());

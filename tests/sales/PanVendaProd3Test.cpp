@@ -155,6 +155,10 @@ TEST_P(PanVendaProd3, AnExactCodeLaunchesAtOnceAndOtherTextsOpenTheList) {
     EXPECT_EQ(itens[0].aValorUnit, M("7.80"));
     EXPECT_EQ(itens[0].aTotal, M("23.40"));
     EXPECT_EQ(pan->edProd->text(), QString()) << "cleared for the next item";
+    // The field's own placeholder shows; no second text is painted over the field.
+    EXPECT_EQ(pan->edProd->placeholderText(),
+              QString::fromUtf8("Código, Nome ou use o leitor de código de barras"));
+    EXPECT_FALSE(pan->lbDigiteProduto->isVisible());
 
     itens.clear();
     digita(QStringLiteral("AR10"));

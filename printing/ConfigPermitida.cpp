@@ -4,6 +4,7 @@
 
 #include "platform/db/MemTable.h"
 #include "platform/db/Table.h"
+#include "printing/qzaDMCompModelos.h"
 
 void CopiaConfigPermitida(qz::db::Database &aDB, qz::db::MemTable &aDestino, const QStringList &aCampos) {
     qz::db::Table t(aDB, QStringLiteral("Config"));
@@ -27,4 +28,17 @@ void CopiaConfigPermitida(qz::db::Database &aDB, qz::db::MemTable &aDestino, con
         for (std::size_t k = 0; k < origem.size(); ++k)
             aDestino.setValue(int(k), t.value(origem[k]));
     aDestino.post();
+}
+
+QStringList CamposFormatoLoja() {
+    return {QStringLiteral("fmt_moeda"),      QStringLiteral("fmt_decimais"),
+            QStringLiteral("fmt_simbmoeda"),  QStringLiteral("fmt_sep_decimal"),
+            QStringLiteral("fmt_sep_milhar"), QStringLiteral("fmt_QtdDec"),
+            QStringLiteral("fmt_Hora"),       QStringLiteral("Endereco_Loja")};
+}
+
+QStringList ComParametrosModelo(QStringList aCampos) {
+    for (const QString &p : ParametrosModelo())
+        if (!aCampos.contains(p)) aCampos << p;
+    return aCampos;
 }

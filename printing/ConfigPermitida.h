@@ -11,3 +11,8 @@ class MemTable;
 
 // Rebuilds aDestino with those of aCampos that Config has, in that order, and the values of its row.
 void CopiaConfigPermitida(qz::db::Database &aDB, qz::db::MemTable &aDestino, const QStringList &aCampos);
+
+// The store's number, money and time formats and its address: what every template may read.
+QStringList CamposFormatoLoja();
+// The fields given, then each template parameter that is not among them.
+QStringList ComParametrosModelo(QStringList aCampos);

@@ -60,31 +60,15 @@ TRelEtiquetas::~TRelEtiquetas() = default;
 
 const QStringList &TRelEtiquetas::CamposConfig() {
     static const QStringList campos = [] {
-        QStringList l{QStringLiteral("NumSeq"),
-                      QStringLiteral("UID"),
-                      QStringLiteral("fmt_moeda"),
-                      QStringLiteral("fmt_decimais"),
-                      QStringLiteral("fmt_simbmoeda"),
-                      QStringLiteral("fmt_sep_decimal"),
-                      QStringLiteral("fmt_sep_milhar"),
-                      QStringLiteral("fmt_QtdDec"),
-                      QStringLiteral("fmt_Hora"),
-                      QStringLiteral("Endereco_Loja"),
-                      QStringLiteral("CodBarBal"),
-                      QStringLiteral("CodBarBalTam"),
-                      QStringLiteral("CodBarBalIdent"),
-                      QStringLiteral("CodBarBalInicioCod"),
-                      QStringLiteral("CodBarBalTamCod"),
-                      QStringLiteral("CodBarBalValor"),
-                      QStringLiteral("CodBarBalPPInicio"),
-                      QStringLiteral("CodBarBalPPTam"),
-                      QStringLiteral("CodBarBalPPDig"),
-                      QStringLiteral("CodBarMaxQtdDig"),
-                      QStringLiteral("CodBarArredondar"),
-                      QStringLiteral("CodBarBalPrecoDef")};
-        for (const QString &p : ParametrosModelo())
-            if (!l.contains(p)) l << p;
-        return l;
+        QStringList l{QStringLiteral("NumSeq"), QStringLiteral("UID")};
+        l << CamposFormatoLoja()
+          << QStringList{QStringLiteral("CodBarBal"),         QStringLiteral("CodBarBalTam"),
+                         QStringLiteral("CodBarBalIdent"),    QStringLiteral("CodBarBalInicioCod"),
+                         QStringLiteral("CodBarBalTamCod"),   QStringLiteral("CodBarBalValor"),
+                         QStringLiteral("CodBarBalPPInicio"), QStringLiteral("CodBarBalPPTam"),
+                         QStringLiteral("CodBarBalPPDig"),    QStringLiteral("CodBarMaxQtdDig"),
+                         QStringLiteral("CodBarArredondar"),  QStringLiteral("CodBarBalPrecoDef")};
+        return ComParametrosModelo(l);
     }();
     return campos;
 }

@@ -214,22 +214,11 @@ std::vector<std::pair<QString, qz::Currency>> TdmOrc::LinhasTotal() {
 
 const QStringList &TdmOrc::CamposConfig() {
     static const QStringList campos = [] {
-        QStringList l{QStringLiteral("fmt_moeda"),
-                      QStringLiteral("fmt_decimais"),
-                      QStringLiteral("fmt_simbmoeda"),
-                      QStringLiteral("fmt_sep_decimal"),
-                      QStringLiteral("fmt_sep_milhar"),
-                      QStringLiteral("fmt_QtdDec"),
-                      QStringLiteral("fmt_Hora"),
-                      QStringLiteral("Endereco_Loja"),
-                      QStringLiteral("DocOrc_NomeLoja"),
-                      QStringLiteral("RecAddObsItem"),
-                      QStringLiteral("Pais"),
-                      QStringLiteral("ValOrc_Tempo"),
-                      QStringLiteral("ValOrc_UTempo")};
-        for (const QString &p : ParametrosModelo())
-            if (!l.contains(p)) l << p;
-        return l;
+        QStringList l = CamposFormatoLoja();
+        l << QStringList{QStringLiteral("DocOrc_NomeLoja"), QStringLiteral("RecAddObsItem"),
+                         QStringLiteral("Pais"), QStringLiteral("ValOrc_Tempo"),
+                         QStringLiteral("ValOrc_UTempo")};
+        return ComParametrosModelo(l);
     }();
     return campos;
 }

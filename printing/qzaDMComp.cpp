@@ -13,6 +13,7 @@
 #include "platform/report/ReportError.h"
 #include "platform/report/TextExport.h"
 #include "platform/report/print/PrinterOutput.h"
+#include "printing/ConfigPermitida.h"
 #include "printing/ImpressoraTexto.h"
 #include "printing/ListasModelo.h"
 #include "printing/TotPagRecibo.h"
@@ -111,6 +112,16 @@ void TdmComp::RegraMoeda(Report &aRep) {
         qz::report::MoneyFormatRule::hook(cfg.fmt_decimais_norm(), cfg.fmt_sep_decimal_norm()));
 }
 
+const QStringList &TdmComp::CamposConfig() {
+    static const QStringList campos = [] {
+        QStringList l = CamposFormatoLoja();
+        l << QStringList{QStringLiteral("Pais"), QStringLiteral("RecImprimeMeioPagto"),
+                         QStringLiteral("RecPrefixoMeioPagto"), QStringLiteral("RecAddObsItem")};
+        return ComParametrosModelo(l);
+    }();
+    return campos;
+}
+
 void TdmComp::LoadCustomPrepare(Report &aRep) {
     LogDebug(QStringLiteral("TdmComp.LoadCustomPrepare - gRecibo.Impressora: ") +
              gRecibo().Impressora(TipoDocTran()));
@@ -122,7 +133,8 @@ void TdmComp::LoadCustomPrepare(Report &aRep) {
         aRep.attachData(QStringLiteral("dbITran"), std::make_unique<ItensRecibo>(*this));
     anexa(QStringLiteral("dbProduto"), tPro);
     anexa(QStringLiteral("dbCliente"), tCliente);
-    anexa(QStringLiteral("dbConfig"), FDados.Tab().tbConfig);
+    CopiaConfigPermitida(FDados.Db(), mtConfig, CamposConfig());
+    anexa(QStringLiteral("dbConfig"), mtConfig);
     anexa(QStringLiteral("dbTotPag"), mtPag);
     anexa(QStringLiteral("dbEntrega"), mtEntrega);
     anexa(QStringLiteral("dbTax"), mtTax);

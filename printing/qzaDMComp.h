@@ -86,6 +86,9 @@ public:
 
     // The money rule of every report the module prints: memos named money... in the store's format.
     static void RegraMoeda(qz::report::Report &aRep);
+    // The fields of Config a receipt template sees as dbConfig: formats, country, the receipt's own print
+    // options and the template parameters.
+    static const QStringList &CamposConfig();
     // A customer row's address on one line (number and complement after the street), or on two (street,
     // then the second line) for a customer abroad.
     static QString LinhaEndereco(qz::db::Dataset &aCliente);
@@ -102,6 +105,8 @@ public:
     qz::db::MemTable mtPag{QStringLiteral("dbTotPag")};
     qz::db::MemTable mtTax{QStringLiteral("dbTax")};
     qz::db::MemTable mtEntrega{QStringLiteral("dbEntrega")};
+    // The store settings a receipt template may read (a copy of those fields of Config, taken per print).
+    qz::db::MemTable mtConfig{QStringLiteral("dbConfig")};
 
     // dbProduto follows the current dbITran row (not while mtITran is being filled).
     void PosicionaProduto();

@@ -234,6 +234,39 @@ TEST_P(ReciboLoja, TextTemplatePrintsItsLinesRawOnTheQueueAndOnTheSerialPrinter)
     EXPECT_FALSE(fila.esperaTrabalhos(2, 1000));
 }
 
+// A receipt template (one from the template server included) reads the store's name, formats and print
+// parameters, never an account, an identity or a service address of Config.
+TEST_P(ReciboLoja, TemplatesSeeOnlyTheAllowedStoreSettings) {
+    executa(QStringLiteral("update Config set Conta = 'conta-secreta', EmailIdent = 'ident', "
+                           "DocParam_Tel = '(19) 3232-0101'"));
+    const QString uid = vende();
+    TdmComp &m = *dmComp();
+    ASSERT_TRUE(m.Localiza(uid));
+    m.PreparaDados();
+    const auto modelo = [](const char *texto) {
+        return QByteArrayLiteral(
+                   R"(<Report Name="r"><Page><Band Kind="MasterData" Name="B" DataSet="dbTran" )"
+                   R"(Height="10"><Memo Name="m" Width="60" Height="5" Text=")") +
+               QByteArray(texto) + QByteArrayLiteral(R"("/></Band></Page></Report>)");
+    };
+    report::Report bom;
+    bom.load(modelo("[dbConfig.&#34;RecNomeLoja&#34;] [dbConfig.&#34;DocParam_Tel&#34;]"));
+    m.LoadCustomPrepare(bom);
+    const QStringList campos = m.mtConfig.fieldNames();
+    m.mtConfig.first();
+    EXPECT_EQ(m.mtConfig.field(QStringLiteral("RecNomeLoja")).asString(),
+              QStringLiteral("Papelaria Boa Vista"));
+    EXPECT_EQ(m.mtConfig.field(QStringLiteral("DocParam_Tel")).asString(), QStringLiteral("(19) 3232-0101"));
+    for (const char *campo : {"fmt_decimais", "RecRodape", "RecPrefixoMeioPagto", "DocParam_Logo"})
+        EXPECT_TRUE(campos.contains(QString::fromLatin1(campo), Qt::CaseInsensitive)) << campo;
+    for (const char *segredo : {"Conta", "EmailIdent", "IDLoja", "Urls", "StoreData"})
+        EXPECT_FALSE(campos.contains(QString::fromLatin1(segredo), Qt::CaseInsensitive)) << segredo;
+
+    report::Report intruso;
+    intruso.load(modelo("[dbConfig.&#34;Conta&#34;]"));
+    EXPECT_THROW(m.LoadCustomPrepare(intruso), report::ReportError);
+}
+
 TEST_P(ReciboLoja, DataSetsOfASaleWithTaxesDeliveryAndADeletedProductReadBack) {
     executa(QStringLiteral("insert into Cliente (Nome) values ('Ana Souza')"));
     const auto cliente = std::int32_t(conta(QStringLiteral("select max(ID) from Cliente")));

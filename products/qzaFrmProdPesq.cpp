@@ -294,7 +294,7 @@ void TFrmProdPesq::Reset() {
     MostraLinhas();
 }
 
-void TFrmProdPesq::Adiciona() {
+void TFrmProdPesq::Adiciona(const QDate &aHoje) {
     Linha l;
     const auto f = [this](const char *n) { return Tab->field(QLatin1String(n)); };
     l.ID = std::uint32_t(f("ID").asInt64());
@@ -308,16 +308,17 @@ void TFrmProdPesq::Adiciona() {
     l.Estoque = f("EstoqueAtual").asDouble();
     const auto dia = [&f](const char *n) { return f(n).isNull() ? QDate() : f(n).asDateTime().date(); };
     l.Promocao = qz::products::promocaoAtiva(f("Promocional").asBool(), f("PrecoPromo").asCurrency(),
-                                             dia("ProDtIni"), dia("ProDtFim"), QDate::currentDate());
+                                             dia("ProDtIni"), dia("ProDtFim"), aHoje);
     l.Preco = l.Promocao ? f("PrecoPromo").asCurrency() : f("Preco").asCurrency();
     FLinhas.push_back(std::move(l));
 }
 
 bool TFrmProdPesq::ListaPorIndice(const QString &aIndice, const QString &aTexto, int aZ) {
     FLinhas.clear();
+    const QDate hoje = QDate::currentDate();
     // One past the list, so that a full list still reads as "more than one".
-    qz::db::WordIndex::walk(*Tab, aIndice, aTexto, aTexto + QString(aZ, u'z'), [this] {
-        Adiciona();
+    qz::db::WordIndex::walk(*Tab, aIndice, aTexto, aTexto + QString(aZ, u'z'), [this, &hoje] {
+        Adiciona(hoje);
         return int(FLinhas.size()) <= kMaxLinhas;
     });
     if (FLinhas.empty()) return false;
@@ -329,8 +330,9 @@ bool TFrmProdPesq::ListaPorNumero(std::uint32_t aNumero) {
     FLinhas.clear();
     Tab->setIndex(QStringLiteral("ICodigoNum"));
     Tab->setRange({qz::Variant(std::int64_t(aNumero))}, {qz::Variant(std::int64_t(aNumero))});
+    const QDate hoje = QDate::currentDate();
     for (Tab->first(); !Tab->eof() && int(FLinhas.size()) <= kMaxLinhas; Tab->next())
-        Adiciona();
+        Adiciona(hoje);
     Tab->setIndex(QStringLiteral("IDescricao"));
     if (FLinhas.empty()) return false;
     FIndice = QStringLiteral("ICodigoNum");
@@ -340,8 +342,9 @@ bool TFrmProdPesq::ListaPorNumero(std::uint32_t aNumero) {
 void TFrmProdPesq::ListaDescricoes() {
     FLinhas.clear();
     Tab->setIndex(QStringLiteral("IDescricao"));
+    const QDate hoje = QDate::currentDate();
     for (Tab->first(); !Tab->eof() && int(FLinhas.size()) <= kMaxLinhas; Tab->next())
-        Adiciona();
+        Adiciona(hoje);
     FIndice = QStringLiteral("IDescricao");
 }
 

@@ -13,6 +13,7 @@
 
 class IPanProdPesq;
 class QCheckBox;
+class QDate;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -114,7 +115,9 @@ private:
     bool ListaPorIndice(const QString &aIndice, const QString &aTexto, int aZ);
     bool ListaPorNumero(std::uint32_t aNumero);
     void ListaDescricoes();
-    void Adiciona();
+    // The current row as a line; the day decides the promotional price (asking the clock reads the time
+    // zone each time, so a search asks once).
+    void Adiciona(const QDate &aHoje);
     void MostraLinhas();
     void MostraPagina(bool aCadRapido, const QString &aTexto);
     void LimpaCadRapido();

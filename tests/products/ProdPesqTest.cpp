@@ -1,6 +1,7 @@
 // The product search popup over a real store: the order of its searches (codes, EAN, numeric code, words of
 // the description, without case or accents), the kit and stock filters, hostile texts, and the quick
 // registration with its right, written through the real store server.
+#include <map>
 #include <memory>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -148,6 +150,37 @@ TEST_P(ProdPesq, SearchesCodesThenEanThenNumberThenDescriptionWithoutCaseOrAccen
         EXPECT_EQ(pesq->IndiceAtual(), QLatin1String(k.indice)) << k.texto;
         EXPECT_EQ(pesq->FAchouPorDescr, k.porDescr) << k.texto;
         EXPECT_EQ(pesq->FAchouParcial, k.parcial) << k.texto;
+    }
+}
+
+TEST_P(ProdPesq, ListsThePromotionalPriceThroughItsLastDay) {
+    const QDateTime hoje(QDate::currentDate(), QTime(0, 0));
+    struct Caso {
+        const char *codigo;
+        int fimDias;
+        const char *digitos; // the price cell without its separators
+    };
+    const Caso casos[] = {{"L0", 0, "437"}, {"L1", 1, "437"}, {"L2", -1, "990"}};
+    std::map<std::uint32_t, const Caso *> porId;
+    for (const Caso &k : casos)
+        porId[cadastra(
+            QLatin1String(k.codigo), QStringLiteral("LEITE ") + QLatin1String(k.codigo), [&](db::Table &t) {
+                t.field(QStringLiteral("Promocional")).setBool(true);
+                t.field(QStringLiteral("PrecoPromo")).setCurrency(Currency::fromRaw(43700));
+                t.field(QStringLiteral("ProDtIni")).setDateTime(DateTime::fromDateTime(hoje.addDays(-5)));
+                t.field(QStringLiteral("ProDtFim"))
+                    .setDateTime(DateTime::fromDateTime(hoje.addDays(k.fimDias)));
+            })] = &k;
+    abre();
+    pesq->cbSuperBusca->setChecked(false);
+    pesq->SetTextoBusca(QStringLiteral("leite"));
+    const widgets::GridSnapshot &s = pesq->grid->model()->snapshot();
+    ASSERT_EQ(s.rowCount(), 3);
+    for (int r = 0; r < s.rowCount(); ++r) {
+        const Caso &k = *porId.at(std::uint32_t(s.value(r, s.fieldIndex(QStringLiteral("ID"))).toLongLong()));
+        QString preco = s.value(r, s.fieldIndex(QStringLiteral("Preco_Promo"))).toString();
+        preco.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        EXPECT_EQ(preco, QLatin1String(k.digitos)) << k.codigo;
     }
 }
 

@@ -93,10 +93,17 @@ bool parseDouble(const char *text, int length, double *out) {
     return r.ec == std::errc() && r.ptr == text + length;
 }
 
-QByteArray doubleText(double d) {
-    if (std::isnan(d)) return QByteArrayLiteral("NaN");
-    if (std::isinf(d)) return d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
-    return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+// The shortest text that reads back as the same double, as PostgreSQL's input takes it.
+void appendDouble(QByteArray &out, double d) {
+    if (std::isnan(d)) {
+        out += "NaN";
+    } else if (std::isinf(d)) {
+        out += d > 0 ? "Infinity" : "-Infinity";
+    } else {
+        char digits[32];
+        const auto r = std::to_chars(digits, digits + sizeof digits, d);
+        out.append(digits, r.ptr - digits);
+    }
 }
 
 } // namespace
@@ -198,7 +205,7 @@ void PgStatement::bind(const QVariant &v) {
         m_text += v.toByteArray();
         break;
     case QMetaType::Double:
-        m_text += doubleText(*static_cast<const double *>(v.constData()));
+        appendDouble(m_text, *static_cast<const double *>(v.constData()));
         break;
     case QMetaType::QString:
         m_text += static_cast<const QString *>(v.constData())->toUtf8();

@@ -148,11 +148,13 @@ struct ScanResult {
     size_t peakHeap = 0;
 };
 
-ScanResult layerScan(Database &db) {
+// narrow: the cursor reads only the two fields the loop looks at.
+ScanResult layerScan(Database &db, bool narrow = false) {
     ScanResult r;
     const size_t base = mallinfo2().uordblks;
     const Clock::time_point start = Clock::now();
     Table t(db, QStringLiteral("MovL"), QStringLiteral("IProduto"));
+    if (narrow) t.setReadFields(QStringLiteral("Quant;Total"));
     t.open();
     t.setRange({kScanProduct}, {kScanProduct});
     const Field quant = t.field(QStringLiteral("Quant"));
@@ -256,19 +258,24 @@ int main() {
                 "(%.2f us/row)  ratio %.2f\n",
                 kRows, la, la * 1e6 / kRows, ra, ra * 1e6 / kRows, la / ra);
 
-    ScanResult best[2];
+    ScanResult best[3];
     for (int run = 0; run < 3; ++run) {
         const ScanResult l = layerScan(db);
         const ScanResult r = rawScan(raw);
-        if (l.rows != r.rows || l.total != r.total) {
-            std::printf("scan mismatch: layer %ld rows, raw %ld rows\n", l.rows, r.rows);
+        const ScanResult n = layerScan(db, true);
+        if (l.rows != r.rows || l.total != r.total || n.rows != r.rows || n.total != r.total) {
+            std::printf("scan mismatch: layer %ld rows, narrow %ld rows, raw %ld rows\n", l.rows, n.rows,
+                        r.rows);
             return 1;
         }
         if (run == 0 || l.seconds < best[0].seconds) best[0] = l;
         if (run == 0 || r.seconds < best[1].seconds) best[1] = r;
+        if (run == 0 || n.seconds < best[2].seconds) best[2] = n;
     }
     std::printf("scan %6ld rows by index range (best of 3): layer %.4f s  raw %.4f s  ratio %.2f\n",
                 best[0].rows, best[0].seconds, best[1].seconds, best[0].seconds / best[1].seconds);
+    std::printf("scan reading only the 2 fields used: layer %.4f s  ratio to raw (all 20 columns) %.2f\n",
+                best[2].seconds, best[2].seconds / best[1].seconds);
     std::printf("scan peak heap growth: layer %.1f KiB  raw %.1f KiB\n", best[0].peakHeap / 1024.0,
                 best[1].peakHeap / 1024.0);
     struct rusage ru {};

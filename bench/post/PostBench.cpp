@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <thread>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -135,6 +136,31 @@ Figures figures(std::vector<double> ms) {
     f.medianMs = ms[ms.size() / 2];
     f.p99Ms = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
     return f;
+}
+
+// The CPU this thread has used so far, in ms: user and system. The raw writers run on the bench's own thread,
+// so the difference around their runs is what they cost, the yardstick of the server's figure.
+struct ThreadCpu {
+    double user = 0, system = 0;
+    static ThreadCpu now() {
+        rusage u{};
+        getrusage(RUSAGE_THREAD, &u);
+        const auto ms = [](const timeval &t) {
+            return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0;
+        };
+        return {ms(u.ru_utime), ms(u.ru_stime)};
+    }
+    ThreadCpu &operator+=(const ThreadCpu &o) {
+        user += o.user;
+        system += o.system;
+        return *this;
+    }
+    ThreadCpu operator-(const ThreadCpu &o) const { return {user - o.user, system - o.system}; }
+};
+
+void printCpu(const char *what, double sales, double user, double system) {
+    std::printf("  %-34s %8.2f ms per sale (user %.2f, system %.2f)\n", what, (user + system) / sales,
+                user / sales, system / sales);
 }
 
 void print(const char *what, const Figures &f) {
@@ -268,20 +294,22 @@ int main(int argc, char **argv) {
             raw.write();
         // The two take turns in slices, so that a change of machine load falls on both alike.
         std::vector<double> roadMs, rawMs;
+        ThreadCpu rawCpu;
         const Road::Cpu cpu0 = road.serverCpu();
         for (int r = 0; r < Rounds; ++r) {
             for (int n = 0; n < sales / Rounds; ++n)
                 roadMs.push_back(road.post());
+            const ThreadCpu c0 = ThreadCpu::now();
             for (int n = 0; n < sales / Rounds; ++n) {
                 const auto s = Clock::now();
                 raw.write();
                 rawMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - s).count());
             }
+            rawCpu += ThreadCpu::now() - c0;
         }
         if (!road.ok()) return false;
         const Road::Cpu cpu1 = road.serverCpu();
         const double sales0 = double(roadMs.size());
-        const double roadCpu = (cpu1.total() - cpu0.total()) / sales0;
         const Figures roadFig = figures(roadMs), rawFig = figures(rawMs);
         // Whether a sale costs more as the store grows: the median of each slice, in order.
         QStringList slices;
@@ -293,9 +321,9 @@ int main(int argc, char **argv) {
                 'f', 2);
         std::printf("  one sale writes %s\n", qPrintable(rows.describe()));
         print("SQLite, whole road:", roadFig);
-        std::printf("  %-34s %8.2f ms per sale (user %.2f, system %.2f)\n", "SQLite, qelserv CPU:", roadCpu,
-                    (cpu1.user - cpu0.user) / sales0, (cpu1.system - cpu0.system) / sales0);
+        printCpu("SQLite, qelserv CPU:", sales0, cpu1.user - cpu0.user, cpu1.system - cpu0.system);
         print("SQLite, raw sqlite3 API:", rawFig);
+        printCpu("SQLite, raw writer CPU:", double(rawMs.size()), rawCpu.user, rawCpu.system);
         std::printf("  whole road median per slice of %zu sales, in order: %s ms\n", per,
                     qPrintable(slices.join(", ")));
         std::printf("  ratio whole road / raw: %.1f %%\n", 100.0 * roadFig.perSecond / rawFig.perSecond);
@@ -337,25 +365,28 @@ int main(int argc, char **argv) {
         for (int n = 0; n < WarmUp; ++n)
             plain.write();
         std::vector<double> pgMs, plainMs;
+        ThreadCpu plainCpu;
         const Road::Cpu pgCpu0 = pgRoad.serverCpu();
         for (int r = 0; r < Rounds && pgRoad.ok(); ++r) {
             for (int n = 0; n < sales / Rounds && pgRoad.ok(); ++n)
                 pgMs.push_back(pgRoad.post());
+            const ThreadCpu c0 = ThreadCpu::now();
             for (int n = 0; n < sales / Rounds; ++n) {
                 const auto s = Clock::now();
                 plain.write();
                 plainMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - s).count());
             }
+            plainCpu += ThreadCpu::now() - c0;
         }
         if (!pgRoad.ok()) return 1;
         const Road::Cpu pgCpu1 = pgRoad.serverCpu();
         const double pgSales = double(pgMs.size());
-        const double pgCpu = (pgCpu1.total() - pgCpu0.total()) / pgSales;
         const Figures pgFig = figures(pgMs), plainFig = figures(plainMs);
         print("PostgreSQL, whole road:", pgFig);
-        std::printf("  %-34s %8.2f ms per sale (user %.2f, system %.2f)\n", "PostgreSQL, qelserv CPU:", pgCpu,
-                    (pgCpu1.user - pgCpu0.user) / pgSales, (pgCpu1.system - pgCpu0.system) / pgSales);
+        printCpu("PostgreSQL, qelserv CPU:", pgSales, pgCpu1.user - pgCpu0.user,
+                 pgCpu1.system - pgCpu0.system);
         print("PostgreSQL, plain SQL:", plainFig);
+        printCpu("PostgreSQL, plain SQL CPU:", double(plainMs.size()), plainCpu.user, plainCpu.system);
         std::printf("  ratio PostgreSQL whole road / plain SQL: %.1f %%\n",
                     100.0 * pgFig.perSecond / plainFig.perSecond);
         if (roadOnly) return 0;

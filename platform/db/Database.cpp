@@ -271,9 +271,11 @@ void Database::beginTransaction(const QStringList &lockTables) {
         if (!ok) SqlAccess::fail(*this, q.lastError(), QStringLiteral("BEGIN IMMEDIATE"));
         return;
     }
-    execute(QStringLiteral("BEGIN"));
-    m_pgInTransaction = true;
-    if (lockTables.isEmpty()) return;
+    if (lockTables.isEmpty()) {
+        execute(QStringLiteral("BEGIN"));
+        m_pgInTransaction = true;
+        return;
+    }
     QStringList names;
     for (const QString &t : lockTables)
         if (!names.contains(t.toLower())) names << t.toLower();
@@ -281,18 +283,52 @@ void Database::beginTransaction(const QStringList &lockTables) {
     QStringList quoted;
     for (const QString &n : names)
         quoted << m_dialect.quote(n);
+    // The names are the schema's own, quoted; the wait is a number.
+    const QString sql = QStringLiteral("BEGIN; SET LOCAL lock_timeout = %1; LOCK TABLE %2 IN SHARE ROW "
+                                       "EXCLUSIVE MODE")
+                            .arg(qMax(1, m_options.lockWaitMs))
+                            .arg(quoted.join(QStringLiteral(", ")));
     try {
-        execute(QStringLiteral("SET LOCAL lock_timeout = %1").arg(qMax(1, m_options.lockWaitMs)));
-        execute(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE")
-                    .arg(quoted.join(QStringLiteral(", "))));
+        executeScript(sql);
+        m_pgInTransaction = true;
         m_pgLocked = names;
     } catch (...) {
-        QSqlQuery q(m_sql->db);
-        q.exec(QStringLiteral("ROLLBACK"));
+        if (PGconn *c = postgresHandle(); !c || PQtransactionStatus(c) != PQTRANS_IDLE) {
+            QSqlQuery q(m_sql->db);
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
         m_pgInTransaction = false;
         m_pgLocked.clear();
         throw;
     }
+}
+
+void Database::executeScript(const QString &sql) {
+    PGconn *c = postgresHandle();
+    if (!c) {
+        for (const QString &part : sql.split(QStringLiteral("; ")))
+            execute(part);
+        return;
+    }
+    // A Qt query still reading its rows holds the connection; running another statement ends it there.
+    if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
+        while (PGresult *r = PQgetResult(c))
+            PQclear(r);
+    // One message with every statement: the server runs them in turn and stops at the first that fails.
+    PGresult *r = PQexec(c, sql.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+        PQclear(r);
+        return;
+    }
+    QString message = QString::fromUtf8(PQerrorMessage(c));
+    const QString code = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
+    if (r) message += QStringLiteral("(%1)").arg(code);
+    PQclear(r);
+    SqlAccess::fail(
+        *this,
+        QSqlError(QStringLiteral("QPSQL: Unable to create query"), message, QSqlError::StatementError, code),
+        sql);
 }
 
 void Database::commit() {

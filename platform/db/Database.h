@@ -111,6 +111,8 @@ private:
     void *sqliteHandle() const;
     // The driver's libpq connection while a PostgreSQL session is open, else null.
     pg_conn *postgresHandle() const;
+    // Statements separated by "; " run in one round trip on PostgreSQL's own connection, in turn elsewhere.
+    void executeScript(const QString &sql);
     void findSqliteHandle();
     QString autoIncSequence(const QString &table);
 

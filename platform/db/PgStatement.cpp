@@ -93,10 +93,17 @@ bool parseDouble(const char *text, int length, double *out) {
     return r.ec == std::errc() && r.ptr == text + length;
 }
 
-QByteArray doubleText(double d) {
-    if (std::isnan(d)) return QByteArrayLiteral("NaN");
-    if (std::isinf(d)) return d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
-    return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+// The shortest text that reads back as the same double, as PostgreSQL's input takes it.
+void appendDouble(QByteArray &out, double d) {
+    if (std::isnan(d)) {
+        out += "NaN";
+    } else if (std::isinf(d)) {
+        out += d > 0 ? "Infinity" : "-Infinity";
+    } else {
+        char digits[32];
+        const auto r = std::to_chars(digits, digits + sizeof digits, d);
+        out.append(digits, r.ptr - digits);
+    }
 }
 
 } // namespace
@@ -134,8 +141,8 @@ PgStatement::PgStatement(const Database &db, pg_conn *connection, const QString 
         fail(r, "Unable to prepare statement");
     }
     PQclear(r);
-    m_values.reserve(size_t(m_parameters));
-    m_nulls.reserve(size_t(m_parameters));
+    m_starts.reserve(size_t(m_parameters));
+    m_pointers.reserve(size_t(m_parameters));
 }
 
 PgStatement::~PgStatement() {
@@ -172,43 +179,46 @@ void PgStatement::discardPending() {
 }
 
 void PgStatement::bind(const QVariant &v) {
-    if (int(m_values.size()) >= m_parameters)
+    if (int(m_starts.size()) >= m_parameters)
         throw Error(QStringLiteral("Erro no banco de dados: valores demais para %1 parâmetros [%2]")
                         .arg(m_parameters)
                         .arg(sql().left(300)));
     if (value::boundAsNull(v)) {
-        m_values.emplace_back();
-        m_nulls.push_back(true);
+        m_starts.push_back(-1);
         return;
     }
-    QByteArray text;
+    m_starts.push_back(m_text.size());
     switch (v.typeId()) {
     case QMetaType::Bool:
-        text = *static_cast<const bool *>(v.constData()) ? QByteArrayLiteral("t") : QByteArrayLiteral("f");
+        m_text += *static_cast<const bool *>(v.constData()) ? 't' : 'f';
         break;
-    case QMetaType::LongLong:
-        text = QByteArray::number(*static_cast<const qlonglong *>(v.constData()));
+    case QMetaType::LongLong: {
+        char digits[24];
+        const auto r =
+            std::to_chars(digits, digits + sizeof digits, *static_cast<const qlonglong *>(v.constData()));
+        m_text.append(digits, r.ptr - digits);
         break;
+    }
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        text = v.toByteArray();
+        m_text += v.toByteArray();
         break;
     case QMetaType::Double:
-        text = doubleText(*static_cast<const double *>(v.constData()));
+        appendDouble(m_text, *static_cast<const double *>(v.constData()));
         break;
     case QMetaType::QString:
-        text = static_cast<const QString *>(v.constData())->toUtf8();
+        m_text += static_cast<const QString *>(v.constData())->toUtf8();
         break;
     case QMetaType::QByteArray:
         // bytea's escaped input form, which Qt's driver sends too (a text column then keeps that text).
-        text = "\\x" + static_cast<const QByteArray *>(v.constData())->toHex();
+        m_text += "\\x";
+        m_text += static_cast<const QByteArray *>(v.constData())->toHex();
         break;
     default:
-        text = v.toString().toUtf8();
+        m_text += v.toString().toUtf8();
     }
-    m_values.push_back(std::move(text));
-    m_nulls.push_back(false);
+    m_text += '\0';
 }
 
 void PgStatement::bindField(FieldType type, const QVariant &canonical) {
@@ -216,8 +226,8 @@ void PgStatement::bindField(FieldType type, const QVariant &canonical) {
 }
 
 void PgStatement::exec() {
-    if (int(m_values.size()) != m_parameters) {
-        const auto given = m_values.size();
+    if (int(m_starts.size()) != m_parameters) {
+        const auto given = m_starts.size();
         reset();
         throw Error(QStringLiteral("Erro no banco de dados: %1 valores para %2 parâmetros [%3]")
                         .arg(given)
@@ -226,14 +236,15 @@ void PgStatement::exec() {
     }
     PQclear(m_result);
     m_result = nullptr;
-    std::vector<const char *> values(m_values.size());
-    for (size_t i = 0; i < m_values.size(); ++i)
-        values[i] = m_nulls[i] ? nullptr : m_values[i].constData();
+    // The text may have moved while it grew: the addresses are taken once it is whole.
+    m_pointers.resize(m_starts.size());
+    for (size_t i = 0; i < m_starts.size(); ++i)
+        m_pointers[i] = m_starts[i] < 0 ? nullptr : m_text.constData() + m_starts[i];
     discardPending();
     PGresult *r =
-        PQexecPrepared(m_conn, m_name.constData(), m_parameters, values.data(), nullptr, nullptr, 0);
-    m_values.clear();
-    m_nulls.clear();
+        PQexecPrepared(m_conn, m_name.constData(), m_parameters, m_pointers.data(), nullptr, nullptr, 0);
+    m_text.resize(0);
+    m_starts.clear();
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) fail(r, "Unable to create query");
     m_result = r;
@@ -381,8 +392,8 @@ std::int64_t PgStatement::lastInsertId() {
 }
 
 void PgStatement::reset() noexcept {
-    m_values.clear();
-    m_nulls.clear();
+    m_text.resize(0);
+    m_starts.clear();
     PQclear(m_result);
     m_result = nullptr;
     m_row = -1;

@@ -50,8 +50,11 @@ private:
     QByteArray m_name;
     bool m_numericAsText;
     int m_parameters = 0;
-    std::vector<QByteArray> m_values; // text forms of the values bound so far
-    std::vector<bool> m_nulls;
+    // The text forms of the values bound so far, one after another with their terminating zeros, and where
+    // each starts (-1: NULL); kept between runs, so that binding allocates nothing once they have grown.
+    QByteArray m_text;
+    std::vector<qsizetype> m_starts;
+    std::vector<const char *> m_pointers; // what libpq is handed
     pg_result *m_result = nullptr;
     int m_row = -1;
     int m_rows = 0;

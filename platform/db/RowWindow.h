@@ -4,6 +4,7 @@
 // reaches the first and the last row of the view.
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include <QVariant>
@@ -15,6 +16,8 @@ struct TableRow {
     std::int64_t rid = 0;         // the row key
     std::vector<QVariant> calc;   // calculated fields, once computed
     bool calcValid = false;
+    // For a row read with only some of its fields: which ones (the others are Null until read); none: all.
+    std::shared_ptr<const std::vector<bool>> readFields;
 };
 
 class RowWindow {

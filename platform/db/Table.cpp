@@ -68,6 +68,79 @@ void Table::buildLayout() {
     m_selects.clear();
     m_updates.clear();
     m_orderBuilt = false;
+    applyReadFields();
+}
+
+void Table::setReadFields(const QString &fields) {
+    const QString before = m_readNames;
+    m_readNames = fields.trimmed();
+    try {
+        applyReadFields();
+    } catch (...) {
+        m_readNames = before;
+        applyReadFields();
+        throw;
+    }
+}
+
+void Table::applyReadFields() {
+    std::vector<bool> read(size_t(m_storedCount), false);
+    bool narrowed = !m_readNames.isEmpty();
+    const auto mark = [&](const QString &name) {
+        const int f = fieldIndex(name);
+        if (f >= 0 && f < m_storedCount) read[size_t(f)] = true;
+    };
+    if (narrowed) {
+        for (const QString &n : m_readNames.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const int f = requireField(n.trimmed());
+            if (f >= m_storedCount)
+                throw Error(QStringLiteral("%1: o campo calculado %2 não é lido do banco de dados")
+                                .arg(tableName(), n.trimmed()));
+            read[size_t(f)] = true;
+        }
+        // What the cursor compares and writes by itself: the order of any index, the row version, the new
+        // key, the texts of the word keys.
+        for (const IndexDef &idx : m_def->indexes())
+            for (const IndexColumn &c : idx.columns)
+                mark(c.name);
+        if (m_fieldsIndex)
+            for (const IndexColumn &c : m_fieldsIndex->columns)
+                mark(c.name);
+        if (m_versionField >= 0) read[size_t(m_versionField)] = true;
+        if (m_autoIncField >= 0) read[size_t(m_autoIncField)] = true;
+        for (const TableDef *side : m_wordTables)
+            mark(WordIndex::column(*side));
+        narrowed = std::find(read.begin(), read.end(), false) != read.end();
+    }
+    std::vector<int> fields;
+    if (narrowed)
+        for (int i = 0; i < m_storedCount; ++i)
+            if (read[size_t(i)]) fields.push_back(i);
+    if (narrowed == bool(m_readMask) && fields == m_sql.readFields()) return;
+    m_sql.setReadFields(fields);
+    m_readMask = narrowed ? std::make_shared<const std::vector<bool>>(std::move(read)) : nullptr;
+    // Reads and inserts that hand rows back name the columns read.
+    m_selects.clear();
+    m_inserts.clear();
+    m_lastInsert = 0;
+}
+
+int Table::readColumnCount() const {
+    return m_readMask ? int(m_sql.readFields().size()) : m_storedCount;
+}
+
+void Table::readWhole(Row &row, bool editing) {
+    if (!row.readFields) return;
+    Statement &st = m_db->statement(m_sql.selectRow(true));
+    StatementRun run(st, {QVariant(qlonglong(row.rid))});
+    if (!st.next())
+        throw Error(
+            QStringLiteral("Registro de %1 não encontrado: foi excluído por outro usuário").arg(tableName()));
+    const std::vector<bool> &read = *row.readFields;
+    for (int i = 0; i < m_storedCount; ++i)
+        if (!read[size_t(i)] && !(editing && m_changed[size_t(i)]))
+            row.values[size_t(i)] = st.value(i, fieldDef(i).type);
+    row.readFields.reset();
 }
 
 void Table::addCalcField(const QString &name, FieldType type, int size) {
@@ -102,6 +175,8 @@ void Table::buildOrder() {
                 m_orderBuilt = true;
                 return;
             }
+    // A column order may name fields the reads leave out.
+    if (m_fieldsIndex && !m_readNames.isEmpty()) applyReadFields();
     const Dialect &d = m_db->dialect();
     std::vector<KeyColumn> order;
     m_orderFields.clear();
@@ -308,10 +383,19 @@ void Table::setView(const View &view) {
 
 Table::Row Table::readRow(Statement &st) const {
     Row r;
-    r.values.reserve(size_t(m_storedCount));
-    for (int i = 0; i < m_storedCount; ++i)
-        r.values.push_back(st.value(i, fieldDef(i).type));
-    r.rid = st.int64(m_storedCount);
+    if (m_readMask) {
+        const std::vector<int> &read = m_sql.readFields();
+        r.values.resize(size_t(m_storedCount));
+        for (size_t j = 0; j < read.size(); ++j)
+            r.values[size_t(read[j])] = st.value(int(j), fieldDef(read[j]).type);
+        r.rid = st.int64(int(read.size()));
+        r.readFields = m_readMask;
+    } else {
+        r.values.reserve(size_t(m_storedCount));
+        for (int i = 0; i < m_storedCount; ++i)
+            r.values.push_back(st.value(i, fieldDef(i).type));
+        r.rid = st.int64(m_storedCount);
+    }
     r.calc.resize(m_calcDefs.size());
     return r;
 }
@@ -357,15 +441,19 @@ std::vector<QVariant> Table::orderKey(const Row &row) const {
 }
 
 std::vector<Table::Row> Table::fetchAfter(const Row &anchor, bool before, int limit) {
+    return fetchAfterKey(orderKey(anchor), before, limit);
+}
+
+std::vector<Table::Row> Table::fetchAfterKey(const std::vector<QVariant> &key, bool before, int limit) {
     std::vector<QVariant> args;
-    const QString cond = m_sql.keyCompare(orderKey(anchor), before ? KeyOp::Before : KeyOp::After, args);
+    const QString cond = m_sql.keyCompare(key, before ? KeyOp::Before : KeyOp::After, args);
     return fetch(cond, args, before, limit);
 }
 
 std::optional<Table::Row> Table::fetchById(std::int64_t rid, bool inView) {
     const std::vector<QVariant> args{QVariant(qlonglong(rid))};
     if (inView) {
-        std::vector<Row> rows = fetch(m_sql.rowKey() + QStringLiteral(" = ?"), args, false, 1);
+        std::vector<Row> rows = fetch(m_sql.rowKeyEquals(), args, false, 1);
         if (rows.empty()) return std::nullopt;
         return std::move(rows.front());
     }
@@ -644,6 +732,7 @@ std::unique_ptr<Table> Table::cloneView() {
     for (const ColumnDef &c : m_calcDefs)
         t->addCalcField(c.name, c.type, c.size);
     t->onCalcFields = onCalcFields;
+    t->setReadFields(m_readNames);
     t->setView(view());
     if (isOpen()) t->open();
     return t;
@@ -675,6 +764,7 @@ std::vector<TableRow> Table::readRowsAfter(const TableRow &anchor, int limit) {
 std::vector<QVariant> Table::valuesOf(TableRow row) {
     std::vector<QVariant> out;
     out.reserve(size_t(fieldCount()));
+    readWhole(row, false);
     if (m_calcDefs.empty()) {
         out = std::move(row.values);
         return out;
@@ -785,8 +875,8 @@ std::vector<Table::KeyedRow> Table::readKeyed(const TableDef &side, const QStrin
     while (st.next()) {
         KeyedRow k;
         k.row = readRow(st);
-        k.key = st.value(m_storedCount + 1, FieldType::WideString).toString();
-        k.keyRow = st.int64(m_storedCount + 2);
+        k.key = st.value(readColumnCount() + 1, FieldType::WideString).toString();
+        k.keyRow = st.int64(readColumnCount() + 2);
         rows.push_back(std::move(k));
     }
     return rows;
@@ -848,7 +938,7 @@ void Table::cancel() {
     m_changed.clear();
 }
 
-Statement &Table::insertStatement(bool readBack) {
+Statement &Table::insertStatement(InsertReturn back) {
     if (m_lastInsert < m_inserts.size() && m_inserts[m_lastInsert].first == m_mask)
         return *m_inserts[m_lastInsert].second;
     for (size_t i = 0; i < m_inserts.size(); ++i)
@@ -859,7 +949,7 @@ Statement &Table::insertStatement(bool readBack) {
     std::vector<int> fields;
     for (int i = 0; i < m_storedCount; ++i)
         if (m_mask[size_t(i)] == '1') fields.push_back(i);
-    Statement &st = m_db->statement(m_sql.insert(fields, readBack));
+    Statement &st = m_db->statement(m_sql.insert(fields, back));
     m_inserts.emplace_back(m_mask, &st);
     m_lastInsert = m_inserts.size() - 1;
     return st;
@@ -870,22 +960,25 @@ Table::Row Table::insertRow() {
     for (int i = 0; i < m_storedCount; ++i)
         if (m_changed[size_t(i)] && !(i == m_autoIncField && value::isNull(m_buffer.values[size_t(i)])))
             m_mask[size_t(i)] = '1';
-    // SQLite hands back the new row key itself; defaults filled by the database need the row read back.
-    const bool readBack = m_db->dialect().isPostgres() || m_def->hasDefaults();
-    Statement &st = insertStatement(readBack);
+    // Defaults filled by the database need the row read back; otherwise the row is what was bound, and only
+    // its new key comes back (SQLite hands it over itself, PostgreSQL returns it).
+    const bool pg = m_db->dialect().isPostgres();
+    const InsertReturn back =
+        m_def->hasDefaults() ? InsertReturn::Row : (pg ? InsertReturn::Key : InsertReturn::Nothing);
+    Statement &st = insertStatement(back);
     Row saved;
     {
         StatementRun run(st);
         for (int i = 0; i < m_storedCount; ++i)
             if (m_mask[size_t(i)] == '1') st.bindField(fieldDef(i).type, m_buffer.values[size_t(i)]);
         st.exec();
-        if (readBack) {
-            if (!st.next())
-                throw Error(QStringLiteral("%1: a inclusão não devolveu o registro").arg(tableName()));
+        if (back != InsertReturn::Nothing && !st.next())
+            throw Error(QStringLiteral("%1: a inclusão não devolveu o registro").arg(tableName()));
+        if (back == InsertReturn::Row) {
             saved = readRow(st);
         } else {
             saved = std::move(m_buffer);
-            saved.rid = st.lastInsertId();
+            saved.rid = back == InsertReturn::Key ? st.int64(0) : st.lastInsertId();
             if (m_autoIncField >= 0) saved.values[size_t(m_autoIncField)] = QVariant(qlonglong(saved.rid));
         }
     }
@@ -958,16 +1051,16 @@ Table::Row Table::writeWithWords(bool inserting, const Row &previous) {
     }
 }
 
-void Table::placeAfterWrite(const Row &anchor) {
+void Table::placeAfterWrite(const std::vector<QVariant> &anchorKey) {
     m_page = kFirstPage;
-    std::vector<Row> rows = fetchAfter(anchor, false, m_page);
+    std::vector<Row> rows = fetchAfterKey(anchorKey, false, m_page);
     if (!rows.empty()) {
         const bool end = int(rows.size()) < m_page;
         setWindow(std::move(rows), false, end);
         m_bof = m_eof = false;
         return;
     }
-    rows = fetchAfter(anchor, true, m_page);
+    rows = fetchAfterKey(anchorKey, true, m_page);
     if (rows.empty()) {
         setWindow({}, true, true);
         m_bof = m_eof = true;
@@ -978,6 +1071,30 @@ void Table::placeAfterWrite(const Row &anchor) {
     setWindow(std::move(rows), start, true, true);
     m_eof = true;
     m_bof = false;
+}
+
+std::optional<bool> Table::inRange(const Row &row) const {
+    if (m_sql.viewCondition().isEmpty()) return true;
+    if (!m_view.hasRange || (m_view.filtered && !m_filter.isEmpty())) return std::nullopt;
+    // Whole numbers compare here as the database orders them; texts and doubles (collation, NaN) are left
+    // to the database.
+    const auto exact = [](FieldType t) {
+        return isIntegerType(t) || t == FieldType::Money || t == FieldType::Bool;
+    };
+    const auto against = [&](const std::vector<QVariant> &key) {
+        for (size_t i = 0; i < key.size(); ++i) {
+            const KeyColumn &k = m_sql.order()[i];
+            const QVariant have =
+                m_index ? row.values[size_t(m_orderFields[i])] : QVariant(qlonglong(row.rid));
+            int c = value::compare(have, key[i]);
+            if (k.descending) c = -c;
+            if (c != 0) return c;
+        }
+        return 0;
+    };
+    for (size_t i = 0; i < std::max(m_view.low.size(), m_view.high.size()); ++i)
+        if (!exact(m_sql.order()[i].type)) return std::nullopt;
+    return against(m_view.low) >= 0 && against(m_view.high) <= 0;
 }
 
 void Table::post() {
@@ -993,16 +1110,22 @@ void Table::post() {
     }
     const bool inserting = m_state == State::Insert;
     const bool hadRow = !m_window.empty();
-    Row previous = (!inserting && hadRow) ? m_window.current() : Row();
-    Row saved =
-        m_wordTables.empty() ? (inserting ? insertRow() : updateRow()) : writeWithWords(inserting, previous);
+    // Where the row was, for a cursor whose view it may leave; the whole row only for its word keys.
+    std::vector<QVariant> previousKey;
+    if (!inserting && hadRow && !m_sql.viewCondition().isEmpty()) previousKey = orderKey(m_window.current());
+    Row saved;
+    if (m_wordTables.empty())
+        saved = inserting ? insertRow() : updateRow();
+    else
+        saved = writeWithWords(inserting, (!inserting && hadRow) ? m_window.current() : Row());
     ++*m_version;
     m_state = State::Browse;
     m_changed.clear();
     m_buffer = Row();
     m_count = -1;
 
-    const bool visible = m_sql.viewCondition().isEmpty() || fetchById(saved.rid, true).has_value();
+    const std::optional<bool> known = inRange(saved);
+    const bool visible = known ? *known : fetchById(saved.rid, true).has_value();
     if (visible) {
         std::vector<Row> rows;
         rows.push_back(std::move(saved));
@@ -1011,7 +1134,7 @@ void Table::post() {
         m_bof = m_eof = false;
     } else {
         // Out of the view now: the cursor goes to the row that followed the old position.
-        placeAfterWrite(inserting ? saved : previous);
+        placeAfterWrite(inserting ? orderKey(saved) : previousKey);
     }
     if (m_hooksEnabled && afterPost) afterPost(*this);
 }
@@ -1026,21 +1149,22 @@ void Table::deleteRecord() {
     settle();
     if (m_window.empty()) throw Error(QStringLiteral("Não há registro para excluir em %1").arg(tableName()));
     if (m_hooksEnabled && beforeDelete) beforeDelete(*this);
-    const Row victim = m_window.current();
+    const std::int64_t victim = m_window.current().rid;
+    const std::vector<QVariant> victimKey = orderKey(m_window.current());
     {
         std::optional<TransactionGuard> words; // the row and its word keys go together
         if (!m_wordTables.empty()) words.emplace(*m_db, QStringList());
         {
             Statement &st = m_db->statement(m_sql.remove());
-            StatementRun run(st, {QVariant(qlonglong(victim.rid))});
+            StatementRun run(st, {QVariant(qlonglong(victim))});
         }
         for (const TableDef *side : m_wordTables)
-            WordIndex::remove(*m_db, *side, victim.rid);
+            WordIndex::remove(*m_db, *side, victim);
         if (words) words->commit();
     }
     ++*m_version;
     m_count = -1;
-    placeAfterWrite(victim);
+    placeAfterWrite(victimKey);
 }
 
 void Table::computeCalc(Row &row) {
@@ -1060,7 +1184,10 @@ void Table::computeCalc(Row &row) {
 QVariant Table::value(int index) {
     Row *row = currentRow();
     if (!row) return QVariant();
-    if (index < m_storedCount) return row->values[size_t(index)];
+    if (index < m_storedCount) {
+        if (row->readFields && !(*row->readFields)[size_t(index)]) readWhole(*row, row == &m_buffer);
+        return row->values[size_t(index)];
+    }
     if (!row->calcValid && !m_inCalc) computeCalc(*row);
     return row->calc[size_t(index - m_storedCount)];
 }

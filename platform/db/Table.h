@@ -142,6 +142,13 @@ public:
     void deleteRecord();
     bool modified() const;
 
+    // The stored fields ("A;B") a caller looks at: reads fetch only those, with the fields the cursor itself
+    // needs (its indexes' columns, the row version, the auto-increment and word-indexed fields); empty: every
+    // field. Another field of a row so read is read from the database when first looked at, so the values
+    // are the same either way. An unknown or calculated field throws.
+    void setReadFields(const QString &fields);
+    const QString &readFields() const { return m_readNames; }
+
     // A calculated field, filled by onCalcFields and never stored; one named like a stored column replaces it
     // in this cursor. Only while closed.
     void addCalcField(const QString &name, FieldType type, int size = 0);
@@ -186,13 +193,22 @@ private:
                            int limit);
     Statement &selectStatement(const QString &condition, bool reverse, int limit, bool offset = false);
     std::vector<Row> fetchAfter(const Row &anchor, bool before, int limit);
+    std::vector<Row> fetchAfterKey(const std::vector<QVariant> &key, bool before, int limit);
     Row readRow(Statement &st) const;
+    int readColumnCount() const;
+    void applyReadFields();
+    // The fields a row read with only some of them lacks, from the database (a row being edited keeps the
+    // fields already set).
+    void readWhole(Row &row, bool editing);
     std::optional<Row> fetchById(std::int64_t rid, bool inView);
     void setWindow(std::vector<Row> rows, bool atStart, bool atEnd, bool currentLast = false);
-    void placeAfterWrite(const Row &anchor);
+    void placeAfterWrite(const std::vector<QVariant> &anchorKey);
+    // Whether a row written lies in the view, when that can be told without the database: no view, or a range
+    // alone over whole-number columns.
+    std::optional<bool> inRange(const Row &row) const;
     void computeCalc(Row &row);
     std::vector<QVariant> convertKey(const Key &key, const char *what) const;
-    Statement &insertStatement(bool readBack);
+    Statement &insertStatement(InsertReturn back);
     Statement &updateStatement(const std::vector<int> &fields);
     Row insertRow();
     Row updateRow();
@@ -209,6 +225,8 @@ private:
     bool m_hooksEnabled = true;
 
     std::vector<ColumnDef> m_calcDefs;
+    QString m_readNames;
+    std::shared_ptr<const std::vector<bool>> m_readMask; // null: rows are read whole
     int m_storedCount = 0;
     int m_versionField = -1;
     int m_autoIncField = -1;

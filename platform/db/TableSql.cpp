@@ -18,8 +18,9 @@ QString andJoin(const QStringList &parts) {
 } // namespace
 
 TableSql::TableSql(const Dialect &dialect, const TableDef &table)
-    : m_dialect(&dialect), m_from(dialect.quote(table.name())),
-      m_rowKey(dialect.quote(table.rowKeyColumn())) {
+    : m_dialect(&dialect), m_from(dialect.quote(table.name())), m_rowKey(dialect.quote(table.rowKeyColumn())),
+      m_rowKeyEquals(m_rowKey + QStringLiteral(" = ?")),
+      m_remove(QStringLiteral("DELETE FROM ") + m_from + QStringLiteral(" WHERE ") + m_rowKeyEquals) {
     setOrder(std::vector<KeyColumn>{});
 }
 
@@ -30,6 +31,21 @@ void TableSql::setFields(const std::vector<ColumnDef> &stored) {
         m_columns.push_back(m_dialect->quote(c.name));
         select << m_columns.back();
     }
+    select << m_rowKey;
+    m_fullSelect = select.join(QLatin1String(", "));
+    m_select = m_fullSelect;
+    m_read.clear();
+}
+
+void TableSql::setReadFields(const std::vector<int> &fields) {
+    m_read = fields;
+    if (fields.empty()) {
+        m_select = m_fullSelect;
+        return;
+    }
+    QStringList select;
+    for (int f : fields)
+        select << m_columns[size_t(f)];
     select << m_rowKey;
     m_select = select.join(QLatin1String(", "));
 }
@@ -122,11 +138,48 @@ void TableSql::setView(const std::vector<QVariant> *low, const std::vector<QVari
     }
 }
 
+const QString *TableSql::knownCondition(const ConditionShape &shape) const {
+    for (const ConditionShape &k : m_conditions)
+        if (k.equals == shape.equals && k.op == shape.op && k.size == shape.size && k.first == shape.first &&
+            k.nulls == shape.nulls && k.order == shape.order)
+            return &k.sql;
+    return nullptr;
+}
+
+void TableSql::keepCondition(ConditionShape shape) const {
+    // A cursor seeks and walks in a few shapes; a bound keeps one given ever other ones small.
+    constexpr size_t kMaxConditions = 16;
+    if (m_conditions.size() >= kMaxConditions) m_conditions.erase(m_conditions.begin());
+    m_conditions.push_back(std::move(shape));
+}
+
+TableSql::ConditionShape TableSql::shapeOf(const std::vector<QVariant> &key, bool equals, KeyOp op,
+                                           size_t first) const {
+    ConditionShape shape{m_orderSql, equals, op, key.size(), first, 0, {}};
+    for (size_t i = 0; i < key.size() && i < 64; ++i)
+        if (value::isNull(key[i])) shape.nulls |= std::uint64_t(1) << i;
+    return shape;
+}
+
 QString TableSql::keyEquals(const std::vector<QVariant> &key, std::vector<QVariant> &args) const {
+    // The text depends on the order, the key's length and which of its values are Null; a seek of a shape
+    // already written only binds anew.
+    ConditionShape shape = shapeOf(key, true, KeyOp::AtOrAfter, 0);
+    if (key.size() <= 64)
+        if (const QString *known = knownCondition(shape)) {
+            for (size_t i = 0; i < key.size(); ++i)
+                keyEqualArgs(m_order[i], key[i], *m_dialect, args);
+            return *known;
+        }
     QStringList parts;
     for (size_t i = 0; i < key.size(); ++i)
         parts << keyEqualSql(m_order[i], key[i], *m_dialect, args);
-    return andJoin(parts);
+    QString sql = andJoin(parts);
+    if (key.size() <= 64) {
+        shape.sql = sql;
+        keepCondition(std::move(shape));
+    }
+    return sql;
 }
 
 QString TableSql::keyCompare(const std::vector<QVariant> &key, KeyOp op, std::vector<QVariant> &args) const {
@@ -137,7 +190,18 @@ QString TableSql::keyCompare(const std::vector<QVariant> &key, KeyOp op, std::ve
             ++first;
         if (first < m_pinned.size()) first = 0;
     }
-    return keyCompareSql(m_order, key, op, *m_dialect, args, first);
+    ConditionShape shape = shapeOf(key, false, op, first);
+    if (key.size() <= 64)
+        if (const QString *known = knownCondition(shape)) {
+            keyCompareArgs(m_order, key, op, *m_dialect, args, first);
+            return *known;
+        }
+    QString sql = keyCompareSql(m_order, key, op, *m_dialect, args, first);
+    if (key.size() <= 64) {
+        shape.sql = sql;
+        keepCondition(std::move(shape));
+    }
+    return sql;
 }
 
 QString TableSql::fieldEquals(const ColumnDef &column, const QVariant &value, bool caseInsensitive,
@@ -180,9 +244,9 @@ QString TableSql::aggregate(const QString &function, const ColumnDef &column) co
     return sql;
 }
 
-QString TableSql::selectRow() const {
-    return QStringLiteral("SELECT ") + m_select + QStringLiteral(" FROM ") + m_from +
-           QStringLiteral(" WHERE ") + m_rowKey + QStringLiteral(" = ?");
+QString TableSql::selectRow(bool whole) const {
+    return QStringLiteral("SELECT ") + (whole ? m_fullSelect : m_select) + QStringLiteral(" FROM ") + m_from +
+           QStringLiteral(" WHERE ") + m_rowKeyEquals;
 }
 
 QString TableSql::countView() const {
@@ -203,7 +267,7 @@ QString TableSql::anyInView() const {
     return sql + QStringLiteral(" LIMIT 1");
 }
 
-QString TableSql::insert(const std::vector<int> &fields, bool returning) const {
+QString TableSql::insert(const std::vector<int> &fields, InsertReturn back) const {
     QString sql = QStringLiteral("INSERT INTO ") + m_from;
     if (fields.empty()) {
         sql += QStringLiteral(" DEFAULT VALUES");
@@ -216,7 +280,8 @@ QString TableSql::insert(const std::vector<int> &fields, bool returning) const {
         sql += QStringLiteral(" (") + cols.join(QLatin1String(", ")) + QStringLiteral(") VALUES (") +
                marks.join(QLatin1String(", ")) + QLatin1Char(')');
     }
-    if (returning) sql += QStringLiteral(" RETURNING ") + m_select;
+    if (back == InsertReturn::Row) sql += QStringLiteral(" RETURNING ") + m_select;
+    if (back == InsertReturn::Key) sql += QStringLiteral(" RETURNING ") + m_rowKey;
     return sql;
 }
 
@@ -226,11 +291,6 @@ QString TableSql::update(const std::vector<int> &fields) const {
         sets << m_columns[size_t(f)] + QStringLiteral(" = ?");
     return QStringLiteral("UPDATE ") + m_from + QStringLiteral(" SET ") + sets.join(QLatin1String(", ")) +
            QStringLiteral(" WHERE ") + m_rowKey + QStringLiteral(" = ?");
-}
-
-QString TableSql::remove() const {
-    return QStringLiteral("DELETE FROM ") + m_from + QStringLiteral(" WHERE ") + m_rowKey +
-           QStringLiteral(" = ?");
 }
 
 } // namespace qz::db

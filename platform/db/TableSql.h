@@ -16,17 +16,25 @@
 
 namespace qz::db {
 
+enum class InsertReturn { Nothing, Key, Row };
+
 class TableSql {
 public:
     TableSql(const Dialect &dialect, const TableDef &table);
 
     const Dialect &dialect() const { return *m_dialect; }
     const QString &rowKey() const { return m_rowKey; }
+    // The condition that picks one row by its key.
+    const QString &rowKeyEquals() const { return m_rowKeyEquals; }
 
     // Every row read holds the stored fields in this order, then the row key.
     void setFields(const std::vector<ColumnDef> &stored);
-    // Those columns as a select list.
+    // Reads only the stored fields given, in field order (empty: all of them), then the row key.
+    void setReadFields(const std::vector<int> &fields);
+    const std::vector<int> &readFields() const { return m_read; }
+    // The columns read as a select list, and every stored column (for a row read whole).
     const QString &columnList() const { return m_select; }
+    const QString &fullColumnList() const { return m_fullSelect; }
     // An order's columns and its SQL both ways, built once per index by the cursor that keeps it.
     struct Order {
         std::vector<KeyColumn> columns;
@@ -61,24 +69,27 @@ public:
     QString select(const QString &condition, bool reverse, int limit, bool offset = false) const;
     // One aggregate ("SUM", "MIN", "MAX", "COUNT") of a stored column over the view's rows.
     QString aggregate(const QString &function, const ColumnDef &column) const;
-    // One row by its key, whether in the view or not.
-    QString selectRow() const;
+    // One row by its key, whether in the view or not; with every stored column when asked.
+    QString selectRow(bool whole = false) const;
     QString countView() const;
     // The view's rows counted up to a bound (bound last): a long view stops being counted there.
     QString countViewUpTo() const;
     QString anyInView() const;
-    // The stored fields given (none: the defaults only), optionally handing the new row back.
-    QString insert(const std::vector<int> &fields, bool returning) const;
+    // The stored fields given (none: the defaults only), handing back the new row, its key or nothing.
+    QString insert(const std::vector<int> &fields, InsertReturn back) const;
     // The stored fields given, then the row key.
     QString update(const std::vector<int> &fields) const;
-    QString remove() const;
+    const QString &remove() const { return m_remove; }
 
 private:
     const Dialect *m_dialect;
     QString m_from;
     QString m_rowKey;
+    QString m_rowKeyEquals;
+    QString m_remove;
     std::vector<QString> m_columns; // quoted stored fields
-    QString m_select;
+    QString m_select, m_fullSelect;
+    std::vector<int> m_read;
     std::vector<KeyColumn> m_order;
     QString m_orderSql, m_reverseSql;
     QString m_view;
@@ -92,6 +103,19 @@ private:
         QString sql;
     };
     std::vector<RangeShape> m_ranges;
+    // The key conditions written so far, likewise.
+    struct ConditionShape {
+        QString order;
+        bool equals;
+        KeyOp op;
+        size_t size, first;
+        std::uint64_t nulls;
+        QString sql;
+    };
+    mutable std::vector<ConditionShape> m_conditions;
+    ConditionShape shapeOf(const std::vector<QVariant> &key, bool equals, KeyOp op, size_t first) const;
+    const QString *knownCondition(const ConditionShape &shape) const;
+    void keepCondition(ConditionShape shape) const;
 };
 
 } // namespace qz::db

@@ -140,4 +140,24 @@ TEST_P(FieldStorage, ConversionsBetweenKindsFollowTheFieldType) {
               QStringLiteral("{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}"));
 }
 
+TEST_P(FieldStorage, DoublesAtTheEdgesOfTheirRangeReadBackExactly) {
+    const std::vector<double> values = {
+        0.1,        1.0 / 3, -0.0,   1e-300,       4.9406564584124654e-324, 1.7976931348623157e308,
+        123456.789, 1e21,    2.5e-7, -45000.000001};
+    Table t(*db, QStringLiteral("Mov"));
+    t.open();
+    for (double v : values) {
+        t.append();
+        t.field(QStringLiteral("Quant")).setDouble(v);
+        t.post();
+    }
+    Query q(*db, QStringLiteral("SELECT Quant FROM Mov ORDER BY ID"));
+    q.open();
+    for (double v : values) {
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(q.field(0).asDouble(), v);
+        q.next();
+    }
+}
+
 QZ_DB_BACKENDS(FieldStorage);

@@ -20,6 +20,7 @@ qz::db::SchemaSync::Report upgradeStoreDatabase(qz::db::Database &db) {
     db.setSchema(&storeSchema());
     const qz::db::SchemaSync::Report report = qz::db::SchemaSync::apply(db, storeSchema());
     fillProductCodeNumbers(db);
+    fillProductStockOnHand(db);
     return report;
 }
 

@@ -25,6 +25,9 @@ void addQuoteTables(qz::db::Schema &schema);
 const qz::db::Schema &storeSchema();
 // CodigoNum and Codigo2Num of the products that lack them (rows of a store older than those columns).
 void fillProductCodeNumbers(qz::db::Database &db);
+// Once per store: EstoqueTot of the products written before the balance step kept it (EstoqueAtual +
+// EstoquePend, Null without stock control); the marker "EstoqueTot" in syslog says it ran.
+void fillProductStockOnHand(qz::db::Database &db);
 // The print templates a release delivers: an SQLite file "newDoc.db" holding the table newDoc, with the
 // columns of Doc, that the store server merges into Doc at its start (TDM::ImportNewDoc).
 const qz::db::Schema &newDocSchema();

@@ -2,7 +2,14 @@
 // suppliers, validity dates, combos and inventory lines, quotes, the cloud sync queue, card acquirers,
 // payables, the fiscal reference rows and the product columns of stock and cost. Screens that own these
 // tables add their other columns to the same definitions.
+#include <optional>
+
 #include "engine/qzSchema.h"
+
+#include "engine/qzDMServ.h"
+#include "platform/core/DateTime.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
 namespace {
 
@@ -166,4 +173,47 @@ const qz::db::Schema &newDocSchema() {
         return s;
     }();
     return schema;
+}
+
+void fillProductStockOnHand(qz::db::Database &db) {
+    const QString marcador = QStringLiteral("EstoqueTot");
+    const auto feito = [&] {
+        qz::db::Query q(db, QStringLiteral("SELECT COUNT(*) FROM syslog WHERE Info = :i"));
+        q.setParam(QStringLiteral("i"), marcador);
+        q.open();
+        return q.field(0).asInt64() > 0;
+    };
+    // Looked at before the lock, so that a start of a store already filled locks nothing, and again after
+    // it, for another program that filled them meanwhile.
+    if (feito()) return;
+    qz::db::TransactionGuard guarda(db, {QStringLiteral("Produto"), QStringLiteral("syslog")});
+    if (feito()) return;
+
+    qz::db::Query rows(db,
+                       QStringLiteral("SELECT ID, NaoControlaEstoque, EstoqueAtual, EstoquePend, EstoqueTot "
+                                      "FROM Produto"));
+    rows.open();
+    // RecVer rises as on any write of the row, so an editor open on it meanwhile sees the change.
+    qz::db::Query up(db,
+                     QStringLiteral("UPDATE Produto SET EstoqueTot = :t, RecVer = COALESCE(RecVer, 0) + 1 "
+                                    "WHERE ID = :id"));
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const qz::db::Field &guardado = rows.field(4);
+        std::optional<double> novo;
+        // Quantities are double columns, cut to their decimal digits as the balance step cuts them.
+        if (!rows.field(1).asBool()) novo = TDM::Trunc3(rows.field(2).asDouble() + rows.field(3).asDouble());
+        if (guardado.isNull() ? !novo : (novo && guardado.asDouble() == *novo)) continue;
+        if (novo)
+            up.setParam(QStringLiteral("t"), *novo);
+        else
+            up.setNull(QStringLiteral("t"));
+        up.setParam(QStringLiteral("id"), rows.field(0).asInt64());
+        up.exec();
+    }
+    qz::db::Query marca(db, QStringLiteral("INSERT INTO syslog (DataHora, Info, ver) VALUES (:dh, :i, :v)"));
+    marca.setParam(QStringLiteral("dh"), qz::DateTime::now());
+    marca.setParam(QStringLiteral("i"), marcador);
+    marca.setParam(QStringLiteral("v"), int(VersaoCurtaPrograma()));
+    marca.exec();
+    guarda.commit();
 }

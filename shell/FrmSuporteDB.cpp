@@ -49,6 +49,10 @@ bool ModoSuporte() {
     return GModoSuporte;
 }
 
+void EncerraModoSuporte() {
+    GModoSuporte = false;
+}
+
 QString NovoTokenSuporte() {
     QString t;
     for (int i = 0; i < 4; ++i)

@@ -29,6 +29,8 @@ QString CodigoSuporte(const QString &aToken, const QString &aSalt);
 // Four groups of two digits, each from 00 to 98, from the system's random generator.
 QString NovoTokenSuporte();
 bool ModoSuporte();
+// Turns the support mode off again, as a new run starts (the login alone turns it on).
+void EncerraModoSuporte();
 
 class TFrmSuporteDB : public QWidget {
     Q_OBJECT

@@ -31,6 +31,8 @@ bool espera(const std::function<bool()> &cond, int timeoutMs) {
 }
 
 ProgramaAdmin::ProgramaAdmin() {
+    // A new run: no log file left open in an earlier program's folder, the debug switch off.
+    CloseDebugLog();
     SetDebugLogHome(m_pasta.path());
     IniLocal().loadFromText(QString());
     IniLocal().setPath(ArquivoIniLocal());
@@ -44,6 +46,7 @@ ProgramaAdmin::ProgramaAdmin() {
 
 ProgramaAdmin::~ProgramaAdmin() {
     widgets::setMessageAnswerer({});
+    CloseDebugLog();
     IniLocal().loadFromText(QString());
 }
 

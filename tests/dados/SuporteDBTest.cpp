@@ -44,6 +44,8 @@ protected:
         BaseDialog::setDriver({});
         TSaveDialog::SetExecutor({});
         delete TFrmSuporteDB::Instancia();
+        // The mode lasts for the run: the next test is a new run.
+        EncerraModoSuporte();
         LojaAberta::TearDown();
     }
 

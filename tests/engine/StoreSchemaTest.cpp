@@ -1,5 +1,7 @@
 // The store schema: a new database on either backend has every table, column and index of the definition; an
 // older database gets what it lacks; a missing table is reported by name.
+#include <optional>
+
 #include <QSet>
 
 #include "TestDatabases.h"
@@ -275,6 +277,78 @@ TEST_P(StoreSchema, AnOlderStoresProductsGetTheNumbersOfTheirCodes) {
     Query porNumero(*db, QStringLiteral("SELECT count(*) FROM Produto WHERE CodigoNum = 42"));
     porNumero.open();
     EXPECT_EQ(porNumero.field(0).asInt64(), 1);
+}
+
+TEST_P(StoreSchema, AnOlderStoresProductsGetTheirStockOnHandOnceWithTheirVersionRaised) {
+    Schema old;
+    old.table(QStringLiteral("Produto"))
+        .autoInc(QStringLiteral("ID"))
+        .wstr(QStringLiteral("Descricao"), 100)
+        .boolean(QStringLiteral("NaoControlaEstoque"))
+        .dbl(QStringLiteral("EstoqueAtual"))
+        .dbl(QStringLiteral("EstoquePend"))
+        .dbl(QStringLiteral("EstoqueTot"))
+        .u32(QStringLiteral("CodigoNum"))
+        .u32(QStringLiteral("Codigo2Num"))
+        .u32(QStringLiteral("RecVer"));
+    db->setSchema(&old);
+    SchemaSync::apply(*db, old);
+    struct Case {
+        const char *descricao;
+        bool semControle;
+        std::optional<double> atual, pend, tot; // as stored before
+        std::optional<double> esperado;
+        int versoes; // how much RecVer rises
+    } cases[] = {
+        {"reservado", false, 10.375, 2.5, 0, 12.875, 1},
+        {"sem total", false, -1.25, 0.125, std::nullopt, -1.125, 1},
+        {"nunca movido", false, std::nullopt, std::nullopt, std::nullopt, 0, 1},
+        {"em dia", false, 7.1, 0.2, 7.3, 7.3, 0},
+        {"sem controle", true, std::nullopt, 3, 0, std::nullopt, 1},
+        {"sem controle, vazio", true, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0},
+    };
+    const auto opcional = [](Query &q, const char *nome, std::optional<double> v) {
+        if (v)
+            q.setParam(QLatin1String(nome), *v);
+        else
+            q.setNull(QLatin1String(nome));
+    };
+    for (const Case &c : cases) {
+        Query ins(*db, QStringLiteral("INSERT INTO Produto (Descricao, NaoControlaEstoque, EstoqueAtual, "
+                                      "EstoquePend, EstoqueTot, CodigoNum, Codigo2Num, RecVer) "
+                                      "VALUES (:d, :nc, :a, :p, :t, 0, 0, 4)"));
+        ins.setParam(QStringLiteral("d"), QString::fromUtf8(c.descricao));
+        ins.setParam(QStringLiteral("nc"), c.semControle);
+        opcional(ins, "a", c.atual);
+        opcional(ins, "p", c.pend);
+        opcional(ins, "t", c.tot);
+        ins.exec();
+    }
+
+    upgradeStoreDatabase(*db);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.descricao);
+        Query q(*db, QStringLiteral("SELECT EstoqueTot, RecVer FROM Produto WHERE Descricao = :d"));
+        q.setParam(QStringLiteral("d"), QString::fromUtf8(c.descricao));
+        q.open();
+        ASSERT_FALSE(q.isEmpty());
+        EXPECT_EQ(q.field(0).isNull(), !c.esperado);
+        if (c.esperado) {
+            EXPECT_DOUBLE_EQ(q.field(0).asDouble(), *c.esperado);
+        }
+        EXPECT_EQ(q.field(1).asInt64(), 4 + c.versoes);
+    }
+
+    // Once only: a later start leaves the engine's own values alone, a forced zero included.
+    db->execute(QStringLiteral("UPDATE Produto SET EstoqueTot = 0 WHERE Descricao = 'reservado'"));
+    upgradeStoreDatabase(*db);
+    Query depois(*db, QStringLiteral("SELECT EstoqueTot, RecVer FROM Produto WHERE Descricao = 'reservado'"));
+    depois.open();
+    EXPECT_EQ(depois.field(0).asDouble(), 0.0);
+    EXPECT_EQ(depois.field(1).asInt64(), 5);
+    Query marcas(*db, QStringLiteral("SELECT COUNT(*) FROM syslog WHERE Info = 'EstoqueTot'"));
+    marcas.open();
+    EXPECT_EQ(marcas.field(0).asInt64(), 1);
 }
 
 QZ_DB_BACKENDS(StoreSchema);

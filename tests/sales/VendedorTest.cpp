@@ -36,6 +36,8 @@ protected:
     }
     void TearDown() override {
         BaseDialog::setDriver({});
+        // The pooled dialogs keep their order and users for the run: the next test is a new run.
+        FuncPesqList().Limpa();
         LojaAberta::TearDown();
     }
     void usuario(const QString &username, const QString &nome, bool inativo) {

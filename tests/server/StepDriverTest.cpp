@@ -51,7 +51,9 @@ protected:
                 passo("Reparo2", StepFamily::Repair)};
     }
     QStringList marcas() {
-        qz::db::Query q(*db, QStringLiteral("SELECT Info, ver FROM syslog ORDER BY Info"));
+        // The upgrade's own marker is not the driver's.
+        qz::db::Query q(
+            *db, QStringLiteral("SELECT Info, ver FROM syslog WHERE Info <> 'EstoqueTot' ORDER BY Info"));
         q.open();
         QStringList r;
         for (q.first(); !q.eof(); q.next())

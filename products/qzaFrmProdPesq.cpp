@@ -190,6 +190,9 @@ TFrmProdPesq::TFrmProdPesq(IPanProdPesq &aPan, qz::db::Database &aDb, QWidget *p
     cbMarcaComDescr->setChecked(leCfg(QStringLiteral("marcacomdescr"), true));
 
     Tab = std::make_unique<qz::db::Table>(FDb, kProdutoPesq, QStringLiteral("IDescricao"));
+    // A letter lists up to two hundred rows of a wide table: only the columns a line shows are read.
+    Tab->setReadFields(QStringLiteral("ID;Codigo;Codigo2;Descricao;Unid;Categoria;Marca;CustoUnitario;"
+                                      "EstoqueAtual;Promocional;PrecoPromo;ProDtIni;ProDtFim;Preco"));
     Tab->setFilter(Filtro());
     Tab->setFiltered(true);
     Tab->open();

@@ -33,13 +33,16 @@ void faixaDaTran(Table &T, std::int32_t aTranID) {
 } // namespace
 
 void TDM::SavePagEsp(std::int32_t aTranID, std::int32_t aTipoTran, std::int32_t aCaixa, DateTime aDataHora,
-                     bool aCancelado, TqzPagEspecies &aPagEsp) {
+                     bool aCancelado, TqzPagEspecies &aPagEsp, bool aTranNova) {
     ViewGuard guarda(tPagEsp);
     faixaDaTran(tPagEsp, aTranID);
     std::vector<std::pair<std::int64_t, Guid>> sairam;
-    for (tPagEsp.first(); !tPagEsp.eof(); tPagEsp.next()) {
-        const std::int64_t id = tPagEsp.field(QStringLiteral("ID")).asInt64();
-        if (!aPagEsp.PorID(id)) sairam.emplace_back(id, tPagEsp.field(QStringLiteral("UID")).asGuid());
+    // A transaction inserted just now has no stored lines, nor receivables.
+    if (!aTranNova) {
+        for (tPagEsp.first(); !tPagEsp.eof(); tPagEsp.next()) {
+            const std::int64_t id = tPagEsp.field(QStringLiteral("ID")).asInt64();
+            if (!aPagEsp.PorID(id)) sairam.emplace_back(id, tPagEsp.field(QStringLiteral("UID")).asGuid());
+        }
     }
     tPagEsp.setIndex(kIIDPagamentos);
     for (const auto &[id, uid] : sairam) {
@@ -51,7 +54,7 @@ void TDM::SavePagEsp(std::int32_t aTranID, std::int32_t aTipoTran, std::int32_t 
     for (int i = 0; i < aPagEsp.Count(); ++i) {
         TqzPagEspecie &linha = *aPagEsp.GetItem(i);
         // A line keeps its row only when the row is this transaction's.
-        const bool existe = linha.peID != 0 && tPagEsp.findKey({chave(linha.peID)}) &&
+        const bool existe = !aTranNova && linha.peID != 0 && tPagEsp.findKey({chave(linha.peID)}) &&
                             tPagEsp.field(QStringLiteral("Tran")).asInt64() == aTranID;
         if (existe)
             tPagEsp.edit();
@@ -74,7 +77,7 @@ void TDM::SavePagEsp(std::int32_t aTranID, std::int32_t aTipoTran, std::int32_t 
         tPagEsp.post();
         // The money the store keeps is what was tendered less the change given back.
         SalvaRecebiveis(!existe, aTranID, linha.peEspecie, linha.peTipo, linha.peUID, aDataHora, aCaixa,
-                        linha.Liquido(), aCancelado);
+                        linha.Liquido(), aCancelado, aTranNova);
         linha.peID = std::uint32_t(tPagEsp.field(QStringLiteral("ID")).asInt64());
     }
 }
@@ -151,7 +154,7 @@ void TDM::CancelarPagEsp(std::int32_t aTranID) {
 
 void TDM::SalvaRecebiveis(bool aNovo, std::int32_t aTran, std::int32_t aEspecie, std::int32_t aTipoEsp,
                           const Guid &aPagEsp, DateTime aDataHora, std::int32_t aCaixa, Currency aValor,
-                          bool aCancelado) {
+                          bool aCancelado, bool aTranNova) {
     (void)aNovo; // neither changes what is written
     (void)aCancelado;
     if (tbTran.indexName() != kIIDPagamentos) tbTran.setIndex(kIIDPagamentos);
@@ -187,7 +190,7 @@ void TDM::SalvaRecebiveis(bool aNovo, std::int32_t aTran, std::int32_t aEspecie,
 
     ViewGuard guarda(tRecebiveis);
     tRecebiveis.setIndex(QStringLiteral("ITranPagEsp"));
-    if (tRecebiveis.findKey({chave(uidTran), chave(aPagEsp)}))
+    if (!aTranNova && tRecebiveis.findKey({chave(uidTran), chave(aPagEsp)}))
         tRecebiveis.edit();
     else
         tRecebiveis.insert();

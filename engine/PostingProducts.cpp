@@ -9,8 +9,8 @@ const ProductCommission *PostingProducts::find(std::uint32_t id) {
     auto it = m_rows.find(id);
     if (it == m_rows.end()) {
         const db::StatementRun run(
-            m_db.statement(
-                QStringLiteral("SELECT CustoUnitario, ComissaoPerc, ComissaoLucro FROM Produto WHERE ID = ?")),
+            m_db.statement(QStringLiteral(
+                "SELECT CustoUnitario, ComissaoPerc, ComissaoLucro FROM Produto WHERE ID = ?")),
             {QVariant(qlonglong(id))});
         std::optional<ProductCommission> row;
         if (run->next()) {

@@ -1,7 +1,7 @@
 // Sales commissions: a share of the item's value, or of its margin over the cost when the product says so.
 #include <optional>
 
-#include "engine/PostingProducts.h"
+#include "engine/PostingReads.h"
 #include "engine/qzDMServ.h"
 #include "objects/qzConfig.h"
 #include "objects/qzItemMovEst.h"
@@ -30,10 +30,10 @@ Currency custoTotal(Currency aCustoU, double aQuant) {
 void TDM::LoadComissaoProd(TqzItemMovEst &IM) {
     // Every item of a sale passes here before its row is written: the three columns, not the product's
     // whole row.
-    std::optional<qz::engine::PostingProducts> avulso;
-    qz::engine::PostingProducts *produtos = FProdutosPost;
+    std::optional<qz::engine::PostingReads> avulso;
+    qz::engine::PostingReads *produtos = FLeiturasPost;
     if (!produtos) produtos = &avulso.emplace(FDB);
-    const qz::engine::ProductCommission *prod = produtos->find(IM.imProduto);
+    const qz::engine::ProductCommission *prod = produtos->product(IM.imProduto);
     if (!prod) {
         IM.imComissaoPerc = 0;
         IM.imComissaoLucro = false;

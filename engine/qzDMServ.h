@@ -53,7 +53,7 @@ class TqzUsuario;
 using TParamsSQL = std::vector<std::pair<QString, qz::Variant>>;
 
 namespace qz::engine {
-class PostingProducts;
+class PostingReads;
 }
 
 class TDM {
@@ -238,8 +238,9 @@ public:
     // --- commissions ---
     // Unit cost and commission of a sold item from its product (or the store's default percentage).
     void LoadComissaoProd(TqzItemMovEst &IM);
-    // While a posting runs: the products it names, read once each (null: read at each call).
-    qz::engine::PostingProducts *FProdutosPost = nullptr;
+    // While a posting runs: the products and payment kinds it names, read once each (null: read at each
+    // call).
+    qz::engine::PostingReads *FLeiturasPost = nullptr;
     // A returned item's commission, negative: from the sold item it refers to, else from the product.
     void LoadComissaoDev(TqzItemMovEst &IM);
     void RecalcComissao(const TProgressoEv &aProgresso = {});

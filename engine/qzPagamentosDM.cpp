@@ -1,9 +1,11 @@
 // Payment lines (PagEspecies) and the receivable of each line (Recebiveis).
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "base/qzDebugLog.h"
 #include "engine/AuxiliaresDM.h"
+#include "engine/PostingReads.h"
 #include "engine/qzDMServ.h"
 #include "objects/TipoTran.h"
 #include "objects/qzPagEspecie.h"
@@ -179,10 +181,11 @@ void TDM::SalvaRecebiveis(bool aNovo, std::int32_t aTran, std::int32_t aEspecie,
 
     int dias = 0;
     Currency taxa;
-    if (tEspecie.indexName() != kIIDPagamentos) tEspecie.setIndex(kIIDPagamentos);
-    if (tEspecie.findKey({chave(aEspecie)})) {
-        dias = tEspecie.field(QStringLiteral("DiasRec")).asInt();
-        taxa = tEspecie.field(QStringLiteral("TaxaDesc")).asCurrency();
+    std::optional<qz::engine::PostingReads> avulsa;
+    qz::engine::PostingReads *leituras = FLeiturasPost ? FLeiturasPost : &avulsa.emplace(FDB);
+    if (const qz::engine::KindTerms *especie = leituras->kind(std::uint32_t(aEspecie))) {
+        dias = especie->diasRec;
+        taxa = especie->taxaDesc;
     } else {
         LogDebug(QStringLiteral("TDM.SalvaRecebiveis - espécie %1 não encontrada: sem taxa e sem prazo")
                      .arg(aEspecie));

@@ -10,7 +10,7 @@
 #include "base/qzDebugLog.h"
 #include "engine/AuxiliaresDM.h"
 #include "engine/DataHoraTran.h"
-#include "engine/PostingProducts.h"
+#include "engine/PostingReads.h"
 #include "engine/TranDM.h"
 #include "engine/TransferOutbox.h"
 #include "engine/VendaOrcamento.h"
@@ -233,7 +233,7 @@ bool existeLinha(qz::db::Database &db, const QString &sql, const std::vector<QVa
 // A request that no screen builds is refused before anything is written: 1 for an unknown type, or a
 // quantity that is not a number, or negative on a type whose items move stock (the type gives the
 // direction); 3 for a new item of a product, or a payment line of a kind, that the store does not have.
-std::int32_t recusaEntrada(qz::db::Database &db, qz::engine::PostingProducts &produtos, const TqzMovEst &ME,
+std::int32_t recusaEntrada(qz::db::Database &db, qz::engine::PostingReads &leituras, const TqzMovEst &ME,
                            bool novo) {
     const auto recusa = [&](std::int32_t codigo, const QString &motivo) {
         WriteDebugLog(QStringLiteral("TDM.SalvaMovEstCustom - recusada (%1): ").arg(codigo) + motivo, true);
@@ -248,14 +248,14 @@ std::int32_t recusaEntrada(qz::db::Database &db, qz::engine::PostingProducts &pr
         if (!novo && im._Operacao != opItemNovo && im._Operacao != opItemAlterado) continue;
         if (!std::isfinite(im.imQuant) || (movimenta && im.imQuant < 0))
             return recusa(1, QStringLiteral("quantidade inválida %1 no item %2").arg(im.imQuant).arg(i + 1));
-        if ((novo || im._Operacao == opItemNovo) && !produtos.find(im.imProduto))
+        if ((novo || im._Operacao == opItemNovo) && !leituras.product(im.imProduto))
             return recusa(3, QStringLiteral("produto %1 não encontrado").arg(im.imProduto));
     }
     const TqzPagEspecies &pe = ME.PagEsp();
     for (int i = 0; i < pe.Count(); ++i) {
         const TqzPagEspecie &l = *pe.GetItem(i);
+        if (leituras.kind(l.peEspecie)) continue;
         const QVariant especie(qlonglong(l.peEspecie));
-        if (existeLinha(db, QStringLiteral("SELECT ID FROM Especie WHERE ID = ?"), {especie})) continue;
         // A stored line keeps a kind that was removed after it was paid.
         if (!novo && l.peID != 0 &&
             existeLinha(
@@ -322,8 +322,8 @@ namespace {
 class TGravaMovEst {
 public:
     TGravaMovEst(TDM &aDM, TqzMovEst &aME, bool aIgnoraCaixa)
-        : FDM(aDM), ME(aME), ignoraCaixa(aIgnoraCaixa), produtosAntes(aDM.FProdutosPost) {}
-    ~TGravaMovEst() { FDM.FProdutosPost = produtosAntes; }
+        : FDM(aDM), ME(aME), ignoraCaixa(aIgnoraCaixa), leiturasAntes(aDM.FLeiturasPost) {}
+    ~TGravaMovEst() { FDM.FLeiturasPost = leiturasAntes; }
     TGravaMovEst(const TGravaMovEst &) = delete;
     TGravaMovEst &operator=(const TGravaMovEst &) = delete;
     std::int32_t Grava();
@@ -365,9 +365,10 @@ private:
         qz::DateTime dataHora;
     } posAntes;
     std::int64_t tranID = 0;
-    // The products the items name, from the existence check to the commission pass, which write no product.
-    std::optional<qz::engine::PostingProducts> produtos;
-    qz::engine::PostingProducts *const produtosAntes;
+    // The products and kinds the request names; the products from the existence check to the commission
+    // pass, which write none.
+    std::optional<qz::engine::PostingReads> leituras;
+    qz::engine::PostingReads *const leiturasAntes;
     std::optional<TTranDM> tr; // last, so that its rollback runs first when the posting ends early
 };
 
@@ -432,8 +433,8 @@ std::optional<std::int32_t> TGravaMovEst::Confere() {
         respondeRepetida(FDM.DB(), ME);
         return 0;
     }
-    FDM.FProdutosPost = &produtos.emplace(FDM.DB());
-    if (const std::int32_t r = recusaEntrada(FDM.DB(), *produtos, ME, novo)) return r;
+    FDM.FLeiturasPost = &leituras.emplace(FDM.DB());
+    if (const std::int32_t r = recusaEntrada(FDM.DB(), *leituras, ME, novo)) return r;
     if (novo && !ME.Orcamento().isEmpty())
         if (const std::int32_t r = VendaOrcamento::Confere(FDM.DB(), ME.Orcamento())) return r;
 
@@ -537,7 +538,7 @@ std::optional<std::int32_t> TGravaMovEst::AcertaCaixaEItens() {
             }
         }
     }
-    FDM.FProdutosPost = produtosAntes;
+    leituras->forgetProducts();
     return std::nullopt;
 }
 

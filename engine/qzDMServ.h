@@ -173,9 +173,10 @@ public:
     // --- payment lines, receivables and the cash balances per payment kind ---
     // Makes the transaction's PagEspecies rows match the split (rows of lines no longer there are deleted
     // with their receivables), writes one receivable per line, and writes the row IDs back into the lines.
-    // aTranNova: the transaction's row was inserted just now, so nothing of it is stored yet.
+    // aTranNova: the UID of a transaction whose row was inserted just now, so nothing of it is stored yet
+    // (empty: a stored transaction).
     void SavePagEsp(std::int32_t aTranID, std::int32_t aTipoTran, std::int32_t aCaixa, qz::DateTime aDataHora,
-                    bool aCancelado, TqzPagEspecies &aPagEsp, bool aTranNova = false);
+                    bool aCancelado, TqzPagEspecies &aPagEsp, const qz::Guid &aTranNova = {});
     // The one cash line of a deposit (type 9, +aValor) or withdrawal (-aValor), on the cash kind; no
     // receivable.
     void SavePagEspLE(std::int32_t aTranID, std::int32_t aTipoTran, std::int32_t aCaixa, qz::Currency aValor,
@@ -188,7 +189,7 @@ public:
     // transaction or cash session writes nothing (debug line); a kind that is gone counts 0 days and 0 %.
     void SalvaRecebiveis(bool aNovo, std::int32_t aTran, std::int32_t aEspecie, std::int32_t aTipoEsp,
                          const qz::Guid &aPagEsp, qz::DateTime aDataHora, std::int32_t aCaixa,
-                         qz::Currency aValor, bool aCancelado, bool aTranNova = false);
+                         qz::Currency aValor, bool aCancelado, const qz::Guid &aTranNova = {});
     void DelRecebiveis(std::int32_t aTran, const qz::Guid &aPagEsp);
     // aTran is the transaction's UID.
     void CancelarRecebiveis(const qz::Guid &aTran);

@@ -35,12 +35,13 @@ void faixaDaTran(Table &T, std::int32_t aTranID) {
 } // namespace
 
 void TDM::SavePagEsp(std::int32_t aTranID, std::int32_t aTipoTran, std::int32_t aCaixa, DateTime aDataHora,
-                     bool aCancelado, TqzPagEspecies &aPagEsp, bool aTranNova) {
+                     bool aCancelado, TqzPagEspecies &aPagEsp, const Guid &aTranNova) {
     ViewGuard guarda(tPagEsp);
     faixaDaTran(tPagEsp, aTranID);
     std::vector<std::pair<std::int64_t, Guid>> sairam;
     // A transaction inserted just now has no stored lines, nor receivables.
-    if (!aTranNova) {
+    const bool nova = !aTranNova.isEmpty();
+    if (!nova) {
         for (tPagEsp.first(); !tPagEsp.eof(); tPagEsp.next()) {
             const std::int64_t id = tPagEsp.field(QStringLiteral("ID")).asInt64();
             if (!aPagEsp.PorID(id)) sairam.emplace_back(id, tPagEsp.field(QStringLiteral("UID")).asGuid());
@@ -56,7 +57,7 @@ void TDM::SavePagEsp(std::int32_t aTranID, std::int32_t aTipoTran, std::int32_t 
     for (int i = 0; i < aPagEsp.Count(); ++i) {
         TqzPagEspecie &linha = *aPagEsp.GetItem(i);
         // A line keeps its row only when the row is this transaction's.
-        const bool existe = !aTranNova && linha.peID != 0 && tPagEsp.findKey({chave(linha.peID)}) &&
+        const bool existe = !nova && linha.peID != 0 && tPagEsp.findKey({chave(linha.peID)}) &&
                             tPagEsp.field(QStringLiteral("Tran")).asInt64() == aTranID;
         if (existe)
             tPagEsp.edit();
@@ -156,15 +157,18 @@ void TDM::CancelarPagEsp(std::int32_t aTranID) {
 
 void TDM::SalvaRecebiveis(bool aNovo, std::int32_t aTran, std::int32_t aEspecie, std::int32_t aTipoEsp,
                           const Guid &aPagEsp, DateTime aDataHora, std::int32_t aCaixa, Currency aValor,
-                          bool aCancelado, bool aTranNova) {
+                          bool aCancelado, const Guid &aTranNova) {
     (void)aNovo; // neither changes what is written
     (void)aCancelado;
-    if (tbTran.indexName() != kIIDPagamentos) tbTran.setIndex(kIIDPagamentos);
-    if (!tbTran.findKey({chave(aTran)})) {
-        LogDebug(QStringLiteral("TDM.SalvaRecebiveis ") + kTranNaoEncontrada);
-        return;
+    Guid uidTran = aTranNova;
+    if (uidTran.isEmpty()) {
+        if (tbTran.indexName() != kIIDPagamentos) tbTran.setIndex(kIIDPagamentos);
+        if (!tbTran.findKey({chave(aTran)})) {
+            LogDebug(QStringLiteral("TDM.SalvaRecebiveis ") + kTranNaoEncontrada);
+            return;
+        }
+        uidTran = tbTran.field(QStringLiteral("UID")).asGuid();
     }
-    const Guid uidTran = tbTran.field(QStringLiteral("UID")).asGuid();
 
     Guid uidCaixa;
     {
@@ -193,7 +197,7 @@ void TDM::SalvaRecebiveis(bool aNovo, std::int32_t aTran, std::int32_t aEspecie,
 
     ViewGuard guarda(tRecebiveis);
     tRecebiveis.setIndex(QStringLiteral("ITranPagEsp"));
-    if (!aTranNova && tRecebiveis.findKey({chave(uidTran), chave(aPagEsp)}))
+    if (aTranNova.isEmpty() && tRecebiveis.findKey({chave(uidTran), chave(aPagEsp)}))
         tRecebiveis.edit();
     else
         tRecebiveis.insert();

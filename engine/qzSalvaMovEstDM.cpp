@@ -749,7 +749,8 @@ void TGravaMovEst::GravaDebitoFrete() {
 void TGravaMovEst::GravaPagamentos() {
     TqzPagEspecies &pe = ME.PagEsp();
     LogDebug(QStringLiteral("SalvaMovEstCustom - 3 "));
-    FDM.SavePagEsp(ME.ID(), ME.Tipo(), ME.CaixaPag(), ME.DataHora(), ME.Cancelado(), pe, novo);
+    FDM.SavePagEsp(ME.ID(), ME.Tipo(), ME.CaixaPag(), ME.DataHora(), ME.Cancelado(), pe,
+                   novo ? ME.NativeUID() : qz::Guid());
     if (TipoTranPagEsp(std::uint8_t(ME.Tipo())) && !ME.PagPend())
         FDM.SalvaSaldoEsp(std::uint32_t(tranID), *pe.getListEsp());
     // A row that left its place in a session's chain (another time or session) no longer carries the rows

@@ -1,15 +1,14 @@
 // Sales commissions: a share of the item's value, or of its margin over the cost when the product says so.
+#include <optional>
+
+#include "engine/PostingReads.h"
 #include "engine/qzDMServ.h"
 #include "objects/qzConfig.h"
 #include "objects/qzItemMovEst.h"
-#include "platform/db/FieldValue.h"
-#include "platform/db/Statement.h"
 #include "platform/db/TableGuards.h"
 
 using qz::Currency;
 using qz::Variant;
-using qz::db::FieldType;
-using qz::db::StatementRun;
 using qz::db::ViewGuard;
 
 namespace {
@@ -31,25 +30,23 @@ Currency custoTotal(Currency aCustoU, double aQuant) {
 void TDM::LoadComissaoProd(TqzItemMovEst &IM) {
     // Every item of a sale passes here before its row is written: the three columns, not the product's
     // whole row.
-    const StatementRun prod(
-        FDB.statement(
-            QStringLiteral("SELECT CustoUnitario, ComissaoPerc, ComissaoLucro FROM Produto WHERE ID = ?")),
-        {QVariant(qlonglong(IM.imProduto))});
-    if (!prod->next()) {
+    std::optional<qz::engine::PostingReads> avulso;
+    qz::engine::PostingReads *produtos = FLeiturasPost;
+    if (!produtos) produtos = &avulso.emplace(FDB);
+    const qz::engine::ProductCommission *prod = produtos->product(IM.imProduto);
+    if (!prod) {
         IM.imComissaoPerc = 0;
         IM.imComissaoLucro = false;
         IM.imComissao = {};
         return;
     }
-    IM.imCustoU = Currency::fromRaw(prod->value(0, FieldType::Money).toLongLong());
-    const QVariant perc = prod->value(1, FieldType::Double);
-    if (qz::db::value::isNull(perc)) {
+    IM.imCustoU = prod->custoUnitario;
+    if (!prod->comissaoPerc) {
         IM.imComissaoPerc = ConfigGlobal().ComissaoPerc;
         IM.imComissaoLucro = ConfigGlobal().ComissaoLucro;
     } else {
-        // Commission percentages are double columns.
-        IM.imComissaoPerc = perc.toDouble();
-        IM.imComissaoLucro = prod->value(2, FieldType::Bool).toBool();
+        IM.imComissaoPerc = *prod->comissaoPerc;
+        IM.imComissaoLucro = prod->comissaoLucro;
     }
     if (!IM.imComissaoLucro) {
         IM.imComissao = PercentualDe(IM.TotalFinal(), IM.imComissaoPerc);

@@ -52,6 +52,10 @@ class TqzUsuario;
 // Named values bound to the ":name" placeholders of an SQL text.
 using TParamsSQL = std::vector<std::pair<QString, qz::Variant>>;
 
+namespace qz::engine {
+class PostingReads;
+}
+
 class TDM {
 public:
     // On a session the caller keeps open for the module's life; a session without a schema gets the store's.
@@ -169,8 +173,10 @@ public:
     // --- payment lines, receivables and the cash balances per payment kind ---
     // Makes the transaction's PagEspecies rows match the split (rows of lines no longer there are deleted
     // with their receivables), writes one receivable per line, and writes the row IDs back into the lines.
+    // aTranNova: the UID of a transaction whose row was inserted just now, so nothing of it is stored yet
+    // (empty: a stored transaction).
     void SavePagEsp(std::int32_t aTranID, std::int32_t aTipoTran, std::int32_t aCaixa, qz::DateTime aDataHora,
-                    bool aCancelado, TqzPagEspecies &aPagEsp);
+                    bool aCancelado, TqzPagEspecies &aPagEsp, const qz::Guid &aTranNova = {});
     // The one cash line of a deposit (type 9, +aValor) or withdrawal (-aValor), on the cash kind; no
     // receivable.
     void SavePagEspLE(std::int32_t aTranID, std::int32_t aTipoTran, std::int32_t aCaixa, qz::Currency aValor,
@@ -183,7 +189,7 @@ public:
     // transaction or cash session writes nothing (debug line); a kind that is gone counts 0 days and 0 %.
     void SalvaRecebiveis(bool aNovo, std::int32_t aTran, std::int32_t aEspecie, std::int32_t aTipoEsp,
                          const qz::Guid &aPagEsp, qz::DateTime aDataHora, std::int32_t aCaixa,
-                         qz::Currency aValor, bool aCancelado);
+                         qz::Currency aValor, bool aCancelado, const qz::Guid &aTranNova = {});
     void DelRecebiveis(std::int32_t aTran, const qz::Guid &aPagEsp);
     // aTran is the transaction's UID.
     void CancelarRecebiveis(const qz::Guid &aTran);
@@ -233,6 +239,9 @@ public:
     // --- commissions ---
     // Unit cost and commission of a sold item from its product (or the store's default percentage).
     void LoadComissaoProd(TqzItemMovEst &IM);
+    // While a posting runs: the products and payment kinds it names, read once each (null: read at each
+    // call).
+    qz::engine::PostingReads *FLeiturasPost = nullptr;
     // A returned item's commission, negative: from the sold item it refers to, else from the product.
     void LoadComissaoDev(TqzItemMovEst &IM);
     void RecalcComissao(const TProgressoEv &aProgresso = {});

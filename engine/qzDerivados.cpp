@@ -13,6 +13,18 @@ Currency dinheiro(Dataset &d, const char *campo) {
     return d.field(QString::fromLatin1(campo)).asCurrency();
 }
 
+// A derived column is written only when its value changes, so that an edit of one column does not send
+// every derived one with it.
+void poeMoeda(Dataset &d, const QString &campo, Currency v) {
+    qz::db::Field f = d.field(campo);
+    if (f.isNull() || f.asCurrency() != v) f.setCurrency(v);
+}
+
+void poeBool(Dataset &d, const QString &campo, bool v) {
+    qz::db::Field f = d.field(campo);
+    if (f.isNull() || f.asBool() != v) f.setBool(v);
+}
+
 bool semDataDerivado(Dataset &d) {
     const qz::db::Field f = d.field(QStringLiteral("DataHora"));
     // A date is stored as a day count in a double.
@@ -93,35 +105,35 @@ void DerivaTran(Dataset &Tran) {
     if (Tran.field(QStringLiteral("UpdID")).isNull())
         Tran.field(QStringLiteral("UpdID")).setGuid(qz::Guid::create());
     const Currency totLiq = dinheiro(Tran, "Total") - dinheiro(Tran, "Desconto");
-    Tran.field(QStringLiteral("TotLiq")).setCurrency(totLiq);
-    Tran.field(QStringLiteral("TotalFinal")).setCurrency(TotalFinalTran(Tran));
+    poeMoeda(Tran, QStringLiteral("TotLiq"), totLiq);
+    poeMoeda(Tran, QStringLiteral("TotalFinal"), TotalFinalTran(Tran));
     const auto tipo = std::uint8_t(Tran.field(QStringLiteral("Tipo")).asInt());
-    Tran.field(QStringLiteral("MovValor"))
-        .setBool(TipoTranPagEsp(tipo) && !Tran.field(QStringLiteral("PagPend")).asBool());
-    Tran.field(QStringLiteral("FechamentoCX")).setBool(tipo == ttFechamentoCaixa);
+    poeBool(Tran, QStringLiteral("MovValor"),
+            TipoTranPagEsp(tipo) && !Tran.field(QStringLiteral("PagPend")).asBool());
+    poeBool(Tran, QStringLiteral("FechamentoCX"), tipo == ttFechamentoCaixa);
     // Sales and returns: the sales list reads both through one key. Its order keys also hold Vq, so an
     // unset flag is stored as false, which a key range matches.
-    Tran.field(QStringLiteral("Vq")).setBool(Tran.field(QStringLiteral("Vq")).asBool());
-    Tran.field(QStringLiteral("VenDev")).setBool(tipo == ttVenda || tipo == ttDevolucao);
+    poeBool(Tran, QStringLiteral("Vq"), Tran.field(QStringLiteral("Vq")).asBool());
+    poeBool(Tran, QStringLiteral("VenDev"), tipo == ttVenda || tipo == ttDevolucao);
     const Currency valorCC = ValorCCTran(Tran);
-    Tran.field(QStringLiteral("ValorCC")).setCurrency(valorCC);
-    Tran.field(QStringLiteral("SaldoCC")).setCurrency(dinheiro(Tran, "SaldoAntCC") + valorCC);
+    poeMoeda(Tran, QStringLiteral("ValorCC"), valorCC);
+    poeMoeda(Tran, QStringLiteral("SaldoCC"), dinheiro(Tran, "SaldoAntCC") + valorCC);
 }
 
 void DerivaMovEst(Dataset &MovEst) {
     const auto tipoTran = std::uint8_t(MovEst.field(QStringLiteral("TipoTran")).asInt());
-    MovEst.field(QStringLiteral("VenDev")).setBool(tipoTran == ttVenda || tipoTran == ttDevolucao);
+    poeBool(MovEst, QStringLiteral("VenDev"), tipoTran == ttVenda || tipoTran == ttDevolucao);
     const Currency desconto = dinheiro(MovEst, "DescItem") + dinheiro(MovEst, "DescRat");
     const Currency totLiq = dinheiro(MovEst, "Total") - desconto;
-    MovEst.field(QStringLiteral("Desconto")).setCurrency(desconto);
-    MovEst.field(QStringLiteral("TotLiq")).setCurrency(totLiq);
-    MovEst.field(QStringLiteral("TotalFinal")).setCurrency(totLiq + dinheiro(MovEst, "tax_incluir"));
-    MovEst.field(QStringLiteral("Pend"))
-        .setBool(!MovEst.field(QStringLiteral("Cancelado")).asBool() && semDataDerivado(MovEst));
+    poeMoeda(MovEst, QStringLiteral("Desconto"), desconto);
+    poeMoeda(MovEst, QStringLiteral("TotLiq"), totLiq);
+    poeMoeda(MovEst, QStringLiteral("TotalFinal"), totLiq + dinheiro(MovEst, "tax_incluir"));
+    poeBool(MovEst, QStringLiteral("Pend"),
+            !MovEst.field(QStringLiteral("Cancelado")).asBool() && semDataDerivado(MovEst));
     // A row that set the product's cost: its type updates costs and the item was not kept from doing so.
-    MovEst.field(QStringLiteral("AjustaCusto"))
-        .setBool(InfoTipoTran(std::uint8_t(MovEst.field(QStringLiteral("TipoTran")).asInt())).AtualizaCusto &&
-                 !MovEst.field(QStringLiteral("NaoAtualizaCusto")).asBool());
+    poeBool(MovEst, QStringLiteral("AjustaCusto"),
+            InfoTipoTran(std::uint8_t(MovEst.field(QStringLiteral("TipoTran")).asInt())).AtualizaCusto &&
+                !MovEst.field(QStringLiteral("NaoAtualizaCusto")).asBool());
 }
 
 void DerivaITran(Dataset &ITran) {
@@ -129,8 +141,8 @@ void DerivaITran(Dataset &ITran) {
         ITran.field(QStringLiteral("TipoTran")).asInt() == 8)
         return;
     const Currency desconto = dinheiro(ITran, "DescItem") + dinheiro(ITran, "DescRat");
-    ITran.field(QStringLiteral("Desconto")).setCurrency(desconto);
-    ITran.field(QStringLiteral("TotLiq")).setCurrency(dinheiro(ITran, "Total") - desconto);
+    poeMoeda(ITran, QStringLiteral("Desconto"), desconto);
+    poeMoeda(ITran, QStringLiteral("TotLiq"), dinheiro(ITran, "Total") - desconto);
 }
 
 void InstalaDerivados(qz::db::Table &Tab, qz::db::Table::Hook depois) {

@@ -7,6 +7,7 @@
 #include "engine/AuxiliaresDM.h"
 #include "engine/qzDMServ.h"
 #include "objects/TipoTran.h"
+#include "platform/db/Statement.h"
 #include "platform/db/TableGuards.h"
 
 using dm::chave;
@@ -96,15 +97,18 @@ double TDM::AjustaSaldoPost(std::int32_t aProduto, DateTime aDH, std::int32_t aI
 }
 
 double TDM::QuantPend(std::uint32_t aProduto, std::uint32_t aIgnoreME) {
-    ViewGuard guarda(tAuxME);
-    tAuxME.setIndex(QStringLiteral("IProdPendCancelado"));
-    tAuxME.setRange({chave(aProduto), Variant(true), Variant(false)},
-                    {chave(aProduto), Variant(true), Variant(false)});
+    // Run for every item posted: the two columns it sums, in the key's order, not the movements' whole rows.
+    const qz::db::Dialect &d = FDB.dialect();
+    const qz::db::StatementRun run(
+        FDB.statement(QStringLiteral("SELECT ID, Quant FROM MovEst WHERE Produto = ? AND Pend = ? AND "
+                                     "Cancelado = ? ORDER BY ID")),
+        {QVariant(qlonglong(aProduto)), d.toStorage(qz::db::FieldType::Bool, true),
+         d.toStorage(qz::db::FieldType::Bool, false)});
     double soma = 0;
-    for (tAuxME.first(); !tAuxME.eof(); tAuxME.next()) {
-        if (std::uint32_t(tAuxME.field(QStringLiteral("ID")).asInt64()) == aIgnoreME) continue;
+    while (run->next()) {
+        if (std::uint32_t(run->int64(0)) == aIgnoreME) continue;
         // Quantities are double columns, cut to their decimal digits.
-        soma = Trunc3(soma + tAuxME.field(QStringLiteral("Quant")).asDouble());
+        soma = Trunc3(soma + run->value(1, qz::db::FieldType::Double).toDouble());
     }
     return soma;
 }

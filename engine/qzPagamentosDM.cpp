@@ -1,9 +1,11 @@
 // Payment lines (PagEspecies) and the receivable of each line (Recebiveis).
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "base/qzDebugLog.h"
 #include "engine/AuxiliaresDM.h"
+#include "engine/PostingReads.h"
 #include "engine/qzDMServ.h"
 #include "objects/TipoTran.h"
 #include "objects/qzPagEspecie.h"
@@ -33,13 +35,17 @@ void faixaDaTran(Table &T, std::int32_t aTranID) {
 } // namespace
 
 void TDM::SavePagEsp(std::int32_t aTranID, std::int32_t aTipoTran, std::int32_t aCaixa, DateTime aDataHora,
-                     bool aCancelado, TqzPagEspecies &aPagEsp) {
+                     bool aCancelado, TqzPagEspecies &aPagEsp, const Guid &aTranNova) {
     ViewGuard guarda(tPagEsp);
     faixaDaTran(tPagEsp, aTranID);
     std::vector<std::pair<std::int64_t, Guid>> sairam;
-    for (tPagEsp.first(); !tPagEsp.eof(); tPagEsp.next()) {
-        const std::int64_t id = tPagEsp.field(QStringLiteral("ID")).asInt64();
-        if (!aPagEsp.PorID(id)) sairam.emplace_back(id, tPagEsp.field(QStringLiteral("UID")).asGuid());
+    // A transaction inserted just now has no stored lines, nor receivables.
+    const bool nova = !aTranNova.isEmpty();
+    if (!nova) {
+        for (tPagEsp.first(); !tPagEsp.eof(); tPagEsp.next()) {
+            const std::int64_t id = tPagEsp.field(QStringLiteral("ID")).asInt64();
+            if (!aPagEsp.PorID(id)) sairam.emplace_back(id, tPagEsp.field(QStringLiteral("UID")).asGuid());
+        }
     }
     tPagEsp.setIndex(kIIDPagamentos);
     for (const auto &[id, uid] : sairam) {
@@ -51,7 +57,7 @@ void TDM::SavePagEsp(std::int32_t aTranID, std::int32_t aTipoTran, std::int32_t 
     for (int i = 0; i < aPagEsp.Count(); ++i) {
         TqzPagEspecie &linha = *aPagEsp.GetItem(i);
         // A line keeps its row only when the row is this transaction's.
-        const bool existe = linha.peID != 0 && tPagEsp.findKey({chave(linha.peID)}) &&
+        const bool existe = !nova && linha.peID != 0 && tPagEsp.findKey({chave(linha.peID)}) &&
                             tPagEsp.field(QStringLiteral("Tran")).asInt64() == aTranID;
         if (existe)
             tPagEsp.edit();
@@ -74,7 +80,7 @@ void TDM::SavePagEsp(std::int32_t aTranID, std::int32_t aTipoTran, std::int32_t 
         tPagEsp.post();
         // The money the store keeps is what was tendered less the change given back.
         SalvaRecebiveis(!existe, aTranID, linha.peEspecie, linha.peTipo, linha.peUID, aDataHora, aCaixa,
-                        linha.Liquido(), aCancelado);
+                        linha.Liquido(), aCancelado, aTranNova);
         linha.peID = std::uint32_t(tPagEsp.field(QStringLiteral("ID")).asInt64());
     }
 }
@@ -151,15 +157,18 @@ void TDM::CancelarPagEsp(std::int32_t aTranID) {
 
 void TDM::SalvaRecebiveis(bool aNovo, std::int32_t aTran, std::int32_t aEspecie, std::int32_t aTipoEsp,
                           const Guid &aPagEsp, DateTime aDataHora, std::int32_t aCaixa, Currency aValor,
-                          bool aCancelado) {
+                          bool aCancelado, const Guid &aTranNova) {
     (void)aNovo; // neither changes what is written
     (void)aCancelado;
-    if (tbTran.indexName() != kIIDPagamentos) tbTran.setIndex(kIIDPagamentos);
-    if (!tbTran.findKey({chave(aTran)})) {
-        LogDebug(QStringLiteral("TDM.SalvaRecebiveis ") + kTranNaoEncontrada);
-        return;
+    Guid uidTran = aTranNova;
+    if (uidTran.isEmpty()) {
+        if (tbTran.indexName() != kIIDPagamentos) tbTran.setIndex(kIIDPagamentos);
+        if (!tbTran.findKey({chave(aTran)})) {
+            LogDebug(QStringLiteral("TDM.SalvaRecebiveis ") + kTranNaoEncontrada);
+            return;
+        }
+        uidTran = tbTran.field(QStringLiteral("UID")).asGuid();
     }
-    const Guid uidTran = tbTran.field(QStringLiteral("UID")).asGuid();
 
     Guid uidCaixa;
     {
@@ -176,10 +185,11 @@ void TDM::SalvaRecebiveis(bool aNovo, std::int32_t aTran, std::int32_t aEspecie,
 
     int dias = 0;
     Currency taxa;
-    if (tEspecie.indexName() != kIIDPagamentos) tEspecie.setIndex(kIIDPagamentos);
-    if (tEspecie.findKey({chave(aEspecie)})) {
-        dias = tEspecie.field(QStringLiteral("DiasRec")).asInt();
-        taxa = tEspecie.field(QStringLiteral("TaxaDesc")).asCurrency();
+    std::optional<qz::engine::PostingReads> avulsa;
+    qz::engine::PostingReads *leituras = FLeiturasPost ? FLeiturasPost : &avulsa.emplace(FDB);
+    if (const qz::engine::KindTerms *especie = leituras->kind(std::uint32_t(aEspecie))) {
+        dias = especie->diasRec;
+        taxa = especie->taxaDesc;
     } else {
         LogDebug(QStringLiteral("TDM.SalvaRecebiveis - espécie %1 não encontrada: sem taxa e sem prazo")
                      .arg(aEspecie));
@@ -187,7 +197,7 @@ void TDM::SalvaRecebiveis(bool aNovo, std::int32_t aTran, std::int32_t aEspecie,
 
     ViewGuard guarda(tRecebiveis);
     tRecebiveis.setIndex(QStringLiteral("ITranPagEsp"));
-    if (tRecebiveis.findKey({chave(uidTran), chave(aPagEsp)}))
+    if (aTranNova.isEmpty() && tRecebiveis.findKey({chave(uidTran), chave(aPagEsp)}))
         tRecebiveis.edit();
     else
         tRecebiveis.insert();

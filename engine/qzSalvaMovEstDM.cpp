@@ -10,6 +10,7 @@
 #include "base/qzDebugLog.h"
 #include "engine/AuxiliaresDM.h"
 #include "engine/DataHoraTran.h"
+#include "engine/PostingReads.h"
 #include "engine/TranDM.h"
 #include "engine/TransferOutbox.h"
 #include "engine/VendaOrcamento.h"
@@ -232,7 +233,8 @@ bool existeLinha(qz::db::Database &db, const QString &sql, const std::vector<QVa
 // A request that no screen builds is refused before anything is written: 1 for an unknown type, or a
 // quantity that is not a number, or negative on a type whose items move stock (the type gives the
 // direction); 3 for a new item of a product, or a payment line of a kind, that the store does not have.
-std::int32_t recusaEntrada(qz::db::Database &db, const TqzMovEst &ME, bool novo) {
+std::int32_t recusaEntrada(qz::db::Database &db, qz::engine::PostingReads &leituras, const TqzMovEst &ME,
+                           bool novo) {
     const auto recusa = [&](std::int32_t codigo, const QString &motivo) {
         WriteDebugLog(QStringLiteral("TDM.SalvaMovEstCustom - recusada (%1): ").arg(codigo) + motivo, true);
         return codigo;
@@ -246,16 +248,14 @@ std::int32_t recusaEntrada(qz::db::Database &db, const TqzMovEst &ME, bool novo)
         if (!novo && im._Operacao != opItemNovo && im._Operacao != opItemAlterado) continue;
         if (!std::isfinite(im.imQuant) || (movimenta && im.imQuant < 0))
             return recusa(1, QStringLiteral("quantidade inválida %1 no item %2").arg(im.imQuant).arg(i + 1));
-        if ((novo || im._Operacao == opItemNovo) &&
-            !existeLinha(db, QStringLiteral("SELECT ID FROM Produto WHERE ID = ?"),
-                         {QVariant(qlonglong(im.imProduto))}))
+        if ((novo || im._Operacao == opItemNovo) && !leituras.product(im.imProduto))
             return recusa(3, QStringLiteral("produto %1 não encontrado").arg(im.imProduto));
     }
     const TqzPagEspecies &pe = ME.PagEsp();
     for (int i = 0; i < pe.Count(); ++i) {
         const TqzPagEspecie &l = *pe.GetItem(i);
+        if (leituras.kind(l.peEspecie)) continue;
         const QVariant especie(qlonglong(l.peEspecie));
-        if (existeLinha(db, QStringLiteral("SELECT ID FROM Especie WHERE ID = ?"), {especie})) continue;
         // A stored line keeps a kind that was removed after it was paid.
         if (!novo && l.peID != 0 &&
             existeLinha(
@@ -322,7 +322,10 @@ namespace {
 class TGravaMovEst {
 public:
     TGravaMovEst(TDM &aDM, TqzMovEst &aME, bool aIgnoraCaixa)
-        : FDM(aDM), ME(aME), ignoraCaixa(aIgnoraCaixa) {}
+        : FDM(aDM), ME(aME), ignoraCaixa(aIgnoraCaixa), leiturasAntes(aDM.FLeiturasPost) {}
+    ~TGravaMovEst() { FDM.FLeiturasPost = leiturasAntes; }
+    TGravaMovEst(const TGravaMovEst &) = delete;
+    TGravaMovEst &operator=(const TGravaMovEst &) = delete;
     std::int32_t Grava();
 
 private:
@@ -348,10 +351,11 @@ private:
     const bool ignoraCaixa;
     qz::DateTime agora;
     bool novo = false;
-    QString marca;         // the request's digest, by which a resent edit is known
-    qz::Guid updPedido;    // the UpdID the edit was sent with
-    std::int32_t cash = 0; // the open cash session (0: none)
-    bool temCli = false;   // the customer is a stored one
+    bool uidDoPedido = false; // a new transaction's UID came with the request
+    QString marca;            // the request's digest, by which a resent edit is known
+    qz::Guid updPedido;       // the UpdID the edit was sent with
+    std::int32_t cash = 0;    // the open cash session (0: none)
+    bool temCli = false;      // the customer is a stored one
     QString nomeCli, cpfCli;
     TqzMovEst antes; // the stored version of an edit
     // Where the stored version stood in its session's cash chain and its customer's account.
@@ -361,6 +365,10 @@ private:
         qz::DateTime dataHora;
     } posAntes;
     std::int64_t tranID = 0;
+    // The products and kinds the request names; the products from the existence check to the commission
+    // pass, which write none.
+    std::optional<qz::engine::PostingReads> leituras;
+    qz::engine::PostingReads *const leiturasAntes;
     std::optional<TTranDM> tr; // last, so that its rollback runs first when the posting ends early
 };
 
@@ -397,13 +405,8 @@ std::optional<std::int32_t> TGravaMovEst::Prepara() {
     updPedido = ME.NativeUpdID();
     if (novo) {
         LogDebug(QStringLiteral("TDM.SalvaMovEstCustom: 1"));
-        if (!ME.NativeUID().isEmpty() && existeUID(FDM.DB(), ME.NativeUID())) {
-            WriteDebugLog(QStringLiteral("TDM.SalvaMovEstCustom - ERRO DUPLICIDADE - Tran: ") + ME.UID(),
-                          true);
-            respondeRepetida(FDM.DB(), ME);
-            return 0;
-        }
-        if (ME.NativeUID().isEmpty()) ME.CriaUID();
+        uidDoPedido = !ME.NativeUID().isEmpty();
+        if (!uidDoPedido) ME.CriaUID();
     }
     return std::nullopt;
 }
@@ -423,7 +426,15 @@ void TGravaMovEst::IniciaTransacao() {
 }
 
 std::optional<std::int32_t> TGravaMovEst::Confere() {
-    if (const std::int32_t r = recusaEntrada(FDM.DB(), ME, novo)) return r;
+    // A new transaction sent again after its answer was lost is answered as the first post was. Checked
+    // under the locks, so that two sends at once store it once; a UID made here is new to the store.
+    if (novo && uidDoPedido && existeUID(FDM.DB(), ME.NativeUID())) {
+        WriteDebugLog(QStringLiteral("TDM.SalvaMovEstCustom - ERRO DUPLICIDADE - Tran: ") + ME.UID(), true);
+        respondeRepetida(FDM.DB(), ME);
+        return 0;
+    }
+    FDM.FLeiturasPost = &leituras.emplace(FDM.DB());
+    if (const std::int32_t r = recusaEntrada(FDM.DB(), *leituras, ME, novo)) return r;
     if (novo && !ME.Orcamento().isEmpty())
         if (const std::int32_t r = VendaOrcamento::Confere(FDM.DB(), ME.Orcamento())) return r;
 
@@ -527,6 +538,7 @@ std::optional<std::int32_t> TGravaMovEst::AcertaCaixaEItens() {
             }
         }
     }
+    leituras->forgetProducts();
     return std::nullopt;
 }
 
@@ -536,10 +548,6 @@ std::optional<std::int32_t> TGravaMovEst::AbreCabecalho() {
     garanteIndice(FDM.tTran2, kIIDMovEst);
     FDM.tTran2.refresh();
     if (novo) {
-        if (existeUID(FDM.DB(), ME.NativeUID())) {
-            respondeRepetida(FDM.DB(), ME);
-            return 0;
-        }
         ME.SetCaixa((ignoraCaixa || ME.PagPend()) ? 0 : cash);
         if (!ME.PagPend()) ME.SetDataHora(DataHoraTran());
         ME.SalvaTipoTran();
@@ -741,7 +749,8 @@ void TGravaMovEst::GravaDebitoFrete() {
 void TGravaMovEst::GravaPagamentos() {
     TqzPagEspecies &pe = ME.PagEsp();
     LogDebug(QStringLiteral("SalvaMovEstCustom - 3 "));
-    FDM.SavePagEsp(ME.ID(), ME.Tipo(), ME.CaixaPag(), ME.DataHora(), ME.Cancelado(), pe);
+    FDM.SavePagEsp(ME.ID(), ME.Tipo(), ME.CaixaPag(), ME.DataHora(), ME.Cancelado(), pe,
+                   novo ? ME.NativeUID() : qz::Guid());
     if (TipoTranPagEsp(std::uint8_t(ME.Tipo())) && !ME.PagPend())
         FDM.SalvaSaldoEsp(std::uint32_t(tranID), *pe.getListEsp());
     // A row that left its place in a session's chain (another time or session) no longer carries the rows
@@ -815,14 +824,15 @@ void TGravaMovEst::AtualizaDebitosClientes() {
 
 void TGravaMovEst::MarcaDocumentoFiscal() {
     // Fiscal status of a row that now asks for a fiscal document.
-    const bool nfce = FDM.NFCeAtivo();
-    const bool nfe = FDM.NFeAtivo();
+    // The fiscal settings row, read once for both switches and the values below.
+    FDM.tNFConfig.refresh();
+    FDM.tNFConfig.first();
+    const bool temCfg = !FDM.tNFConfig.eof();
+    const bool nfce = temCfg && FDM.tNFConfig.field(QStringLiteral("EmitirNFCe")).asBool();
+    const bool nfe = temCfg && FDM.tNFConfig.field(QStringLiteral("EmitirNFE")).asBool();
     FDM.tTran2.refresh();
     if ((nfce || nfe) && FDM.tTran2.findKey({Variant(tranID)}) &&
         FDM.tTran2.field(QStringLiteral("StatusNFE")).asInt64() == 0 && TipoTranGeraNF(ME)) {
-        FDM.tNFConfig.refresh();
-        FDM.tNFConfig.first();
-        const bool temCfg = !FDM.tNFConfig.eof();
         const auto cfg = [&](const char *campo) {
             return temCfg ? FDM.tNFConfig.field(QString::fromLatin1(campo)).asInt64() : 0;
         };
@@ -935,7 +945,7 @@ std::int32_t TDM::IncluiIME(TqzItemMovEst &IM, TqzMovEst &ME) {
     tMovEst.edit();
     tMovEst.field(QStringLiteral("ITran")).setInt64(IM.imITran);
     tMovEst.post();
-    IM.imTaxItens.SaveToDataset(tMovEstTax);
+    IM.imTaxItens.SaveToDataset(tMovEstTax, true);
 
     if (ME.Tipo() == ttCompra && ME.Cliente() > 0) SalvaProdFor(IM.imProduto, std::uint32_t(ME.Cliente()));
     if (IM.Debito() >= kLimiteDebitoMovEst && ME.ValorDebitado() >= kLimiteDebitoMovEst) {

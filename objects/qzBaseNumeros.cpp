@@ -1,5 +1,6 @@
 #include "objects/qzBaseNumeros.h"
 
+#include <charconv>
 #include <cmath>
 
 #include <QDateTime>
@@ -92,7 +93,7 @@ std::optional<double> LeFloatPonto(const QString &S) {
     qsizetype i = 0;
     while (i < S.size() && S[i].unicode() <= u' ')
         ++i;
-    const QString t = S.mid(i);
+    const QStringView t = QStringView(S).mid(i);
     // Sign, digits with an optional "." part, optional exponent: nothing else.
     qsizetype j = 0;
     const auto digitos = [&] {
@@ -114,8 +115,18 @@ std::optional<double> LeFloatPonto(const QString &S) {
         if (digitos() == 0) return std::nullopt;
     }
     if (j != t.size()) return std::nullopt;
+    // Quantity and percentage texts become doubles, the type of their columns: the nearest double to the
+    // decimal text, converted on the stack for the usual short text.
+    if (t.size() < 64) {
+        char texto[64];
+        qsizetype tamanho = 0;
+        for (qsizetype k = t[0] == u'+' ? 1 : 0; k < t.size(); ++k)
+            texto[tamanho++] = char(t[k].unicode());
+        double v = 0;
+        const std::from_chars_result r = std::from_chars(texto, texto + tamanho, v);
+        if (r.ec == std::errc() && r.ptr == texto + tamanho && std::isfinite(v)) return v;
+    }
     bool ok = false;
-    // Quantity and percentage texts become doubles, the type of their columns.
     const double v = t.toLatin1().toDouble(&ok);
     if (!ok || !std::isfinite(v)) return std::nullopt;
     return v;

@@ -79,6 +79,16 @@ qz::Currency StrToMoedaPonto(const QString &S) {
         throw qz::CurrencyError(
             QStringLiteral("Valor monetário fora do limite: \"%1\"").arg(S).toStdString());
     if (p < -8) return {};
+    // The usual case: no digit past the fourth decimal and few enough digits for the count of 1/10000,
+    // which the digits give as they stand.
+    if (const qint64 corte = p + 4; corte > 0 && corte <= 18 &&
+                                    std::all_of(d.begin() + std::min(qsizetype(corte), d.size()), d.end(),
+                                                [](QChar c) { return c == u'0'; })) {
+        qint64 bruto = 0;
+        for (qint64 k = 0; k < corte; ++k)
+            bruto = bruto * 10 + (k < d.size() ? d[qsizetype(k)].unicode() - u'0' : 0);
+        return qz::Currency::fromRaw(negativo ? -bruto : bruto);
+    }
     QString texto;
     texto.reserve(d.size() + 12);
     if (p <= 0) {

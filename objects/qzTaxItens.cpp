@@ -101,7 +101,7 @@ void TqzTaxItens::LoadFromDataset(qz::db::Table &MovEstTax) {
         NewItem()->LoadFromDataset(MovEstTax);
 }
 
-void TqzTaxItens::SaveToDataset(qz::db::Table &MovEstTax) const {
+void TqzTaxItens::SaveToDataset(qz::db::Table &MovEstTax, bool aMovimentoNovo) const {
     if (!FIME || FIME->imID < 1)
         throw std::runtime_error("FIME.imID tem que ser salvo primeiro ... imID tem que ser maior que 0");
     if (DebugLigado())
@@ -115,13 +115,16 @@ void TqzTaxItens::SaveToDataset(qz::db::Table &MovEstTax) const {
     std::vector<std::pair<std::int64_t, const TqzTaxItem *>> editar;
     std::vector<std::int64_t> apagar;
     std::vector<std::uint32_t> mantidos;
-    for (MovEstTax.first(); !MovEstTax.eof(); MovEstTax.next()) {
-        const auto taxId = std::uint32_t(MovEstTax.field(QStringLiteral("tax_id")).asInt64());
-        if (const TqzTaxItem *linha = FindTaxId(taxId)) {
-            editar.emplace_back(MovEstTax.rowId(), linha);
-            mantidos.push_back(taxId);
-        } else {
-            apagar.push_back(MovEstTax.rowId());
+    // A movement inserted just now under a key never used before has no stored rows to match.
+    if (!aMovimentoNovo) {
+        for (MovEstTax.first(); !MovEstTax.eof(); MovEstTax.next()) {
+            const auto taxId = std::uint32_t(MovEstTax.field(QStringLiteral("tax_id")).asInt64());
+            if (const TqzTaxItem *linha = FindTaxId(taxId)) {
+                editar.emplace_back(MovEstTax.rowId(), linha);
+                mantidos.push_back(taxId);
+            } else {
+                apagar.push_back(MovEstTax.rowId());
+            }
         }
     }
     for (const auto &[row, linha] : editar) {

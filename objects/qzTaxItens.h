@@ -67,8 +67,9 @@ public:
     // Rebuilds the lines from the item's stored movest_tax rows (none when imID < 1).
     void LoadFromDataset(qz::db::Table &MovEstTax);
     // Makes the item's stored movest_tax rows match the lines: rows of a tax kept are edited, the others
-    // deleted, and lines without a row appended. The item must be stored first (imID > 0).
-    void SaveToDataset(qz::db::Table &MovEstTax) const;
+    // deleted, and lines without a row appended. The item must be stored first (imID > 0); aMovimentoNovo:
+    // its row was inserted just now, under a key the table never gave before.
+    void SaveToDataset(qz::db::Table &MovEstTax, bool aMovimentoNovo = false) const;
     // The item's imTax_incluido and imTax_incluir (0 when the item is exempt) from the lines.
     void RecalcTax();
 

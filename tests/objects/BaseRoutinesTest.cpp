@@ -133,6 +133,15 @@ TEST(BaseNumeros, LocaleFreeFormRoundTrips) {
     EXPECT_EQ(StrToFloatPonto(QStringLiteral("abc")), 0);
     EXPECT_EQ(StrToFloatPonto(QStringLiteral("1E")), 0);
     EXPECT_EQ(StrToFloatPonto(QString()), 0);
+    // Signs, bare points and texts at the ends of the double's range read as the nearest double, or 0.
+    EXPECT_EQ(StrToFloatPonto(QStringLiteral("+2.5")), 2.5);
+    EXPECT_EQ(StrToFloatPonto(QStringLiteral(".5")), 0.5);
+    EXPECT_EQ(StrToFloatPonto(QStringLiteral("5.")), 5);
+    EXPECT_EQ(StrToFloatPonto(QStringLiteral(" 1.79769313486232E+0308")), 0) << "beyond the largest double";
+    EXPECT_EQ(StrToFloatPonto(QStringLiteral(" 1.79769313486231E+0308")), 1.79769313486231e308);
+    EXPECT_EQ(StrToFloatPonto(QStringLiteral("1E-400")), 0);
+    EXPECT_EQ(StrToFloatPonto(QStringLiteral("0.1")), 0.1);
+    EXPECT_DOUBLE_EQ(StrToFloatPonto(QString(70, u'1') + QStringLiteral("E-60")), 1111111111.1111111);
 }
 
 TEST(BaseNumeros, FixedFormsRoundOnTheDecimalValue) {

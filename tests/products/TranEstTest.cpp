@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QToolBar>
@@ -508,6 +509,17 @@ TEST_P(TranEstLoja, TheBarFitsA1024PixelWindowAndOverflowsBelow) {
         if (e->objectName() == QLatin1String("cmCfg")) opcoes = e;
     }
     EXPECT_EQ(entradas, excedente);
+    if (!telas.isEmpty() && GetParam() == DbKind::Sqlite) {
+        menu->popup(f.mapToGlobal(QPoint(f.width() - 20, 40)));
+        QApplication::processEvents();
+        QPixmap tela = f.grab();
+        QPainter(&tela).drawPixmap(f.width() - menu->width(), 40, menu->grab());
+        EXPECT_TRUE(tela.save(QDir(telas).filePath(QStringLiteral("transacoes-estoque-520-excedente.png"))));
+        menu->hide();
+        // Opening made the entries again.
+        for (QAction *e : menu->actions())
+            if (e->objectName() == QLatin1String("cmCfg")) opcoes = e;
+    }
     ASSERT_TRUE(opcoes);
     EXPECT_EQ(opcoes->text(), QString::fromUtf8("Opções"));
     auto guardado = TfbTranEst::EditaOpcoes();

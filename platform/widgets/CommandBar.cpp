@@ -21,8 +21,22 @@ CommandBar::CommandBar(const QString &name, QWidget *parent) : QToolBar(parent) 
 
 bool CommandBar::event(QEvent *e) {
     const bool r = QToolBar::event(e);
-    // A new parent may give the bar a new overflow menu.
-    if (e->type() == QEvent::ParentChange) watchOverflow();
+    switch (e->type()) {
+    case QEvent::ParentChange:
+        // A new parent may give the bar a new overflow menu.
+        watchOverflow();
+        break;
+    case QEvent::Resize:
+    case QEvent::LayoutRequest:
+    case QEvent::Show:
+        // The toolkit's layout, run just before, disables the overflow button when only buttons are left
+        // out, since it lists none of them; here they are listed.
+        if (m_overflow)
+            if (auto *ext = qobject_cast<QToolButton *>(m_overflow->parentWidget())) ext->setEnabled(true);
+        break;
+    default:
+        break;
+    }
     return r;
 }
 

@@ -500,6 +500,9 @@ TEST_P(TranEstLoja, TheBarFitsA1024PixelWindowAndOverflowsBelow) {
     ASSERT_TRUE(excedente.contains(QStringLiteral("cmCfg")));
     QMenu *menu = f.BarMgrBar1->overflowMenu();
     ASSERT_TRUE(menu);
+    auto *mais = barra.findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_TRUE(mais);
+    EXPECT_TRUE(mais->isVisible() && mais->isEnabled());
     emit menu->aboutToShow();
     QStringList entradas;
     QAction *opcoes = nullptr;

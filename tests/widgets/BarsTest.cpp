@@ -189,6 +189,9 @@ TEST(CommandBarTest, ButtonsWithoutRoomAreEntriesOfTheOverflowMenu) {
     janela.resize(320, 200);
     janela.show();
     QApplication::processEvents();
+    auto *mais = bar->findChild<QToolButton *>("qt_toolbar_ext_button");
+    ASSERT_TRUE(mais);
+    EXPECT_TRUE(mais->isVisible() && mais->isEnabled()) << "the overflow opens";
     const QList<QAction *> excedente = entradas();
     QStringList textos;
     for (QAction *a : excedente)

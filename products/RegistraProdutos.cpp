@@ -50,6 +50,15 @@ void RegistraProdutos() {
     };
     g.ZerarEstoque = [](qz::db::Table &aTab) { TFerramentasProdutos::cmZerarEstoque(dadosAbertos(), aTab); };
     g.TranProdEst = [] { return &ClasseFrm<TfbTranEst>(); };
+    // A purchase's labels come from the product list of the container the stock list is a tab of.
+    TfbTranEst::GerarEtq() = [](QWidget *aDe, std::int32_t aTran) {
+        for (QWidget *w = aDe; w; w = w->parentWidget())
+            if (auto *c = qobject_cast<TfbProdEst *>(w)) {
+                c->GerarEtq(aTran);
+                return;
+            }
+        throw EVeltrin(QString::fromUtf8("A lista de produtos não está aberta."));
+    };
     g.Rejeitados = [] { return &ClasseFrm<TfbTranRej>(); };
     g.Validades = [] { return &ClasseFrm<TfrmProdutoValidade>(); };
     g.Inventarios = [] { return &ClasseFrm<TfrmInventario>(); };

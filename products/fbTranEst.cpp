@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -12,10 +13,12 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "objects/CatalogoDireitos.h"
 #include "objects/TipoTran.h"
 #include "objects/qzConfig.h"
+#include "objects/qzErros.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataGrid.h"
@@ -25,6 +28,7 @@
 #include "printing/qzaDMComp.h"
 #include "printing/qzaFrmConfigRec.h"
 #include "products/NroDoc.h"
+#include "shell/BarraVisualizacao.h"
 #include "shell/CelulasTran.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
@@ -110,6 +114,11 @@ std::function<void(QWidget *)> &TfbTranEst::EditaOpcoes() {
     return slot;
 }
 
+std::function<void(QWidget *, std::int32_t)> &TfbTranEst::GerarEtq() {
+    static std::function<void(QWidget *, std::int32_t)> slot;
+    return slot;
+}
+
 TfbTranEst::TfbTranEst(QWidget *AOwner) : TFrmBase(AOwner) {
     setObjectName(QStringLiteral("fbTranEst"));
     pcModos = new QStackedWidget(panPri);
@@ -125,8 +134,11 @@ TfbTranEst::TfbTranEst(QWidget *AOwner) : TFrmBase(AOwner) {
          GridColumn::make(QStringLiteral("TotalFinal"), QStringLiteral("Total"), 110),
          GridColumn::make(QStringLiteral("NroDoc"), QStringLiteral("Nro. Doc."), 90),
          GridColumn::make(QStringLiteral("Func"), QStringLiteral("Lançado por"), 110),
-         GridColumn::make(QStringLiteral("Obs"), QStringLiteral("Obs"), 160),
-         GridColumn::make(QStringLiteral("Cancelado"), QStringLiteral("Cancelado"), 95)});
+         GridColumn::make(QStringLiteral("Obs"), QString::fromUtf8("Observações"), 160),
+         GridColumn::make(QStringLiteral("Cancelado"), QStringLiteral("Cancelado"), 95),
+         GridColumn::make(QStringLiteral("CanceladoPor"), QStringLiteral("Cancelado por"), 110),
+         GridColumn::make(QStringLiteral("CanceladoEm"), QStringLiteral("Cancelado Em"), 130,
+                          QStringLiteral("dd/mm/yyyy hh:nn"))});
     gridDet = new qz::widgets::DataGrid(pcModos);
     gridDet->setObjectName(QStringLiteral("gridDet"));
     const QString qtd = QStringLiteral("#,##0.###");
@@ -141,6 +153,7 @@ TfbTranEst::TfbTranEst(QWidget *AOwner) : TFrmBase(AOwner) {
          GridColumn::make(QStringLiteral("Unitario"), QStringLiteral("Vl. Unitário"), 90),
          GridColumn::make(QStringLiteral("EstoquePost"), QStringLiteral("Saldo Estoque"), 100, qtd),
          GridColumn::make(QStringLiteral("Total"), QStringLiteral("Sub-Total"), 100),
+         GridColumn::make(QStringLiteral("Cancelado"), QStringLiteral("Cancelado"), 95),
          GridColumn::make(QStringLiteral("NroDoc"), QStringLiteral("Nro. Doc."), 90)});
     pcModos->addWidget(gridRes);
     pcModos->addWidget(gridDet);
@@ -156,33 +169,69 @@ TfbTranEst::TfbTranEst(QWidget *AOwner) : TFrmBase(AOwner) {
     for (const ItemMenu &m : kSaidas)
         connect(pmSaida->addAction(QString::fromUtf8(m.texto)), &QAction::triggered, this,
                 [this, t = m.tipo] { protegido([this, t] { NovaTransacao(t); }); });
-    cmEntrada =
-        BarMgrBar1->addDropDownButton(QStringLiteral("cmEntrada"), QStringLiteral("Entrada"), pmEntrada);
-    cmSaida = BarMgrBar1->addDropDownButton(QStringLiteral("cmSaida"), QStringLiteral("Saída"), pmSaida);
+    // Entries and exits lead the bar and the view's commands sit on a strip above the grids, so that the
+    // bar fits a narrow window; new postings come from the two menus, and nothing is deleted here.
+    using qz::widgets::CommandBar;
+    CommandBar::showItem(cmNovo, false);
+    CommandBar::showItem(cmApagar, false);
+    const auto menu = [this](const QString &aNome, const QString &aCaption, QMenu *aMenu) {
+        QToolButton *b = BarMgrBar1->insertLargeButton(cmEditar, aNome, aCaption);
+        b->setMenu(aMenu);
+        b->setPopupMode(QToolButton::InstantPopup);
+        return b;
+    };
+    cmEntrada = menu(QStringLiteral("cmEntrada"), QStringLiteral("Entrada"), pmEntrada);
+    cmSaida = menu(QStringLiteral("cmSaida"), QStringLiteral("Saída"), pmSaida);
     cmEditar->setText(QStringLiteral("Editar"));
-    cmCancelar = BarMgrBar1->addLargeButton(QStringLiteral("cmCancelar"), QStringLiteral("&Cancelar"));
-    cmRetornarRemessa =
-        BarMgrBar1->addLargeButton(QStringLiteral("cmRetornarRemessa"), QStringLiteral("Retornar Remessa"));
-    cmImprimirRecibo =
-        BarMgrBar1->addLargeButton(QStringLiteral("cmImprimirRecibo"), QStringLiteral("Imprimir Recibo"));
-    cmResumida = BarMgrBar1->addLargeButton(QStringLiteral("cmResumida"), QStringLiteral("Resumida"));
-    cmPorProduto = BarMgrBar1->addLargeButton(QStringLiteral("cmPorProduto"), QStringLiteral("por Produto"));
-    cmSalvarPDF = BarMgrBar1->addLargeButton(QStringLiteral("cmSalvarPDF"), QStringLiteral("Salvar PDF"));
-    cmCopiarChave = BarMgrBar1->addLargeButton(QStringLiteral("cmCopiarChave"),
-                                               QStringLiteral("Copiar Chave Documento Fiscal"));
-    BarMgrBar1->addWidget(
-        new QLabel(QStringLiteral("Quantidade de itens na lista de transações:  "), BarMgrBar1));
-    cmMaxItens = new QSpinBox(BarMgrBar1);
+    cmCancelar =
+        BarMgrBar1->insertLargeButton(cmAtualizar, QStringLiteral("cmCancelar"), QStringLiteral("&Cancelar"));
+    cmRetornarRemessa = BarMgrBar1->insertLargeButton(cmAtualizar, QStringLiteral("cmRetornarRemessa"),
+                                                      QStringLiteral("Retornar Remessa"));
+    cmImprimirRecibo = BarMgrBar1->insertLargeButton(cmAtualizar, QStringLiteral("cmImprimirRecibo"),
+                                                     QStringLiteral("Imprimir Recibo"));
+    cmGerarEtq = BarMgrBar1->insertLargeButton(cmAtualizar, QStringLiteral("cmGerarEtq"),
+                                               QStringLiteral("Gerar Etiquetas"));
+    for (QToolButton *b : {cmRetornarRemessa, cmGerarEtq})
+        CommandBar::showItem(b, false);
+
+    barraVis = new TBarraVisualizacao(kFormTranEst, panPri);
+    barraVis->AddRotulo(QString::fromUtf8("Visualização:"));
+    cmResumida = barraVis->AddAlternativa("cmResumida", QStringLiteral("Resumida"));
+    cmPorProduto = barraVis->AddAlternativa("cmPorProduto", QStringLiteral("por Produto"));
+    barraVis->AddEspaco();
+    cmExibir = barraVis->BotaoExibir();
+    pmExibir = barraVis->MenuExibir();
+    auto *modos = new QActionGroup(pmExibir);
+    cmResumido = pmExibir->addAction(QStringLiteral("Resumida"));
+    cmDetalhado = pmExibir->addAction(QStringLiteral("por Produto"));
+    for (auto [acao, nome] : {std::pair{cmResumido, "cmResumido"}, std::pair{cmDetalhado, "cmDetalhado"}}) {
+        acao->setObjectName(QLatin1String(nome));
+        acao->setCheckable(true);
+        modos->addAction(acao);
+    }
+    pmExibir->addSeparator();
+    cmCancelados =
+        barraVis->AddOpcao("mostrarcancelados", QString::fromUtf8("Mostrar transações canceladas"), false);
+    cmObs = barraVis->AddOpcao("cmObs", QString::fromUtf8("Mostrar Observações"), true);
+    cmDescTot = barraVis->AddOpcao("cmDescTot", QStringLiteral("Mostrar Desconto abaixo do Total"), true);
+    cmMeioPagTot = barraVis->AddOpcao(
+        "cmMeioPagTot", QString::fromUtf8("Mostrar ícone do Meio de Pagamento junto ao Total"), true);
+    cmMaxItens = new QSpinBox;
     cmMaxItens->setObjectName(QStringLiteral("cmMaxItens"));
     cmMaxItens->setRange(kMaxLinhasMin, kMaxLinhasMax);
     if (IFrameHost *h = FrameHost())
         FMaxLines = std::clamp(h->LeCfgFormInt(kFormTranEst, QStringLiteral("MaxLines"), 3), kMaxLinhasMin,
                                kMaxLinhasMax);
     cmMaxItens->setValue(FMaxLines);
-    BarMgrBar1->addWidget(cmMaxItens);
-    for (QToolButton *b : {cmResumida, cmPorProduto})
-        b->setCheckable(true);
-    cmResumida->setChecked(true);
+    cmMaxItensAcao =
+        barraVis->AddCampo(QString::fromUtf8("Quantidade de itens na lista de transações:  "), cmMaxItens);
+    cmSalvarPDF = barraVis->AddBotao("cmSalvarPDF", QStringLiteral("Salvar PDF"));
+    cmCopiarChave = barraVis->AddBotao("cmCopiarChave", QStringLiteral("Copiar Chave Documento Fiscal"));
+    barraVis->Termina();
+    auto *lay = qobject_cast<QVBoxLayout *>(panPri->layout());
+    lay->insertWidget(lay->indexOf(pcModos), barraVis);
+    IFrameHost *host = FrameHost();
+    AplicaModo(!host || host->LeCfgFormBool(kFormTranEst, QStringLiteral("modoresumido"), true));
 
     connect(cmEditar, &QToolButton::clicked, this, [this] { protegido([this] { cmEditarClick(); }); });
     connect(cmCancelar, &QToolButton::clicked, this, [this] { protegido([this] { cmCancelarClick(); }); });
@@ -193,6 +242,7 @@ TfbTranEst::TfbTranEst(QWidget *AOwner) : TFrmBase(AOwner) {
     connect(cmRetornarRemessa, &QToolButton::clicked, this,
             [this] { protegido([this] { cmRetornarRemessaClick(); }); });
     connect(cmCfg, &QToolButton::clicked, this, [this] { protegido([this] { cmCfgClick(); }); });
+    connect(cmGerarEtq, &QToolButton::clicked, this, [this] { protegido([this] { cmGerarEtqClick(); }); });
     connect(cmMaxItens, &QSpinBox::valueChanged, this,
             [this](int v) { protegido([this, v] { SetMaxLines(v); }); });
     for (auto *g : {gridRes, gridDet})
@@ -226,7 +276,8 @@ TfbTranEst::TfbTranEst(QWidget *AOwner) : TFrmBase(AOwner) {
         }
         if (campo == QLatin1String("TotalFinal")) {
             PintaCelulaTotal(celula, valor("TotalFinal").toString());
-            PintaIconesPagamento(*c.painter, c.rect, valor("ids_pagto").toString());
+            if (cmMeioPagTot->isChecked())
+                PintaIconesPagamento(*c.painter, c.rect, valor("ids_pagto").toString());
             return true;
         }
         if (campo == QLatin1String("StatusNFE")) return pintaStatus(*gridRes, c);
@@ -251,8 +302,22 @@ TfbTranEst::TfbTranEst(QWidget *AOwner) : TFrmBase(AOwner) {
                             {QStringLiteral("NomeTipo"), QStringLiteral("Tran"), QStringLiteral("DataHora"),
                              QStringLiteral("NomeCliente")});
     gridRes->setRowHeight(gridRes->fontMetrics().height() * FMaxLines + kAlturaExtraItens);
-    connect(cmResumida, &QToolButton::clicked, this, [this] { SetModoResumido(true); });
-    connect(cmPorProduto, &QToolButton::clicked, this, [this] { SetModoResumido(false); });
+    for (auto [botao, acao, resumido] :
+         {std::tuple{cmResumida, cmResumido, true}, std::tuple{cmPorProduto, cmDetalhado, false}}) {
+        connect(botao, &QToolButton::clicked, this,
+                [this, r = resumido] { protegido([this, r] { SetModoResumido(r); }); });
+        connect(acao, &QAction::triggered, this,
+                [this, r = resumido] { protegido([this, r] { SetModoResumido(r); }); });
+    }
+    connect(cmCancelados, &QAction::toggled, this, [this] { protegido([this] { FiltraDados(); }); });
+    connect(cmObs, &QAction::toggled, this, [this] { AjustaTela(); });
+    for (QAction *a : {cmDescTot, cmMeioPagTot})
+        connect(a, &QAction::toggled, this, [this] {
+            protegido([this] {
+                CarregaResumo();
+                gridRes->tableView()->viewport()->update();
+            });
+        });
     for (auto *g : {gridRes, gridDet})
         connect(g, &qz::widgets::DataGrid::rowActivated, this,
                 [this] { protegido([this] { cmEditarClick(); }); });
@@ -263,10 +328,34 @@ bool TfbTranEst::ModoResumido() const {
 }
 
 void TfbTranEst::SetModoResumido(bool aResumido) {
+    if (IFrameHost *h = FrameHost())
+        h->GravaCfgFormBool(kFormTranEst, QStringLiteral("modoresumido"), aResumido);
+    const qz::widgets::UpdatesLock trava(this);
+    AplicaModo(aResumido);
+    FiltraDados();
+}
+
+void TfbTranEst::AplicaModo(bool aResumido) {
     pcModos->setCurrentIndex(aResumido ? 0 : 1);
     cmResumida->setChecked(aResumido);
     cmPorProduto->setChecked(!aResumido);
-    FiltraDados();
+    (aResumido ? cmResumido : cmDetalhado)->setChecked(true);
+    // The line count, the total's lines and the notes belong to the summary.
+    for (QAction *a : {cmDescTot, cmMeioPagTot, cmObs, cmMaxItensAcao})
+        a->setEnabled(aResumido);
+    cmMaxItens->setEnabled(aResumido);
+}
+
+void TfbTranEst::AjustaTela() {
+    const bool cancelados = cmCancelados->isChecked();
+    gridRes->setColumnVisible(QStringLiteral("Obs"), cmObs->isChecked());
+    for (const char *c : {"Cancelado", "CanceladoPor", "CanceladoEm"})
+        gridRes->setColumnVisible(QLatin1String(c), cancelados);
+    gridDet->setColumnVisible(QStringLiteral("Cancelado"), cancelados);
+}
+
+TOpcoesTotal TfbTranEst::OpcoesTotal() const {
+    return {cmDescTot->isChecked(), cmMeioPagTot->isChecked()};
 }
 
 qz::widgets::DataGrid *TfbTranEst::GetGrid() {
@@ -274,18 +363,18 @@ qz::widgets::DataGrid *TfbTranEst::GetGrid() {
 }
 
 GridSnapshot TfbTranEst::Resumo(qz::db::Database &aDb, int aMaxLinhas, const QSet<std::int32_t> &aExpandidos,
-                                bool aDescTot) {
+                                const TOpcoesTotal &aTotal, bool aCancelados) {
     qz::db::Query q(aDb);
     const QString tipos = tiposEstoque(nullptr);
     q.setSql(
         QStringLiteral(
             "select t.ID, t.UID, t.Tipo, tt.Nome, t.DataHora, c.Nome, t.ChaveNFE, t.TotLiq, t.Func, "
             "t.Obs, t.Cancelado, t.Descricao, t.TotalFinal, t.Total, t.Desconto, t.OutDesp, t.StatusNFE, "
-            "t.ids_pagto "
+            "t.ids_pagto, t.CanceladoPor, t.CanceladoEm "
             "from Tran t left join TipoTran tt on tt.Tipo = t.Tipo left join "
-            "Cliente c on c.ID = t.Cliente where t.PagPend = :nao and t.Tipo in (%1) order by "
+            "Cliente c on c.ID = t.Cliente where t.PagPend = :nao and t.Tipo in (%1)%2 order by "
             "t.DataHora desc, t.ID desc")
-            .arg(tipos));
+            .arg(tipos, aCancelados ? QString() : QStringLiteral(" and t.Cancelado = :nao")));
     tiposEstoque(&q);
     q.setParam(QStringLiteral("nao"), false);
     q.open();
@@ -307,9 +396,9 @@ GridSnapshot TfbTranEst::Resumo(qz::db::Database &aDb, int aMaxLinhas, const QSe
                                   {QStringLiteral("DescricaoCompleta"), FieldType::WideMemo},
                                   {QStringLiteral("TotalFinal"), FieldType::WideString, 200},
                                   {QStringLiteral("StatusNFE"), FieldType::UInt8},
-                                  {QStringLiteral("ids_pagto"), FieldType::WideString, 100}};
-    // The payment kinds' pictures go down the total cell, a line for each.
-    const TOpcoesTotal opcoes{aDescTot, true};
+                                  {QStringLiteral("ids_pagto"), FieldType::WideString, 100},
+                                  {QStringLiteral("CanceladoPor"), FieldType::WideString, 30},
+                                  {QStringLiteral("CanceladoEm"), FieldType::DateTime}};
     std::vector<GridSnapshot::Row> linhas;
     for (; !q.eof(); q.next()) {
         const QString chave = q.field(6).asString();
@@ -323,13 +412,13 @@ GridSnapshot TfbTranEst::Resumo(qz::db::Database &aDb, int aMaxLinhas, const QSe
              q.field(9).value(), q.field(10).value(),
              QVariant(DescricaoVisivel(itens, aMaxLinhas, aExpandidos.contains(id))), QVariant(itens),
              QVariant(TextoTotal(q.field(12).asCurrency(), q.field(13).asCurrency(), q.field(14).asCurrency(),
-                                 q.field(17).asString(), opcoes, q.field(15).asCurrency())),
-             q.field(16).value(), q.field(17).value()});
+                                 q.field(17).asString(), aTotal, q.field(15).asCurrency())),
+             q.field(16).value(), q.field(17).value(), q.field(18).value(), q.field(19).value()});
     }
     return GridSnapshot(std::move(campos), std::move(linhas));
 }
 
-GridSnapshot TfbTranEst::Detalhe(qz::db::Database &aDb) {
+GridSnapshot TfbTranEst::Detalhe(qz::db::Database &aDb, bool aCancelados) {
     qz::db::Query q(aDb);
     const QString tipos = tiposEstoque(nullptr);
     q.setSql(
@@ -340,9 +429,9 @@ GridSnapshot TfbTranEst::Detalhe(qz::db::Database &aDb) {
             "on "
             "p.ID = m.Produto left join Cliente c on c.ID = t.Cliente where m.ComboFilho = :nao and "
             "t.PagPend "
-            "= :nao and m.TipoTran in (%1) order "
+            "= :nao and m.TipoTran in (%1)%2 order "
             "by m.DataHora desc, m.ID desc")
-            .arg(tipos));
+            .arg(tipos, aCancelados ? QString() : QStringLiteral(" and m.Cancelado = :nao")));
     tiposEstoque(&q);
     q.setParam(QStringLiteral("nao"), false);
     q.open();
@@ -360,7 +449,8 @@ GridSnapshot TfbTranEst::Detalhe(qz::db::Database &aDb) {
                                   {QStringLiteral("NroDoc"), FieldType::Int64},
                                   {QStringLiteral("ChaveDoc"), FieldType::WideString, 44},
                                   {QStringLiteral("StatusNFE"), FieldType::UInt8},
-                                  {QStringLiteral("NomeCliente"), FieldType::WideString, 60}};
+                                  {QStringLiteral("NomeCliente"), FieldType::WideString, 60},
+                                  {QStringLiteral("Cancelado"), FieldType::Bool}};
     std::vector<GridSnapshot::Row> linhas;
     for (; !q.eof(); q.next()) {
         const double quant = q.field(5).asDouble();
@@ -373,7 +463,7 @@ GridSnapshot TfbTranEst::Detalhe(qz::db::Database &aDb) {
                           q.field(4).value(), QVariant(fator), q.field(7).value(),
                           QVariant(move ? antes + fator : antes), q.field(9).value(),
                           nro ? QVariant(qlonglong(nro)) : QVariant(), QVariant(chave), q.field(12).value(),
-                          q.field(13).value()});
+                          q.field(13).value(), q.field(10).value()});
     }
     return GridSnapshot(std::move(campos), std::move(linhas));
 }
@@ -381,8 +471,11 @@ GridSnapshot TfbTranEst::Detalhe(qz::db::Database &aDb) {
 void TfbTranEst::FiltraDados() {
     TDados *d = TDados::Dados();
     if (!d || !d->DBAberto()) return;
+    AjustaTela();
     qz::widgets::DataGrid *g = GetGrid();
-    g->setSnapshot(ModoResumido() ? Resumo(d->Db(), FMaxLines, FExpandidos) : Detalhe(d->Db()));
+    const bool cancelados = cmCancelados->isChecked();
+    g->setSnapshot(ModoResumido() ? Resumo(d->Db(), FMaxLines, FExpandidos, OpcoesTotal(), cancelados)
+                                  : Detalhe(d->Db(), cancelados));
     if (g->model()->rowCount() > 0) g->setCurrentDataRow(0);
     AtualizaBotoes();
 }
@@ -391,7 +484,7 @@ void TfbTranEst::CarregaResumo() {
     TDados *d = TDados::Dados();
     if (!d || !d->DBAberto()) return;
     const int linha = gridRes->currentDataRow();
-    gridRes->setSnapshot(Resumo(d->Db(), FMaxLines, FExpandidos));
+    gridRes->setSnapshot(Resumo(d->Db(), FMaxLines, FExpandidos, OpcoesTotal(), cmCancelados->isChecked()));
     if (gridRes->model()->rowCount() > 0) gridRes->setCurrentDataRow(std::max(linha, 0));
     AtualizaBotoes();
 }
@@ -438,14 +531,15 @@ void TfbTranEst::AtualizaBotoes() {
     const int tipo = TipoAtual();
     const bool linha = TranAtual() != 0;
     cmImprimirRecibo->setEnabled(linha);
-    cmImprimirRecibo->setVisible(tipo != ttAjusteCusto);
-    cmRetornarRemessa->setVisible(tipo == ttRemessaConserto || tipo == ttRemessaDemo);
+    using qz::widgets::CommandBar;
+    CommandBar::showItem(cmImprimirRecibo, tipo != ttAjusteCusto);
+    CommandBar::showItem(cmRetornarRemessa, tipo == ttRemessaConserto || tipo == ttRemessaDemo);
+    CommandBar::showItem(cmGerarEtq, tipo == ttCompra);
     static const QSet<int> comPDF{ttVenda,           ttDevFornecedor, ttTransfSaida, ttEstornoVenda,
                                   ttRemessaConserto, ttRemessaDemo,   kTipoPDF26,    ttOutrasSaidas,
                                   ttBonificacao,     ttUsoConsumo};
     cmSalvarPDF->setVisible(comPDF.contains(tipo));
     cmCopiarChave->setVisible(GetGrid()->currentValue(QStringLiteral("ChaveDoc")).toString().size() == 44);
-    cmMaxItens->setEnabled(ModoResumido());
 }
 
 void TfbTranEst::AtualizaDireitos() {
@@ -529,6 +623,18 @@ void TfbTranEst::cmRetornarRemessaClick() {
         return;
     }
     GerarNFeRetRemessa()(id);
+}
+
+void TfbTranEst::cmGerarEtqClick() {
+    const std::int32_t id = TranAtual();
+    if (!id) return;
+    if (GetGrid()->currentValue(QStringLiteral("Cancelado")).toBool())
+        throw EVeltrin(QString::fromUtf8("Não é possivel gerar etiquetas para uma compra cancelada."));
+    if (!GerarEtq()) {
+        MsgInfo(QString::fromUtf8("A geração de etiquetas ainda não está disponível neste programa."));
+        return;
+    }
+    GerarEtq()(this, id);
 }
 
 void TfbTranEst::cmCopiarChaveClick() {

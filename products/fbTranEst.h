@@ -9,9 +9,12 @@
 #include <QSet>
 
 #include "platform/widgets/GridSnapshot.h"
+#include "shell/CelulasTran.h"
 #include "shell/ufmFormBase.h"
 
+class QAction;
 class QMenu;
+class TBarraVisualizacao;
 class QSpinBox;
 class QStackedWidget;
 class QToolButton;
@@ -34,13 +37,15 @@ public:
     bool ModoResumido() const;
     void SetModoResumido(bool aResumido);
 
-    // Transactions of the stock-moving types, not pending payment, newest first; the item lines cut to
-    // aMaxLinhas unless the transaction is in aExpandidos, the total with its second line.
+    // Transactions of the stock-moving types, not pending payment, newest first, the cancelled ones only
+    // with aCancelados; the item lines cut to aMaxLinhas unless the transaction is in aExpandidos, the total
+    // with the lines that aTotal asks for.
     static qz::widgets::GridSnapshot Resumo(qz::db::Database &aDb, int aMaxLinhas = 3,
-                                            const QSet<std::int32_t> &aExpandidos = {}, bool aDescTot = true);
-    // Item lines of those transactions, kit components left out, with the signed quantity and the stock
-    // after each.
-    static qz::widgets::GridSnapshot Detalhe(qz::db::Database &aDb);
+                                            const QSet<std::int32_t> &aExpandidos = {},
+                                            const TOpcoesTotal &aTotal = {}, bool aCancelados = false);
+    // Item lines of those transactions, kit components left out (the cancelled ones only with
+    // aCancelados), with the signed quantity and the stock after each.
+    static qz::widgets::GridSnapshot Detalhe(qz::db::Database &aDb, bool aCancelados = false);
 
     // Cancelling a transaction (ID, ask first); true when cancelled. Empty: the command says so.
     static std::function<bool(std::int32_t, bool)> &CancelaTran();
@@ -48,6 +53,8 @@ public:
     static std::function<void(std::int32_t)> &GerarNFeRetRemessa();
     // The options dialog of this list (the owner window). Empty: the command says so.
     static std::function<void(QWidget *)> &EditaOpcoes();
+    // The labels of a purchase (the list asking, the transaction's ID). Empty: the command says so.
+    static std::function<void(QWidget *, std::int32_t)> &GerarEtq();
 
     // How many item lines a collapsed row shows (1 to 999), kept in the form's settings.
     int MaxLines() const { return FMaxLines; }
@@ -62,20 +69,31 @@ public:
     void cmImprimirReciboClick();
     void cmSalvarPDFClick();
     void cmRetornarRemessaClick();
+    void cmGerarEtqClick();
     void cmCfgClick();
     void NovaTransacao(int aTipo);
     // The buttons that depend on the current row.
     void AtualizaBotoes();
 
+    // Shows the columns that the display switches ask for.
+    void AjustaTela();
+
     QStackedWidget *pcModos;
     qz::widgets::DataGrid *gridRes;
     qz::widgets::DataGrid *gridDet;
-    QToolButton *cmEntrada, *cmSaida, *cmCancelar, *cmRetornarRemessa, *cmImprimirRecibo, *cmResumida,
-        *cmPorProduto, *cmSalvarPDF, *cmCopiarChave;
+    QToolButton *cmEntrada, *cmSaida, *cmCancelar, *cmRetornarRemessa, *cmImprimirRecibo, *cmGerarEtq,
+        *cmResumida, *cmPorProduto, *cmSalvarPDF, *cmCopiarChave, *cmExibir;
     QSpinBox *cmMaxItens;
-    QMenu *pmEntrada, *pmSaida;
+    QMenu *pmEntrada, *pmSaida, *pmExibir;
+    // The view strip above the grids and the display switches of its "Exibir", each kept under its key;
+    // cmMaxItensAcao holds the line count.
+    TBarraVisualizacao *barraVis;
+    QAction *cmResumido, *cmDetalhado, *cmCancelados, *cmObs, *cmDescTot, *cmMeioPagTot, *cmMaxItensAcao;
 
 private:
+    // The page, the mode buttons and the switches that act on the summary only, without reading the rows.
+    void AplicaModo(bool aResumido);
+    TOpcoesTotal OpcoesTotal() const;
     // The current row's transaction: its ID, UID text and type (0, empty, 0 when none).
     std::int32_t TranAtual() const;
     QString UIDAtual() const;

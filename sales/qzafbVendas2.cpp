@@ -6,9 +6,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QPainter>
-#include <QSignalBlocker>
 #include <QStackedWidget>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -41,6 +39,7 @@
 #include "sales/ReciboVendas.h"
 #include "sales/RegraPagamentoVendas.h"
 #include "sales/qzsEmailVenda.h"
+#include "shell/BarraVisualizacao.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
 #include "shell/ImagensStatusNFE.h"
@@ -88,17 +87,6 @@ std::unique_ptr<qz::db::Table> tranPorID(TDados &d, std::int32_t id) {
     if (!t->findKey({Variant(id)}))
         throw EVeltrin(QStringLiteral("Erro localizando transação ") + QString::number(id));
     return t;
-}
-
-// A button of a toolbar shows and hides through its action there; any other through itself.
-void mostra(QWidget *aBotao, bool aVisivel) {
-    if (auto *barra = qobject_cast<QToolBar *>(aBotao->parentWidget()))
-        for (QAction *a : barra->actions())
-            if (barra->widgetForAction(a) == aBotao) {
-                a->setVisible(aVisivel);
-                return;
-            }
-    aBotao->setVisible(aVisivel);
 }
 
 // Focuses the first row whose aCampo is aID, when the grid shows one. With a key that names one row, the
@@ -152,19 +140,11 @@ TfbVendas2::TfbVendas2(QWidget *AOwner) : TFrmBase(AOwner) {
     if (IFrameHost *h = FrameHost()) {
         MaxLines =
             std::clamp(h->LeCfgFormInt(kForm, QStringLiteral("MaxLines"), 3), kMaxLinhasMin, kMaxLinhasMax);
-        MostrarCancelados = h->LeCfgFormBool(kForm, QStringLiteral("mostrarcancelados"), false);
-        MostrarDevolucoes = h->LeCfgFormBool(kForm, QStringLiteral("cmMostrarDev"), true);
         FResumido = h->LeCfgFormBool(kForm, QStringLiteral("modoresumido"), true);
-        for (QAction *a : {cmObs, cmDescTot, cmMeioPagTot, cmMostrarFin, cmMostrarComissao}) {
-            const QSignalBlocker b(a);
-            a->setChecked(h->LeCfgFormBool(kForm, a->objectName(), true));
-        }
     }
-    for (auto [a, v] :
-         {std::pair{cmCancelados, MostrarCancelados}, std::pair{cmMostrarDev, MostrarDevolucoes}}) {
-        const QSignalBlocker b(a);
-        a->setChecked(v);
-    }
+    // The switches were read with the bar.
+    MostrarCancelados = cmCancelados->isChecked();
+    MostrarDevolucoes = cmMostrarDev->isChecked();
     cmTodosCaixas->setChecked(IniLocal().value(kForm + QStringLiteral(".cmTodosCaixas")) ==
                               QLatin1String("1"));
     cmSoCaixaAtual->setChecked(!cmTodosCaixas->isChecked());
@@ -343,49 +323,28 @@ void TfbVendas2::CriaBotoes() {
     cmNovo->setToolTip(QStringLiteral("Pedido - F4"));
     cmNovo->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     cmEditar->setToolTip(QStringLiteral("Editar Venda"));
-    mostra(cmApagar, false);
+    qz::widgets::CommandBar::showItem(cmApagar, false);
     cmCancelar =
         BarMgrBar1->insertLargeButton(cmAtualizar, QStringLiteral("cmCancelar"), QStringLiteral("&Cancelar"));
     cmImpRecibo = BarMgrBar1->insertLargeButton(cmAtualizar, QStringLiteral("cmImpRecibo"),
                                                 QStringLiteral("Imprimir Recibo"));
     cmImpPedido = BarMgrBar1->insertLargeButton(cmAtualizar, QStringLiteral("cmImpPedido"),
                                                 QStringLiteral("Imprimir Pedido"));
-    mostra(cmCfg, true);
+    qz::widgets::CommandBar::showItem(cmCfg, true);
 
-    auto *barra = new QWidget(tsVendas);
-    auto *lay = new QHBoxLayout(barra);
-    lay->setContentsMargins(4, 2, 4, 2);
-    const auto botao = [barra, lay](const char *nome, const QString &caption) {
-        auto *b = new QToolButton(barra);
-        b->setObjectName(QLatin1String(nome));
-        b->setText(caption);
-        b->setCheckable(true);
-        b->setAutoExclusive(true);
-        lay->addWidget(b);
-        return b;
-    };
-    cmRes = botao("cmRes", QStringLiteral("Resumida"));
-    cmDet = botao("cmDet", QString::fromUtf8("por Produto"));
-    lay->addSpacing(16);
-    cmSoCaixaAtual = botao("cmSoCaixaAtual", QStringLiteral("Vendas do caixa atual"));
-    cmTodosCaixas = botao("cmTodosCaixas", QStringLiteral("Todas vendas"));
+    auto *barra = new TBarraVisualizacao(kForm, tsVendas);
+    cmRes = barra->AddAlternativa("cmRes", QStringLiteral("Resumida"));
+    cmDet = barra->AddAlternativa("cmDet", QString::fromUtf8("por Produto"));
+    barra->AddEspaco();
     // The two pairs exclude within themselves only.
-    cmSoCaixaAtual->setAutoExclusive(false);
-    cmTodosCaixas->setAutoExclusive(false);
-    lay->addSpacing(16);
+    cmSoCaixaAtual = barra->AddAlternativa("cmSoCaixaAtual", QStringLiteral("Vendas do caixa atual"), false);
+    cmTodosCaixas = barra->AddAlternativa("cmTodosCaixas", QStringLiteral("Todas vendas"), false);
+    barra->AddEspaco();
     CriaOpcoesExibir(barra);
-    lay->addWidget(cmExibir);
-    const auto botaoAcao = [barra, lay](const char *nome, const QString &caption) {
-        auto *b = new QToolButton(barra);
-        b->setObjectName(QLatin1String(nome));
-        b->setText(caption);
-        lay->addWidget(b);
-        return b;
-    };
-    cmEmail = botaoAcao("cmEmail", QStringLiteral("Enviar por E-mail"));
-    cmRyoshusho = botaoAcao("cmRyoshusho", QStringLiteral("Imprimir Ryoshusho"));
-    cmSalvarPDF = botaoAcao("cmSalvarPDF", QStringLiteral("Salvar PDF"));
-    lay->addStretch();
+    cmEmail = barra->AddBotao("cmEmail", QStringLiteral("Enviar por E-mail"));
+    cmRyoshusho = barra->AddBotao("cmRyoshusho", QStringLiteral("Imprimir Ryoshusho"));
+    cmSalvarPDF = barra->AddBotao("cmSalvarPDF", QStringLiteral("Salvar PDF"));
+    barra->Termina();
     qobject_cast<QVBoxLayout *>(tsVendas->layout())->insertWidget(0, barra);
     cmRes->setChecked(FResumido);
     cmDet->setChecked(!FResumido);
@@ -974,39 +933,29 @@ bool TfbVendas2::PintaCelulaDetalhe(const qz::widgets::CellDrawInfo &c) {
     return true;
 }
 
-void TfbVendas2::CriaOpcoesExibir(QWidget *aBarra) {
-    pmExibir = new QMenu(aBarra);
-    pmExibir->setObjectName(QStringLiteral("pmExibir"));
-    const auto opcao = [this](const char *chave, const QString &caption) {
-        QAction *a = pmExibir->addAction(caption);
-        a->setObjectName(QLatin1String(chave));
-        a->setCheckable(true);
-        a->setChecked(true);
-        return a;
-    };
-    cmMostrarDev = opcao("cmMostrarDev", QString::fromUtf8("Mostrar devoluções na lista de vendas"));
-    cmCancelados = opcao("mostrarcancelados", QStringLiteral("Mostrar vendas canceladas"));
-    cmMostrarFin = opcao("cmMostrarFin", QStringLiteral("Mostrar informações de custo / lucro"));
-    cmMostrarComissao = opcao("cmMostrarComissao", QString::fromUtf8("Mostrar informações de comissão"));
-    cmObs = opcao("cmObs", QString::fromUtf8("Mostrar Observações"));
-    cmDescTot = opcao("cmDescTot", QStringLiteral("Mostrar Desconto abaixo do Total"));
-    cmMeioPagTot =
-        opcao("cmMeioPagTot", QString::fromUtf8("Mostrar ícone do Meio de Pagamento junto ao Total"));
+void TfbVendas2::CriaOpcoesExibir(TBarraVisualizacao *aBarra) {
+    cmExibir = aBarra->BotaoExibir();
+    pmExibir = aBarra->MenuExibir();
+    cmMostrarDev =
+        aBarra->AddOpcao("cmMostrarDev", QString::fromUtf8("Mostrar devoluções na lista de vendas"), true);
+    cmCancelados = aBarra->AddOpcao("mostrarcancelados", QStringLiteral("Mostrar vendas canceladas"), false);
+    cmMostrarFin =
+        aBarra->AddOpcao("cmMostrarFin", QStringLiteral("Mostrar informações de custo / lucro"), true);
+    cmMostrarComissao =
+        aBarra->AddOpcao("cmMostrarComissao", QString::fromUtf8("Mostrar informações de comissão"), true);
+    cmObs = aBarra->AddOpcao("cmObs", QString::fromUtf8("Mostrar Observações"), true);
+    cmDescTot = aBarra->AddOpcao("cmDescTot", QStringLiteral("Mostrar Desconto abaixo do Total"), true);
+    cmMeioPagTot = aBarra->AddOpcao(
+        "cmMeioPagTot", QString::fromUtf8("Mostrar ícone do Meio de Pagamento junto ao Total"), true);
     pmExibir->addSeparator();
     QAction *cores = pmExibir->addAction(QStringLiteral("Alterar layout das cores do Grid"));
     cores->setObjectName(QStringLiteral("cmCores"));
     connect(cores, &QAction::triggered, this, [this] { protegido([this] { EditaCores(FResumido); }); });
-    cmExibir = new QToolButton(aBarra);
-    cmExibir->setObjectName(QStringLiteral("cmExibir"));
-    cmExibir->setText(QStringLiteral("Exibir"));
-    cmExibir->setMenu(pmExibir);
-    cmExibir->setPopupMode(QToolButton::InstantPopup);
 
     for (QAction *a :
          {cmMostrarDev, cmCancelados, cmMostrarFin, cmMostrarComissao, cmObs, cmDescTot, cmMeioPagTot})
-        connect(a, &QAction::toggled, this, [this, a](bool aMarcado) {
-            protegido([this, a, aMarcado] {
-                if (IFrameHost *h = FrameHost()) h->GravaCfgFormBool(kForm, a->objectName(), aMarcado);
+        connect(a, &QAction::toggled, this, [this, a] {
+            protegido([this, a] {
                 MostrarCancelados = cmCancelados->isChecked();
                 MostrarDevolucoes = cmMostrarDev->isChecked();
                 AplicaOpcoesExibir();
@@ -1081,7 +1030,7 @@ TEntradaBotoes TfbVendas2::EntradaBotoes() const {
 void TfbVendas2::AjustaBotoes() {
     const TEstadoBotoes e = ::AjustaBotoes(EntradaBotoes());
     const auto aplica = [](QWidget *b, const TBotaoVendas &v) {
-        mostra(b, v.Visivel);
+        qz::widgets::CommandBar::showItem(b, v.Visivel);
         b->setEnabled(v.Habilitado);
     };
     aplica(cmVendaCaixa, e.VendaCaixa);

@@ -15,6 +15,7 @@ class QCheckBox;
 class QMenu;
 class QPainter;
 class QRect;
+class TBarraVisualizacao;
 struct TEntradaBotoes;
 namespace qz::widgets {
 struct CellDrawInfo;
@@ -101,7 +102,7 @@ private:
     bool PintaCelulaResumo(const qz::widgets::CellDrawInfo &c);
     bool PintaCelulaDetalhe(const qz::widgets::CellDrawInfo &c);
     void CriaBotoes();
-    void CriaOpcoesExibir(QWidget *aBarra);
+    void CriaOpcoesExibir(TBarraVisualizacao *aBarra);
     void AplicaOpcoesExibir();
     // The font colours of the sales views from table CoresGrid, and their editor.
     void CarregaCores();

@@ -1,13 +1,14 @@
 #include "platform/widgets/CommandBar.h"
 
+#include <QEvent>
 #include <QMenu>
-#include <QPointer>
 #include <QToolButton>
 
 namespace qz::widgets {
 
 namespace {
 const char *const kOwner = "qzOwner";
+const char *const kOverflowEntry = "qzOverflowEntry";
 } // namespace
 
 CommandBar::CommandBar(const QString &name, QWidget *parent) : QToolBar(parent) {
@@ -15,6 +16,66 @@ CommandBar::CommandBar(const QString &name, QWidget *parent) : QToolBar(parent) 
     setMovable(false);
     setFloatable(false);
     setIconSize(QSize(24, 24));
+    watchOverflow();
+}
+
+bool CommandBar::event(QEvent *e) {
+    const bool r = QToolBar::event(e);
+    switch (e->type()) {
+    case QEvent::ParentChange:
+        // A new parent may give the bar a new overflow menu.
+        watchOverflow();
+        break;
+    case QEvent::Resize:
+    case QEvent::LayoutRequest:
+    case QEvent::Show:
+        // The toolkit's layout, run just before, disables the overflow button when only buttons are left
+        // out, since it lists none of them; here they are listed.
+        if (m_overflow)
+            if (auto *ext = qobject_cast<QToolButton *>(m_overflow->parentWidget())) ext->setEnabled(true);
+        break;
+    default:
+        break;
+    }
+    return r;
+}
+
+QMenu *CommandBar::overflowMenu() const {
+    auto *ext = findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"), Qt::FindDirectChildrenOnly);
+    return ext ? ext->menu() : nullptr;
+}
+
+void CommandBar::watchOverflow() {
+    QMenu *m = overflowMenu();
+    if (!m || m == m_overflow) return;
+    m_overflow = m;
+    // The toolbar lists only plain actions there, and the bar's items are buttons.
+    connect(m, &QMenu::aboutToShow, this, [this] { fillOverflow(); });
+}
+
+void CommandBar::fillOverflow() {
+    QMenu *m = m_overflow;
+    if (!m) return;
+    for (QAction *a : m->actions())
+        if (a->property(kOverflowEntry).toBool()) {
+            m->removeAction(a);
+            a->deleteLater();
+        }
+    for (QAction *a : actions()) {
+        auto *b = qobject_cast<QToolButton *>(widgetForAction(a));
+        if (!b || !a->isVisible() || b->isVisible()) continue;
+        QAction *e = m->addAction(b->icon(), b->text().isEmpty() ? b->toolTip() : b->text());
+        e->setProperty(kOverflowEntry, true);
+        e->setObjectName(b->objectName());
+        e->setEnabled(b->isEnabled());
+        if (b->menu()) {
+            e->setMenu(b->menu());
+            continue;
+        }
+        e->setCheckable(b->isCheckable());
+        e->setChecked(b->isChecked());
+        connect(e, &QAction::triggered, b, [b] { b->click(); });
+    }
 }
 
 QToolButton *CommandBar::addLargeButton(const QString &name, const QString &caption, const QIcon &icon,
@@ -59,6 +120,16 @@ void CommandBar::addRightAlignment() {
 
 QToolButton *CommandBar::button(const QString &name) const {
     return findChild<QToolButton *>(name);
+}
+
+void CommandBar::showItem(QWidget *item, bool visible) {
+    if (auto *bar = qobject_cast<QToolBar *>(item->parentWidget()))
+        for (QAction *a : bar->actions())
+            if (bar->widgetForAction(a) == item) {
+                a->setVisible(visible);
+                return;
+            }
+    item->setVisible(visible);
 }
 
 void CommandBar::setItemOwner(QWidget *item, QObject *owner) {

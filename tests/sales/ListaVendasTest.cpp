@@ -610,6 +610,8 @@ TEST_P(ListaVendas, StockTransactionIsCancelledFromItsList) {
             .toBool();
     };
     TfbTranEst f;
+    // The cancelled transaction stays in sight.
+    f.cmCancelados->setChecked(true);
     f.AtualizaDireitos();
     ASSERT_TRUE(f.cmCancelar->isEnabled());
     const struct {

@@ -1,4 +1,5 @@
 // Bars, tabs, docking and the wait panel.
+#include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMainWindow>
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -153,6 +155,60 @@ TEST(CommandBarTest, DropDownButtonOpensItsMenuBelowItself) {
     QToolButton *b = bar.addDropDownButton("cmPeriodo", "Período", &menu);
     EXPECT_EQ(b->menu(), &menu);
     EXPECT_EQ(b->popupMode(), QToolButton::InstantPopup);
+}
+
+// A bar too narrow for its buttons lists the last ones in its overflow menu, with their captions, state and
+// menus; an entry clicks its button. A button hidden on purpose is no entry, and a wide bar has none.
+TEST(CommandBarTest, ButtonsWithoutRoomAreEntriesOfTheOverflowMenu) {
+    QMenu periodo;
+    periodo.addAction("Hoje");
+    QWidget janela;
+    auto *lay = new QVBoxLayout(&janela);
+    auto *bar = new CommandBar("BarraTabSheet", &janela);
+    lay->addWidget(bar);
+    lay->addStretch();
+    QStringList cliques, legendas;
+    for (int i = 0; i < 8; ++i) {
+        QToolButton *b =
+            bar->addLargeButton(QStringLiteral("cm%1").arg(i), QStringLiteral("Comando %1").arg(i));
+        QObject::connect(b, &QToolButton::clicked, [&cliques, b] { cliques << b->objectName(); });
+        if (i != 6) legendas << b->text();
+    }
+    bar->addDropDownButton("cmPeriodo", "Período", &periodo);
+    legendas << QStringLiteral("Período");
+    bar->button("cm7")->setEnabled(false);
+    CommandBar::showItem(bar->button("cm6"), false);
+    const auto entradas = [bar] {
+        QMenu *m = bar->overflowMenu();
+        EXPECT_TRUE(m);
+        if (!m) return QList<QAction *>();
+        emit m->aboutToShow();
+        return m->actions();
+    };
+
+    janela.resize(320, 200);
+    janela.show();
+    QApplication::processEvents();
+    auto *mais = bar->findChild<QToolButton *>("qt_toolbar_ext_button");
+    ASSERT_TRUE(mais);
+    EXPECT_TRUE(mais->isVisible() && mais->isEnabled()) << "the overflow opens";
+    const QList<QAction *> excedente = entradas();
+    QStringList textos;
+    for (QAction *a : excedente)
+        textos << a->text();
+    ASSERT_GE(textos.size(), 3);
+    ASSERT_LT(textos.size(), legendas.size());
+    EXPECT_EQ(textos, legendas.mid(legendas.size() - textos.size()));
+    EXPECT_EQ(excedente.last()->menu(), &periodo);
+    EXPECT_FALSE(excedente[textos.indexOf(QStringLiteral("Comando 7"))]->isEnabled());
+    EXPECT_TRUE(excedente.first()->isEnabled());
+    excedente.first()->trigger();
+    EXPECT_EQ(cliques, QStringList{excedente.first()->objectName()});
+    EXPECT_EQ(entradas().size(), excedente.size()) << "opened again, the same entries";
+
+    janela.resize(2000, 200);
+    QApplication::processEvents();
+    EXPECT_TRUE(entradas().isEmpty());
 }
 
 TEST(DockPanelsTest, LayoutSavedToAFileComesBack) {

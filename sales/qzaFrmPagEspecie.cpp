@@ -391,7 +391,17 @@ void TFrmPagEspecie::ValorEditado(QTableWidgetItem *aItem) {
     Desenha();
 }
 
+void TFrmPagEspecie::PostaValorDigitado() {
+    // F2 or a click on the button while an amount is still in its editor: the amount counts, as after Enter.
+    const QWidget *foco = QApplication::focusWidget();
+    if (!foco || !tvEsp->viewport()->isAncestorOf(foco)) return;
+    const int linha = tvEsp->currentRow(), coluna = tvEsp->currentColumn();
+    tvEsp->setCurrentCell(linha, ColDescr); // leaving the cell posts its editor
+    tvEsp->setCurrentCell(linha, coluna);
+}
+
 void TFrmPagEspecie::Salvar() {
+    PostaValorDigitado();
     if (!btnSalvar->isEnabled()) return;
     TModeloPagamento &m = *FModelo;
     switch (m.Salvar()) {

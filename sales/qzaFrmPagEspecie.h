@@ -82,6 +82,7 @@ private:
     void Desenha();
     void AtualizaResumo();
     void ValorEditado(QTableWidgetItem *aItem);
+    void PostaValorDigitado();
     void Salvar();
     void Desconto();
     void InsereLinha();

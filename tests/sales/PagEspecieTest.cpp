@@ -48,7 +48,7 @@ namespace {
 using widgets::BaseDialog;
 
 // Types an amount into a row of the payment grid as the cashier does: the row, the keys, Enter (which also
-// saves once the amount is covered) or Tab.
+// saves once the amount is covered), Tab, F2, or no key at all (the editor left open).
 void digita(TFrmPagEspecie &dlg, int linha, const QString &texto, Qt::Key fim = Qt::Key_Return) {
     dlg.tvEsp->setCurrentCell(linha, 1);
     QApplication::processEvents();
@@ -58,7 +58,9 @@ void digita(TFrmPagEspecie &dlg, int linha, const QString &texto, Qt::Key fim = 
         if (e->isVisible()) ed = e;
     ASSERT_NE(ed, nullptr) << "row " << linha;
     QTest::keyClicks(ed, texto.mid(1));
+    if (fim == Qt::Key_unknown) return; // the editor stays open
     QTest::keyClick(ed, fim);
+    if (fim == Qt::Key_F2) return; // the dialog saves and closes
     QApplication::processEvents(); // the view commits an edit on its next turn
 }
 
@@ -159,6 +161,37 @@ TEST_P(PagEspecie, ASaleOf100Paid60InCashAnd40ByCardGivesTwoLinesInTheSplit) {
 }
 
 // The editor behind the dialog hears each discount given with F3 while the dialog is open, once per change.
+// The cashier types the cash received and saves with F2 (or clicks "Salvar") without leaving the cell: the
+// typed amount and its change are saved, not the amount due the cell showed before.
+TEST_P(PagEspecie, SavingWhileTheAmountIsStillInItsEditorTakesTheTypedAmountAndItsChange) {
+    FormatoBrasil formato;
+    for (const bool comF2 : {true, false}) {
+        SCOPED_TRACE(comF2 ? "F2" : "button");
+        TqzMovEst me;
+        TqzDebCredValidator validator;
+        Currency desc;
+        double perc = 0;
+        bool porPerc = false, imprimir = false, vq = false, pagDebito = false;
+        BaseDialog::setDriver([&](BaseDialog &d) {
+            auto *dlg = dynamic_cast<TFrmPagEspecie *>(&d);
+            ASSERT_NE(dlg, nullptr);
+            if (comF2) {
+                digita(*dlg, 0, QStringLiteral("50,00"), Qt::Key_F2);
+            } else {
+                digita(*dlg, 0, QStringLiteral("50,00"), Qt::Key_unknown);
+                dlg->btnSalvar->click();
+            }
+        });
+        ASSERT_TRUE(Dialogo(DialogosDados().TFrmPagEspecie_Editar, "TFrmPagEspecie.Editar")(
+            QString(), true, me.PagEsp(), validator, M("8.79"), Currency(), true, desc, perc, porPerc,
+            imprimir, {}, vq, pagDebito, true, true, true, false, {}));
+        ASSERT_EQ(me.PagEsp().Count(), 1);
+        EXPECT_EQ(me.PagEsp().GetItem(0)->peEspecie, gEspecies().IDDinheiro());
+        EXPECT_EQ(me.PagEsp().GetItem(0)->peValor, M("50.00"));
+        EXPECT_EQ(me.PagEsp().GetItem(0)->peTroco, M("41.21"));
+    }
+}
+
 TEST_P(PagEspecie, ADiscountGivenWithF3IsReportedWhileTheDialogIsOpen) {
     FormatoBrasil formato;
     GanchosVendas().TFrmEditDesc_Editar = [](TqzMovEst &m) {

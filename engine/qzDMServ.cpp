@@ -97,6 +97,18 @@ void TDM::criaCursores() {
 
     for (Table *t : {&tTran, &tAuxTran, &tTranAux, &tTran2, &tbTran, &tAuxITran, &tMovEst, &tAuxME})
         InstalaDerivados(*t);
+    // Each item posted reads its product and the movements around it in the stock chain: these cursors fetch
+    // what the chain, the derived columns and the commission and repair steps look at, not the wide rows.
+    tAuxME.setReadFields(QStringLiteral(
+        "NaoControlaEstoque;EstoqueAnt;Quant;CustoU;CustoT;Lucro;PermSemEstoque;VenDev;DescItem;DescRat;"
+        "Total;Desconto;TotLiq;TotalFinal;tax_incluir;AjustaCusto;NaoAtualizaCusto;Comissao;ComissaoPerc;"
+        "ComissaoLucro;Descr"));
+    tProduto.setReadFields(
+        QStringLiteral("Descricao;Unid;Codigo;NaoControlaEstoque;EstoquePend;EstoqueAtual;EstoqueTot;"
+                       "CustoUnitario;Fornecedor;PodeAlterarPreco"));
+    // The fiscal settings row is read again for every sale, for its switches alone.
+    tNFConfig.setReadFields(QStringLiteral(
+        "EmitirNFCe;EmitirNFE;nfe_venda;Tipo;tipodoc_padrao;tpAmb;tpAmbNFE;End_UF;DataImpIBPT;ImpIBPT"));
     InstalaDerivados(tITran, [this](Table &t) {
         if (FHandlersFid) tITranBeforePost(t);
     });

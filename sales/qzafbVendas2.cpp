@@ -149,6 +149,9 @@ TfbVendas2::TfbVendas2(QWidget *AOwner) : TFrmBase(AOwner) {
                               QLatin1String("1"));
     cmSoCaixaAtual->setChecked(!cmTodosCaixas->isChecked());
     cbFecharAuto->setChecked(IniLocal().value(kForm + QStringLiteral(".cbFecharAuto")) != QLatin1String("0"));
+    // The bar was made before the saved view was read.
+    cmRes->setChecked(FResumido);
+    cmDet->setChecked(!FResumido);
     pgModo->setCurrentIndex(FResumido ? 0 : 1);
     AplicaOpcoesExibir();
 }
@@ -346,8 +349,6 @@ void TfbVendas2::CriaBotoes() {
     cmSalvarPDF = barra->AddBotao("cmSalvarPDF", QStringLiteral("Salvar PDF"));
     barra->Termina();
     qobject_cast<QVBoxLayout *>(tsVendas->layout())->insertWidget(0, barra);
-    cmRes->setChecked(FResumido);
-    cmDet->setChecked(!FResumido);
     auto *barraPend = new QWidget(tsPend);
     auto *layPend = new QHBoxLayout(barraPend);
     layPend->setContentsMargins(4, 2, 4, 2);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QStackedWidget>
 
 #include "FormatoLoja.h"
 #include "LojaAberta.h"
@@ -474,6 +475,11 @@ TEST_P(ListaVendas, ItemLinesCarryTheirSalesFiscalStatus) {
     EXPECT_EQ(lista->gridDet->currentValue(QStringLiteral("StatusNFE")).toInt(), 101);
     ASSERT_TRUE(foca(*lista->gridDet, comum, QStringLiteral("Tran")));
     EXPECT_EQ(lista->gridDet->currentValue(QStringLiteral("StatusNFE")).toInt(), 0);
+    // A new list (next start) opens in the per-item view, with that view's button the checked one.
+    lista.reset(TFrmBase::Cria<TfbVendas2>(nullptr));
+    EXPECT_EQ(lista->pgModo->currentIndex(), 1);
+    EXPECT_TRUE(lista->cmDet->isChecked());
+    EXPECT_FALSE(lista->cmRes->isChecked());
     lista->cmRes->click();
 }
 

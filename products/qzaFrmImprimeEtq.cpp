@@ -43,19 +43,9 @@ TFrmImprimeEtq::TFrmImprimeEtq(QWidget *AOwner) : BaseDialog(AOwner) {
     inicio->addStretch();
     layout->addLayout(inicio);
 
-    auto *botoes = new QHBoxLayout;
-    btnImprimir = new QPushButton(QStringLiteral("&Imprimir!"), this);
-    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
-    btnImprimir->setDefault(true);
-    btnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    botoes->addStretch();
-    botoes->addWidget(btnImprimir);
-    botoes->addWidget(btnCancelar);
-    layout->addLayout(botoes);
-    setConfirmButton(btnImprimir);
+    std::tie(btnImprimir, btnCancelar) =
+        addConfirmRow(layout, QStringLiteral("&Imprimir!"), QStringLiteral("btnImprimir"));
     connect(btnImprimir, &QPushButton::clicked, this, [this] { protegido([this] { btnImprimirClick(); }); });
-    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     TqzConfigRecibo &rec = gRecibo();
     PreencheImpressoras(*cbImpressora, rec.Impressora(TipoDocRecibo::Etiqueta));

@@ -44,19 +44,8 @@ TFrmQuantEtq::TFrmQuantEtq(QWidget *AOwner) : BaseDialog(AOwner) {
     cbPromo->setChecked(ultimoPromo());
     layout->addWidget(cbPromo);
 
-    auto *botoes = new QHBoxLayout;
-    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    botoes->addStretch();
-    botoes->addWidget(btnOk);
-    botoes->addWidget(btnCancelar);
-    layout->addLayout(botoes);
-    setConfirmButton(btnOk);
+    std::tie(btnOk, btnCancelar) = addConfirmRow(layout, QStringLiteral("&Ok"), QStringLiteral("btnOk"));
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(320);
 }
 

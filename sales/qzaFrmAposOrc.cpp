@@ -142,19 +142,9 @@ TFrmAposOrc::TFrmAposOrc(TdmOrc &aDm, bool aSoEmail, QWidget *AOwner)
     linhaImp->addWidget(lkPadraoImprimir);
     layout->addLayout(linhaImp);
 
-    auto *botoes = new QHBoxLayout;
-    btnOk = new QPushButton(aSoEmail ? QStringLiteral("Enviar") : QStringLiteral("&Ok"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    botoes->addStretch();
-    botoes->addWidget(btnOk);
-    botoes->addWidget(btnCancelar);
-    layout->addLayout(botoes);
-    setConfirmButton(btnOk);
+    std::tie(btnOk, btnCancelar) = addConfirmRow(
+        layout, aSoEmail ? QStringLiteral("Enviar") : QStringLiteral("&Ok"), QStringLiteral("btnOk"));
     connect(btnOk, &QPushButton::clicked, this, [this] { protegido([this] { btnOkClick(); }); });
-    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     FMensagens = new qz::ui::MessageTarget([this](qz::ui::Message &m) { Mensagem(m); }, this);
 

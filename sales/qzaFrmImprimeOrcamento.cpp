@@ -44,19 +44,10 @@ TFrmImprimeOrcamento::TFrmImprimeOrcamento(TdmOrc &aDm, bool aSoOpcoes, QWidget 
     form->addRow(QStringLiteral("Modelo / Layout"), edModelo);
     layout->addLayout(form);
 
-    auto *botoes = new QHBoxLayout;
-    btnImprimir = new QPushButton(aSoOpcoes ? QStringLiteral("Ok") : QStringLiteral("&Imprimir!"), this);
-    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
-    btnImprimir->setDefault(true);
-    btnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    botoes->addStretch();
-    botoes->addWidget(btnImprimir);
-    botoes->addWidget(btnCancelar);
-    layout->addLayout(botoes);
-    setConfirmButton(btnImprimir);
+    std::tie(btnImprimir, btnCancelar) =
+        addConfirmRow(layout, aSoOpcoes ? QStringLiteral("Ok") : QStringLiteral("&Imprimir!"),
+                      QStringLiteral("btnImprimir"));
     connect(btnImprimir, &QPushButton::clicked, this, [this] { protegido([this] { btnImprimirClick(); }); });
-    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     TqzConfigRecibo &rec = gRecibo();
     edCopias->setValue(std::max(1, int(rec.Copias(TipoDocRecibo::Orcamento))));

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -88,6 +89,23 @@ bool BaseDialog::runModal() {
         });
     }
     return exec() == QDialog::Accepted;
+}
+
+std::pair<QPushButton *, QPushButton *> BaseDialog::addConfirmRow(QBoxLayout *aLayout, const QString &aTexto,
+                                                                  const QString &aNome) {
+    auto *botoes = new QHBoxLayout;
+    auto *ok = new QPushButton(aTexto, this);
+    ok->setObjectName(aNome);
+    ok->setDefault(true);
+    auto *cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cancelar->setObjectName(QStringLiteral("btnCancelar"));
+    botoes->addStretch();
+    botoes->addWidget(ok);
+    botoes->addWidget(cancelar);
+    aLayout->addLayout(botoes);
+    setConfirmButton(ok);
+    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    return {ok, cancelar};
 }
 
 bool BaseDialog::pressConfirm() {

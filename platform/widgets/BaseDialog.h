@@ -4,10 +4,14 @@
 // default button. runModal() shows the dialog and tells whether it was confirmed; tests install a driver
 // that acts on each dialog once it is shown, so that no test waits on a person.
 #include <functional>
+#include <tuple>
+#include <utility>
 
 #include <QDialog>
 
 class QAbstractButton;
+class QBoxLayout;
+class QPushButton;
 
 namespace qz::widgets {
 
@@ -48,6 +52,11 @@ signals:
     void confirmRefused();
 
 protected:
+    // Adds to aLayout a row with the confirm button (named aNome, the default one, the one F2 presses) and
+    // "&Cancelar" (named "btnCancelar", which rejects) at its right; the caller connects the confirm button.
+    std::pair<QPushButton *, QPushButton *> addConfirmRow(QBoxLayout *aLayout, const QString &aTexto,
+                                                          const QString &aNome);
+
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

@@ -23,7 +23,6 @@ using qz::db::ViewGuard;
 
 namespace {
 
-const QString kIndiceCadeia = QStringLiteral("IMovVlrPagPendCxFCxDH");
 const DateTime kInicioSaldoEsp(2.0); // 1900-01-01
 // The first four keys of the chain index: value-moving, not pending, the session, not a closing row.
 Table::Key chaveCadeia(std::uint32_t aCaixa, const DateTime &aDataHora) {

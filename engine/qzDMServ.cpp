@@ -106,6 +106,9 @@ void TDM::criaCursores() {
     tProduto.setReadFields(
         QStringLiteral("Descricao;Unid;Codigo;NaoControlaEstoque;EstoquePend;EstoqueAtual;EstoqueTot;"
                        "CustoUnitario;Fornecedor;PodeAlterarPreco"));
+    // Every posting looks up the open session for its number and its receivables for its UID, not for its
+    // whole statement.
+    tCaixa.setReadFields(QStringLiteral("Usuario;Auto;UID;Fechamento"));
     // The fiscal settings row is read again for every sale, for its switches alone.
     tNFConfig.setReadFields(QStringLiteral(
         "EmitirNFCe;EmitirNFE;nfe_venda;Tipo;tipodoc_padrao;tpAmb;tpAmbNFE;End_UF;DataImpIBPT;ImpIBPT"));
@@ -119,6 +122,24 @@ void TDM::criaCursores() {
         t->beforePost = [this](Table &c) {
             if (FHandlersFid) tCliBeforePost(c);
         };
+}
+
+qz::db::Table &TDM::cadeiaEsp() {
+    if (!FCadeiaEsp) {
+        auto t =
+            std::make_unique<Table>(FDB, QStringLiteral("Tran"), QStringLiteral("IMovVlrPagPendCxFCxDH"));
+        InstalaDerivados(*t);
+        // The chain text and its flag, and what the derived columns are made from, so that a re-chained row
+        // is written without reading it whole.
+        t->setReadFields(QStringLiteral(
+            "PagEspValor;Cancelado;UpdID;Total;Desconto;TotLiq;TotalFinal;Frete;OutDesp;tax_incluir;Tipo;"
+            "MovValor;PagPend;FechamentoCX;Vq;VenDev;ValorCC;SaldoCC;SaldoAntCC;Credito;CreditoUsado;"
+            "OpDevValor;Pago"));
+        if (tTran2.isOpen()) t->open();
+        FCursores.push_back(t.get());
+        FCadeiaEsp = std::move(t);
+    }
+    return *FCadeiaEsp;
 }
 
 void TDM::Open(bool aChecaFmtTabs) {

@@ -209,6 +209,20 @@ public:
     // cancellation), the balances before it, the text in PagEspValor, then the later rows re-chained. The
     // session is the row's CaixaPag, the flag its Cancelado.
     void SalvaSaldoEsp(std::uint32_t aTranID, const TListEsp &aMov);
+    // A row about to be inserted, whose ID will be above every stored one, stored with its chain entry:
+    // aMov's kinds with the balances of the row that will come before it, the text for its PagEspValor.
+    struct TSaldoEspNova {
+        std::unique_ptr<TListEsp> lista;
+        std::int64_t idAnterior = 0; // the row before it (0: none) and its time
+        qz::DateTime dataHoraAnterior;
+    };
+    TSaldoEspNova PreparaSaldoEspNova(std::uint32_t aCaixa, qz::DateTime aDataHora, bool aCancelado,
+                                      const TListEsp &aMov);
+    // Once the row has its ID: the later rows re-chained, as SalvaSaldoEsp ends. An ID that came out below
+    // the row before it (an instant shared with a row of a higher ID) has the entry made again by
+    // SalvaSaldoEsp.
+    void ConcluiSaldoEspNova(std::uint32_t aTranID, std::uint32_t aCaixa, qz::DateTime aDataHora,
+                             const TSaldoEspNova &aNova, const TListEsp &aMov);
     // Re-chains the session's rows from position (aDataHora, aTran) on, that row included, from the balances
     // of the row before it: after a row left that position (moved in time or to another session).
     void ReencadeiaCaixaDesde(std::uint32_t aCaixa, qz::DateTime aDataHora, std::uint32_t aTran);
@@ -548,7 +562,11 @@ public:
     qz::db::Table tSincrDocs;        // SincrDocs, IID
 
 private:
+    // The cash chain's own cursor, made when first used: it reads the chain's and the derived columns alone.
+    qz::db::Table &cadeiaEsp();
+
     std::vector<qz::db::Table *> FCursores;
+    std::unique_ptr<qz::db::Table> FCadeiaEsp;
 };
 
 // The module-wide instance that the host created (the admin program's main module, the store server's start

@@ -9,8 +9,9 @@ using qz::db::Dataset;
 
 namespace {
 
-Currency dinheiro(Dataset &d, const char *campo) {
-    return d.field(QString::fromLatin1(campo)).asCurrency();
+// Field names come as literals, which the dataset finds by their address without hashing them.
+Currency dinheiro(Dataset &d, const QString &campo) {
+    return d.field(campo).asCurrency();
 }
 
 // A derived column is written only when its value changes, so that an edit of one column does not send
@@ -58,15 +59,17 @@ bool TipoSemDebito(std::uint8_t Tipo) {
 }
 
 Currency TotalFinalTran(Dataset &Tran) {
-    return dinheiro(Tran, "Total") - dinheiro(Tran, "Desconto") + dinheiro(Tran, "Frete") +
-           dinheiro(Tran, "OutDesp") + dinheiro(Tran, "tax_incluir");
+    return dinheiro(Tran, QStringLiteral("Total")) - dinheiro(Tran, QStringLiteral("Desconto")) +
+           dinheiro(Tran, QStringLiteral("Frete")) + dinheiro(Tran, QStringLiteral("OutDesp")) +
+           dinheiro(Tran, QStringLiteral("tax_incluir"));
 }
 
 Currency ValorAbertoTran(Dataset &Tran) {
     if (Tran.field(QStringLiteral("Cancelado")).asBool() || Tran.field(QStringLiteral("PagPend")).asBool() ||
         TipoSemDebito(std::uint8_t(Tran.field(QStringLiteral("Tipo")).asInt())))
         return {};
-    const Currency v = TotalFinalTran(Tran) - dinheiro(Tran, "Pago") - dinheiro(Tran, "CreditoUsado");
+    const Currency v = TotalFinalTran(Tran) - dinheiro(Tran, QStringLiteral("Pago")) -
+                       dinheiro(Tran, QStringLiteral("CreditoUsado"));
     return v < Currency() ? Currency() : v;
 }
 
@@ -75,13 +78,14 @@ Currency ValorAbertoITran(Dataset &ITran) {
         ITran.field(QStringLiteral("PagPend")).asBool() ||
         TipoSemDebito(std::uint8_t(ITran.field(QStringLiteral("TipoTran")).asInt())))
         return {};
-    return dinheiro(ITran, "Total") - dinheiro(ITran, "Desconto") - dinheiro(ITran, "Pago");
+    return dinheiro(ITran, QStringLiteral("Total")) - dinheiro(ITran, QStringLiteral("Desconto")) -
+           dinheiro(ITran, QStringLiteral("Pago"));
 }
 
 Currency ValorCCTran(Dataset &Tran) {
     if (Tran.field(QStringLiteral("Cancelado")).asBool() || Tran.field(QStringLiteral("PagPend")).asBool())
         return {};
-    Currency v = dinheiro(Tran, "Credito") - dinheiro(Tran, "CreditoUsado");
+    Currency v = dinheiro(Tran, QStringLiteral("Credito")) - dinheiro(Tran, QStringLiteral("CreditoUsado"));
     switch (Tran.field(QStringLiteral("Tipo")).asInt()) {
     case 4:
         v -= ValorAbertoTran(Tran);
@@ -89,10 +93,11 @@ Currency ValorCCTran(Dataset &Tran) {
     case 8:
     case 34:
     case 37:
-        v += dinheiro(Tran, "Pago");
+        v += dinheiro(Tran, QStringLiteral("Pago"));
         break;
     case 18:
-        if (Tran.field(QStringLiteral("OpDevValor")).asInt() == 0) v += dinheiro(Tran, "Total");
+        if (Tran.field(QStringLiteral("OpDevValor")).asInt() == 0)
+            v += dinheiro(Tran, QStringLiteral("Total"));
         break;
     default:
         break;
@@ -104,7 +109,8 @@ void DerivaTran(Dataset &Tran) {
     // Every stored transaction carries an UpdID, so that an edit is always checked against the row it read.
     if (Tran.field(QStringLiteral("UpdID")).isNull())
         Tran.field(QStringLiteral("UpdID")).setGuid(qz::Guid::create());
-    const Currency totLiq = dinheiro(Tran, "Total") - dinheiro(Tran, "Desconto");
+    const Currency totLiq =
+        dinheiro(Tran, QStringLiteral("Total")) - dinheiro(Tran, QStringLiteral("Desconto"));
     poeMoeda(Tran, QStringLiteral("TotLiq"), totLiq);
     poeMoeda(Tran, QStringLiteral("TotalFinal"), TotalFinalTran(Tran));
     const auto tipo = std::uint8_t(Tran.field(QStringLiteral("Tipo")).asInt());
@@ -117,17 +123,18 @@ void DerivaTran(Dataset &Tran) {
     poeBool(Tran, QStringLiteral("VenDev"), tipo == ttVenda || tipo == ttDevolucao);
     const Currency valorCC = ValorCCTran(Tran);
     poeMoeda(Tran, QStringLiteral("ValorCC"), valorCC);
-    poeMoeda(Tran, QStringLiteral("SaldoCC"), dinheiro(Tran, "SaldoAntCC") + valorCC);
+    poeMoeda(Tran, QStringLiteral("SaldoCC"), dinheiro(Tran, QStringLiteral("SaldoAntCC")) + valorCC);
 }
 
 void DerivaMovEst(Dataset &MovEst) {
     const auto tipoTran = std::uint8_t(MovEst.field(QStringLiteral("TipoTran")).asInt());
     poeBool(MovEst, QStringLiteral("VenDev"), tipoTran == ttVenda || tipoTran == ttDevolucao);
-    const Currency desconto = dinheiro(MovEst, "DescItem") + dinheiro(MovEst, "DescRat");
-    const Currency totLiq = dinheiro(MovEst, "Total") - desconto;
+    const Currency desconto =
+        dinheiro(MovEst, QStringLiteral("DescItem")) + dinheiro(MovEst, QStringLiteral("DescRat"));
+    const Currency totLiq = dinheiro(MovEst, QStringLiteral("Total")) - desconto;
     poeMoeda(MovEst, QStringLiteral("Desconto"), desconto);
     poeMoeda(MovEst, QStringLiteral("TotLiq"), totLiq);
-    poeMoeda(MovEst, QStringLiteral("TotalFinal"), totLiq + dinheiro(MovEst, "tax_incluir"));
+    poeMoeda(MovEst, QStringLiteral("TotalFinal"), totLiq + dinheiro(MovEst, QStringLiteral("tax_incluir")));
     poeBool(MovEst, QStringLiteral("Pend"),
             !MovEst.field(QStringLiteral("Cancelado")).asBool() && semDataDerivado(MovEst));
     // A row that set the product's cost: its type updates costs and the item was not kept from doing so.
@@ -140,9 +147,10 @@ void DerivaITran(Dataset &ITran) {
     if (ITran.field(QStringLiteral("TipoItem")).asInt() != 1 ||
         ITran.field(QStringLiteral("TipoTran")).asInt() == 8)
         return;
-    const Currency desconto = dinheiro(ITran, "DescItem") + dinheiro(ITran, "DescRat");
+    const Currency desconto =
+        dinheiro(ITran, QStringLiteral("DescItem")) + dinheiro(ITran, QStringLiteral("DescRat"));
     poeMoeda(ITran, QStringLiteral("Desconto"), desconto);
-    poeMoeda(ITran, QStringLiteral("TotLiq"), dinheiro(ITran, "Total") - desconto);
+    poeMoeda(ITran, QStringLiteral("TotLiq"), dinheiro(ITran, QStringLiteral("Total")) - desconto);
 }
 
 void InstalaDerivados(qz::db::Table &Tab, qz::db::Table::Hook depois) {

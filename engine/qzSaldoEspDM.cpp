@@ -1,6 +1,9 @@
 // The cash balances per payment kind: every value-moving, non-pending transaction of a cash session keeps in
 // Tran.PagEspValor, per kind, the balance before it and its own movement, chained in (DataHora, ID) order.
+#include <limits>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 #include "base/qzDebugLog.h"
 #include "engine/AuxiliaresDM.h"
@@ -20,7 +23,6 @@ using qz::db::ViewGuard;
 
 namespace {
 
-const QString kIndiceCadeia = QStringLiteral("IMovVlrPagPendCxFCxDH");
 const DateTime kInicioSaldoEsp(2.0); // 1900-01-01
 // The first four keys of the chain index: value-moving, not pending, the session, not a closing row.
 Table::Key chaveCadeia(std::uint32_t aCaixa, const DateTime &aDataHora) {
@@ -59,39 +61,50 @@ std::unique_ptr<TListEsp> TDM::ListaEspLancExtra(std::int32_t aTipo, Currency aV
     return lista;
 }
 
-void TDM::getSaldoAntEsp(std::uint32_t aTran, std::uint32_t aCaixa, DateTime aDataHora, TListEsp &listEsp) {
-    LogDebug(QStringLiteral("getSaldoAntEsp 1"));
-    ViewGuard guarda(tAuxTran);
-    tAuxTran.setIndex(kIndiceCadeia);
+namespace {
+
+// The row before position (aDataHora, up to ID aIdAte) in the session's chain loaded into listEsp as its
+// balances before; its ID (0: none) and time.
+std::pair<std::int64_t, DateTime> carregaAnterior(Table &cadeia, std::uint32_t aCaixa,
+                                                  const DateTime &aDataHora, std::int64_t aIdAte,
+                                                  TListEsp &listEsp) {
     // Strictly before (DataHora, ID): a row of the same instant with a lower ID comes first.
     Table::Key ate = chaveCadeia(aCaixa, aDataHora);
-    ate.push_back(chave(std::int64_t(aTran) - 1));
-    tAuxTran.setRange(chaveCadeia(aCaixa, kInicioSaldoEsp), ate);
-    tAuxTran.last();
-    if (tAuxTran.eof() && tAuxTran.bof()) return;
-    auto anterior = leLista(tAuxTran.field(QStringLiteral("PagEspValor")).asString(), "getSaldoAntEsp");
-    anterior->Cancelado = tAuxTran.field(QStringLiteral("Cancelado")).asBool();
+    ate.push_back(chave(aIdAte));
+    cadeia.setRange(chaveCadeia(aCaixa, kInicioSaldoEsp), ate);
+    cadeia.last();
+    if (cadeia.eof() && cadeia.bof()) return {0, DateTime()};
+    auto anterior = leLista(cadeia.field(QStringLiteral("PagEspValor")).asString(), "getSaldoAntEsp");
+    anterior->Cancelado = cadeia.field(QStringLiteral("Cancelado")).asBool();
     listEsp.LoadSaldoAnt(*anterior);
+    return {cadeia.field(QStringLiteral("ID")).asInt64(),
+            cadeia.field(QStringLiteral("DataHora")).asDateTime()};
+}
+
+} // namespace
+
+void TDM::getSaldoAntEsp(std::uint32_t aTran, std::uint32_t aCaixa, DateTime aDataHora, TListEsp &listEsp) {
+    LogDebug(QStringLiteral("getSaldoAntEsp 1"));
+    carregaAnterior(cadeiaEsp(), aCaixa, aDataHora, std::int64_t(aTran) - 1, listEsp);
 }
 
 void TDM::updateSaldoAnt(std::uint32_t aTran, std::uint32_t aCaixa, DateTime aDataHora,
                          const TListEsp &listEsp) {
     LogDebug(QStringLiteral("updateSaldoAnt 1"));
-    ViewGuard guarda(tAuxTran);
-    tAuxTran.setIndex(kIndiceCadeia);
+    Table &cadeia = cadeiaEsp();
     Table::Key de = chaveCadeia(aCaixa, aDataHora);
     de.push_back(chave(std::int64_t(aTran) + 1));
-    tAuxTran.setRange(de, chaveCadeia(aCaixa, kFimDosTempos));
+    cadeia.setRange(de, chaveCadeia(aCaixa, kFimDosTempos));
     LogDebug(QStringLiteral("updateSaldoAnt 2"));
-    if (tAuxTran.eof()) return;
+    if (cadeia.eof()) return;
     LogDebug(QStringLiteral("updateSaldoAnt 3"));
     auto anterior = std::make_unique<TListEsp>();
     anterior->Assign(listEsp);
     LogDebug(QStringLiteral("updateSaldoAnt 4"));
-    for (; !tAuxTran.eof(); tAuxTran.next()) {
-        const QString guardado = tAuxTran.field(QStringLiteral("PagEspValor")).asString();
+    for (; !cadeia.eof(); cadeia.next()) {
+        const QString guardado = cadeia.field(QStringLiteral("PagEspValor")).asString();
         auto lista = movimento(*leLista(guardado, "updateSaldoAnt"),
-                               tAuxTran.field(QStringLiteral("Cancelado")).asBool());
+                               cadeia.field(QStringLiteral("Cancelado")).asBool());
         LogDebug(QStringLiteral("updateSaldoAnt 6"));
         lista->LoadSaldoAnt(*anterior);
         LogDebug(QStringLiteral("updateSaldoAnt 7"));
@@ -99,10 +112,16 @@ void TDM::updateSaldoAnt(std::uint32_t aTran, std::uint32_t aCaixa, DateTime aDa
         anterior = std::move(lista);
         LogDebug(QStringLiteral("updateSaldoAnt 8"));
         if (texto == guardado) continue;
-        tAuxTran.edit();
-        tAuxTran.field(QStringLiteral("PagEspValor")).setString(texto);
-        LogDebug(QStringLiteral("updateSaldoAnt 9"));
-        tAuxTran.post();
+        cadeia.edit();
+        try {
+            cadeia.field(QStringLiteral("PagEspValor")).setString(texto);
+            LogDebug(QStringLiteral("updateSaldoAnt 9"));
+            cadeia.post();
+        } catch (...) {
+            // No handler watches this cursor: a failed write leaves no edit behind for the next posting.
+            cadeia.cancel();
+            throw;
+        }
         LogDebug(QStringLiteral("updateSaldoAnt 10"));
     }
 }
@@ -127,6 +146,24 @@ void TDM::SalvaSaldoEsp(std::uint32_t aTranID, const TListEsp &aMov) {
     tTran2.field(QStringLiteral("PagEspValor")).setString(lista->AsString());
     tTran2.post();
     updateSaldoAnt(aTranID, caixa, dataHora, *lista);
+}
+
+TDM::TSaldoEspNova TDM::PreparaSaldoEspNova(std::uint32_t aCaixa, DateTime aDataHora, bool aCancelado,
+                                            const TListEsp &aMov) {
+    TSaldoEspNova nova;
+    nova.lista = movimento(aMov, aCancelado);
+    std::tie(nova.idAnterior, nova.dataHoraAnterior) = carregaAnterior(
+        cadeiaEsp(), aCaixa, aDataHora, std::numeric_limits<std::int64_t>::max(), *nova.lista);
+    return nova;
+}
+
+void TDM::ConcluiSaldoEspNova(std::uint32_t aTranID, std::uint32_t aCaixa, DateTime aDataHora,
+                              const TSaldoEspNova &aNova, const TListEsp &aMov) {
+    if (aNova.idAnterior > std::int64_t(aTranID) && aNova.dataHoraAnterior == aDataHora) {
+        SalvaSaldoEsp(aTranID, aMov);
+        return;
+    }
+    updateSaldoAnt(aTranID, aCaixa, aDataHora, *aNova.lista);
 }
 
 void TDM::ReencadeiaCaixaDesde(std::uint32_t aCaixa, DateTime aDataHora, std::uint32_t aTran) {

@@ -55,14 +55,11 @@ void setInt(qz::db::Table &t, const char *campo, std::int64_t v) {
 void setMoeda(qz::db::Table &t, const char *campo, Currency v) {
     t.field(QString::fromLatin1(campo)).setCurrency(v);
 }
-void setBool(qz::db::Table &t, const char *campo, bool v) {
-    t.field(QString::fromLatin1(campo)).setBool(v);
-}
-void setGuidOuNull(qz::db::Table &t, const char *campo, const qz::Guid &g) {
+void setGuidOuNull(qz::db::Table &t, const QString &campo, const qz::Guid &g) {
     if (g.isEmpty())
-        t.field(QString::fromLatin1(campo)).setNull();
+        t.field(campo).setNull();
     else
-        t.field(QString::fromLatin1(campo)).setGuid(g);
+        t.field(campo).setGuid(g);
 }
 
 // The value of a "name=value" line of a text; empty when absent.
@@ -365,6 +362,7 @@ private:
         qz::DateTime dataHora;
     } posAntes;
     std::int64_t tranID = 0;
+    std::optional<TDM::TSaldoEspNova> saldoNovo; // a new row's cash chain entry, stored with it
     // The products and kinds the request names; the products from the existence check to the commission
     // pass, which write none.
     std::optional<qz::engine::PostingReads> leituras;
@@ -614,17 +612,17 @@ void TGravaMovEst::PreencheCabecalho() {
     else
         t.field(QStringLiteral("DataHora")).setDateTime(ME.DataHora());
     if (!ME.NativeUID().isEmpty()) t.field(QStringLiteral("UID")).setGuid(ME.NativeUID());
-    setTexto(t, "PagFunc", ME.PagFunc());
-    setBool(t, "PagPend", ME.PagPend());
-    setInt(t, "Cliente", ME.Cliente());
+    t.field(QStringLiteral("PagFunc")).setString(ME.PagFunc());
+    t.field(QStringLiteral("PagPend")).setBool(ME.PagPend());
+    t.field(QStringLiteral("Cliente")).setInt64(ME.Cliente());
     if (ME.Vq()) {
-        setBool(t, "Vq", true);
-        setInt(t, "StatusVq", ME.StatusVq());
+        t.field(QStringLiteral("Vq")).setBool(true);
+        t.field(QStringLiteral("StatusVq")).setInt64(ME.StatusVq());
         if (!ME.Vq_UID().isEmpty()) t.field(QStringLiteral("Vq_UID")).setGuid(qz::Guid::parse(ME.Vq_UID()));
     }
-    setTexto(t, "TipoVq", ME.TipoVq());
-    setInt(t, "Tipo", ME.Tipo());
-    setTexto(t, "Func", ME.Func());
+    t.field(QStringLiteral("TipoVq")).setString(ME.TipoVq());
+    t.field(QStringLiteral("Tipo")).setInt64(ME.Tipo());
+    t.field(QStringLiteral("Func")).setString(ME.Func());
     QString vendedor = ME.Vendedor();
     if (vendedor.isEmpty() && ME.Tipo() == ttVenda) vendedor = ME.Func();
     if (vendedor.isEmpty() && ME.Tipo() == ttDevolucao && !ME.UID_Ref().isEmpty()) {
@@ -633,73 +631,82 @@ void TGravaMovEst::PreencheCabecalho() {
         v.open();
         if (!v.isEmpty()) vendedor = v.field(0).asString();
     }
-    setTexto(t, "Vendedor", vendedor);
-    setTexto(t, "RecebidoPor", ME.RecebidoPor());
-    setMoeda(t, "Total", ME.TotalBruto());
-    setMoeda(t, "Desconto", ME.DescTot());
-    setMoeda(t, "DescRat", ME.DescRat());
+    t.field(QStringLiteral("Vendedor")).setString(vendedor);
+    t.field(QStringLiteral("RecebidoPor")).setString(ME.RecebidoPor());
+    t.field(QStringLiteral("Total")).setCurrency(ME.TotalBruto());
+    t.field(QStringLiteral("Desconto")).setCurrency(ME.DescTot());
+    t.field(QStringLiteral("DescRat")).setCurrency(ME.DescRat());
     t.field(QStringLiteral("DescPerc")).setDouble(ME.calcPercDescRat());
-    setBool(t, "DescPorPerc", ME.DescPorPerc());
-    setMoeda(t, "DescItens", ME.DescItens());
-    setMoeda(t, "OutDesp", ME.OutDesp());
-    setMoeda(t, "Pago", ME.Pago());
+    t.field(QStringLiteral("DescPorPerc")).setBool(ME.DescPorPerc());
+    t.field(QStringLiteral("DescItens")).setCurrency(ME.DescItens());
+    t.field(QStringLiteral("OutDesp")).setCurrency(ME.OutDesp());
+    t.field(QStringLiteral("Pago")).setCurrency(ME.Pago());
     // What was tendered stays in Pago; the change handed back is kept beside it, so that the session's
     // takings (Pago - Troco) count only what stayed in the drawer.
-    setMoeda(t, "Troco", trocoDasLinhas(ME.PagEsp()));
+    t.field(QStringLiteral("Troco")).setCurrency(trocoDasLinhas(ME.PagEsp()));
     setTexto(t, "Obs",
              ME.TaxIsento() ? QStringLiteral("Venda isenta de impostos") + QLatin1Char(' ') + ME.Obs()
                             : ME.Obs());
-    setMoeda(t, "tax_incluido", ME.tax_incluido());
+    t.field(QStringLiteral("tax_incluido")).setCurrency(ME.tax_incluido());
     if (ME.TaxIsento()) {
-        setMoeda(t, "tax_valor_isento", ME.tax_valor_isento());
-        setMoeda(t, "tax_incluir", Currency());
+        t.field(QStringLiteral("tax_valor_isento")).setCurrency(ME.tax_valor_isento());
+        t.field(QStringLiteral("tax_incluir")).setCurrency(Currency());
     } else {
-        setMoeda(t, "tax_valor_isento", Currency());
-        setMoeda(t, "tax_incluir", ME.tax_incluir());
+        t.field(QStringLiteral("tax_valor_isento")).setCurrency(Currency());
+        t.field(QStringLiteral("tax_incluir")).setCurrency(ME.tax_incluir());
     }
-    setBool(t, "tax_isento", ME.TaxIsento());
-    setBool(t, "Cancelado", ME.Cancelado());
-    setTexto(t, "CanceladoPor", ME.CanceladoPor());
+    t.field(QStringLiteral("tax_isento")).setBool(ME.TaxIsento());
+    t.field(QStringLiteral("Cancelado")).setBool(ME.Cancelado());
+    t.field(QStringLiteral("CanceladoPor")).setString(ME.CanceladoPor());
     if (ME.CanceladoEm().isZero())
         t.field(QStringLiteral("CanceladoEm")).setNull();
     else
         t.field(QStringLiteral("CanceladoEm")).setDateTime(ME.CanceladoEm());
-    setBool(t, "FidResgate", ME.FidResgate());
-    setInt(t, "Caixa", ME.Caixa());
-    setTexto(t, "Extra", ME.Extra());
-    setMoeda(t, "Comissao", itens.ComissaoTot());
-    setInt(t, "TranspEnt", ME.TranspEnt());
-    setMoeda(t, "Frete", ME.Frete());
+    t.field(QStringLiteral("FidResgate")).setBool(ME.FidResgate());
+    t.field(QStringLiteral("Caixa")).setInt64(ME.Caixa());
+    t.field(QStringLiteral("Extra")).setString(ME.Extra());
+    t.field(QStringLiteral("Comissao")).setCurrency(itens.ComissaoTot());
+    t.field(QStringLiteral("TranspEnt")).setInt64(ME.TranspEnt());
+    t.field(QStringLiteral("Frete")).setCurrency(ME.Frete());
     t.field(QStringLiteral("TranspPesoL")).setDouble(ME.TranspPesoL());
     t.field(QStringLiteral("TranspPesoB")).setDouble(ME.TranspPesoB());
-    setTexto(t, "TranspEsp", ME.TranspEsp());
-    setTexto(t, "QelVersion", ME.QelVersion());
-    setTexto(t, "TranspMarca", ME.TranspMarca());
-    setInt(t, "TranspPesoVol", ME.TranspPesoVol());
-    setInt(t, "TranspVol", ME.TranspVol());
+    t.field(QStringLiteral("TranspEsp")).setString(ME.TranspEsp());
+    t.field(QStringLiteral("QelVersion")).setString(ME.QelVersion());
+    t.field(QStringLiteral("TranspMarca")).setString(ME.TranspMarca());
+    t.field(QStringLiteral("TranspPesoVol")).setInt64(ME.TranspPesoVol());
+    t.field(QStringLiteral("TranspVol")).setInt64(ME.TranspVol());
     ME.SetNativeUpdID(qz::Guid::create());
     t.field(QStringLiteral("UpdID")).setGuid(ME.NativeUpdID());
-    setGuidOuNull(t, "UpdIDAnt", novo ? qz::Guid() : updPedido);
-    setTexto(t, "UpdMarca", marca);
+    setGuidOuNull(t, QStringLiteral("UpdIDAnt"), novo ? qz::Guid() : updPedido);
+    t.field(QStringLiteral("UpdMarca")).setString(marca);
     t.field(QStringLiteral("DataNF")).setDateTime(qz::DateTime::fromDate(agora.date()));
-    if (ME.Tipo() == ttVenda) setInt(t, "TipoNFE", ME.TipoNFE());
+    if (ME.Tipo() == ttVenda) t.field(QStringLiteral("TipoNFE")).setInt64(ME.TipoNFE());
     if (ME.Tipo() == ttCompra || ME.Tipo() == ttAjusteMais || ME.Tipo() == ttTransfEntrada) {
         const QString chave = valorLinha(ME.Extra(), QStringLiteral("NFe"));
-        if (!chave.isEmpty()) setTexto(t, "ChaveNFE", chave);
+        if (!chave.isEmpty()) t.field(QStringLiteral("ChaveNFE")).setString(chave);
     }
-    setGuidOuNull(t, "UID_ref", ME.UID_Ref().isEmpty() ? qz::Guid() : qz::Guid::parse(ME.UID_Ref()));
-    setInt(t, "OpDevValor", ME.OpDevValor());
-    setBool(t, "Entregar", ME.Entregar());
-    setGuidOuNull(t, "endereco_entrega", ME.Native_End_Entrega());
-    setInt(t, "CaixaPag", ME.CaixaPag());
+    setGuidOuNull(t, QStringLiteral("UID_ref"),
+                  ME.UID_Ref().isEmpty() ? qz::Guid() : qz::Guid::parse(ME.UID_Ref()));
+    t.field(QStringLiteral("OpDevValor")).setInt64(ME.OpDevValor());
+    t.field(QStringLiteral("Entregar")).setBool(ME.Entregar());
+    setGuidOuNull(t, QStringLiteral("endereco_entrega"), ME.Native_End_Entrega());
+    t.field(QStringLiteral("CaixaPag")).setInt64(ME.CaixaPag());
     TqzPagEspecies &pe = ME.PagEsp();
-    setMoeda(t, "Credito", pe.Credito());
-    setMoeda(t, "CreditoUsado", pe.CreditoUsado());
-    setInt(t, "Maq", ME.Maq());
-    setTexto(t, "NomeCliente", ME.Cliente() < 1 ? ME.NomeCliente() : nomeCli);
-    setInt(t, "Sessao", ME.Sessao());
+    t.field(QStringLiteral("Credito")).setCurrency(pe.Credito());
+    t.field(QStringLiteral("CreditoUsado")).setCurrency(pe.CreditoUsado());
+    t.field(QStringLiteral("Maq")).setInt64(ME.Maq());
+    t.field(QStringLiteral("NomeCliente")).setString(ME.Cliente() < 1 ? ME.NomeCliente() : nomeCli);
+    t.field(QStringLiteral("Sessao")).setInt64(ME.Sessao());
     t.field(QStringLiteral("PagEsp")).setVariant(pe.IDEspecie());
-    if (ME.Tipo() == ttVenda) setTexto(t, "ids_pagto", pe.ids_pagto());
+    if (ME.Tipo() == ttVenda) t.field(QStringLiteral("ids_pagto")).setString(pe.ids_pagto());
+    // A new row in the session's cash chain is inserted with its entry there instead of being written again
+    // for it; it keeps the version that second write gave it.
+    if (novo && TipoTranPagEsp(std::uint8_t(ME.Tipo())) && !ME.PagPend() && !ME.DataHora().isZero()) {
+        saldoNovo = FDM.PreparaSaldoEspNova(std::uint32_t(ME.CaixaPag()), ME.DataHora(), ME.Cancelado(),
+                                            *pe.getListEsp());
+        t.field(QStringLiteral("PagEspValor")).setString(saldoNovo->lista->AsString());
+        t.field(QStringLiteral("RecVer")).setInt64(2);
+    }
     LogDebug(QStringLiteral("SalvaMovEstCustom - 1 "));
     t.post();
 
@@ -751,7 +758,10 @@ void TGravaMovEst::GravaPagamentos() {
     LogDebug(QStringLiteral("SalvaMovEstCustom - 3 "));
     FDM.SavePagEsp(ME.ID(), ME.Tipo(), ME.CaixaPag(), ME.DataHora(), ME.Cancelado(), pe,
                    novo ? ME.NativeUID() : qz::Guid());
-    if (TipoTranPagEsp(std::uint8_t(ME.Tipo())) && !ME.PagPend())
+    if (saldoNovo)
+        FDM.ConcluiSaldoEspNova(std::uint32_t(tranID), std::uint32_t(ME.CaixaPag()), ME.DataHora(),
+                                *saldoNovo, *pe.getListEsp());
+    else if (TipoTranPagEsp(std::uint8_t(ME.Tipo())) && !ME.PagPend())
         FDM.SalvaSaldoEsp(std::uint32_t(tranID), *pe.getListEsp());
     // A row that left its place in a session's chain (another time or session) no longer carries the rows
     // after that place: they are chained again from the row before it.
@@ -804,8 +814,8 @@ void TGravaMovEst::FechaCabecalho() {
     if (!FDM.tTran2.findKey({Variant(tranID)}))
         throw EVeltrin(QStringLiteral("Tran %1 não encontrado").arg(tranID));
     FDM.tTran2.edit();
-    if (ME.Pago().isZero()) setInt(FDM.tTran2, "PagEsp", 0);
-    setTexto(FDM.tTran2, "Descricao", itens.Descr());
+    if (ME.Pago().isZero()) FDM.tTran2.field(QStringLiteral("PagEsp")).setInt64(0);
+    FDM.tTran2.field(QStringLiteral("Descricao")).setString(itens.Descr());
     FDM.tTran2.post();
 }
 
@@ -833,31 +843,31 @@ void TGravaMovEst::MarcaDocumentoFiscal() {
     FDM.tTran2.refresh();
     if ((nfce || nfe) && FDM.tTran2.findKey({Variant(tranID)}) &&
         FDM.tTran2.field(QStringLiteral("StatusNFE")).asInt64() == 0 && TipoTranGeraNF(ME)) {
-        const auto cfg = [&](const char *campo) {
-            return temCfg ? FDM.tNFConfig.field(QString::fromLatin1(campo)).asInt64() : 0;
+        const auto cfg = [&](const QString &campo) {
+            return temCfg ? FDM.tNFConfig.field(campo).asInt64() : 0;
         };
         if (ME.Tipo() == ttVenda) {
             if ((novo || antes.PagPend()) && !ME.PagPend()) {
                 FDM.tTran2.edit();
-                setInt(FDM.tTran2, "StatusNFE", 1);
+                FDM.tTran2.field(QStringLiteral("StatusNFE")).setInt64(1);
                 std::int64_t tipoNFE = FDM.tTran2.field(QStringLiteral("TipoNFE")).asInt64();
-                if (tipoNFE == 0) tipoNFE = cfg("calc_tiponfe");
-                setInt(FDM.tTran2, "TipoNFE", tipoNFE);
+                if (tipoNFE == 0) tipoNFE = cfg(QStringLiteral("calc_tiponfe"));
+                FDM.tTran2.field(QStringLiteral("TipoNFE")).setInt64(tipoNFE);
                 if (tipoNFE == 3)
-                    setInt(FDM.tTran2, "AmbNFe", cfg("tpAmbNFE"));
+                    FDM.tTran2.field(QStringLiteral("AmbNFe")).setInt64(cfg(QStringLiteral("tpAmbNFE")));
                 else if (tipoNFE != 0)
-                    setInt(FDM.tTran2, "AmbNFe", cfg("tpAmb"));
+                    FDM.tTran2.field(QStringLiteral("AmbNFe")).setInt64(cfg(QStringLiteral("tpAmb")));
                 else
-                    setInt(FDM.tTran2, "StatusNFE", 50);
+                    FDM.tTran2.field(QStringLiteral("StatusNFE")).setInt64(50);
                 FDM.tTran2.post();
                 ME.SetTipoNFE(std::uint8_t(tipoNFE));
             }
         } else if ((ME.Tipo() == ttCompra || tipoEmiteNF(ME.Tipo())) && novo && nfe) {
             LogDebug(QStringLiteral("SalvaMovEstCustom - Gerar NF 2 - Tipo: %1").arg(ME.Tipo()));
             FDM.tTran2.edit();
-            setInt(FDM.tTran2, "StatusNFE", 1);
-            setInt(FDM.tTran2, "AmbNFe", cfg("tpAmbNFE"));
-            setInt(FDM.tTran2, "TipoNFE", 3);
+            FDM.tTran2.field(QStringLiteral("StatusNFE")).setInt64(1);
+            FDM.tTran2.field(QStringLiteral("AmbNFe")).setInt64(cfg(QStringLiteral("tpAmbNFE")));
+            FDM.tTran2.field(QStringLiteral("TipoNFE")).setInt64(3);
             FDM.tTran2.post();
         }
     }

@@ -1,6 +1,8 @@
 // The cash balances per payment kind, the receivables and the loyalty points per line of the worked
 // examples: a cash deposit, a sale paid in cash and by card, a second sale by card, and the cancellation of
 // the first, after which the second sale's card balance before is 0 again.
+#include <map>
+
 #include "LojaTeste.h"
 
 using namespace qz;
@@ -326,6 +328,56 @@ TEST_P(CaixaEspecies, CashEntriesUseTheCashKindWhateverItsID) {
               QStringLiteral("2={saldoant: 0.00000000000000E+0000},{valor:-2.00000000000000E+0001}\r\n"));
     EXPECT_EQ(pagEspValor(s),
               QStringLiteral("2={saldoant:-2.00000000000000E+0001},{valor: 2.00000000000000E+0001}\r\n"));
+}
+
+TEST_P(CaixaEspecies, ARechainedLaterRowChangesOnlyItsChainTextAndItsVersion) {
+    // A sale with money, texts and a customer account behind it: every column the chain does not own
+    // must come through the re-chaining as it was, its derived ones included.
+    const std::int64_t s = tran(4, hora(11),
+                                {{"Cliente", ana},
+                                 {"Func", "maria"},
+                                 {"Total", din("123.45")},
+                                 {"Desconto", din("3.21")},
+                                 {"Frete", din("7.89")},
+                                 {"OutDesp", din("1.11")},
+                                 {"Pago", din("100.07")},
+                                 {"Credito", din("0.42")},
+                                 {"SaldoAntCC", din("-12.34")},
+                                 {"Obs", "entregar à tarde"},
+                                 {"Descricao", "Caneta azul, Caderno"}});
+    TqzPagEspecies pe;
+    linhaPag(pe, 1, 0, din("100.07"));
+    pagamento(s, 4, hora(11), pe);
+    const auto linha = [&] {
+        qz::db::Query q(*db, QStringLiteral("SELECT * FROM Tran WHERE ID = :id"));
+        q.setParam(QStringLiteral("id"), Variant(s));
+        q.open();
+        std::map<QString, QString> r;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            r[q.fieldDef(i).name.toLower()] =
+                q.field(i).isNull() ? QStringLiteral("<null>") : q.field(i).asString();
+        return r;
+    };
+    std::map<QString, QString> antes = linha();
+
+    const std::int64_t d = tran(9, hora(9), {{"Total", din("50")}});
+    dm->SavePagEspLE(std::int32_t(d), 9, std::int32_t(caixa), din("50"), hora(9), false);
+    dm->SalvaSaldoEsp(std::uint32_t(d), *dm->ListaEspLancExtra(9, din("50")));
+
+    std::map<QString, QString> depois = linha();
+    EXPECT_EQ(depois[QStringLiteral("pagespvalor")],
+              QStringLiteral("1={saldoant: 5.00000000000000E+0001},{valor: 1.00070000000000E+0002}\r\n"));
+    EXPECT_EQ(depois[QStringLiteral("recver")].toLongLong(),
+              antes[QStringLiteral("recver")].toLongLong() + 1);
+    for (const char *dono : {"pagespvalor", "recver"}) {
+        antes.erase(QLatin1String(dono));
+        depois.erase(QLatin1String(dono));
+    }
+    EXPECT_EQ(depois, antes);
+    qz::db::Query t(*db, QStringLiteral("SELECT TotalFinal FROM Tran WHERE ID = :id"));
+    t.setParam(QStringLiteral("id"), Variant(s));
+    t.open();
+    EXPECT_EQ(t.field(0).asCurrency(), din("129.24")) << "the derived columns were made from the whole row";
 }
 
 QZ_DB_BACKENDS(CaixaEspecies);

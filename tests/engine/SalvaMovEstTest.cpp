@@ -220,6 +220,10 @@ TEST_P(SalvaMovEstDM, ASplitPaidSaleStoresItsRowsAndBalances) {
     EXPECT_EQ(pagEspValor(s2.ID()),
               QStringLiteral("3={saldoant: 2.00000000000000E+0001},{valor: 5.00000000000000E+0000}\r\n"
                              "1={saldoant: 6.60000000000000E+0001},{valor: 0.00000000000000E+0000}\r\n"));
+    // Other terminals see a change by the version: a new row counts its insert, its cash chain entry and
+    // its description, however many statements store them.
+    EXPECT_EQ(tranCol(me.ID(), "RecVer"), QStringLiteral("3"));
+    EXPECT_EQ(tranCol(s2.ID(), "RecVer"), QStringLiteral("3"));
     EXPECT_DOUBLE_EQ(s2.Itens().GetItem(0)->imEstoqueAnt, 16);
     EXPECT_DOUBLE_EQ(estoque(p10), 14);
     EXPECT_EQ(moeda(QStringLiteral("SELECT ValorReceber FROM Recebiveis WHERE Tran = :u"),

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/Currency.h"
 #include "platform/db/Database.h"
@@ -27,6 +28,9 @@ public:
     explicit PostingReads(db::Database &db) : m_db(db) {}
     // Null when the store has no such product or kind.
     const ProductCommission *product(std::uint32_t id);
+    // The products of a posting's items read ahead, many to a statement, for product() to answer (on a
+    // database server: SQLite reads each when asked).
+    void readProducts(const std::vector<std::uint32_t> &ids);
     const KindTerms *kind(std::uint32_t id);
     // Before the posting writes products.
     void forgetProducts() { m_products.clear(); }

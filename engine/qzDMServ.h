@@ -131,8 +131,21 @@ public:
     double ObtemSaldoAnt(std::int32_t aProduto, std::int32_t aID, qz::DateTime aDataHora);
     // Re-chains the product's rows after the position from aSaldoInicial, rewrites EstoqueAtual (Null when
     // the product does not control stock) and EstoquePend, and returns the stock net of the pending quantity.
+    // aSemPosteriores: the caller knows no row lies after the position, so none is read to re-chain.
     double AjustaSaldoPost(std::int32_t aProduto, qz::DateTime aDH, std::int32_t aID, double aSaldoInicial,
-                           bool aExcluiu);
+                           bool aExcluiu, bool aSemPosteriores = false);
+    // Where a new row (aID 0 or -1) of the product dated aDataHora joins the chain, from one read in the
+    // usual case (the new row goes last): the balance before it, and whether every other row comes before.
+    struct PontaDaCadeia {
+        double saldoAnt = 0;
+        qz::DateTime dataHora;        // the new row's
+        bool ultimaConhecida = false; // no row of the product lies after dataHora
+        qz::DateTime dataHoraUltima;  // the product's last row then (ID 0: it has none)
+        std::int64_t idUltima = 0;
+        // Whether the new row, at aDataHora with the ID it got, follows every other row of the product.
+        bool vemPorUltimo(qz::DateTime aDataHora, std::int64_t aNovoID) const;
+    };
+    PontaDaCadeia ObtemPontaDaCadeia(std::int32_t aProduto, std::int32_t aID, qz::DateTime aDataHora);
     double QuantPend(std::uint32_t aProduto, std::uint32_t aIgnoreME);
     double UltimoSaldo(std::uint32_t aProduto);
     // The balance and the unit cost in force at the end of a day.

@@ -1,6 +1,7 @@
 // The stock balance chain: each MovEst row of a product stores the balance before it (EstoqueAnt), in the
 // order of IProduto = (Produto, DataHora, ID); undated rows of pending transactions sort first and stay out
 // of the chain.
+#include <cmath>
 #include <optional>
 
 #include "base/qzDebugLog.h"
@@ -28,6 +29,8 @@ double saldoPost(Table &T) {
 } // namespace
 
 double TDM::Trunc3(double aValor) {
+    // Whole quantities, the usual ones, are their own cut (a zero goes the long way, for its sign).
+    if (aValor != 0 && std::fabs(aValor) < 1e12 && aValor == std::trunc(aValor)) return aValor;
     // Quantities are doubles in their columns; the cut works on their decimal digits.
     return qz::Decimal::fromDouble(aValor).rounded(4).rounded(3, qz::Rounding::TowardZero).toDouble();
 }
@@ -50,8 +53,57 @@ double TDM::ObtemSaldoAnt(std::int32_t aProduto, std::int32_t aID, DateTime aDat
     return saldo;
 }
 
+TDM::PontaDaCadeia TDM::ObtemPontaDaCadeia(std::int32_t aProduto, std::int32_t aID, DateTime aDataHora) {
+    PontaDaCadeia ponta;
+    ponta.dataHora = aDataHora;
+    // Dates are double columns on both databases, compared here as they are there. A new row's aID (0 or
+    // -1) is below every stored ID; ObtemSaldoAnt's bound aID - 1 wraps in the unsigned key to (nearly) the
+    // highest ID, so the rows of the same instant count as earlier.
+    if (aID <= 0 && aDataHora.value() > 0 && aDataHora < kFimDosTempos) {
+        const auto limite = std::int64_t(std::uint32_t(std::int64_t(aID) - 1));
+        const auto registra = [&] {
+            if (DebugLigado())
+                LogDebug(QStringLiteral("ObtemSaldoAnt %1 %2  %3")
+                             .arg(aProduto)
+                             .arg(aDataHora.toDateText())
+                             .arg(aID));
+        };
+        ViewGuard guarda(tAuxME);
+        tAuxME.setIndex(QStringLiteral("IProduto"));
+        tAuxME.setRange({chave(aProduto)}, {chave(aProduto), Variant(kFimDosTempos)});
+        tAuxME.last();
+        if (tAuxME.eof() && tAuxME.bof()) {
+            registra();
+            LogDebug(QStringLiteral("ObtemSaldoAnt Vazio"));
+            ponta.ultimaConhecida = true;
+            return ponta;
+        }
+        // The product's last row is the one before the new row unless it lies later (or is undated).
+        const qz::db::Field dh = tAuxME.field(QStringLiteral("DataHora"));
+        const std::int64_t id = tAuxME.field(QStringLiteral("ID")).asInt64();
+        if (!dh.isNull() && (dh.asDateTime() < aDataHora || (dh.asDateTime() == aDataHora && id <= limite))) {
+            ponta.saldoAnt = saldoPost(tAuxME);
+            ponta.ultimaConhecida = true;
+            ponta.dataHoraUltima = dh.asDateTime();
+            ponta.idUltima = id;
+            registra();
+            if (DebugLigado())
+                LogDebug(QStringLiteral("ObtemSaldoAnt tAuxMESaldoPost: %1").arg(ponta.saldoAnt));
+            return ponta;
+        }
+    }
+    ponta.saldoAnt = ObtemSaldoAnt(aProduto, aID, aDataHora);
+    return ponta;
+}
+
+bool TDM::PontaDaCadeia::vemPorUltimo(DateTime aDataHora, std::int64_t aNovoID) const {
+    if (!ultimaConhecida || aDataHora != dataHora) return false;
+    // Rows of one instant follow their IDs.
+    return idUltima == 0 || dataHoraUltima < aDataHora || idUltima < aNovoID;
+}
+
 double TDM::AjustaSaldoPost(std::int32_t aProduto, DateTime aDH, std::int32_t aID, double aSaldoInicial,
-                            bool aExcluiu) {
+                            bool aExcluiu, bool aSemPosteriores) {
     if (tProduto.indexName() != QLatin1String("IID")) tProduto.setIndex(QStringLiteral("IID"));
     const bool achou = tProduto.findKey({chave(aProduto)});
     std::optional<bool> nc;
@@ -61,6 +113,8 @@ double TDM::AjustaSaldoPost(std::int32_t aProduto, DateTime aDH, std::int32_t aI
     double q = 0;
     if (aDH.value() <= 0) {
         q = (achou && *nc) ? 0 : Trunc3(UltimoSaldo(std::uint32_t(aProduto)));
+    } else if (aSemPosteriores) {
+        q = Trunc3(aSaldoInicial);
     } else {
         q = Trunc3(aSaldoInicial);
         ViewGuard guarda(tAuxME);

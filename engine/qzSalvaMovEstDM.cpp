@@ -240,6 +240,15 @@ std::int32_t recusaEntrada(qz::db::Database &db, qz::engine::PostingReads &leitu
         return recusa(1, QStringLiteral("tipo de transação desconhecido %1").arg(ME.Tipo()));
     const bool movimenta = TipoTranEstoque(std::uint8_t(ME.Tipo()));
     const TqzItensMovEst &itens = ME.Itens();
+    // The products checked here and priced by the commission pass, read together.
+    const bool comissao = ME.Tipo() == ttVenda || ME.Tipo() == ttDevolucao;
+    std::vector<std::uint32_t> produtos;
+    for (int i = 0; i < itens.Count(); ++i) {
+        const TqzItemMovEst &im = *itens.GetItem(i);
+        if (novo || im._Operacao == opItemNovo || (comissao && im._Operacao != opItemRemovido))
+            produtos.push_back(im.imProduto);
+    }
+    leituras.readProducts(produtos);
     for (int i = 0; i < itens.Count(); ++i) {
         const TqzItemMovEst &im = *itens.GetItem(i);
         if (!novo && im._Operacao != opItemNovo && im._Operacao != opItemAlterado) continue;
@@ -910,7 +919,17 @@ std::int32_t TDM::SalvaMovEstCustom(TqzMovEst &ME, bool aIgnoraCaixa) {
 std::int32_t TDM::IncluiIME(TqzItemMovEst &IM, TqzMovEst &ME) {
     if (DebugLigado())
         LogDebug(QStringLiteral("TDM.IncluiIME - Produto: %1 - Quant: %2").arg(IM.imProduto).arg(IM.imQuant));
-    if (!ME.PagPend()) IM.imEstoqueAnt = ObtemSaldoAnt(std::int32_t(IM.imProduto), IM.imID, IM.imDataHora);
+    // A new row usually goes last in its product's chain: one read then gives the balance before it and
+    // tells that no later row needs re-chaining.
+    std::optional<PontaDaCadeia> ponta;
+    if (!ME.PagPend()) {
+        if (IM.imID <= 0) {
+            ponta = ObtemPontaDaCadeia(std::int32_t(IM.imProduto), IM.imID, IM.imDataHora);
+            IM.imEstoqueAnt = ponta->saldoAnt;
+        } else {
+            IM.imEstoqueAnt = ObtemSaldoAnt(std::int32_t(IM.imProduto), IM.imID, IM.imDataHora);
+        }
+    }
     garanteIndice(tProduto, kIIDMovEst);
     const bool temProd = tProduto.findKey({Variant(std::int64_t(IM.imProduto))});
     if (ME.Tipo() == ttNFeCupons) {
@@ -985,8 +1004,8 @@ std::int32_t TDM::IncluiIME(TqzItemMovEst &IM, TqzMovEst &ME) {
         LogDebug(QStringLiteral("TDM.IncluiIME - IM.imProduto: %1 - Não encontrado").arg(IM.imProduto));
         return 0;
     }
-    const double saldo =
-        AjustaSaldoPost(std::int32_t(IM.imProduto), IM.imDataHora, IM.imID, IM.SaldoPost(), false);
+    const double saldo = AjustaSaldoPost(std::int32_t(IM.imProduto), IM.imDataHora, IM.imID, IM.SaldoPost(),
+                                         false, ponta && ponta->vemPorUltimo(IM.imDataHora, IM.imID));
     custoDoAjuste(tProduto, IM);
     if (controla && ConfigGlobal().NaoVenderAlemEstoque && saldo < 0 && IM.imTipoTran == ttVenda) {
         LogDebug(QStringLiteral("TDM.IncluiIME - IM.imPermSemEstoque: ") +

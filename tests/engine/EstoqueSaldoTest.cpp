@@ -1,10 +1,12 @@
 // The stock balance chain: rows posted as the posting engine posts them (balance before from ObtemSaldoAnt,
 // then a re-chain from the new row), re-chains after changes in the past, pending quantities, products
 // without stock control, and the balance and cost at the end of a day.
+#include <cmath>
 #include <optional>
 
 #include "EngineTest.h"
 #include "objects/TipoTran.h"
+#include "platform/core/Decimal.h"
 
 using namespace qz;
 using qz::test::Campos;
@@ -202,6 +204,14 @@ TEST_P(EstoqueSaldo, BalancesAreRoundedThenCutToThreeDecimals) {
     for (const Caso &k : {Caso{2.99987, 2.999}, Caso{-0.0004, 0}, Caso{0.00049, 0}, Caso{-2.99987, -2.999},
                           Caso{1.0005, 1}, Caso{10, 10}})
         EXPECT_DOUBLE_EQ(TDM::Trunc3(k.valor), k.esperado) << k.valor;
+    // Whole values and zeros come back bit for bit as the decimal cut gives them, sign of a zero included.
+    for (const double v : {0.0, -0.0, 1.0, -1.0, 37.0, -250.0, 999999999999.0, -999999999999.0, 1e12, 1e15,
+                           4503599627370497.0, 2.5, -0.5}) {
+        const double cut =
+            qz::Decimal::fromDouble(v).rounded(4).rounded(3, qz::Rounding::TowardZero).toDouble();
+        EXPECT_EQ(TDM::Trunc3(v), cut) << v;
+        EXPECT_EQ(std::signbit(TDM::Trunc3(v)), std::signbit(cut)) << v;
+    }
 
     const std::int64_t p = produto();
     lanca(p, 5, 0.00049, dia(1));

@@ -2,7 +2,8 @@
 // sale partly on credit, a pending order later paid, returns kept as credit, paid back or settling a debt, a
 // purchase from the supplier's XML, the fiscal status of the other types, the current account, the refusals
 // and the requests no screen builds that leave every table as it was, a repeated send of a stored sale, a
-// failure half-way that rolls everything back, and a cost adjustment that gives the products their costs.
+// failure half-way that rolls everything back, a cost adjustment that gives the products their costs, new
+// items joining the stock chain before or after later rows, and the commissions of a sale of many products.
 #include <functional>
 #include <limits>
 #include <vector>
@@ -942,4 +943,89 @@ TEST_P(SalvaMovEstDM, ACostAdjustmentGivesTheProductsItsCostsAndOneThatFailsLeav
     EXPECT_THROW(dm->SalvaMovEst(me, true), EVeltrin);
     EXPECT_EQ(dump(), antes);
     EXPECT_EQ(custo(p10), din("2.3456"));
+}
+
+TEST_P(SalvaMovEstDM, NewItemsTakeTheBalanceWhereTheirTimeFallsAndReChainTheRowsAfterThem) {
+    // p10 holds 20 from its purchase; a row dated after the sale, when there is one, sells 5 of them.
+    struct Caso {
+        const char *nome;
+        bool linhaDepois;
+        std::vector<double> quant;
+        std::vector<double> estoqueAnt;
+        double estoqueAntDepois, estoqueAtual;
+    };
+    const std::vector<Caso> casos = {
+        {"the product once", false, {4}, {20}, 0, 16},
+        {"the product twice in one sale", false, {4, 3}, {20, 16}, 0, 13},
+        {"a row dated after the sale", true, {4}, {20}, 16, 11},
+        {"the product twice before a later row", true, {4, 3}, {20, 16}, 13, 8},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const std::int64_t p = produto("Caneta", false, "1", 5, false, 20);
+        std::int64_t depois = 0;
+        if (c.linhaDepois) {
+            const DateTime amanha = DateTime::now().addDays(1);
+            depois = insere(dm->tMovEst, {{"Produto", p},
+                                          {"NaoControlaEstoque", false},
+                                          {"TipoTran", 4},
+                                          {"Quant", 5.0},
+                                          {"Entrada", false},
+                                          {"EstoqueAnt", 20.0},
+                                          {"Cancelado", false},
+                                          {"DataHora", amanha}});
+            dm->AjustaSaldoPost(std::int32_t(p), amanha, std::int32_t(depois), 15, false);
+        }
+        TqzMovEst me;
+        Currency total;
+        for (const double q : c.quant)
+            total += item(me, p, q, "2.5").imTotalSemDesc;
+        vendaNova(me, ana, "0", "0");
+        me.SetTotalBruto(total);
+        me.SetPago(total);
+        linhaPag(me.PagEsp(), 1, 0, total);
+        ASSERT_EQ(dm->SalvaMovEst(me, false), 0);
+        for (size_t i = 0; i < c.quant.size(); ++i) {
+            const TqzItemMovEst &im = *me.Itens().GetItem(int(i));
+            EXPECT_DOUBLE_EQ(im.imEstoqueAnt, c.estoqueAnt[i]) << i;
+            EXPECT_DOUBLE_EQ(movEst(im.imID, "EstoqueAnt"), c.estoqueAnt[i]) << i;
+        }
+        if (depois) {
+            EXPECT_DOUBLE_EQ(movEst(depois, "EstoqueAnt"), c.estoqueAntDepois);
+        }
+        EXPECT_DOUBLE_EQ(estoque(p), c.estoqueAtual);
+        EXPECT_DOUBLE_EQ(estoque(p, "EstoqueTot"), c.estoqueAtual);
+    }
+}
+
+TEST_P(SalvaMovEstDM, ASaleOfManyProductsGetsEachItsOwnCommissionAndAMissingOneAmongThemIsRefused) {
+    // More products than one read of them takes, each with its own percentage (1 to 9 %) of 10.00.
+    std::vector<std::int64_t> produtos;
+    for (int i = 0; i < 70; ++i)
+        produtos.push_back(produto("Item", false, "1", double(i % 9 + 1), false, 1));
+    const auto pedido = [&](TqzMovEst &me, std::int64_t trocado) {
+        for (const std::int64_t p : produtos)
+            item(me, p == trocado ? 999999 : p, 1, "10");
+        vendaNova(me, ana, "700", "700");
+        linhaPag(me.PagEsp(), 1, 0, din("700"));
+    };
+
+    const QString antes = dump();
+    TqzMovEst falta;
+    pedido(falta, produtos[66]);
+    EXPECT_EQ(dm->SalvaMovEst(falta, false), 3);
+    EXPECT_EQ(dump(), antes);
+
+    TqzMovEst me;
+    pedido(me, 0);
+    ASSERT_EQ(dm->SalvaMovEst(me, false), 0);
+    Currency soma;
+    for (size_t i = 0; i < produtos.size(); ++i) {
+        const TqzItemMovEst &im = *me.Itens().GetItem(int(i));
+        const Currency esperada = Currency::fromRaw(std::int64_t(i % 9 + 1) * 1000);
+        EXPECT_EQ(movDin(im.imID, "Comissao"), esperada) << i;
+        EXPECT_EQ(movDin(im.imID, "CustoU"), din("1")) << i;
+        soma += esperada;
+    }
+    EXPECT_EQ(tranDin(me.ID(), "Comissao"), soma);
 }

@@ -184,12 +184,29 @@ bool TCacheProp::LeReader(qz::ObjectReader &R) {
     qz::ByteStream &S = R.stream();
     R.readListBegin();
 
-    QStringList nomes;
+    // The names as read, joined by ";".
+    QString nomes;
+    bool primeiro = true;
     std::vector<std::pair<const TPropInfo *, TPropValor>> lidos;
+    lidos.reserve(std::size_t(props.Count()));
+    // Where the next name should be when the writer went through the table in order, as this program's does:
+    // its bytes are matched there without making a text of them or hashing it.
+    int dica = 0;
     while (S.position() < S.size() - 1 && !R.endOfList()) {
-        const QString nome = R.readString();
-        nomes << nome;
-        const TPropInfo *p = props.PorNome(nome);
+        QByteArrayView ansi;
+        const bool emBytes = R.readAnsiBytes(ansi);
+        const TPropInfo *p = emBytes ? props.PorNomeAnsiAPartirDe(ansi, dica) : nullptr;
+        QString nome;
+        if (p) {
+            nome = p->Nome;
+        } else {
+            nome = emBytes ? qz::Win1252::decode(ansi) : R.readString();
+            p = props.PorNome(nome);
+            if (p) dica = p->Indice + 1;
+        }
+        if (!primeiro) nomes += u';';
+        primeiro = false;
+        nomes += nome;
         if (p && p->Armazenado) {
             lidos.emplace_back(p, LeValor(R, *p));
         } else {
@@ -202,9 +219,12 @@ bool TCacheProp::LeReader(qz::ObjectReader &R) {
 
     // Every value is in; now set them, and put the old values back if a setter refuses one.
     std::vector<std::pair<const TPropInfo *, TPropValor>> antigos;
+    antigos.reserve(lidos.size());
+    std::vector<bool> guardado(std::size_t(props.Count()), false);
     for (const auto &[p, v] : lidos) {
-        if (std::none_of(antigos.begin(), antigos.end(), [p = p](const auto &a) { return a.first == p; }))
-            antigos.emplace_back(p, p->Le(FObj));
+        if (guardado[std::size_t(p->Indice)]) continue;
+        guardado[std::size_t(p->Indice)] = true;
+        antigos.emplace_back(p, p->Le(FObj));
     }
     const TPropInfo *atual = nullptr;
     try {
@@ -221,7 +241,7 @@ bool TCacheProp::LeReader(qz::ObjectReader &R) {
         }
         qz::ObjectReader::fail(QStringLiteral("valor inválido para %1: %2").arg(atual->Nome, mensagem(e)));
     }
-    FPropertiesAlteradas = nomes.join(u';');
+    FPropertiesAlteradas = nomes;
     return !FPropertiesAlteradas.isEmpty();
 }
 

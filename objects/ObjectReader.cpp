@@ -1,5 +1,9 @@
 #include "objects/ObjectReader.h"
 
+#include <cstring>
+
+#include <QtEndian>
+
 #include "platform/core/CodePage.h"
 
 namespace qz {
@@ -10,6 +14,27 @@ namespace {
 // exhausting the stack.
 constexpr int MaxListDepth = 32;
 
+// Windows-1252 differs from Latin-1 only in 0x80-0x9F. A text with no byte from 0x80 to 0xBF (looked for
+// eight bytes at a time: bit 7 set and bit 6 clear) takes the library's Latin-1 decoding, which gives the
+// same characters without a table look-up per byte.
+QString decodificaAnsi(QByteArrayView bytes) {
+    const char *p = bytes.data();
+    const qsizetype n = bytes.size();
+    std::uint64_t fora = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        fora |= w & ~(w << 1);
+    }
+    for (; i < n; ++i) {
+        const std::uint64_t c = std::uint8_t(p[i]);
+        fora |= c & ~(c << 1);
+    }
+    if (n > 0 && (fora & 0x8080808080808080ull) == 0) return QString::fromLatin1(bytes);
+    return Win1252::decode(bytes);
+}
+
 bool isStringTag(TValueType tag) {
     return tag == vaString || tag == vaLString || tag == vaWString || tag == vaUTF8String;
 }
@@ -17,6 +42,29 @@ bool isStringTag(TValueType tag) {
 } // namespace
 
 ObjectReadError::ObjectReadError(const QString &message) : StreamError(message.toStdString()) {}
+
+ObjectReader::ObjectReader(ByteStream &stream)
+    : m_stream(stream), m_memoria(dynamic_cast<const MemoryStream *>(&stream)) {}
+
+const char *ObjectReader::emMemoria(std::int64_t n) const {
+    if (!m_memoria) return nullptr;
+    const std::int64_t pos = m_memoria->position();
+    if (n > m_memoria->size() - pos) return nullptr;
+    return m_memoria->data().constData() + pos;
+}
+
+QByteArrayView ObjectReader::take(std::int64_t n) {
+    // An empty value still points somewhere, as a copied empty value did.
+    if (n == 0) return QByteArrayView("", 0);
+    if (m_memoria) {
+        const QByteArrayView bytes(m_memoria->data().constData() + m_stream.position(), qsizetype(n));
+        m_stream.skip(n);
+        return bytes;
+    }
+    m_buffer.resize(qsizetype(n));
+    m_stream.readExact(m_buffer.data(), n);
+    return m_buffer;
+}
 
 void ObjectReader::fail(const QString &detail) {
     throw ObjectReadError(QStringLiteral("Erro de leitura do stream: %1").arg(detail));
@@ -33,6 +81,7 @@ TValueType ObjectReader::readValue() {
 }
 
 TValueType ObjectReader::nextValue() {
+    if (const char *p = emMemoria(1)) return TValueType(std::uint8_t(*p));
     const TValueType tag = readValue();
     m_stream.setPosition(m_stream.position() - 1);
     return tag;
@@ -49,6 +98,21 @@ void ObjectReader::expect(TValueType tag) {
 }
 
 std::int32_t ObjectReader::readInteger() {
+    if (const char *p = emMemoria(5)) {
+        switch (TValueType(std::uint8_t(p[0]))) {
+        case vaInt8:
+            m_stream.skip(2);
+            return std::int8_t(p[1]);
+        case vaInt16:
+            m_stream.skip(3);
+            return qFromLittleEndian<std::int16_t>(p + 1);
+        case vaInt32:
+            m_stream.skip(5);
+            return qFromLittleEndian<std::int32_t>(p + 1);
+        default:
+            break;
+        }
+    }
     const std::int64_t at = m_stream.position();
     switch (const TValueType tag = readValue()) {
     case vaInt8:
@@ -75,6 +139,12 @@ std::int64_t ObjectReader::readInt64() {
 }
 
 Extended80 ObjectReader::readExtended() {
+    if (const char *p = emMemoria(1 + Extended80::Size); p && TValueType(std::uint8_t(p[0])) == vaExtended) {
+        std::array<std::uint8_t, Extended80::Size> bytes{};
+        std::memcpy(bytes.data(), p + 1, Extended80::Size);
+        m_stream.skip(1 + Extended80::Size);
+        return Extended80::fromBytes(bytes);
+    }
     expect(vaExtended);
     need(Extended80::Size);
     std::array<std::uint8_t, Extended80::Size> bytes{};
@@ -88,25 +158,25 @@ QString ObjectReader::readStringPayload(TValueType tag) {
         need(1);
         const std::uint8_t n = m_stream.readU8();
         need(n);
-        return Win1252::decode(m_stream.readBytes(n));
+        return decodificaAnsi(take(n));
     }
     case vaLString: {
         need(4);
         const std::uint32_t n = m_stream.readU32();
         need(n);
-        return Win1252::decode(m_stream.readBytes(n));
+        return decodificaAnsi(take(n));
     }
     case vaWString: {
         need(4);
         const std::int64_t n = std::int64_t(m_stream.readU32()) * 2;
         need(n);
-        return Utf16Le::decode(m_stream.readBytes(n));
+        return Utf16Le::decode(take(n));
     }
     case vaUTF8String: {
         need(4);
         const std::uint32_t n = m_stream.readU32();
         need(n);
-        return QString::fromUtf8(m_stream.readBytes(n));
+        return QString::fromUtf8(take(n));
     }
     default:
         fail(QStringLiteral("texto esperado e encontrado o tipo %1").arg(int(tag)));
@@ -114,11 +184,37 @@ QString ObjectReader::readStringPayload(TValueType tag) {
 }
 
 QString ObjectReader::readString() {
+    if (const char *p = emMemoria(2); p && TValueType(std::uint8_t(p[0])) == vaString) {
+        const std::uint8_t n = std::uint8_t(p[1]);
+        if (emMemoria(2 + n)) {
+            m_stream.skip(2 + n);
+            return decodificaAnsi(n == 0 ? QByteArrayView("", 0) : QByteArrayView(p + 2, n));
+        }
+    }
     const std::int64_t at = m_stream.position();
     const TValueType tag = readValue();
     if (!isStringTag(tag))
         fail(QStringLiteral("texto esperado e encontrado o tipo %1 na posição %2").arg(int(tag)).arg(at));
     return readStringPayload(tag);
+}
+
+bool ObjectReader::readAnsiBytes(QByteArrayView &bytes) {
+    if (const char *p = emMemoria(2)) {
+        if (TValueType(std::uint8_t(p[0])) != vaString) return false;
+        const std::uint8_t n = std::uint8_t(p[1]);
+        if (emMemoria(2 + n)) {
+            m_stream.skip(2 + n);
+            bytes = n == 0 ? QByteArrayView("", 0) : QByteArrayView(p + 2, n);
+            return true;
+        }
+    }
+    if (nextValue() != vaString) return false;
+    readValue();
+    need(1);
+    const std::uint8_t n = m_stream.readU8();
+    need(n);
+    bytes = take(n);
+    return true;
 }
 
 Variant ObjectReader::readVariant() {

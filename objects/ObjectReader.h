@@ -20,7 +20,7 @@ public:
 
 class ObjectReader {
 public:
-    explicit ObjectReader(ByteStream &stream) : m_stream(stream) {}
+    explicit ObjectReader(ByteStream &stream);
 
     ByteStream &stream() { return m_stream; }
 
@@ -38,6 +38,9 @@ public:
     Extended80 readExtended();
     // vaString and vaLString bytes are Windows-1252; vaWString is UTF-16LE; vaUTF8String is UTF-8.
     QString readString();
+    // The bytes of a vaString value, for a caller that can match them without making a text; valid until the
+    // next read. Any other tag leaves the stream where it was and gives false.
+    bool readAnsiBytes(QByteArrayView &bytes);
     Variant readVariant();
     // Steps over one value of any tag the stream has, nested lists included.
     void skipValue();
@@ -49,8 +52,16 @@ private:
     void need(std::int64_t bytes);
     QString readStringPayload(TValueType tag);
     void skipValue(int depth);
+    // The next n bytes, checked with need() before: in place when the stream is in memory, else through a
+    // buffer of the reader.
+    QByteArrayView take(std::int64_t n);
+    // Where the next n bytes lie when the stream is in memory and holds them, else nullptr: the usual values
+    // are then read there, and anything else takes the general road with its checks and messages.
+    const char *emMemoria(std::int64_t n) const;
 
     ByteStream &m_stream;
+    const MemoryStream *m_memoria;
+    QByteArray m_buffer;
 };
 
 } // namespace qz

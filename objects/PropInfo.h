@@ -34,6 +34,8 @@ struct TPropInfo {
     TFloatType FloatType = ftDouble;
     bool Booleano = false;
     bool Armazenado = true;
+    // Its position in the table of its class, the same in every descendant's table (set by TPropTable).
+    int Indice = -1;
     // The value in the alternative of its kind. The setter converts back to the field's own type and throws
     // when the value does not fit (an extended beyond the range of money, for example).
     std::function<TPropValor(const TClasseCS &)> Le;

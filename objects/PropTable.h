@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 
@@ -34,10 +36,15 @@ public:
     auto end() const { return m_todas.end(); }
     // Names are found without regard to case, as dataset fields name them.
     const TPropInfo *PorNome(const QString &nome) const;
+    // The property named exactly by these Windows-1252 bytes among the few from Dica on, where a stream
+    // written in table order has its next name; Dica then moves past it. nullptr when none of them is.
+    const TPropInfo *PorNomeAnsiAPartirDe(QByteArrayView nome, int &Dica) const;
 
 private:
     std::vector<std::unique_ptr<const TPropInfo>> m_proprias;
     std::vector<const TPropInfo *> m_todas;
+    // Each name's bytes when it is plain ASCII (the same in every code page), empty otherwise.
+    std::vector<QByteArray> m_nomesAnsi;
     QHash<QString, const TPropInfo *> m_porNome;
     // As declared: what a stream written by this program carries, found without a lower-case copy.
     QHash<QString, const TPropInfo *> m_porNomeExato;

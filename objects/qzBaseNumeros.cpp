@@ -89,11 +89,11 @@ QString FloatToStrPonto(double Valor) {
            QStringLiteral("%1").arg(std::abs(exp), 4, 10, QChar(u'0'));
 }
 
-std::optional<double> LeFloatPonto(const QString &S) {
+std::optional<double> LeFloatPonto(QStringView S) {
     qsizetype i = 0;
     while (i < S.size() && S[i].unicode() <= u' ')
         ++i;
-    const QStringView t = QStringView(S).mid(i);
+    const QStringView t = S.mid(i);
     // Sign, digits with an optional "." part, optional exponent: nothing else.
     qsizetype j = 0;
     const auto digitos = [&] {

@@ -13,7 +13,7 @@ QString FloatToStrPonto(double Valor);
 // That form, or any plain number with "." as decimal point after optional blanks; 0 when it is not a number.
 double StrToFloatPonto(const QString &S);
 // The same reading, with nothing when the text is not a number or not a finite one.
-std::optional<double> LeFloatPonto(const QString &S);
+std::optional<double> LeFloatPonto(QStringView S);
 // "." and exactly the given decimals, rounded half away from zero on the value's 15 significant digits.
 QString StrDecPonto(double Valor, int Decimais);
 // One decimal, rounded; a trailing ".0" is dropped.

@@ -27,6 +27,8 @@ void SetOuNulo(qz::db::Field f, const qz::DateTime &d, bool nulo) {
 TqzItemMovEst::TqzItemMovEst(TqzMovEst *aMovEst)
     : imUID(qz::Guid::create()), imTaxItens(this), FMovEst(aMovEst) {}
 
+TqzItemMovEst::TqzItemMovEst(TqzMovEst *aMovEst, ParaLer) : imTaxItens(this), FMovEst(aMovEst) {}
+
 TqzItemMovEst::~TqzItemMovEst() = default;
 
 void TqzItemMovEst::AssignFrom(const TqzItemMovEst &O) {

@@ -36,6 +36,9 @@ class TqzItemMovEst {
 public:
     // Every field zero, false or empty, imID and imITran -1, a new imUID, no tax lines, no split.
     explicit TqzItemMovEst(TqzMovEst *aMovEst = nullptr);
+    // The same with an empty imUID, for an item about to be read from its text, which carries it.
+    struct ParaLer {};
+    TqzItemMovEst(TqzMovEst *aMovEst, ParaLer);
     ~TqzItemMovEst();
     TqzItemMovEst(const TqzItemMovEst &) = delete;
     TqzItemMovEst &operator=(const TqzItemMovEst &) = delete;

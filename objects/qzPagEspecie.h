@@ -22,6 +22,9 @@ class TqzPagEspecie {
 public:
     // ID 0, a new peUID, everything else zero, false or empty.
     TqzPagEspecie();
+    // The same with an empty peUID, for a line about to be read from its text, which carries it.
+    struct ParaLer {};
+    explicit TqzPagEspecie(ParaLer) {}
 
     std::uint32_t peID = 0;
     std::uint16_t peEspecie = 0;

@@ -38,7 +38,7 @@ private:
 QString TextoSemDelimitadores(const QString &S);
 // Any plain or scientific number with "." (after optional blanks), taken exactly to 1/10000, ties to even; 0
 // when the text is not a number. A number beyond the range of money throws qz::CurrencyError.
-qz::Currency StrToMoedaPonto(const QString &S);
+qz::Currency StrToMoedaPonto(QStringView S);
 
 class TqzEscreveRegistro {
 public:
@@ -67,6 +67,10 @@ private:
 class TqzLeRegistro {
 public:
     TqzLeRegistro(const QString &S, std::uint8_t Nivel);
+    // Over a text that outlives the reader, without a copy of it.
+    TqzLeRegistro(QStringView S, std::uint8_t Nivel);
+    TqzLeRegistro(const TqzLeRegistro &) = delete;
+    TqzLeRegistro &operator=(const TqzLeRegistro &) = delete;
 
     // The text before the next field delimiter (all that is left when there is none; empty once used up).
     QString Campo();
@@ -88,10 +92,11 @@ public:
 private:
     // The next field as it lies in the record (what Campo copies).
     QStringView Vista();
-    void ExigeNumero(const QString &Texto) const;
+    void ExigeNumero(QStringView Texto) const;
 
-    QString FTexto;
-    QString FDelim;
+    QString FDono;
+    QStringView FTexto;
+    QStringView FDelim;
     qsizetype FPos = 0;
     // An empty record text is no record at all, never a damaged one.
     bool FVazio;
@@ -101,3 +106,5 @@ private:
 QString JuntaLista(const std::vector<QString> &Itens, std::uint8_t Nivel);
 // The texts before each list delimiter of the level; what follows the last one is dropped.
 std::vector<QString> SeparaLista(const QString &S, std::uint8_t Nivel);
+// The same elements as views into S.
+std::vector<QStringView> SeparaListaVistas(QStringView S, std::uint8_t Nivel);

@@ -85,7 +85,19 @@ QString TqzPagEspecie::AsString() const {
     return w.Resultado();
 }
 
+namespace {
+
+void LeLinhaPag(TqzPagEspecie &linha, QStringView S);
+
+} // namespace
+
 void TqzPagEspecie::SetAsString(const QString &S) {
+    LeLinhaPag(*this, S);
+}
+
+namespace {
+
+void LeLinhaPag(TqzPagEspecie &linha, QStringView S) {
     TqzLeRegistro r(S, NivelPagEspecie);
     const std::uint32_t id = r.Cardinal();
     const qz::Guid uid = r.Guid();
@@ -96,24 +108,22 @@ void TqzPagEspecie::SetAsString(const QString &S) {
     const QString doc = r.Texto();
     const bool tef = r.BooleanoTolerante();
     const QString tefInfo = r.Texto();
-    peID = id;
-    peUID = uid;
-    peEspecie = especie;
-    peTipo = tipo;
-    peValor = valor;
-    peTroco = troco;
-    peDoc = doc;
-    peTEF = tef;
-    peTEF_Info = tefInfo;
+    linha.peID = id;
+    linha.peUID = uid;
+    linha.peEspecie = especie;
+    linha.peTipo = tipo;
+    linha.peValor = valor;
+    linha.peTroco = troco;
+    linha.peDoc = doc;
+    linha.peTEF = tef;
+    linha.peTEF_Info = tefInfo;
 }
 
-namespace {
-
-std::vector<std::unique_ptr<TqzPagEspecie>> LeLinhasPag(const QString &S) {
+std::vector<std::unique_ptr<TqzPagEspecie>> LeLinhasPag(QStringView S) {
     std::vector<std::unique_ptr<TqzPagEspecie>> linhas;
-    for (const QString &t : SeparaLista(S, NivelListaPagEspecie)) {
-        auto linha = std::make_unique<TqzPagEspecie>();
-        linha->SetAsString(t);
+    for (const QStringView t : SeparaListaVistas(S, NivelListaPagEspecie)) {
+        auto linha = std::make_unique<TqzPagEspecie>(TqzPagEspecie::ParaLer{});
+        LeLinhaPag(*linha, t);
         linhas.push_back(std::move(linha));
     }
     return linhas;
@@ -152,7 +162,8 @@ void TqzPagEspecies::SetAsString(const QString &S) {
     const qz::Currency debitoAnt = r.Moeda();
     const qz::Currency debito = r.Moeda();
     const qz::Currency debitoPago = r.Moeda();
-    auto linhas = LeLinhasPag(r.Campo());
+    const QString campo = r.Campo();
+    auto linhas = LeLinhasPag(campo);
     Clear();
     FCreditoAnt = creditoAnt;
     FCredito = credito;
@@ -222,7 +233,7 @@ namespace {
 
 // Fills the item from its record text, field by field. The tax lines go in last, so that the amounts they
 // recalculate see the whole item (combo flags and exemption come later in the text).
-void LeItem(TqzItemMovEst &i, const QString &S) {
+void LeItem(TqzItemMovEst &i, QStringView S) {
     TqzLeRegistro r(S, NivelItemMovEst);
     i.imID = r.Inteiro(-1);
     i.imUID = r.Guid();
@@ -280,7 +291,7 @@ void LeItem(TqzItemMovEst &i, const QString &S) {
 void TqzItemMovEst::SetAsString(const QString &S) {
     // A trial read on a scratch item first: a text that fails leaves this item as it was.
     {
-        TqzItemMovEst ensaio(MovEst());
+        TqzItemMovEst ensaio(MovEst(), ParaLer{});
         LeItem(ensaio, S);
     }
     LeItem(*this, S);
@@ -295,8 +306,8 @@ QString TqzItensMovEst::AsString() const {
 
 void TqzItensMovEst::SetAsString(const QString &S) {
     std::vector<std::unique_ptr<TqzItemMovEst>> novos;
-    for (const QString &t : SeparaLista(S, NivelListaItemMovEst)) {
-        auto item = std::make_unique<TqzItemMovEst>(FMovEst);
+    for (const QStringView t : SeparaListaVistas(S, NivelListaItemMovEst)) {
+        auto item = std::make_unique<TqzItemMovEst>(FMovEst, TqzItemMovEst::ParaLer{});
         LeItem(*item, t);
         novos.push_back(std::move(item));
     }

@@ -12,18 +12,14 @@ QStringList Dataset::fieldNames() const {
     return names;
 }
 
-int Dataset::fieldIndex(const QString &name) const {
-    const bool literal = !name.isEmpty() && name.capacity() == 0; // static text: a QStringLiteral
-    Recent *slot = nullptr;
+int Dataset::findField(const QString &name) const {
+    const bool literal = !name.isEmpty() && name.capacity() == 0;
+    size_t slot = 0;
     if (literal) {
-        // Literals lie one after another, so a prime count of slots spreads them.
-        slot = &m_recent[(std::uintptr_t(name.constData()) / sizeof(QChar)) % m_recent.size()];
-        if (slot->text == name.constData() && slot->size == name.size()) return slot->index;
-        auto hit = m_byAddress.constFind(name.constData());
-        if (hit != m_byAddress.constEnd() && fieldDef(hit.value()).name.size() == name.size()) {
-            *slot = Recent{name.constData(), name.size(), hit.value()};
-            return hit.value();
-        }
+        const size_t mask = m_known.size() - 1;
+        for (slot = slotOf(name.constData()); m_known[slot].text; slot = (slot + 1) & mask)
+            if (m_known[slot].text == name.constData() && m_known[slot].size == name.size())
+                return m_known[slot].index;
     }
     int found = -1;
     auto it = m_exact.constFind(name);
@@ -31,21 +27,28 @@ int Dataset::fieldIndex(const QString &name) const {
         found = it.value();
     else
         found = m_lower.value(name.toLower(), -1);
-    if (slot && found >= 0) {
-        m_byAddress.insert(name.constData(), found);
-        *slot = Recent{name.constData(), name.size(), found};
+    if (literal && found >= 0) {
+        m_known[slot] = Known{name.constData(), name.size(), found};
+        if (++m_knownCount * 2 > m_known.size()) {
+            // Half full: twice the slots, every name placed again.
+            std::vector<Known> old(m_known.size() * 2);
+            old.swap(m_known);
+            --m_knownShift;
+            const size_t mask = m_known.size() - 1;
+            for (const Known &k : old) {
+                if (!k.text) continue;
+                size_t s = slotOf(k.text);
+                while (m_known[s].text)
+                    s = (s + 1) & mask;
+                m_known[s] = k;
+            }
+        }
     }
     return found;
 }
 
-int Dataset::requireField(const QString &name) const {
-    const int i = fieldIndex(name);
-    if (i < 0) throw Error(QStringLiteral("Campo %1 não encontrado em %2").arg(name, m_name));
-    return i;
-}
-
-Field Dataset::field(const QString &name) {
-    return Field(*this, requireField(name));
+void Dataset::missingField(const QString &name) const {
+    throw Error(QStringLiteral("Campo %1 não encontrado em %2").arg(name, m_name));
 }
 
 Field Dataset::field(int index) {
@@ -54,16 +57,13 @@ Field Dataset::field(int index) {
     return Field(*this, index);
 }
 
-Field Dataset::operator[](const QString &name) {
-    return field(name);
-}
-
 void Dataset::setFields(std::vector<ColumnDef> fields) {
     m_fields = std::move(fields);
     m_exact.clear();
     m_lower.clear();
-    m_recent.fill(Recent{});
-    m_byAddress.clear();
+    m_known.assign(16, Known{});
+    m_knownShift = 64 - 4;
+    m_knownCount = 0;
     for (int i = 0; i < int(m_fields.size()); ++i) {
         m_exact.insert(m_fields[size_t(i)].name, i);
         m_lower.insert(m_fields[size_t(i)].name.toLower(), i);

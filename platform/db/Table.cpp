@@ -262,7 +262,7 @@ void Table::setIndex(const QString &name) {
     if (m_state == State::Edit || m_state == State::Insert) checkBrowse();
     const IndexDef *idx = nullptr;
     if (!name.isEmpty()) {
-        idx = m_def->index(name);
+        idx = schemaIndex(name);
         if (!idx) throw Error(QStringLiteral("Índice %1 não encontrado em %2").arg(name, tableName()));
     }
     if (m_fieldsIndex) m_orderBuilt = false;
@@ -276,6 +276,12 @@ void Table::setIndex(const QString &name) {
     m_view.high.clear();
     rebuildView();
     m_pending = isOpen() ? Pending::First : Pending::None;
+}
+
+const IndexDef *Table::schemaIndex(const QString &name) const {
+    // A guard puts back the index it found, by the very name the cursor holds.
+    if (m_index && !m_fieldsIndex && m_index->name == name) return m_index;
+    return m_def->index(name);
 }
 
 void Table::setIndexFieldNames(const QString &fields) {
@@ -362,7 +368,7 @@ void Table::setView(const View &view) {
     const IndexDef *idx = nullptr;
     std::shared_ptr<const IndexDef> owned;
     if (!view.index.isEmpty()) {
-        idx = m_def->index(view.index);
+        idx = schemaIndex(view.index);
         if (!idx) throw Error(QStringLiteral("Índice %1 não encontrado em %2").arg(view.index, tableName()));
     } else if (!view.indexFields.trimmed().isEmpty()) {
         owned = std::make_shared<const IndexDef>(m_def->fieldsIndex(view.indexFields));
@@ -468,6 +474,15 @@ void Table::setWindow(std::vector<Row> rows, bool atStart, bool atEnd, bool curr
     m_window.assign(std::move(rows), atStart, atEnd, currentLast);
     markFresh();
     m_readGeneration = m_winGeneration;
+}
+
+void Table::setWindowRow(Row row) {
+    m_pending = Pending::None;
+    m_window.assignOne(std::move(row));
+    markFresh();
+    m_readGeneration = m_winGeneration;
+    m_page = kFirstPage;
+    m_bof = m_eof = false;
 }
 
 void Table::first() {
@@ -602,11 +617,13 @@ bool Table::onlyMatchIsCurrent(const std::vector<int> &fields, const std::vector
         unique = unique || f < 0 || f == m_autoIncField;
     }
     if (!unique) return false;
-    // The window holds this one row now, so that a walk from it follows the active index.
-    std::vector<Row> rows;
-    rows.push_back(row);
+    // The window holds this one row now, so that a walk from it follows the active index; it stays where it
+    // is, as read in this transaction.
+    m_pending = Pending::None;
+    m_window.keepCurrent();
+    markFresh();
+    m_readGeneration = m_winGeneration;
     m_page = kFirstPage;
-    setWindow(std::move(rows), false, false);
     m_bof = m_eof = false;
     return true;
 }
@@ -720,11 +737,7 @@ bool Table::gotoRowId(std::int64_t id) {
 void Table::placeRow(TableRow row) {
     checkOpen();
     checkBrowse();
-    std::vector<Row> rows;
-    rows.push_back(std::move(row));
-    m_page = kFirstPage;
-    setWindow(std::move(rows), false, false);
-    m_bof = m_eof = false;
+    setWindowRow(std::move(row));
 }
 
 std::unique_ptr<Table> Table::cloneView() {
@@ -1127,11 +1140,7 @@ void Table::post() {
     const std::optional<bool> known = inRange(saved);
     const bool visible = known ? *known : fetchById(saved.rid, true).has_value();
     if (visible) {
-        std::vector<Row> rows;
-        rows.push_back(std::move(saved));
-        m_page = kFirstPage;
-        setWindow(std::move(rows), false, false);
-        m_bof = m_eof = false;
+        setWindowRow(std::move(saved));
     } else {
         // Out of the view now: the cursor goes to the row that followed the old position.
         placeAfterWrite(inserting ? orderKey(saved) : previousKey);

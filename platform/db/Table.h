@@ -171,6 +171,7 @@ private:
     void buildLayout();
     void rebuildView();
     void buildOrder();
+    const IndexDef *schemaIndex(const QString &name) const;
     void checkOpen() const;
     void checkBrowse();
     // A new index, range, filter or view puts the cursor on its first row when the row is next looked at, so
@@ -202,6 +203,8 @@ private:
     void readWhole(Row &row, bool editing);
     std::optional<Row> fetchById(std::int64_t rid, bool inView);
     void setWindow(std::vector<Row> rows, bool atStart, bool atEnd, bool currentLast = false);
+    // The row alone in the window, as the current one, next to neither end.
+    void setWindowRow(Row row);
     void placeAfterWrite(const std::vector<QVariant> &anchorKey);
     // Whether a row written lies in the view, when that can be told without the database: no view, or a range
     // alone over whole-number columns.

@@ -280,6 +280,36 @@ TEST_P(TableEdit, InATransactionTheRowReadServesUntilTheTableIsWrittenAndWalksIn
     EXPECT_EQ(stored(QStringLiteral("SELECT Quant FROM Mov WHERE ID = 3")), 113);
 }
 
+TEST_P(TableEdit, ARowFoundAgainDeepInTheWindowKeepsItsValuesAndWalksOnBothWays) {
+    db->beginTransaction({QStringLiteral("Mov")});
+    Table t(*db, QStringLiteral("Mov"), QStringLiteral("IID"));
+    t.open();
+    // first() reads two rows, the walk on reads the next page: row 3 sits behind others in the window.
+    t.next();
+    t.next();
+    ASSERT_EQ(id(t), 3);
+    ASSERT_TRUE(t.findKey({3}));
+    EXPECT_EQ(id(t), 3);
+    EXPECT_EQ(t.field(QStringLiteral("Descr")).asString(), QStringLiteral("c"));
+    EXPECT_EQ(t.field(QStringLiteral("Tran")).asInt(), 2);
+    t.prior();
+    EXPECT_EQ(id(t), 2);
+    t.next();
+    t.next();
+    EXPECT_EQ(id(t), 4);
+    // Found by a field that names one row, then edited from the row kept.
+    ASSERT_TRUE(t.locate(QStringLiteral("ID"), {4}));
+    t.edit();
+    t.field(QStringLiteral("Item")).setInt(t.field(QStringLiteral("Item")).asInt() + 7);
+    t.post();
+    t.next();
+    EXPECT_EQ(id(t), 5);
+    db->commit();
+    EXPECT_EQ(stored(QStringLiteral("SELECT Item FROM Mov WHERE ID = 4")), 9);
+    EXPECT_EQ(stored(QStringLiteral("SELECT Item FROM Mov WHERE ID = 3")), 1);
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM Mov")), 7);
+}
+
 TEST_P(TableEdit, ATransactionThatDoesNotLockTheTableReadsAnotherSessionsCommitBeforeAnEdit) {
     // SQLite's transaction holds the whole file: no other session commits while it is open.
     if (!db->dialect().isPostgres()) GTEST_SKIP() << "only PostgreSQL lets another session write meanwhile";

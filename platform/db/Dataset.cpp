@@ -22,15 +22,19 @@ int Dataset::findField(const QString &name) const {
                 return m_known[slot].index;
     }
     int found = -1;
-    auto it = m_exact.constFind(name);
-    if (it != m_exact.constEnd())
-        found = it.value();
-    else
-        found = m_lower.value(name.toLower(), -1);
+    if (!name.isEmpty() && !m_exact.empty()) {
+        const size_t mask = m_exact.size() - 1;
+        for (size_t s = nameHash(name) & mask; m_exact[s] >= 0; s = (s + 1) & mask)
+            if (m_fields[size_t(m_exact[s])].name == name) {
+                found = m_exact[s];
+                break;
+            }
+    }
+    if (found < 0) found = m_lower.value(name.toLower(), -1);
     if (literal && found >= 0) {
         m_known[slot] = Known{name.constData(), name.size(), found};
         if (++m_knownCount * 2 > m_known.size()) {
-            // Half full: twice the slots, every name placed again.
+            // Half full: twice the buckets, every name placed again.
             std::vector<Known> old(m_known.size() * 2);
             old.swap(m_known);
             --m_knownShift;
@@ -59,14 +63,24 @@ Field Dataset::field(int index) {
 
 void Dataset::setFields(std::vector<ColumnDef> fields) {
     m_fields = std::move(fields);
-    m_exact.clear();
+    size_t buckets = 16;
+    while (buckets < m_fields.size() * 4)
+        buckets *= 2;
+    m_exact.assign(buckets, -1);
     m_lower.clear();
     m_known.assign(16, Known{});
     m_knownShift = 64 - 4;
     m_knownCount = 0;
     for (int i = 0; i < int(m_fields.size()); ++i) {
-        m_exact.insert(m_fields[size_t(i)].name, i);
-        m_lower.insert(m_fields[size_t(i)].name.toLower(), i);
+        const QString &name = m_fields[size_t(i)].name;
+        if (!name.isEmpty()) {
+            // A name met twice (a query's columns) answers with the last, as the case-folded one does.
+            size_t s = nameHash(name) & (buckets - 1);
+            while (m_exact[s] >= 0 && m_fields[size_t(m_exact[s])].name != name)
+                s = (s + 1) & (buckets - 1);
+            m_exact[s] = i;
+        }
+        m_lower.insert(name.toLower(), i);
     }
 }
 

@@ -198,9 +198,8 @@ void Table::buildOrder() {
     m_orderBuilt = true;
 }
 
-void Table::checkOpen() const {
-    if (m_state == State::Inactive)
-        throw Error(QStringLiteral("A tabela %1 não está aberta").arg(tableName()));
+void Table::notOpen() const {
+    throw Error(QStringLiteral("A tabela %1 não está aberta").arg(tableName()));
 }
 
 void Table::checkBrowse() {
@@ -312,6 +311,7 @@ std::vector<QVariant> Table::convertKey(const Key &key, const char *what) const 
                         .arg(tableName())
                         .arg(usable));
     std::vector<QVariant> out;
+    out.reserve(key.size());
     for (size_t i = 0; i < key.size(); ++i) {
         static const ColumnDef rowKeyDef{QStringLiteral("ID"), FieldType::Int64, 0, ColumnDef::Default::None};
         const ColumnDef &c = m_index ? fieldDef(m_orderFields[i]) : rowKeyDef;
@@ -443,6 +443,15 @@ std::vector<QVariant> Table::orderKey(const Row &row) const {
     for (int f : m_orderFields)
         key.push_back(row.values[size_t(f)]);
     key.push_back(QVariant(qlonglong(row.rid)));
+    return key;
+}
+
+std::vector<QVariant> Table::editedKey() const {
+    std::vector<QVariant> key;
+    key.reserve(m_orderFields.size() + 1);
+    for (int f : m_orderFields)
+        key.push_back(editedFrom(f));
+    key.push_back(QVariant(qlonglong(m_window.current().rid)));
     return key;
 }
 
@@ -916,22 +925,52 @@ void Table::edit() {
     }
     // From the database unless no other session can have written it since it was read: a buffered row may
     // predate another session's commit.
+    // The row moves into the buffer (the window keeps its key), and a cancel puts it back.
     if (bufferIsCurrent(false)) {
-        m_buffer = m_window.current();
-        m_buffer.calcValid = false;
-        m_changed.assign(size_t(m_storedCount), false);
-        m_state = State::Edit;
-        return;
+        m_buffer = std::move(m_window.current());
+    } else {
+        std::optional<Row> fresh = fetchById(m_window.current().rid, false);
+        if (!fresh)
+            throw Error(QStringLiteral("Registro de %1 não encontrado: foi excluído por outro usuário")
+                            .arg(tableName()));
+        m_buffer = std::move(*fresh);
     }
-    std::optional<Row> fresh = fetchById(m_window.current().rid, false);
-    if (!fresh)
-        throw Error(
-            QStringLiteral("Registro de %1 não encontrado: foi excluído por outro usuário").arg(tableName()));
-    m_window.current() = *fresh;
-    m_buffer = std::move(*fresh);
+    m_replaced.clear();
+    m_editReadFields = m_buffer.readFields;
+    m_editCalc = m_buffer.calc;
+    m_editCalcValid = m_buffer.calcValid;
     m_buffer.calcValid = false;
     m_changed.assign(size_t(m_storedCount), false);
     m_state = State::Edit;
+}
+
+void Table::keepReplaced(int field) {
+    if (m_state == State::Edit && !m_changed[size_t(field)])
+        m_replaced.emplace_back(field, std::move(m_buffer.values[size_t(field)]));
+}
+
+QVariant Table::editedFrom(int field) const {
+    if (m_changed[size_t(field)])
+        for (const auto &[f, v] : m_replaced)
+            if (f == field) return v;
+    return m_buffer.values[size_t(field)];
+}
+
+void Table::restoreEdited() {
+    for (auto &[f, v] : m_replaced)
+        m_buffer.values[size_t(f)] = std::move(v);
+    m_replaced.clear();
+    // Fields read whole during the edit go back to unread, as the row was.
+    if (m_editReadFields && !m_buffer.readFields) {
+        for (int i = 0; i < m_storedCount; ++i)
+            if (!(*m_editReadFields)[size_t(i)]) m_buffer.values[size_t(i)] = QVariant();
+        m_buffer.readFields = std::move(m_editReadFields);
+    }
+    m_editReadFields.reset();
+    m_buffer.calc = std::move(m_editCalc);
+    m_buffer.calcValid = m_editCalcValid;
+    m_editCalc.clear();
+    if (!m_window.empty()) m_window.current() = std::move(m_buffer);
 }
 
 void Table::insert() {
@@ -946,6 +985,7 @@ void Table::insert() {
 
 void Table::cancel() {
     if (m_state != State::Edit && m_state != State::Insert) return;
+    if (m_state == State::Edit) restoreEdited();
     m_state = State::Browse;
     m_buffer = Row();
     m_changed.clear();
@@ -1041,19 +1081,30 @@ Table::Row Table::updateRow() {
     return saved;
 }
 
-Table::Row Table::writeWithWords(bool inserting, const Row &previous) {
+Table::Row Table::writeWithWords(bool inserting, bool hadRow) {
     // One transaction for the row and its keys; a failure leaves the edit as it was, to post again or cancel.
     TransactionGuard tr(*m_db, QStringList());
+    std::vector<int> fields;
+    for (const TableDef *side : m_wordTables) {
+        const int f = fieldIndex(WordIndex::column(*side));
+        fields.push_back(f >= 0 && f < m_storedCount ? f : -1); // a calculated field: never written here
+    }
+    const bool had = !inserting && hadRow;
+    const std::int64_t previousRid = had ? m_window.current().rid : 0;
+    std::vector<QVariant> previousTexts;
+    if (had)
+        for (int f : fields)
+            previousTexts.push_back(f >= 0 ? editedFrom(f) : QVariant());
     Row kept = m_buffer;
     try {
         Row saved = inserting ? insertRow() : updateRow();
-        for (const TableDef *side : m_wordTables) {
-            const int f = fieldIndex(WordIndex::column(*side));
-            if (f < 0 || f >= m_storedCount) continue; // a calculated field in its place: never written here
+        for (size_t s = 0; s < m_wordTables.size(); ++s) {
+            const int f = fields[s];
+            if (f < 0) continue;
+            const TableDef *side = m_wordTables[s];
             const QVariant &text = saved.values[size_t(f)];
-            const bool had = !inserting && size_t(f) < previous.values.size();
-            if (had && saved.rid == previous.rid && text == previous.values[size_t(f)]) continue;
-            if (had && saved.rid != previous.rid) WordIndex::remove(*m_db, *side, previous.rid);
+            if (had && saved.rid == previousRid && text == previousTexts[s]) continue;
+            if (had && saved.rid != previousRid) WordIndex::remove(*m_db, *side, previousRid);
             WordIndex::write(*m_db, *side, saved.rid, text);
         }
         tr.commit();
@@ -1118,6 +1169,7 @@ void Table::post() {
         const QVariant &old = m_buffer.values[size_t(m_versionField)];
         std::int64_t next = value::isNull(old) ? 1 : old.toLongLong() + 1;
         if (next > maxValue(fieldDef(m_versionField).type)) next = 1;
+        keepReplaced(m_versionField);
         m_buffer.values[size_t(m_versionField)] = QVariant(qlonglong(next));
         m_changed[size_t(m_versionField)] = true;
     }
@@ -1125,25 +1177,34 @@ void Table::post() {
     const bool hadRow = !m_window.empty();
     // Where the row was, for a cursor whose view it may leave; the whole row only for its word keys.
     std::vector<QVariant> previousKey;
-    if (!inserting && hadRow && !m_sql.viewCondition().isEmpty()) previousKey = orderKey(m_window.current());
+    if (!inserting && hadRow && !m_sql.viewCondition().isEmpty()) previousKey = editedKey();
     Row saved;
     if (m_wordTables.empty())
         saved = inserting ? insertRow() : updateRow();
     else
-        saved = writeWithWords(inserting, (!inserting && hadRow) ? m_window.current() : Row());
+        saved = writeWithWords(inserting, !inserting && hadRow);
     ++*m_version;
     m_state = State::Browse;
     m_changed.clear();
     m_buffer = Row();
+    m_replaced.clear();
+    m_editReadFields.reset();
+    m_editCalc.clear();
     m_count = -1;
 
-    const std::optional<bool> known = inRange(saved);
-    const bool visible = known ? *known : fetchById(saved.rid, true).has_value();
-    if (visible) {
-        setWindowRow(std::move(saved));
-    } else {
-        // Out of the view now: the cursor goes to the row that followed the old position.
-        placeAfterWrite(inserting ? orderKey(saved) : previousKey);
+    try {
+        const std::optional<bool> known = inRange(saved);
+        const bool visible = known ? *known : fetchById(saved.rid, true).has_value();
+        if (visible) {
+            setWindowRow(std::move(saved));
+        } else {
+            // Out of the view now: the cursor goes to the row that followed the old position.
+            placeAfterWrite(inserting ? orderKey(saved) : previousKey);
+        }
+    } catch (...) {
+        // An edited row went from the window into the write: the row written takes its place.
+        if (!inserting && hadRow) setWindowRow(std::move(saved));
+        throw;
     }
     if (m_hooksEnabled && afterPost) afterPost(*this);
 }
@@ -1214,6 +1275,7 @@ void Table::setValue(int index, QVariant canonical) {
     if (m_state != State::Edit && m_state != State::Insert)
         throw Error(QStringLiteral("A tabela %1 não está em edição (campo %2)")
                         .arg(tableName(), fieldDef(index).name));
+    keepReplaced(index);
     m_buffer.values[size_t(index)] = std::move(canonical);
     m_changed[size_t(index)] = true;
     m_buffer.calcValid = false;

@@ -4,6 +4,7 @@
 
 #include "TestSchema.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 
 using namespace qz;
@@ -84,6 +85,17 @@ TEST_P(FieldLookup, NamesLookedUpBeforeALayoutChangeFindTheFieldsWhereTheyAreNow
     Table other(*db, QStringLiteral("Mov"));
     EXPECT_EQ(other.fieldIndex(descr), descrBefore);
     EXPECT_FALSE(other.isCalculated(other.fieldIndex(movNames()[4])));
+}
+
+TEST_P(FieldLookup, AQueryColumnNamedTwiceAnswersWithTheLastInAnyCase) {
+    Query q(*db, QStringLiteral("SELECT ID, Produto AS Item, Tran AS Item, Descr FROM Mov"));
+    q.open();
+    ASSERT_EQ(q.fieldCount(), 4);
+    EXPECT_EQ(q.fieldIndex(QStringLiteral("Item")), 2);
+    EXPECT_EQ(q.fieldIndex(QString::fromLatin1("item")), 2);
+    EXPECT_EQ(q.fieldIndex(QStringLiteral("ITEM")), 2);
+    EXPECT_EQ(q.fieldIndex(QStringLiteral("descr")), 3);
+    EXPECT_EQ(q.fieldIndex(QString()), -1);
 }
 
 QZ_DB_BACKENDS(FieldLookup);

@@ -5,6 +5,19 @@
 
 namespace qz::db {
 
+namespace {
+
+// A field name's bucket from its length and three of its letters: enough to tell a table's names apart.
+size_t nameHash(QStringView name) {
+    const qsizetype n = name.size();
+    const std::uint64_t letters = std::uint64_t(n) | std::uint64_t(name[0].unicode()) << 16 |
+                                  std::uint64_t(name[n / 2].unicode()) << 32 |
+                                  std::uint64_t(name[n - 1].unicode()) << 48;
+    return size_t((letters * 0x9E3779B97F4A7C15ull) >> 40);
+}
+
+} // namespace
+
 QStringList Dataset::fieldNames() const {
     QStringList names;
     for (const ColumnDef &c : m_fields)

@@ -65,13 +65,7 @@ private:
         return size_t((std::uintptr_t(text) * 0x9E3779B97F4A7C15ull) >> m_knownShift);
     }
 
-    // Names as written, in an open-addressed table of field numbers (-1: free) hashed from a few of their
-    // letters; then any case.
-    static size_t nameHash(QStringView name) {
-        const qsizetype n = name.size();
-        return size_t(n) * 0x9E3779B1u ^ (size_t(name[0].unicode()) << 7) ^
-               (size_t(name[n - 1].unicode()) << 1) ^ (size_t(name[n / 2].unicode()) << 13);
-    }
+    // Names as written, in an open-addressed table of field numbers (-1: free); then any case.
     std::vector<int> m_exact;
     QHash<QString, int> m_lower;
     // Names written as literals (static text, no capacity) keep one address for the program's life: they are

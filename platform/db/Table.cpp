@@ -675,27 +675,35 @@ void Table::findNearest(const Key &key) {
 bool Table::locate(const QString &fields, const Key &values, LocateOptions options) {
     checkOpen();
     checkBrowse();
-    const QStringList names = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    // One field keeps the caller's text, so a literal name is found by its address.
+    const QStringList names = fields.contains(QLatin1Char(';'))
+                                  ? fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)
+                              : fields.isEmpty() ? QStringList()
+                                                 : QStringList{fields};
     if (names.isEmpty() || size_t(names.size()) != values.size())
         throw Error(QStringLiteral("Localizar em %1: %2 campos e %3 valores")
                         .arg(tableName())
                         .arg(names.size())
                         .arg(values.size()));
-    std::vector<QVariant> args;
-    QStringList parts;
     std::vector<int> columns;
     std::vector<QVariant> keys;
+    columns.reserve(values.size());
+    keys.reserve(values.size());
     for (qsizetype i = 0; i < names.size(); ++i) {
         const int f = requireField(names[i].trimmed());
         if (f >= m_storedCount)
             throw Error(QStringLiteral("Localizar em %1: o campo calculado %2 não pode ser usado")
                             .arg(tableName(), names[i]));
-        const ColumnDef &c = fieldDef(f);
         columns.push_back(f);
-        keys.push_back(value::keyFromVariant(value::Target{c, name()}, values[size_t(i)]));
-        parts << m_sql.fieldEquals(c, keys.back(), options.caseInsensitive, options.partialKey, args);
+        keys.push_back(value::keyFromVariant(value::Target{fieldDef(f), name()}, values[size_t(i)]));
     }
+    // The current row when it is the one match: no SQL to build.
     if (!options.caseInsensitive && !options.partialKey && onlyMatchIsCurrent(columns, keys)) return true;
+    std::vector<QVariant> args;
+    QStringList parts;
+    for (size_t i = 0; i < columns.size(); ++i)
+        parts << m_sql.fieldEquals(fieldDef(columns[i]), keys[i], options.caseInsensitive, options.partialKey,
+                                   args);
     std::vector<Row> rows = fetch(parts.join(QLatin1String(" AND ")), args, false, 1);
     if (rows.empty()) return false;
     m_page = kFirstPage;

@@ -3,7 +3,6 @@
 // current one, grown a page at a time at either end and let go at the far end past a bound, with whether it
 // reaches the first and the last row of the view.
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -33,6 +32,8 @@ public:
 
     // Rows in order; the current row is the first, or the last with "currentLast".
     void assign(std::vector<TableRow> rows, bool atStart, bool atEnd, bool currentLast = false);
+    // One row alone, next to neither end; the storage of the rows before is kept for the next ones.
+    void assignOne(TableRow row);
     void clear();
     // Keeps only the current row, no longer known to be next to either end.
     void keepCurrent();
@@ -46,7 +47,8 @@ public:
     bool prependPage(std::vector<TableRow> rows, bool reachedStart);
 
 private:
-    std::deque<TableRow> m_rows;
+    // Most reads hold one or two rows: a vector takes a page whole and keeps its storage between reads.
+    std::vector<TableRow> m_rows;
     size_t m_pos = 0;
     bool m_atStart = false, m_atEnd = false;
 };

@@ -198,9 +198,8 @@ void Table::buildOrder() {
     m_orderBuilt = true;
 }
 
-void Table::checkOpen() const {
-    if (m_state == State::Inactive)
-        throw Error(QStringLiteral("A tabela %1 não está aberta").arg(tableName()));
+void Table::notOpen() const {
+    throw Error(QStringLiteral("A tabela %1 não está aberta").arg(tableName()));
 }
 
 void Table::checkBrowse() {
@@ -262,7 +261,7 @@ void Table::setIndex(const QString &name) {
     if (m_state == State::Edit || m_state == State::Insert) checkBrowse();
     const IndexDef *idx = nullptr;
     if (!name.isEmpty()) {
-        idx = m_def->index(name);
+        idx = schemaIndex(name);
         if (!idx) throw Error(QStringLiteral("Índice %1 não encontrado em %2").arg(name, tableName()));
     }
     if (m_fieldsIndex) m_orderBuilt = false;
@@ -276,6 +275,12 @@ void Table::setIndex(const QString &name) {
     m_view.high.clear();
     rebuildView();
     m_pending = isOpen() ? Pending::First : Pending::None;
+}
+
+const IndexDef *Table::schemaIndex(const QString &name) const {
+    // A guard puts back the index it found, by the very name the cursor holds.
+    if (m_index && !m_fieldsIndex && m_index->name == name) return m_index;
+    return m_def->index(name);
 }
 
 void Table::setIndexFieldNames(const QString &fields) {
@@ -306,6 +311,7 @@ std::vector<QVariant> Table::convertKey(const Key &key, const char *what) const 
                         .arg(tableName())
                         .arg(usable));
     std::vector<QVariant> out;
+    out.reserve(key.size());
     for (size_t i = 0; i < key.size(); ++i) {
         static const ColumnDef rowKeyDef{QStringLiteral("ID"), FieldType::Int64, 0, ColumnDef::Default::None};
         const ColumnDef &c = m_index ? fieldDef(m_orderFields[i]) : rowKeyDef;
@@ -362,7 +368,7 @@ void Table::setView(const View &view) {
     const IndexDef *idx = nullptr;
     std::shared_ptr<const IndexDef> owned;
     if (!view.index.isEmpty()) {
-        idx = m_def->index(view.index);
+        idx = schemaIndex(view.index);
         if (!idx) throw Error(QStringLiteral("Índice %1 não encontrado em %2").arg(view.index, tableName()));
     } else if (!view.indexFields.trimmed().isEmpty()) {
         owned = std::make_shared<const IndexDef>(m_def->fieldsIndex(view.indexFields));
@@ -440,6 +446,15 @@ std::vector<QVariant> Table::orderKey(const Row &row) const {
     return key;
 }
 
+std::vector<QVariant> Table::editedKey() const {
+    std::vector<QVariant> key;
+    key.reserve(m_orderFields.size() + 1);
+    for (int f : m_orderFields)
+        key.push_back(editedFrom(f));
+    key.push_back(QVariant(qlonglong(m_window.current().rid)));
+    return key;
+}
+
 std::vector<Table::Row> Table::fetchAfter(const Row &anchor, bool before, int limit) {
     return fetchAfterKey(orderKey(anchor), before, limit);
 }
@@ -468,6 +483,15 @@ void Table::setWindow(std::vector<Row> rows, bool atStart, bool atEnd, bool curr
     m_window.assign(std::move(rows), atStart, atEnd, currentLast);
     markFresh();
     m_readGeneration = m_winGeneration;
+}
+
+void Table::setWindowRow(Row row) {
+    m_pending = Pending::None;
+    m_window.assignOne(std::move(row));
+    markFresh();
+    m_readGeneration = m_winGeneration;
+    m_page = kFirstPage;
+    m_bof = m_eof = false;
 }
 
 void Table::first() {
@@ -602,11 +626,13 @@ bool Table::onlyMatchIsCurrent(const std::vector<int> &fields, const std::vector
         unique = unique || f < 0 || f == m_autoIncField;
     }
     if (!unique) return false;
-    // The window holds this one row now, so that a walk from it follows the active index.
-    std::vector<Row> rows;
-    rows.push_back(row);
+    // The window holds this one row now, so that a walk from it follows the active index; it stays where it
+    // is, as read in this transaction.
+    m_pending = Pending::None;
+    m_window.keepCurrent();
+    markFresh();
+    m_readGeneration = m_winGeneration;
     m_page = kFirstPage;
-    setWindow(std::move(rows), false, false);
     m_bof = m_eof = false;
     return true;
 }
@@ -649,27 +675,35 @@ void Table::findNearest(const Key &key) {
 bool Table::locate(const QString &fields, const Key &values, LocateOptions options) {
     checkOpen();
     checkBrowse();
-    const QStringList names = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    // One field keeps the caller's text, so a literal name is found by its address.
+    const QStringList names = fields.contains(QLatin1Char(';'))
+                                  ? fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)
+                              : fields.isEmpty() ? QStringList()
+                                                 : QStringList{fields};
     if (names.isEmpty() || size_t(names.size()) != values.size())
         throw Error(QStringLiteral("Localizar em %1: %2 campos e %3 valores")
                         .arg(tableName())
                         .arg(names.size())
                         .arg(values.size()));
-    std::vector<QVariant> args;
-    QStringList parts;
     std::vector<int> columns;
     std::vector<QVariant> keys;
+    columns.reserve(values.size());
+    keys.reserve(values.size());
     for (qsizetype i = 0; i < names.size(); ++i) {
         const int f = requireField(names[i].trimmed());
         if (f >= m_storedCount)
             throw Error(QStringLiteral("Localizar em %1: o campo calculado %2 não pode ser usado")
                             .arg(tableName(), names[i]));
-        const ColumnDef &c = fieldDef(f);
         columns.push_back(f);
-        keys.push_back(value::keyFromVariant(value::Target{c, name()}, values[size_t(i)]));
-        parts << m_sql.fieldEquals(c, keys.back(), options.caseInsensitive, options.partialKey, args);
+        keys.push_back(value::keyFromVariant(value::Target{fieldDef(f), name()}, values[size_t(i)]));
     }
+    // The current row when it is the one match: no SQL to build.
     if (!options.caseInsensitive && !options.partialKey && onlyMatchIsCurrent(columns, keys)) return true;
+    std::vector<QVariant> args;
+    QStringList parts;
+    for (size_t i = 0; i < columns.size(); ++i)
+        parts << m_sql.fieldEquals(fieldDef(columns[i]), keys[i], options.caseInsensitive, options.partialKey,
+                                   args);
     std::vector<Row> rows = fetch(parts.join(QLatin1String(" AND ")), args, false, 1);
     if (rows.empty()) return false;
     m_page = kFirstPage;
@@ -720,11 +754,7 @@ bool Table::gotoRowId(std::int64_t id) {
 void Table::placeRow(TableRow row) {
     checkOpen();
     checkBrowse();
-    std::vector<Row> rows;
-    rows.push_back(std::move(row));
-    m_page = kFirstPage;
-    setWindow(std::move(rows), false, false);
-    m_bof = m_eof = false;
+    setWindowRow(std::move(row));
 }
 
 std::unique_ptr<Table> Table::cloneView() {
@@ -903,22 +933,52 @@ void Table::edit() {
     }
     // From the database unless no other session can have written it since it was read: a buffered row may
     // predate another session's commit.
+    // The row moves into the buffer (the window keeps its key), and a cancel puts it back.
     if (bufferIsCurrent(false)) {
-        m_buffer = m_window.current();
-        m_buffer.calcValid = false;
-        m_changed.assign(size_t(m_storedCount), false);
-        m_state = State::Edit;
-        return;
+        m_buffer = std::move(m_window.current());
+    } else {
+        std::optional<Row> fresh = fetchById(m_window.current().rid, false);
+        if (!fresh)
+            throw Error(QStringLiteral("Registro de %1 não encontrado: foi excluído por outro usuário")
+                            .arg(tableName()));
+        m_buffer = std::move(*fresh);
     }
-    std::optional<Row> fresh = fetchById(m_window.current().rid, false);
-    if (!fresh)
-        throw Error(
-            QStringLiteral("Registro de %1 não encontrado: foi excluído por outro usuário").arg(tableName()));
-    m_window.current() = *fresh;
-    m_buffer = std::move(*fresh);
+    m_replaced.clear();
+    m_editReadFields = m_buffer.readFields;
+    m_editCalc = m_buffer.calc;
+    m_editCalcValid = m_buffer.calcValid;
     m_buffer.calcValid = false;
     m_changed.assign(size_t(m_storedCount), false);
     m_state = State::Edit;
+}
+
+void Table::keepReplaced(int field) {
+    if (m_state == State::Edit && !m_changed[size_t(field)])
+        m_replaced.emplace_back(field, std::move(m_buffer.values[size_t(field)]));
+}
+
+QVariant Table::editedFrom(int field) const {
+    if (m_changed[size_t(field)])
+        for (const auto &[f, v] : m_replaced)
+            if (f == field) return v;
+    return m_buffer.values[size_t(field)];
+}
+
+void Table::restoreEdited() {
+    for (auto &[f, v] : m_replaced)
+        m_buffer.values[size_t(f)] = std::move(v);
+    m_replaced.clear();
+    // Fields read whole during the edit go back to unread, as the row was.
+    if (m_editReadFields && !m_buffer.readFields) {
+        for (int i = 0; i < m_storedCount; ++i)
+            if (!(*m_editReadFields)[size_t(i)]) m_buffer.values[size_t(i)] = QVariant();
+        m_buffer.readFields = std::move(m_editReadFields);
+    }
+    m_editReadFields.reset();
+    m_buffer.calc = std::move(m_editCalc);
+    m_buffer.calcValid = m_editCalcValid;
+    m_editCalc.clear();
+    if (!m_window.empty()) m_window.current() = std::move(m_buffer);
 }
 
 void Table::insert() {
@@ -933,6 +993,7 @@ void Table::insert() {
 
 void Table::cancel() {
     if (m_state != State::Edit && m_state != State::Insert) return;
+    if (m_state == State::Edit) restoreEdited();
     m_state = State::Browse;
     m_buffer = Row();
     m_changed.clear();
@@ -1028,19 +1089,30 @@ Table::Row Table::updateRow() {
     return saved;
 }
 
-Table::Row Table::writeWithWords(bool inserting, const Row &previous) {
+Table::Row Table::writeWithWords(bool inserting, bool hadRow) {
     // One transaction for the row and its keys; a failure leaves the edit as it was, to post again or cancel.
     TransactionGuard tr(*m_db, QStringList());
+    std::vector<int> fields;
+    for (const TableDef *side : m_wordTables) {
+        const int f = fieldIndex(WordIndex::column(*side));
+        fields.push_back(f >= 0 && f < m_storedCount ? f : -1); // a calculated field: never written here
+    }
+    const bool had = !inserting && hadRow;
+    const std::int64_t previousRid = had ? m_window.current().rid : 0;
+    std::vector<QVariant> previousTexts;
+    if (had)
+        for (int f : fields)
+            previousTexts.push_back(f >= 0 ? editedFrom(f) : QVariant());
     Row kept = m_buffer;
     try {
         Row saved = inserting ? insertRow() : updateRow();
-        for (const TableDef *side : m_wordTables) {
-            const int f = fieldIndex(WordIndex::column(*side));
-            if (f < 0 || f >= m_storedCount) continue; // a calculated field in its place: never written here
+        for (size_t s = 0; s < m_wordTables.size(); ++s) {
+            const int f = fields[s];
+            if (f < 0) continue;
+            const TableDef *side = m_wordTables[s];
             const QVariant &text = saved.values[size_t(f)];
-            const bool had = !inserting && size_t(f) < previous.values.size();
-            if (had && saved.rid == previous.rid && text == previous.values[size_t(f)]) continue;
-            if (had && saved.rid != previous.rid) WordIndex::remove(*m_db, *side, previous.rid);
+            if (had && saved.rid == previousRid && text == previousTexts[s]) continue;
+            if (had && saved.rid != previousRid) WordIndex::remove(*m_db, *side, previousRid);
             WordIndex::write(*m_db, *side, saved.rid, text);
         }
         tr.commit();
@@ -1105,6 +1177,7 @@ void Table::post() {
         const QVariant &old = m_buffer.values[size_t(m_versionField)];
         std::int64_t next = value::isNull(old) ? 1 : old.toLongLong() + 1;
         if (next > maxValue(fieldDef(m_versionField).type)) next = 1;
+        keepReplaced(m_versionField);
         m_buffer.values[size_t(m_versionField)] = QVariant(qlonglong(next));
         m_changed[size_t(m_versionField)] = true;
     }
@@ -1112,29 +1185,34 @@ void Table::post() {
     const bool hadRow = !m_window.empty();
     // Where the row was, for a cursor whose view it may leave; the whole row only for its word keys.
     std::vector<QVariant> previousKey;
-    if (!inserting && hadRow && !m_sql.viewCondition().isEmpty()) previousKey = orderKey(m_window.current());
+    if (!inserting && hadRow && !m_sql.viewCondition().isEmpty()) previousKey = editedKey();
     Row saved;
     if (m_wordTables.empty())
         saved = inserting ? insertRow() : updateRow();
     else
-        saved = writeWithWords(inserting, (!inserting && hadRow) ? m_window.current() : Row());
+        saved = writeWithWords(inserting, !inserting && hadRow);
     ++*m_version;
     m_state = State::Browse;
     m_changed.clear();
     m_buffer = Row();
+    m_replaced.clear();
+    m_editReadFields.reset();
+    m_editCalc.clear();
     m_count = -1;
 
-    const std::optional<bool> known = inRange(saved);
-    const bool visible = known ? *known : fetchById(saved.rid, true).has_value();
-    if (visible) {
-        std::vector<Row> rows;
-        rows.push_back(std::move(saved));
-        m_page = kFirstPage;
-        setWindow(std::move(rows), false, false);
-        m_bof = m_eof = false;
-    } else {
-        // Out of the view now: the cursor goes to the row that followed the old position.
-        placeAfterWrite(inserting ? orderKey(saved) : previousKey);
+    try {
+        const std::optional<bool> known = inRange(saved);
+        const bool visible = known ? *known : fetchById(saved.rid, true).has_value();
+        if (visible) {
+            setWindowRow(std::move(saved));
+        } else {
+            // Out of the view now: the cursor goes to the row that followed the old position.
+            placeAfterWrite(inserting ? orderKey(saved) : previousKey);
+        }
+    } catch (...) {
+        // An edited row went from the window into the write: the row written takes its place.
+        if (!inserting && hadRow) setWindowRow(std::move(saved));
+        throw;
     }
     if (m_hooksEnabled && afterPost) afterPost(*this);
 }
@@ -1205,6 +1283,7 @@ void Table::setValue(int index, QVariant canonical) {
     if (m_state != State::Edit && m_state != State::Insert)
         throw Error(QStringLiteral("A tabela %1 não está em edição (campo %2)")
                         .arg(tableName(), fieldDef(index).name));
+    keepReplaced(index);
     m_buffer.values[size_t(index)] = std::move(canonical);
     m_changed[size_t(index)] = true;
     m_buffer.calcValid = false;

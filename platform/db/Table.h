@@ -171,7 +171,11 @@ private:
     void buildLayout();
     void rebuildView();
     void buildOrder();
-    void checkOpen() const;
+    const IndexDef *schemaIndex(const QString &name) const;
+    void checkOpen() const {
+        if (m_state == State::Inactive) notOpen();
+    }
+    [[noreturn]] void notOpen() const;
     void checkBrowse();
     // A new index, range, filter or view puts the cursor on its first row when the row is next looked at, so
     // that a view set and then searched or walked from its end reads its rows once.
@@ -202,6 +206,8 @@ private:
     void readWhole(Row &row, bool editing);
     std::optional<Row> fetchById(std::int64_t rid, bool inView);
     void setWindow(std::vector<Row> rows, bool atStart, bool atEnd, bool currentLast = false);
+    // The row alone in the window, as the current one, next to neither end.
+    void setWindowRow(Row row);
     void placeAfterWrite(const std::vector<QVariant> &anchorKey);
     // Whether a row written lies in the view, when that can be told without the database: no view, or a range
     // alone over whole-number columns.
@@ -212,7 +218,13 @@ private:
     Statement &updateStatement(const std::vector<int> &fields);
     Row insertRow();
     Row updateRow();
-    Row writeWithWords(bool inserting, const Row &previous);
+    Row writeWithWords(bool inserting, bool hadRow);
+    // An edit: the value a field is first changed from is kept, the value a field had when the edit began,
+    // the order key it had, and the row as it was put back in the window.
+    void keepReplaced(int field);
+    QVariant editedFrom(int field) const;
+    std::vector<QVariant> editedKey() const;
+    void restoreEdited();
     QString tableName() const;
     QString indexLabel() const;
 
@@ -267,6 +279,12 @@ private:
 
     Row m_buffer;
     std::vector<bool> m_changed;
+    // While editing, the row is in m_buffer and the window's current row keeps only its key; what a cancel
+    // needs to put the row back as it was waits here.
+    std::vector<std::pair<int, QVariant>> m_replaced;
+    std::shared_ptr<const std::vector<bool>> m_editReadFields;
+    std::vector<QVariant> m_editCalc;
+    bool m_editCalcValid = false;
     bool m_inCalc = false;
 
     std::int64_t m_count = -1;

@@ -280,6 +280,89 @@ TEST_P(TableEdit, InATransactionTheRowReadServesUntilTheTableIsWrittenAndWalksIn
     EXPECT_EQ(stored(QStringLiteral("SELECT Quant FROM Mov WHERE ID = 3")), 113);
 }
 
+TEST_P(TableEdit, ARowFoundAgainDeepInTheWindowKeepsItsValuesAndWalksOnBothWays) {
+    db->beginTransaction({QStringLiteral("Mov")});
+    Table t(*db, QStringLiteral("Mov"), QStringLiteral("IID"));
+    t.open();
+    // first() reads two rows, the walk on reads the next page: row 3 sits behind others in the window.
+    t.next();
+    t.next();
+    ASSERT_EQ(id(t), 3);
+    ASSERT_TRUE(t.findKey({3}));
+    EXPECT_EQ(id(t), 3);
+    EXPECT_EQ(t.field(QStringLiteral("Descr")).asString(), QStringLiteral("c"));
+    EXPECT_EQ(t.field(QStringLiteral("Tran")).asInt(), 2);
+    t.prior();
+    EXPECT_EQ(id(t), 2);
+    t.next();
+    t.next();
+    EXPECT_EQ(id(t), 4);
+    // Found by a field that names one row, then edited from the row kept.
+    ASSERT_TRUE(t.locate(QStringLiteral("ID"), {4}));
+    t.edit();
+    t.field(QStringLiteral("Item")).setInt(t.field(QStringLiteral("Item")).asInt() + 7);
+    t.post();
+    t.next();
+    EXPECT_EQ(id(t), 5);
+    db->commit();
+    EXPECT_EQ(stored(QStringLiteral("SELECT Item FROM Mov WHERE ID = 4")), 9);
+    EXPECT_EQ(stored(QStringLiteral("SELECT Item FROM Mov WHERE ID = 3")), 1);
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM Mov")), 7);
+}
+
+TEST_P(TableEdit, ACancelledEditLeavesTheRowAsItWasReadInsideOrOutsideATransaction) {
+    for (const bool holding : {true, false}) {
+        SCOPED_TRACE(holding ? "table held" : "no transaction");
+        if (holding) db->beginTransaction({QStringLiteral("Mov")});
+        Table t(*db, QStringLiteral("Mov"), QStringLiteral("IID"));
+        t.addCalcField(QStringLiteral("Rotulo"), FieldType::WideString, 20);
+        int calcs = 0;
+        t.onCalcFields = [&](Table &self) {
+            ++calcs;
+            self.field(QStringLiteral("Rotulo"))
+                .setString(self.field(QStringLiteral("Descr")).asString() + "!");
+        };
+        t.setReadFields(QStringLiteral("Descr"));
+        t.open();
+        ASSERT_TRUE(t.findKey({3}));
+        EXPECT_EQ(t.field(QStringLiteral("Rotulo")).asString(), QStringLiteral("c!"));
+
+        t.edit();
+        t.field(QStringLiteral("Descr")).setString(QStringLiteral("mudou"));
+        t.field(QStringLiteral("Item")).setInt(42);
+        t.field(QStringLiteral("Descr")).setString(QStringLiteral("outra"));
+        t.field(QStringLiteral("Quant")).setDouble(5);          // a field the narrow read left out
+        EXPECT_TRUE(t.field(QStringLiteral("Caixa")).isNull()); // read whole from here on
+        EXPECT_EQ(t.field(QStringLiteral("Rotulo")).asString(), QStringLiteral("outra!"));
+        t.cancel();
+
+        EXPECT_EQ(t.state(), Table::State::Browse);
+        EXPECT_EQ(id(t), 3);
+        EXPECT_EQ(t.field(QStringLiteral("Descr")).asString(), QStringLiteral("c"));
+        EXPECT_EQ(t.field(QStringLiteral("Item")).asInt(), 1);
+        EXPECT_TRUE(t.field(QStringLiteral("Quant")).isNull());
+        const int calcsCancelled = calcs;
+        EXPECT_EQ(t.field(QStringLiteral("Rotulo")).asString(), QStringLiteral("c!"));
+        // Held, the row itself came back with its calculated values; else the edit read it anew.
+        EXPECT_EQ(calcs, calcsCancelled + (holding ? 0 : 1));
+        t.next();
+        EXPECT_EQ(id(t), 4);
+        t.prior();
+        EXPECT_EQ(id(t), 3);
+
+        // A second edit() goes on with the same edit, and the post writes it.
+        t.edit();
+        t.field(QStringLiteral("Item")).setInt(43);
+        t.edit(); // still the same edit
+        t.field(QStringLiteral("Item")).setInt(44);
+        t.post();
+        if (holding) db->commit();
+        EXPECT_EQ(stored(QStringLiteral("SELECT Item FROM Mov WHERE ID = 3")), 44);
+        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM Mov WHERE Descr = 'c'")), 1);
+        Query(*db, QStringLiteral("UPDATE Mov SET Item = 1 WHERE ID = 3")).exec();
+    }
+}
+
 TEST_P(TableEdit, ATransactionThatDoesNotLockTheTableReadsAnotherSessionsCommitBeforeAnEdit) {
     // SQLite's transaction holds the whole file: no other session commits while it is open.
     if (!db->dialect().isPostgres()) GTEST_SKIP() << "only PostgreSQL lets another session write meanwhile";

@@ -1,5 +1,8 @@
 #include "platform/db/SqliteStatement.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <QSqlError>
 #include <QStringEncoder>
 #include <sqlite3.h>
@@ -40,6 +43,7 @@ SqliteStatement::SqliteStatement(const Database &db, sqlite3 *handle, const QStr
     }
     m_parameters = sqlite3_bind_parameter_count(m_stmt);
     m_texts.resize(size_t(m_parameters));
+    m_now.resize(size_t(m_parameters));
 }
 
 SqliteStatement::~SqliteStatement() {
@@ -59,6 +63,7 @@ void SqliteStatement::fail(int code) {
 }
 
 void SqliteStatement::bindText(const QString &text) {
+    m_now[size_t(m_nextParameter - 1)].kind = Bound::Other;
     std::string &utf8 = m_texts[size_t(m_nextParameter - 1)];
     QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     utf8.resize(size_t(encoder.requiredSpace(text.size())));
@@ -72,43 +77,63 @@ void SqliteStatement::bindText(const QString &text) {
     ++m_nextParameter;
 }
 
+void SqliteStatement::bindNumber(Bound::Kind kind, std::int64_t bits) {
+    // A placeholder keeps its value from one run to the next: one that a cursor's next row repeats is
+    // left as it is.
+    Bound &now = m_now[size_t(m_nextParameter - 1)];
+    if (now.kind != kind || now.bits != bits) {
+        now.kind = Bound::Other; // until the bind has gone through
+        int rc;
+        if (kind == Bound::Integer) {
+            rc = sqlite3_bind_int64(m_stmt, m_nextParameter, bits);
+        } else if (kind == Bound::Real) {
+            double d;
+            std::memcpy(&d, &bits, sizeof d);
+            rc = sqlite3_bind_double(m_stmt, m_nextParameter, d);
+        } else {
+            rc = sqlite3_bind_null(m_stmt, m_nextParameter);
+        }
+        if (rc != SQLITE_OK) fail(rc);
+        now = {kind, bits};
+    }
+    ++m_nextParameter;
+}
+
 void SqliteStatement::bind(const QVariant &v) {
     if (m_nextParameter > m_parameters)
         throw Error(QStringLiteral("Erro no banco de dados: valores demais para %1 parâmetros [%2]")
                         .arg(m_parameters)
                         .arg(sql().left(300)));
-    int rc;
     switch (bindingType(v)) {
     case QMetaType::UnknownType:
-        rc = sqlite3_bind_null(m_stmt, m_nextParameter);
-        break;
+        return bindNumber(Bound::Null, 0);
     case QMetaType::LongLong:
-        rc = sqlite3_bind_int64(m_stmt, m_nextParameter, *static_cast<const qlonglong *>(v.constData()));
-        break;
+        return bindNumber(Bound::Integer, *static_cast<const qlonglong *>(v.constData()));
     case QMetaType::Bool:
-        rc = sqlite3_bind_int64(m_stmt, m_nextParameter, *static_cast<const bool *>(v.constData()) ? 1 : 0);
-        break;
+        return bindNumber(Bound::Integer, *static_cast<const bool *>(v.constData()) ? 1 : 0);
     case QMetaType::Int:
-        rc = sqlite3_bind_int64(m_stmt, m_nextParameter, *static_cast<const int *>(v.constData()));
-        break;
+        return bindNumber(Bound::Integer, *static_cast<const int *>(v.constData()));
     case QMetaType::UInt:
-        rc = sqlite3_bind_int64(m_stmt, m_nextParameter, *static_cast<const uint *>(v.constData()));
-        break;
-    case QMetaType::Double:
-        rc = sqlite3_bind_double(m_stmt, m_nextParameter, *static_cast<const double *>(v.constData()));
-        break;
-    case QMetaType::QByteArray:
+        return bindNumber(Bound::Integer, *static_cast<const uint *>(v.constData()));
+    case QMetaType::Double: {
+        std::int64_t bits;
+        std::memcpy(&bits, v.constData(), sizeof bits);
+        return bindNumber(Bound::Real, bits);
+    }
+    case QMetaType::QByteArray: {
+        m_now[size_t(m_nextParameter - 1)].kind = Bound::Other;
         m_blobs.push_back(*static_cast<const QByteArray *>(v.constData()));
-        rc = sqlite3_bind_blob64(m_stmt, m_nextParameter, m_blobs.back().constData(),
-                                 sqlite3_uint64(m_blobs.back().size()), SQLITE_STATIC);
-        break;
+        const int rc = sqlite3_bind_blob64(m_stmt, m_nextParameter, m_blobs.back().constData(),
+                                           sqlite3_uint64(m_blobs.back().size()), SQLITE_STATIC);
+        if (rc != SQLITE_OK) fail(rc);
+        ++m_nextParameter;
+        return;
+    }
     case QMetaType::QString:
         return bindText(*static_cast<const QString *>(v.constData()));
     default:
         return bindText(v.toString());
     }
-    if (rc != SQLITE_OK) fail(rc);
-    ++m_nextParameter;
 }
 
 void SqliteStatement::bindField(FieldType, const QVariant &canonical) {
@@ -243,12 +268,10 @@ void SqliteStatement::reset() noexcept {
     sqlite3_reset(m_stmt);
     // A run binds every placeholder before it steps, so what stays bound is never read again; only what
     // is large is let go of.
-    if (!m_blobs.empty()) {
+    if (!m_blobs.empty() || m_longText) {
         sqlite3_clear_bindings(m_stmt);
+        std::fill(m_now.begin(), m_now.end(), Bound{});
         m_blobs.clear();
-    }
-    if (m_longText) {
-        sqlite3_clear_bindings(m_stmt);
         for (std::string &text : m_texts)
             if (text.capacity() > kKeptTextRoom) std::string().swap(text);
         m_longText = false;

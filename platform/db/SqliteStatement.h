@@ -37,6 +37,12 @@ public:
     void reset() noexcept override;
 
 private:
+    // What a placeholder holds since its last bind; only numbers and NULL are compared.
+    struct Bound {
+        enum Kind : char { Null, Integer, Real, Other } kind = Null;
+        std::int64_t bits = 0; // the integer, or the double's bits
+    };
+    void bindNumber(Bound::Kind kind, std::int64_t bits);
     void bindText(const QString &text);
     QVariant driverForm(int column) const;
     [[noreturn]] void fail(int code);
@@ -50,6 +56,7 @@ private:
     // run to the next, so that binding a text allocates nothing once it has grown.
     std::vector<std::string> m_texts;
     std::vector<QByteArray> m_blobs; // blobs bound without a copy, alive until reset
+    std::vector<Bound> m_now;        // one for each placeholder
     bool m_longText = false;         // a text's room is above what is kept between runs
     bool m_rowPending = false;       // exec stepped onto the first row, which next() hands out
     bool m_done = true;

@@ -26,8 +26,9 @@ inline int bindingType(const QVariant &v) {
     case QMetaType::Double:
         return d.is_null ? int(QMetaType::UnknownType) : type;
     case QMetaType::QString:
-        return d.is_null || static_cast<const QString *>(v.constData())->isNull() ? int(QMetaType::UnknownType)
-                                                                                  : type;
+        return d.is_null || static_cast<const QString *>(v.constData())->isNull()
+                   ? int(QMetaType::UnknownType)
+                   : type;
     case QMetaType::QByteArray:
         return d.is_null || static_cast<const QByteArray *>(v.constData())->isNull()
                    ? int(QMetaType::UnknownType)

@@ -35,8 +35,15 @@ void StatementText::appendDouble(double d) {
         m_used += length;
         return;
     }
-    char *p = room(32);
-    m_used = size_t(std::to_chars(p, p + 32, d).ptr - m_bytes.data());
+    // A row's times and dates come back for each of its columns and each row of a posting: the last one's
+    // text is kept.
+    if (std::memcmp(&d, &m_lastDouble, sizeof d) != 0) {
+        m_lastDouble = d;
+        m_lastDoubleLength =
+            size_t(std::to_chars(m_lastDoubleText, m_lastDoubleText + 32, d).ptr - m_lastDoubleText);
+    }
+    std::memcpy(room(m_lastDoubleLength), m_lastDoubleText, m_lastDoubleLength);
+    m_used += m_lastDoubleLength;
 }
 
 void StatementText::appendUtf8(const QString &text) {

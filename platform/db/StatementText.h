@@ -38,6 +38,9 @@ private:
 
     std::vector<char> m_bytes; // all of it is room: the first m_used bytes hold the values
     size_t m_used = 0;
+    double m_lastDouble = 0; // the last double written by the general conversion, and its text
+    char m_lastDoubleText[32] = {'0'};
+    size_t m_lastDoubleLength = 1;
 };
 
 } // namespace qz::db

@@ -213,6 +213,45 @@ TEST_P(StatementValues, NumbersOfEveryWidthAreStoredExactly) {
     }
 }
 
+TEST_P(StatementValues, EachRunWritesItsOwnValuesWhateverTheRunBeforeBound) {
+    // Runs of one statement where a value repeats, changes its type, or follows a run whose blob or long
+    // text was let go of, with the stored row read back by the database.
+    const QString longText(5000, QLatin1Char('x'));
+    struct Run {
+        QVariant grande, quant, obs, img;
+        const char *stored; // Grande, Quant, Obs length, Img length
+    };
+    const Run runs[] = {
+        {qlonglong(5), 2.5, QStringLiteral("a"), QByteArray("xy"), "5|25|1|2"},
+        {qlonglong(5), 2.5, QStringLiteral("a"), QVariant(), "5|25|1|-"},
+        {qlonglong(5), 2.5, longText, QVariant(), "5|25|5000|-"},
+        {qlonglong(5), 2.5, QVariant(), QVariant(), "5|25|-|-"},
+        {QVariant(), QVariant(), QVariant(), QVariant(), "-|-|-|-"},
+        {qlonglong(1), 1.0, QStringLiteral("b"), QVariant(), "1|10|1|-"},
+        {1.0, qlonglong(1), QStringLiteral("b"), QVariant(), "1|10|1|-"},
+        {qlonglong(0), -0.0, QStringLiteral("b"), QVariant(), "0|0|1|-"},
+    };
+    Statement &ins = db->statement(
+        QStringLiteral("INSERT INTO Mov (Produto, Grande, Quant, Obs, Img) VALUES (?, ?, ?, ?, ?)"));
+    for (size_t i = 0; i < std::size(runs); ++i)
+        StatementRun(ins, {QVariant(qlonglong(i)), runs[i].grande, runs[i].quant, runs[i].obs, runs[i].img});
+    for (size_t i = 0; i < std::size(runs); ++i) {
+        SCOPED_TRACE(i);
+        Query q(*db,
+                QStringLiteral("SELECT COALESCE(CAST(Grande AS TEXT), '-') AS g, COALESCE(CAST(CAST(Quant * "
+                               "10 AS INTEGER) AS TEXT), '-') AS q, COALESCE(CAST(length(Obs) AS TEXT), "
+                               "'-') AS o, COALESCE(CAST(length(Img) AS TEXT), '-') AS b FROM Mov WHERE "
+                               "Produto = %1")
+                    .arg(i));
+        q.open();
+        ASSERT_EQ(q.recordCount(), 1);
+        QStringList got;
+        for (const char *f : {"g", "q", "o", "b"})
+            got << q.field(QString::fromLatin1(f)).asString();
+        EXPECT_EQ(got.join(QLatin1Char('|')).toStdString(), runs[i].stored);
+    }
+}
+
 TEST_P(StatementValues, WritesCountTheRowsTheyTouched) {
     qz::test::insertSeven(*db);
     struct Case {

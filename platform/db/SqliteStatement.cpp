@@ -77,25 +77,27 @@ void SqliteStatement::bindText(const QString &text) {
     ++m_nextParameter;
 }
 
-void SqliteStatement::bindNumber(Bound::Kind kind, std::int64_t bits) {
+void SqliteStatement::rebind(Bound &now, Bound::Kind kind, std::int64_t bits) {
+    now.kind = Bound::Other; // until the bind has gone through
+    int rc;
+    if (kind == Bound::Integer) {
+        rc = sqlite3_bind_int64(m_stmt, m_nextParameter, bits);
+    } else if (kind == Bound::Real) {
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        rc = sqlite3_bind_double(m_stmt, m_nextParameter, d);
+    } else {
+        rc = sqlite3_bind_null(m_stmt, m_nextParameter);
+    }
+    if (rc != SQLITE_OK) fail(rc);
+    now = {kind, bits};
+}
+
+inline void SqliteStatement::bindNumber(Bound::Kind kind, std::int64_t bits) {
     // A placeholder keeps its value from one run to the next: one that a cursor's next row repeats is
     // left as it is.
     Bound &now = m_now[size_t(m_nextParameter - 1)];
-    if (now.kind != kind || now.bits != bits) {
-        now.kind = Bound::Other; // until the bind has gone through
-        int rc;
-        if (kind == Bound::Integer) {
-            rc = sqlite3_bind_int64(m_stmt, m_nextParameter, bits);
-        } else if (kind == Bound::Real) {
-            double d;
-            std::memcpy(&d, &bits, sizeof d);
-            rc = sqlite3_bind_double(m_stmt, m_nextParameter, d);
-        } else {
-            rc = sqlite3_bind_null(m_stmt, m_nextParameter);
-        }
-        if (rc != SQLITE_OK) fail(rc);
-        now = {kind, bits};
-    }
+    if (now.kind != kind || now.bits != bits) rebind(now, kind, bits);
     ++m_nextParameter;
 }
 

@@ -43,6 +43,7 @@ private:
         std::int64_t bits = 0; // the integer, or the double's bits
     };
     void bindNumber(Bound::Kind kind, std::int64_t bits);
+    void rebind(Bound &now, Bound::Kind kind, std::int64_t bits);
     void bindText(const QString &text);
     QVariant driverForm(int column) const;
     [[noreturn]] void fail(int code);

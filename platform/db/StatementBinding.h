@@ -11,7 +11,7 @@
 namespace qz::db {
 
 // The value's type id, or QMetaType::UnknownType when it binds as NULL (value::boundAsNull).
-inline int bindingType(const QVariant &v) {
+inline int bindingTypeOf(const QVariant &v) {
     // The variant's own null flag, which QVariant::isNull reads out of line; the same answer for these
     // types, and the general test for the others (null pointers among them).
     const QVariant::Private &d = v.data_ptr();
@@ -36,6 +36,17 @@ inline int bindingType(const QVariant &v) {
     default:
         return value::boundAsNull(v) ? int(QMetaType::UnknownType) : type;
     }
+}
+
+// The same, with the commonest kinds told by their type's address, in line.
+inline int bindingType(const QVariant &v) {
+    const QVariant::Private &d = v.data_ptr();
+    const QtPrivate::QMetaTypeInterface *type = d.typeInterface();
+    if (type == QMetaType::fromType<qlonglong>().iface())
+        return d.is_null ? int(QMetaType::UnknownType) : int(QMetaType::LongLong);
+    if (type == QMetaType::fromType<double>().iface())
+        return d.is_null ? int(QMetaType::UnknownType) : int(QMetaType::Double);
+    return bindingTypeOf(v);
 }
 
 } // namespace qz::db

@@ -82,6 +82,20 @@ int busyWait(void *allowedMs, int count) {
     return 1;
 }
 
+// A name in lower case against one in any case. Asked for every write, with the schema's names, which are
+// plain ASCII: those are told apart here, any other letter by Qt's comparison.
+bool sameName(const QString &lower, const QString &name) {
+    if (lower.size() != name.size()) return false;
+    const QChar *a = lower.constData(), *b = name.constData();
+    for (qsizetype i = 0; i < lower.size(); ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == y) continue;
+        if (x >= 0x80 || y >= 0x80) return lower.compare(name, Qt::CaseInsensitive) == 0;
+        if (y < u'A' || y > u'Z' || y + (u'a' - u'A') != x) return false;
+    }
+    return true;
+}
+
 int progressAbort(void *deadline) {
     return static_cast<QDeadlineTimer *>(deadline)->hasExpired() ? 1 : 0;
 }
@@ -256,7 +270,37 @@ bool Database::inTransaction() const {
 bool Database::holdsTable(const QString &table) const {
     if (!inTransaction()) return false;
     if (sqliteHandle()) return true;
-    return m_pgLocked.contains(table, Qt::CaseInsensitive);
+    for (const QString &locked : m_pgLocked)
+        if (sameName(locked, table)) return true;
+    return false;
+}
+
+Statement &Database::transactionStatement(Statement *&slot, const QString &sql) {
+    if (!slot) slot = &statement(sql);
+    return *slot;
+}
+
+const Database::LockPlan &Database::lockPlan(const QStringList &tables) {
+    // A handler locks the same list at every post: the statement is built once per list.
+    for (const LockPlan &plan : m_lockPlans)
+        if (plan.asked == tables) return plan;
+    LockPlan plan;
+    plan.asked = tables;
+    for (const QString &t : tables)
+        if (!plan.names.contains(t.toLower())) plan.names << t.toLower();
+    plan.names.sort();
+    QStringList quoted;
+    for (const QString &n : plan.names)
+        quoted << m_dialect.quote(n);
+    // The names are the schema's own, quoted; the wait is a number.
+    plan.sql = QStringLiteral("BEGIN; SET LOCAL lock_timeout = %1; LOCK TABLE %2 IN SHARE ROW "
+                              "EXCLUSIVE MODE")
+                   .arg(qMax(1, m_options.lockWaitMs))
+                   .arg(quoted.join(QStringLiteral(", ")));
+    constexpr size_t kKeptPlans = 16;
+    if (m_lockPlans.size() >= kKeptPlans) m_lockPlans.erase(m_lockPlans.begin());
+    m_lockPlans.push_back(std::move(plan));
+    return m_lockPlans.back();
 }
 
 void Database::beginTransaction(const QStringList &lockTables) {
@@ -265,33 +309,25 @@ void Database::beginTransaction(const QStringList &lockTables) {
     bumpGeneration();
     if (backend() == Backend::Sqlite) {
         setBusyTimeout(m_options.lockWaitMs);
-        QSqlQuery q(m_sql->db);
-        const bool ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            StatementRun(transactionStatement(m_begin, QStringLiteral("BEGIN IMMEDIATE")), {});
+        } catch (...) {
+            setBusyTimeout(m_options.busyTimeoutMs);
+            throw;
+        }
         setBusyTimeout(m_options.busyTimeoutMs);
-        if (!ok) SqlAccess::fail(*this, q.lastError(), QStringLiteral("BEGIN IMMEDIATE"));
         return;
     }
     if (lockTables.isEmpty()) {
-        execute(QStringLiteral("BEGIN"));
+        executeScript(QStringLiteral("BEGIN"));
         m_pgInTransaction = true;
         return;
     }
-    QStringList names;
-    for (const QString &t : lockTables)
-        if (!names.contains(t.toLower())) names << t.toLower();
-    names.sort();
-    QStringList quoted;
-    for (const QString &n : names)
-        quoted << m_dialect.quote(n);
-    // The names are the schema's own, quoted; the wait is a number.
-    const QString sql = QStringLiteral("BEGIN; SET LOCAL lock_timeout = %1; LOCK TABLE %2 IN SHARE ROW "
-                                       "EXCLUSIVE MODE")
-                            .arg(qMax(1, m_options.lockWaitMs))
-                            .arg(quoted.join(QStringLiteral(", ")));
+    const LockPlan &plan = lockPlan(lockTables);
     try {
-        executeScript(sql);
+        executeScript(plan.sql);
         m_pgInTransaction = true;
-        m_pgLocked = names;
+        m_pgLocked = plan.names;
     } catch (...) {
         if (PGconn *c = postgresHandle(); !c || PQtransactionStatus(c) != PQTRANS_IDLE) {
             QSqlQuery q(m_sql->db);
@@ -334,25 +370,28 @@ void Database::executeScript(const QString &sql) {
 void Database::commit() {
     if (!inTransaction()) throw Error(QStringLiteral("Não há transação em andamento"));
     bumpGeneration();
-    QSqlQuery q(m_sql->db);
-    const bool ok = q.exec(QStringLiteral("COMMIT"));
-    if (backend() == Backend::Postgres) {
-        m_pgInTransaction = false;
-        m_pgLocked.clear(); // a failed COMMIT ends the transaction on PostgreSQL too
-        m_timeoutMs = m_pgSessionTimeoutMs;
+    if (backend() == Backend::Sqlite) {
+        StatementRun(transactionStatement(m_commit, QStringLiteral("COMMIT")), {});
+        return;
     }
-    if (!ok) SqlAccess::fail(*this, q.lastError(), QStringLiteral("COMMIT"));
+    // A failed COMMIT ends the transaction on PostgreSQL too.
+    m_pgInTransaction = false;
+    m_pgLocked.clear();
+    m_timeoutMs = m_pgSessionTimeoutMs;
+    executeScript(QStringLiteral("COMMIT"));
 }
 
 void Database::rollback() {
     bumpGeneration();
     if (!inTransaction()) return;
-    QSqlQuery q(m_sql->db);
-    const bool ok = q.exec(QStringLiteral("ROLLBACK"));
+    if (backend() == Backend::Sqlite) {
+        StatementRun(transactionStatement(m_rollback, QStringLiteral("ROLLBACK")), {});
+        return;
+    }
     m_pgInTransaction = false;
     m_pgLocked.clear();
-    if (backend() == Backend::Postgres) m_timeoutMs = m_pgSessionTimeoutMs;
-    if (!ok) SqlAccess::fail(*this, q.lastError(), QStringLiteral("ROLLBACK"));
+    m_timeoutMs = m_pgSessionTimeoutMs;
+    executeScript(QStringLiteral("ROLLBACK"));
 }
 
 QString Database::autoIncSequence(const QString &table) {

@@ -115,6 +115,15 @@ private:
     void executeScript(const QString &sql);
     void findSqliteHandle();
     QString autoIncSequence(const QString &table);
+    // The statement of a transaction command, prepared on first use and kept in its slot.
+    Statement &transactionStatement(Statement *&slot, const QString &sql);
+    // What a PostgreSQL transaction start locks for a list of tables: the names in lower case, once each, in
+    // order, and the text that starts it.
+    struct LockPlan {
+        QStringList asked, names;
+        QString sql;
+    };
+    const LockPlan &lockPlan(const QStringList &tables);
 
     ConnectionInfo m_info;
     OpenOptions m_options;
@@ -134,6 +143,10 @@ private:
     QHash<QString, bool> m_catalog;
     std::unordered_map<QString, std::unique_ptr<Statement>> m_cache;
     std::unordered_map<QString, std::unique_ptr<Statement>> m_queryCache;
+    Statement *m_begin = nullptr; // SQLite's transaction commands, kept in m_cache
+    Statement *m_commit = nullptr;
+    Statement *m_rollback = nullptr;
+    std::vector<LockPlan> m_lockPlans;
     struct Deadline;
     std::unique_ptr<Deadline> m_deadline;
 };

@@ -2,7 +2,7 @@
 
 #include <atomic>
 #include <charconv>
-#include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <QDate>
@@ -15,6 +15,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/FieldValue.h"
 #include "platform/db/SqlAccess.h"
+#include "platform/db/StatementBinding.h"
 
 namespace qz::db {
 
@@ -93,19 +94,6 @@ bool parseDouble(const char *text, int length, double *out) {
     return r.ec == std::errc() && r.ptr == text + length;
 }
 
-// The shortest text that reads back as the same double, as PostgreSQL's input takes it.
-void appendDouble(QByteArray &out, double d) {
-    if (std::isnan(d)) {
-        out += "NaN";
-    } else if (std::isinf(d)) {
-        out += d > 0 ? "Infinity" : "-Infinity";
-    } else {
-        char digits[32];
-        const auto r = std::to_chars(digits, digits + sizeof digits, d);
-        out.append(digits, r.ptr - digits);
-    }
-}
-
 } // namespace
 
 QString PgStatement::numberedPlaceholders(const QString &sql, int *count) {
@@ -141,8 +129,8 @@ PgStatement::PgStatement(const Database &db, pg_conn *connection, const QString 
         fail(r, "Unable to prepare statement");
     }
     PQclear(r);
-    m_starts.reserve(size_t(m_parameters));
-    m_pointers.reserve(size_t(m_parameters));
+    m_starts.resize(size_t(m_parameters));
+    m_pointers.resize(size_t(m_parameters));
 }
 
 PgStatement::~PgStatement() {
@@ -179,55 +167,56 @@ void PgStatement::discardPending() {
 }
 
 void PgStatement::bind(const QVariant &v) {
-    if (int(m_starts.size()) >= m_parameters)
+    if (m_bound >= m_parameters)
         throw Error(QStringLiteral("Erro no banco de dados: valores demais para %1 parâmetros [%2]")
                         .arg(m_parameters)
                         .arg(sql().left(300)));
-    if (value::boundAsNull(v)) {
-        m_starts.push_back(-1);
+    const int type = bindingType(v);
+    if (type == QMetaType::UnknownType) {
+        m_starts[size_t(m_bound++)] = -1;
         return;
     }
-    m_starts.push_back(m_text.size());
-    switch (v.typeId()) {
+    m_starts[size_t(m_bound++)] = qsizetype(m_text.size());
+    switch (type) {
     case QMetaType::Bool:
-        m_text += *static_cast<const bool *>(v.constData()) ? 't' : 'f';
+        m_text.appendChar(*static_cast<const bool *>(v.constData()) ? 't' : 'f');
         break;
-    case QMetaType::LongLong: {
-        char digits[24];
-        const auto r =
-            std::to_chars(digits, digits + sizeof digits, *static_cast<const qlonglong *>(v.constData()));
-        m_text.append(digits, r.ptr - digits);
+    case QMetaType::LongLong:
+        m_text.appendInteger(*static_cast<const qlonglong *>(v.constData()));
         break;
-    }
     case QMetaType::Int:
+        m_text.appendInteger(*static_cast<const int *>(v.constData()));
+        break;
     case QMetaType::UInt:
+        m_text.appendInteger(*static_cast<const uint *>(v.constData()));
+        break;
     case QMetaType::ULongLong:
-        m_text += v.toByteArray();
+        m_text.appendUnsigned(*static_cast<const qulonglong *>(v.constData()));
         break;
     case QMetaType::Double:
-        appendDouble(m_text, *static_cast<const double *>(v.constData()));
+        m_text.appendDouble(*static_cast<const double *>(v.constData()));
         break;
     case QMetaType::QString:
-        m_text += static_cast<const QString *>(v.constData())->toUtf8();
+        m_text.appendUtf8(*static_cast<const QString *>(v.constData()));
         break;
     case QMetaType::QByteArray:
-        // bytea's escaped input form, which Qt's driver sends too (a text column then keeps that text).
-        m_text += "\\x";
-        m_text += static_cast<const QByteArray *>(v.constData())->toHex();
+        // Which Qt's driver sends too (a text column then keeps that text).
+        m_text.appendBytea(*static_cast<const QByteArray *>(v.constData()));
         break;
     default:
-        m_text += v.toString().toUtf8();
+        m_text.appendUtf8(v.toString());
     }
-    m_text += '\0';
+    m_text.appendChar('\0');
 }
 
-void PgStatement::bindField(FieldType type, const QVariant &canonical) {
-    bind(m_db.dialect().toStorage(type, canonical));
+void PgStatement::bindField(FieldType, const QVariant &canonical) {
+    // A canonical value is its own stored form here; a null, whatever its type, goes as NULL.
+    bind(canonical);
 }
 
 void PgStatement::exec() {
-    if (int(m_starts.size()) != m_parameters) {
-        const auto given = m_starts.size();
+    if (m_bound != m_parameters) {
+        const int given = m_bound;
         reset();
         throw Error(QStringLiteral("Erro no banco de dados: %1 valores para %2 parâmetros [%3]")
                         .arg(given)
@@ -237,19 +226,19 @@ void PgStatement::exec() {
     PQclear(m_result);
     m_result = nullptr;
     // The text may have moved while it grew: the addresses are taken once it is whole.
-    m_pointers.resize(m_starts.size());
     for (size_t i = 0; i < m_starts.size(); ++i)
-        m_pointers[i] = m_starts[i] < 0 ? nullptr : m_text.constData() + m_starts[i];
+        m_pointers[i] = m_starts[i] < 0 ? nullptr : m_text.at(size_t(m_starts[i]));
     discardPending();
     PGresult *r =
         PQexecPrepared(m_conn, m_name.constData(), m_parameters, m_pointers.data(), nullptr, nullptr, 0);
-    m_text.resize(0);
-    m_starts.clear();
+    m_text.clear();
+    m_bound = 0;
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) fail(r, "Unable to create query");
     m_result = r;
     m_row = -1;
     m_rows = PQntuples(r);
+    m_columns = PQnfields(r);
 }
 
 bool PgStatement::next() {
@@ -261,11 +250,14 @@ bool PgStatement::next() {
     return true;
 }
 
+void PgStatement::outOfResult(int column) const {
+    throw Error(QStringLiteral("Erro no banco de dados: coluna %1 fora do resultado [%2]")
+                    .arg(column)
+                    .arg(sql().left(300)));
+}
+
 int PgStatement::checkedColumn(int column) const {
-    if (!m_result || m_row < 0 || m_row >= m_rows || column < 0 || column >= PQnfields(m_result))
-        throw Error(QStringLiteral("Erro no banco de dados: coluna %1 fora do resultado [%2]")
-                        .arg(column)
-                        .arg(sql().left(300)));
+    if (!m_result || m_row < 0 || m_row >= m_rows || column < 0 || column >= m_columns) outOfResult(column);
     return column;
 }
 
@@ -383,7 +375,11 @@ QMetaType PgStatement::columnMetaType(int column) {
 }
 
 std::int64_t PgStatement::rowsAffected() {
-    return m_result ? QByteArray(PQcmdTuples(m_result)).toLongLong() : 0;
+    if (!m_result) return 0;
+    // The command tag's count, empty for a command that has none.
+    const char *text = PQcmdTuples(m_result);
+    std::int64_t n = 0;
+    return parseInt64(text, int(std::strlen(text)), &n) ? n : 0;
 }
 
 std::int64_t PgStatement::lastInsertId() {
@@ -392,12 +388,13 @@ std::int64_t PgStatement::lastInsertId() {
 }
 
 void PgStatement::reset() noexcept {
-    m_text.resize(0);
-    m_starts.clear();
+    m_text.clear();
+    m_bound = 0;
     PQclear(m_result);
     m_result = nullptr;
     m_row = -1;
     m_rows = 0;
+    m_columns = 0;
 }
 
 } // namespace qz::db

@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include "platform/db/Statement.h"
+#include "platform/db/StatementText.h"
 
 struct pg_conn;
 struct pg_result;
@@ -44,20 +45,22 @@ private:
     [[noreturn]] void fail(pg_result *result, const char *what);
     void discardPending();
     int checkedColumn(int column) const;
+    [[noreturn]] void outOfResult(int column) const;
 
     const Database &m_db;
     pg_conn *m_conn;
     QByteArray m_name;
     bool m_numericAsText;
     int m_parameters = 0;
-    // The text forms of the values bound so far, one after another with their terminating zeros, and where
-    // each starts (-1: NULL); kept between runs, so that binding allocates nothing once they have grown.
-    QByteArray m_text;
-    std::vector<qsizetype> m_starts;
+    // The values bound so far, in their text forms, and where each starts (-1: NULL).
+    StatementText m_text;
+    std::vector<qsizetype> m_starts; // one for each placeholder
+    int m_bound = 0;
     std::vector<const char *> m_pointers; // what libpq is handed
     pg_result *m_result = nullptr;
     int m_row = -1;
     int m_rows = 0;
+    int m_columns = 0;
 };
 
 } // namespace qz::db

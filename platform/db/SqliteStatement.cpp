@@ -1,16 +1,24 @@
 #include "platform/db/SqliteStatement.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <QSqlError>
+#include <QStringEncoder>
 #include <sqlite3.h>
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldValue.h"
 #include "platform/db/SqlAccess.h"
+#include "platform/db/StatementBinding.h"
 
 namespace qz::db {
 
 namespace {
+
+// The room a placeholder's text keeps between runs; a longer text's is let go of when the run ends.
+constexpr size_t kKeptTextRoom = 4096;
 
 bool onlySpace(const char *text) {
     for (; *text; ++text)
@@ -34,6 +42,8 @@ SqliteStatement::SqliteStatement(const Database &db, sqlite3 *handle, const QStr
                         .arg(sql.left(300)));
     }
     m_parameters = sqlite3_bind_parameter_count(m_stmt);
+    m_texts.resize(size_t(m_parameters));
+    m_now.resize(size_t(m_parameters));
 }
 
 SqliteStatement::~SqliteStatement() {
@@ -52,11 +62,42 @@ void SqliteStatement::fail(int code) {
                     sql());
 }
 
-void SqliteStatement::bindText(const QByteArray &utf8) {
-    m_bound.push_back(utf8);
-    const int rc = sqlite3_bind_text64(m_stmt, m_nextParameter, m_bound.back().constData(),
-                                       sqlite3_uint64(m_bound.back().size()), SQLITE_STATIC, SQLITE_UTF8);
+void SqliteStatement::bindText(const QString &text) {
+    m_now[size_t(m_nextParameter - 1)].kind = Bound::Other;
+    std::string &utf8 = m_texts[size_t(m_nextParameter - 1)];
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    utf8.resize(size_t(encoder.requiredSpace(text.size())));
+    utf8.resize(size_t(encoder.appendToBuffer(utf8.data(), text) - utf8.data()));
+    // A lone surrogate: spelt as QString::toUtf8 spells it ("?"), which the encoder does not.
+    if (encoder.hasError()) utf8 = text.toUtf8().toStdString();
+    if (utf8.capacity() > kKeptTextRoom) m_longText = true;
+    const int rc = sqlite3_bind_text64(m_stmt, m_nextParameter, utf8.data(), sqlite3_uint64(utf8.size()),
+                                       SQLITE_STATIC, SQLITE_UTF8);
     if (rc != SQLITE_OK) fail(rc);
+    ++m_nextParameter;
+}
+
+void SqliteStatement::rebind(Bound &now, Bound::Kind kind, std::int64_t bits) {
+    now.kind = Bound::Other; // until the bind has gone through
+    int rc;
+    if (kind == Bound::Integer) {
+        rc = sqlite3_bind_int64(m_stmt, m_nextParameter, bits);
+    } else if (kind == Bound::Real) {
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        rc = sqlite3_bind_double(m_stmt, m_nextParameter, d);
+    } else {
+        rc = sqlite3_bind_null(m_stmt, m_nextParameter);
+    }
+    if (rc != SQLITE_OK) fail(rc);
+    now = {kind, bits};
+}
+
+inline void SqliteStatement::bindNumber(Bound::Kind kind, std::int64_t bits) {
+    // A placeholder keeps its value from one run to the next: one that a cursor's next row repeats is
+    // left as it is.
+    Bound &now = m_now[size_t(m_nextParameter - 1)];
+    if (now.kind != kind || now.bits != bits) rebind(now, kind, bits);
     ++m_nextParameter;
 }
 
@@ -65,38 +106,36 @@ void SqliteStatement::bind(const QVariant &v) {
         throw Error(QStringLiteral("Erro no banco de dados: valores demais para %1 parâmetros [%2]")
                         .arg(m_parameters)
                         .arg(sql().left(300)));
-    int rc;
-    if (value::boundAsNull(v)) {
-        rc = sqlite3_bind_null(m_stmt, m_nextParameter);
-    } else {
-        switch (v.typeId()) {
-        case QMetaType::LongLong:
-            rc = sqlite3_bind_int64(m_stmt, m_nextParameter, *static_cast<const qlonglong *>(v.constData()));
-            break;
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int64(m_stmt, m_nextParameter,
-                                    *static_cast<const bool *>(v.constData()) ? 1 : 0);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-            rc = sqlite3_bind_int64(m_stmt, m_nextParameter, v.toLongLong());
-            break;
-        case QMetaType::Double:
-            rc = sqlite3_bind_double(m_stmt, m_nextParameter, *static_cast<const double *>(v.constData()));
-            break;
-        case QMetaType::QByteArray:
-            m_bound.push_back(*static_cast<const QByteArray *>(v.constData()));
-            rc = sqlite3_bind_blob64(m_stmt, m_nextParameter, m_bound.back().constData(),
-                                     sqlite3_uint64(m_bound.back().size()), SQLITE_STATIC);
-            break;
-        case QMetaType::QString:
-            return bindText(static_cast<const QString *>(v.constData())->toUtf8());
-        default:
-            return bindText(v.toString().toUtf8());
-        }
+    switch (bindingType(v)) {
+    case QMetaType::UnknownType:
+        return bindNumber(Bound::Null, 0);
+    case QMetaType::LongLong:
+        return bindNumber(Bound::Integer, *static_cast<const qlonglong *>(v.constData()));
+    case QMetaType::Bool:
+        return bindNumber(Bound::Integer, *static_cast<const bool *>(v.constData()) ? 1 : 0);
+    case QMetaType::Int:
+        return bindNumber(Bound::Integer, *static_cast<const int *>(v.constData()));
+    case QMetaType::UInt:
+        return bindNumber(Bound::Integer, *static_cast<const uint *>(v.constData()));
+    case QMetaType::Double: {
+        std::int64_t bits;
+        std::memcpy(&bits, v.constData(), sizeof bits);
+        return bindNumber(Bound::Real, bits);
     }
-    if (rc != SQLITE_OK) fail(rc);
-    ++m_nextParameter;
+    case QMetaType::QByteArray: {
+        m_now[size_t(m_nextParameter - 1)].kind = Bound::Other;
+        m_blobs.push_back(*static_cast<const QByteArray *>(v.constData()));
+        const int rc = sqlite3_bind_blob64(m_stmt, m_nextParameter, m_blobs.back().constData(),
+                                           sqlite3_uint64(m_blobs.back().size()), SQLITE_STATIC);
+        if (rc != SQLITE_OK) fail(rc);
+        ++m_nextParameter;
+        return;
+    }
+    case QMetaType::QString:
+        return bindText(*static_cast<const QString *>(v.constData()));
+    default:
+        return bindText(v.toString());
+    }
 }
 
 void SqliteStatement::bindField(FieldType, const QVariant &canonical) {
@@ -159,18 +198,21 @@ QVariant SqliteStatement::driverForm(int column) const {
 
 QVariant SqliteStatement::value(int column, FieldType type) {
     // The common cases straight from the column; the rest as the driver's form through the one conversion.
-    const int stored = sqlite3_column_type(m_stmt, column);
+    // The cell is read through its value object, which takes the connection's lock once instead of at each
+    // call; only this session's thread uses the connection.
+    sqlite3_value *cell = sqlite3_column_value(m_stmt, column);
+    const int stored = sqlite3_value_type(cell);
     if (stored == SQLITE_NULL) return QVariant();
     if (stored == SQLITE_INTEGER) {
         if (isIntegerType(type) || type == FieldType::Money || type == FieldType::Number)
-            return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
-        if (type == FieldType::Bool) return QVariant(sqlite3_column_int64(m_stmt, column) != 0);
+            return QVariant(qlonglong(sqlite3_value_int64(cell)));
+        if (type == FieldType::Bool) return QVariant(sqlite3_value_int64(cell) != 0);
     } else if (stored == SQLITE_FLOAT) {
         if (isDateType(type) || type == FieldType::Double || type == FieldType::Number)
-            return QVariant(sqlite3_column_double(m_stmt, column));
+            return QVariant(sqlite3_value_double(cell));
     } else if (stored == SQLITE_TEXT && (isTextType(type) || type == FieldType::Guid)) {
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
-                                          sqlite3_column_bytes(m_stmt, column)));
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+        return QVariant(QString::fromUtf8(text, sqlite3_value_bytes(cell)));
     }
     return value::fromStorage(type, driverForm(column));
 }
@@ -226,9 +268,15 @@ std::int64_t SqliteStatement::lastInsertId() {
 void SqliteStatement::reset() noexcept {
     if (!m_stmt) return;
     sqlite3_reset(m_stmt);
-    if (!m_bound.empty()) {
+    // A run binds every placeholder before it steps, so what stays bound is never read again; only what
+    // is large is let go of.
+    if (!m_blobs.empty() || m_longText) {
         sqlite3_clear_bindings(m_stmt);
-        m_bound.clear();
+        std::fill(m_now.begin(), m_now.end(), Bound{});
+        m_blobs.clear();
+        for (std::string &text : m_texts)
+            if (text.capacity() > kKeptTextRoom) std::string().swap(text);
+        m_longText = false;
     }
     m_nextParameter = 1;
     m_rowPending = false;

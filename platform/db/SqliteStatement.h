@@ -3,6 +3,8 @@
 // bound by position and read straight into their canonical form. Values are bound and read as Qt's SQLite
 // driver does (integers, doubles, UTF-8 texts, blobs; a null text or blob is NULL), so both paths see the
 // same stored data.
+#include <string>
+
 #include <QByteArray>
 
 #include "platform/db/Statement.h"
@@ -35,7 +37,14 @@ public:
     void reset() noexcept override;
 
 private:
-    void bindText(const QByteArray &utf8);
+    // What a placeholder holds since its last bind; only numbers and NULL are compared.
+    struct Bound {
+        enum Kind : char { Null, Integer, Real, Other } kind = Null;
+        std::int64_t bits = 0; // the integer, or the double's bits
+    };
+    void bindNumber(Bound::Kind kind, std::int64_t bits);
+    void rebind(Bound &now, Bound::Kind kind, std::int64_t bits);
+    void bindText(const QString &text);
     QVariant driverForm(int column) const;
     [[noreturn]] void fail(int code);
 
@@ -44,7 +53,12 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
     int m_parameters = 0;
     int m_nextParameter = 1;
-    std::vector<QByteArray> m_bound; // texts and blobs bound without a copy, alive until reset
+    // The UTF-8 of the text bound to each placeholder, bound without a copy; each keeps its room from one
+    // run to the next, so that binding a text allocates nothing once it has grown.
+    std::vector<std::string> m_texts;
+    std::vector<QByteArray> m_blobs; // blobs bound without a copy, alive until reset
+    std::vector<Bound> m_now;        // one for each placeholder
+    bool m_longText = false;         // a text's room is above what is kept between runs
     bool m_rowPending = false;       // exec stepped onto the first row, which next() hands out
     bool m_done = true;
 };

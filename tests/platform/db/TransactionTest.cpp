@@ -160,6 +160,110 @@ TEST_P(Transactions, OtherErrorsOfTheStartAreNotRetried) {
     EXPECT_FALSE(db->inTransaction());
 }
 
+TEST_P(Transactions, ACommitThatFailsSaysWhyAndTheNextOneGoesThrough) {
+    // A reference checked only at the commit.
+    db->execute(QStringLiteral("CREATE TABLE Pai (ID INTEGER PRIMARY KEY)"));
+    db->execute(QStringLiteral("CREATE TABLE Filho (ID INTEGER PRIMARY KEY, Pai INTEGER REFERENCES Pai (ID) "
+                               "DEFERRABLE INITIALLY DEFERRED)"));
+    auto count = [&](Database &on) {
+        Query q(on, QStringLiteral("SELECT COUNT(*) AS n FROM Filho"));
+        q.open();
+        return q.field(QStringLiteral("n")).asInt();
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        db->beginTransaction({QStringLiteral("Pai"), QStringLiteral("Filho")});
+        db->execute(QStringLiteral("INSERT INTO Filho (ID, Pai) VALUES (1, 7)"));
+        try {
+            db->commit();
+            ADD_FAILURE() << "committed a row whose reference is missing";
+        } catch (const KeyViolation &e) {
+            ADD_FAILURE() << "taken for a key violation: " << e.what();
+        } catch (const LockConflict &e) {
+            ADD_FAILURE() << "taken for a lock conflict: " << e.what();
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().startsWith(QLatin1String("Erro no banco de dados: "))) << e.what();
+            EXPECT_TRUE(e.message().endsWith(QLatin1String("[COMMIT]"))) << e.what();
+            EXPECT_TRUE(e.message().contains(QLatin1String("foreign key"), Qt::CaseInsensitive)) << e.what();
+        }
+        // SQLite keeps the transaction open after a failed commit; PostgreSQL has ended it.
+        EXPECT_EQ(db->inTransaction(), !isPostgres());
+        db->rollback();
+        EXPECT_FALSE(db->inTransaction());
+    }
+    db->beginTransaction({QStringLiteral("Pai"), QStringLiteral("Filho")});
+    db->execute(QStringLiteral("INSERT INTO Pai (ID) VALUES (7)"));
+    db->execute(QStringLiteral("INSERT INTO Filho (ID, Pai) VALUES (1, 7)"));
+    db->commit();
+    auto other = scratch->open();
+    EXPECT_EQ(count(*other), 1);
+}
+
+TEST_P(Transactions, ACommitThatWaitsTooLongForAReaderIsALockConflictAndCanBeRetried) {
+    if (isPostgres() || db->journalMode() == QLatin1String("wal"))
+        GTEST_SKIP() << "readers do not hold back a commit here";
+    OpenOptions quick;
+    quick.busyTimeoutMs = 100;
+    auto writer = scratch->open(quick);
+    writer->setSchema(&qz::test::testSchema());
+    writer->beginTransaction({QStringLiteral("Mov")});
+    writer->execute(QStringLiteral("UPDATE Mov SET Quant = 4 WHERE ID = 1"));
+    {
+        // A reader part-way through its rows holds the file's shared lock.
+        StatementRun reading(db->statement(QStringLiteral("SELECT ID FROM Mov ORDER BY ID")), {});
+        ASSERT_TRUE(reading->next());
+        for (int attempt = 0; attempt < 2; ++attempt)
+            EXPECT_THROW(writer->commit(), LockConflict) << attempt;
+        EXPECT_TRUE(writer->inTransaction());
+    }
+    writer->commit();
+    EXPECT_FALSE(writer->inTransaction());
+    Query q(*db, QStringLiteral("SELECT Quant FROM Mov WHERE ID = 1"));
+    q.open();
+    EXPECT_EQ(q.field(QStringLiteral("Quant")).asDouble(), 4);
+}
+
+TEST_P(Transactions, EachStartLocksTheTablesOfItsOwnList) {
+    struct Case {
+        QStringList asked;
+        QStringList locked; // in lower case, in order
+    };
+    const Case cases[] = {
+        {{QStringLiteral("Mov"), QStringLiteral("contador"), QStringLiteral("MOV")},
+         {QStringLiteral("contador"), QStringLiteral("mov")}},
+        {{QStringLiteral("Cad")}, {QStringLiteral("cad")}},
+        {{QStringLiteral("Mov"), QStringLiteral("contador"), QStringLiteral("MOV")},
+         {QStringLiteral("contador"), QStringLiteral("mov")}},
+        {{QStringLiteral("Registro"), QStringLiteral("Cad"), QStringLiteral("Mov")},
+         {QStringLiteral("cad"), QStringLiteral("mov"), QStringLiteral("registro")}},
+    };
+    const QStringList tables{QStringLiteral("Cad"), QStringLiteral("Contador"), QStringLiteral("Mov"),
+                             QStringLiteral("Registro")};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.asked.join(QLatin1Char(',')).toStdString());
+        db->beginTransaction(c.asked);
+        for (const QString &t : tables) {
+            // SQLite's transaction holds the whole file.
+            const bool held = !isPostgres() || c.locked.contains(t.toLower());
+            EXPECT_EQ(db->holdsTable(t), held) << t.toStdString();
+            EXPECT_EQ(db->holdsTable(t.toUpper()), held) << t.toStdString();
+        }
+        if (isPostgres()) {
+            // As the server sees them.
+            Query q(*db, QStringLiteral("SELECT c.relname AS t FROM pg_locks l JOIN pg_class c ON c.oid = "
+                                        "l.relation WHERE l.pid = pg_backend_pid() AND l.mode = "
+                                        "'ShareRowExclusiveLock' ORDER BY c.relname"));
+            q.open();
+            QStringList locked;
+            for (; !q.eof(); q.next())
+                locked << q.field(QStringLiteral("t")).asString();
+            EXPECT_EQ(locked, c.locked);
+        }
+        db->commit();
+        EXPECT_FALSE(db->holdsTable(QStringLiteral("Mov")));
+    }
+}
+
 TEST_P(Transactions, TwoProcessesPostingUnderLocksLoseNoUpdateAndDoNotDeadlock) {
     {
         Table c(*db, QStringLiteral("Contador"));

@@ -16,23 +16,20 @@ namespace {
 thread_local bool leituraEstrita = false;
 
 // The delimiters of every level, made once: a record reader takes its own as a view.
+std::array<QString, 256> TodosOsNiveis(QString (*Delim)(std::uint8_t)) {
+    std::array<QString, 256> t;
+    for (std::size_t n = 0; n < t.size(); ++n)
+        t[n] = Delim(std::uint8_t(n));
+    return t;
+}
+
 const QString &DelimCampoFixo(std::uint8_t Nivel) {
-    static const std::array<QString, 256> tabela = [] {
-        std::array<QString, 256> t;
-        for (std::size_t n = 0; n < t.size(); ++n)
-            t[n] = DelimCampo(std::uint8_t(n));
-        return t;
-    }();
+    static const std::array<QString, 256> tabela = TodosOsNiveis(DelimCampo);
     return tabela[Nivel];
 }
 
 const QString &DelimListaFixo(std::uint8_t Nivel) {
-    static const std::array<QString, 256> tabela = [] {
-        std::array<QString, 256> t;
-        for (std::size_t n = 0; n < t.size(); ++n)
-            t[n] = DelimLista(std::uint8_t(n));
-        return t;
-    }();
+    static const std::array<QString, 256> tabela = TodosOsNiveis(DelimLista);
     return tabela[Nivel];
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "RecordTextFixture.h"
 #include "base/EConvertError.h"
 #include "objects/qzItemDebito.h"
 #include "objects/qzItensMovEst.h"
@@ -12,15 +13,6 @@
 using qz::test::M;
 
 namespace {
-
-QString F(int nivel) {
-    return QChar(1) + QStringLiteral("qelflddelim") + QChar(nivel);
-}
-QString L(int nivel) {
-    return QChar(2) + QStringLiteral("qellistdelim") + QChar(nivel);
-}
-const char *GuidA = "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}";
-const char *GuidB = "{FFFFFFFF-0000-1111-2222-333344445555}";
 
 void DuasLinhas(TqzPagEspecies &p) {
     p.SetCreditoAnt(M("1"));

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "RecordTextFixture.h"
 #include "TestUtil.h"
 #include "base/EConvertError.h"
 #include "objects/ObjectWriter.h"
@@ -192,15 +193,6 @@ template <typename F> QString Resultado(F &&ler) {
     }
 }
 
-QString F(int nivel) {
-    return QChar(1) + QStringLiteral("qelflddelim") + QChar(nivel);
-}
-QString L(int nivel) {
-    return QChar(2) + QStringLiteral("qellistdelim") + QChar(nivel);
-}
-
-const char *GuidA = "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}";
-const char *GuidB = "{FFFFFFFF-0000-1111-2222-333344445555}";
 const char *GuidC = "{12345678-9ABC-DEF0-1234-56789ABCDEF0}";
 
 // A sale with what a cashier's terminal sends: accented notes, a returned line with a negative quantity, a

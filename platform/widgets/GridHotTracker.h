@@ -7,9 +7,12 @@
 
 #include <QObject>
 
+class QWidget;
+
 namespace qz::widgets {
 
 class DataGrid;
+class GridTreeView;
 
 class GridHotTracker : public QObject {
     Q_OBJECT
@@ -33,7 +36,10 @@ protected:
 private:
     void setHot(std::int64_t id);
 
-    DataGrid *m_grid;
+    // The grid's view and its viewport, kept from the start: the viewport still sends events while the grid
+    // is being destroyed, when the grid itself may no longer be called.
+    GridTreeView *m_view;
+    QWidget *m_viewport;
     HotId m_hotId;
     std::int64_t m_hot = 0;
 };

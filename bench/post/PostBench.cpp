@@ -207,15 +207,25 @@ void printTogether(const char *what, double one, double four) {
     std::printf("  %-34s %8.1f sales/s together, %8.1f alone: %.2fx\n", what, four, one, four / one);
 }
 
-// A sale of BigSale items against one of SmallSale, through the whole road: the ratio of their times.
+// A sale of BigSale items against one of SmallSale, through the whole road: the ratio of their times. Also
+// what each added item costs from the usual sale up to the small one and from the small one up to the big
+// one: equal costs mean a posting that grows with its items and no faster.
 void bigAgainstSmall(const char *what, Road &road) {
-    double small = 0, big = 0;
+    double usual = 0, small = 0, big = 0;
+    // The first sale of many items settles the server's plans for them: no steady-state cost.
+    road.post(SmallSale);
     for (int n = 0; n < 3; ++n)
-        small += road.post(SmallSale);
+        small += road.post(SmallSale) / 3;
     for (int n = 0; n < 3; ++n)
-        big += road.post(BigSale);
-    std::printf("  %-34s %d items %8.1f ms, %d items %8.1f ms: %.1fx\n", what, SmallSale, small / 3, BigSale,
-                big / 3, big / small);
+        big += road.post(BigSale) / 3;
+    for (int n = 0; n < 30; ++n)
+        usual += road.post(Products) / 30;
+    std::printf("  %-34s %d items %8.1f ms, %d items %8.1f ms: %.1fx\n", what, SmallSale, small, BigSale, big,
+                big / small);
+    const double lower = (small - usual) / (SmallSale - Products);
+    const double upper = (big - small) / (BigSale - SmallSale);
+    std::printf("  %-34s %d to %d items %.3f ms, %d to %d items %.3f ms: %.2fx\n",
+                "  each added item:", Products, SmallSale, lower, SmallSale, BigSale, upper, upper / lower);
 }
 
 // A fresh database on the PostgreSQL server of QZ_TEST_PG, dropped when this goes unless kept (its name

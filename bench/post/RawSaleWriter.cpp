@@ -19,7 +19,8 @@ using Handle = std::unique_ptr<sqlite3, Closer>;
 
 Handle openFile(const QString &path) {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // SQLite's own file system by name: the yardstick never goes through the layer's.
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, "unix") != SQLITE_OK) {
         const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("sem memória");
         sqlite3_close(db);
         throw std::runtime_error(("sqlite3_open " + path + ": " + why).toStdString());

@@ -16,6 +16,7 @@
 #include "platform/db/SqlAccess.h"
 #include "platform/db/SqlQueryStatement.h"
 #include "platform/db/SqliteStatement.h"
+#include "platform/db/SqliteVfs.h"
 
 namespace qz::db {
 
@@ -162,8 +163,10 @@ bool Database::sqliteWalSafe(int v) {
 
 void Database::openSqlite() {
     m_sql->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    m_sql->db.setDatabaseName(m_info.path);
-    m_sql->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_options.busyTimeoutMs));
+    // Through our file system, which gathers a commit's many small writes into a few.
+    m_sql->db.setDatabaseName(SqliteVfs::uri(m_info.path));
+    m_sql->db.setConnectOptions(
+        QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(m_options.busyTimeoutMs));
     if (!m_sql->db.open())
         throw Error(QStringLiteral("Não foi possível abrir o banco de dados %1: %2")
                         .arg(m_info.path, m_sql->db.lastError().text()));
@@ -228,6 +231,15 @@ QString Database::journalMode() {
     if (!q.exec(QStringLiteral("PRAGMA journal_mode")) || !q.next())
         SqlAccess::fail(*this, q.lastError(), QStringLiteral("PRAGMA journal_mode"));
     return q.value(0).toString().toLower();
+}
+
+QString Database::sqliteVfsName() const {
+    auto *h = static_cast<sqlite3 *>(sqliteHandle());
+    char *name = nullptr;
+    if (!h || sqlite3_file_control(h, "main", SQLITE_FCNTL_VFSNAME, &name) != SQLITE_OK) return QString();
+    const QString result = QString::fromUtf8(name);
+    sqlite3_free(name);
+    return result;
 }
 
 const TableDef &Database::tableDef(const QString &name) const {

@@ -95,6 +95,9 @@ public:
     int statementTimeout() const { return m_timeoutMs; }
 
     QString journalMode();
+    // The file systems SQLite's main file goes through, outermost first ("qz-runs/unix"); empty on
+    // PostgreSQL.
+    QString sqliteVfsName() const;
     static int sqliteLibraryVersion();
     // Whether WAL is safe with a library version: releases from 3.51.3 on, and the fixed 3.44.6 and 3.50.7.
     static bool sqliteWalSafe(int version);

@@ -427,6 +427,7 @@ void TGravaMovEst::IniciaTransacao() {
                                                       &FDM.tPagEsp, &FDM.tRecebiveis, &FDM.tProdFor,
                                                       &FDM.tXMLCompra, &FDM.tOrc},
                true, QStringList{QStringLiteral("TransferOutbox")});
+    tr->AdiaEscritas();
     for (qz::db::Table *t :
          {&FDM.tTran2, &FDM.tAuxTran, &FDM.tTranAux, &FDM.tAuxME, &FDM.tAuxITran, &FDM.tAuxCli})
         tr->Observa(*t);

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/DbError.h"
+#include "platform/db/PgPipeline.h"
 #include "platform/db/PgStatement.h"
 #include "platform/db/SqlAccess.h"
 #include "platform/db/SqlQueryStatement.h"
@@ -130,6 +131,7 @@ std::unique_ptr<Database> Database::open(const ConnectionInfo &info, const OpenO
 }
 
 Database::~Database() {
+    m_pipeline.reset(); // what is still pending goes with the transaction
     if (sqliteHandle()) sqlite3_progress_handler(static_cast<sqlite3 *>(sqliteHandle()), 0, nullptr, nullptr);
     m_queryCache.clear();
     m_cache.clear(); // finalized before the driver closes the handle, which would fail with them open
@@ -194,6 +196,7 @@ void Database::openPostgres() {
             QStringLiteral("Não foi possível conectar ao banco de dados %1").arg(m_info.toUrl()), detail);
     }
     execute(QStringLiteral("SET client_min_messages = warning"));
+    if (PGconn *c = postgresHandle()) m_pipeline = std::make_unique<PgPipeline>(*this, c);
 }
 
 void *Database::sqliteHandle() const {
@@ -237,6 +240,7 @@ const TableDef &Database::tableDef(const QString &name) const {
 }
 
 QStringList Database::tableNames() {
+    settleWrites();
     const QString sql =
         backend() == Backend::Sqlite
             ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
@@ -305,6 +309,7 @@ const Database::LockPlan &Database::lockPlan(const QStringList &tables) {
 
 void Database::beginTransaction(const QStringList &lockTables) {
     if (inTransaction()) throw Error(QStringLiteral("Já existe uma transação em andamento"));
+    m_keptFailure = nullptr;
     m_pgLocked.clear();
     bumpGeneration();
     if (backend() == Backend::Sqlite) {
@@ -346,6 +351,7 @@ void Database::executeScript(const QString &sql) {
             execute(part);
         return;
     }
+    settleWrites();
     // A Qt query still reading its rows holds the connection; running another statement ends it there.
     if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
         while (PGresult *r = PQgetResult(c))
@@ -378,6 +384,25 @@ void Database::commit() {
     m_pgInTransaction = false;
     m_pgLocked.clear();
     m_timeoutMs = m_pgSessionTimeoutMs;
+    if ((m_pipeline && m_pipeline->pending()) || m_keptFailure) {
+        // COMMIT joins the deferred writes (when one of them failed the transaction is only aborted), but
+        // not the updates that must have found their row: their check is made here, on their results.
+        PGconn *c = postgresHandle();
+        try {
+            throwKeptFailure();
+            if (m_pipeline->checksRows()) m_pipeline->settle();
+            const PgPipeline::Run run{{}, QByteArrayLiteral("COMMIT"), 0, nullptr, QStringLiteral("COMMIT")};
+            if (m_pipeline->pending())
+                PQclear(m_pipeline->settle(&run));
+            else
+                executeScript(QStringLiteral("COMMIT"));
+        } catch (...) {
+            m_pipeline->discard();
+            if (c && PQtransactionStatus(c) != PQTRANS_IDLE) PQclear(PQexec(c, "ROLLBACK"));
+            throw;
+        }
+        return;
+    }
     executeScript(QStringLiteral("COMMIT"));
 }
 
@@ -391,6 +416,9 @@ void Database::rollback() {
     m_pgInTransaction = false;
     m_pgLocked.clear();
     m_timeoutMs = m_pgSessionTimeoutMs;
+    // The deferred writes go with the transaction, failed ones too.
+    m_keptFailure = nullptr;
+    if (m_pipeline) m_pipeline->discard();
     executeScript(QStringLiteral("ROLLBACK"));
 }
 
@@ -459,6 +487,7 @@ void Database::setLastAutoInc(const QString &table, std::int64_t value) {
 }
 
 void Database::execute(const QString &sql) {
+    settleWrites();
     QSqlQuery q(m_sql->db);
     if (!q.exec(sql)) SqlAccess::fail(*this, q.lastError(), sql);
     q.finish();
@@ -484,7 +513,10 @@ Statement &Database::queryStatement(const QString &sql) {
     constexpr size_t kMaxQueries = 256;
     auto it = m_queryCache.find(sql);
     if (it == m_queryCache.end()) {
-        if (m_queryCache.size() >= kMaxQueries) m_queryCache.clear();
+        if (m_queryCache.size() >= kMaxQueries) {
+            settleWrites(); // the statements let go of are deallocated on the connection
+            m_queryCache.clear();
+        }
         std::unique_ptr<Statement> st;
         if (auto *h = static_cast<sqlite3 *>(sqliteHandle())) {
             st = std::make_unique<SqliteStatement>(*this, h, sql);
@@ -533,6 +565,7 @@ void Database::setStatementTimeout(int ms) {
     ms = qMax(0, ms);
     if (backend() == Backend::Postgres) {
         if (ms == m_timeoutMs) return;
+        settleWrites();
         if (inTransaction()) {
             // SET LOCAL ends with the transaction; an aborted transaction refuses it and ends soon anyway.
             QSqlQuery q(m_sql->db);
@@ -557,11 +590,34 @@ void Database::setStatementTimeout(int ms) {
     sqlite3_progress_handler(h, 4000, progressAbort, &m_deadline->timer);
 }
 
+void Database::throwKeptFailure() const {
+    if (!m_keptFailure) return;
+    std::exception_ptr failure = std::move(m_keptFailure);
+    m_keptFailure = nullptr;
+    std::rethrow_exception(failure);
+}
+
+void Database::settleWrites() const {
+    throwKeptFailure();
+    if (m_pipeline) m_pipeline->settle();
+}
+
+void Database::settleQuietly() const noexcept {
+    if (!m_pipeline || !m_pipeline->pending()) return;
+    try {
+        m_pipeline->settle();
+    } catch (...) {
+        if (!m_keptFailure) m_keptFailure = std::current_exception();
+    }
+}
+
 QSqlDatabase &SqlAccess::connection(const Database &db) {
+    db.settleWrites();
     return db.m_sql->db;
 }
 
 QSqlQuery &SqlAccess::prepared(Database &db, const QString &sql) {
+    db.settleWrites();
     auto &statements = db.m_sql->statements;
     auto it = statements.find(sql);
     if (it == statements.end()) {
@@ -574,6 +630,7 @@ QSqlQuery &SqlAccess::prepared(Database &db, const QString &sql) {
 }
 
 QSqlQuery &SqlAccess::run(const Database &db, QSqlQuery &q, const std::vector<QVariant> &values) {
+    db.settleWrites();
     for (size_t i = 0; i < values.size(); ++i)
         q.bindValue(int(i), values[i]);
     if (!q.exec()) {
@@ -589,6 +646,7 @@ QSqlQuery &SqlAccess::run(Database &db, const QString &sql, const std::vector<QV
 }
 
 QSqlQuery SqlAccess::newQuery(const Database &db) {
+    db.settleWrites();
     QSqlQuery q(db.m_sql->db);
     q.setForwardOnly(true);
     return q;

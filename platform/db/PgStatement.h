@@ -30,6 +30,7 @@ public:
     void bind(const QVariant &stored) override;
     void bindField(FieldType type, const QVariant &canonical) override;
     void exec() override;
+    void execWrite(const QString &noRow) override;
     bool next() override;
     QVariant value(int column, FieldType type) override;
     std::int64_t int64(int column) override;
@@ -44,6 +45,8 @@ public:
 private:
     [[noreturn]] void fail(pg_result *result, const char *what);
     void discardPending();
+    // Checks that every placeholder has its value and points libpq at them.
+    void checkBound();
     int checkedColumn(int column) const;
     [[noreturn]] void outOfResult(int column) const;
 

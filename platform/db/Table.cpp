@@ -1067,20 +1067,16 @@ Table::Row Table::updateRow() {
     for (int i = 0; i < m_storedCount; ++i)
         if (m_changed[size_t(i)]) fields.push_back(i);
     if (!fields.empty()) {
-        // The buffer stays until the row is written, so a failed post can be tried again or cancelled.
-        std::int64_t affected = 0;
-        {
-            Statement &st = updateStatement(fields);
-            StatementRun run(st);
-            for (int f : fields)
-                st.bindField(fieldDef(f).type, m_buffer.values[size_t(f)]);
-            st.bind(QVariant(qlonglong(m_buffer.rid)));
-            st.exec();
-            affected = st.rowsAffected();
-        }
-        if (affected == 0)
-            throw Error(QStringLiteral("Registro de %1 não encontrado: foi excluído por outro usuário")
-                            .arg(tableName()));
+        // The buffer stays until the row is written, so a failed post can be tried again or cancelled. A
+        // deferred write is checked when its result is read: a failure then comes from a later statement or
+        // the commit, and the handler's rollback undoes it with the rest.
+        Statement &st = updateStatement(fields);
+        StatementRun run(st);
+        for (int f : fields)
+            st.bindField(fieldDef(f).type, m_buffer.values[size_t(f)]);
+        st.bind(QVariant(qlonglong(m_buffer.rid)));
+        st.execWrite(
+            QStringLiteral("Registro de %1 não encontrado: foi excluído por outro usuário").arg(tableName()));
     }
     Row saved = std::move(m_buffer);
     saved.calcValid = false;

@@ -1,6 +1,8 @@
 #include "platform/db/Database.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 
 #include <libpq-fe.h>
 #include <poll.h>
@@ -310,6 +312,7 @@ const Database::LockPlan &Database::lockPlan(const QStringList &tables) {
 void Database::beginTransaction(const QStringList &lockTables) {
     if (inTransaction()) throw Error(QStringLiteral("Já existe uma transação em andamento"));
     m_keptFailure = nullptr;
+    dropReservedKeys();
     m_pgLocked.clear();
     bumpGeneration();
     if (backend() == Backend::Sqlite) {
@@ -398,11 +401,14 @@ void Database::commit() {
                 executeScript(QStringLiteral("COMMIT"));
         } catch (...) {
             m_pipeline->discard();
+            dropReservedKeys();
             if (c && PQtransactionStatus(c) != PQTRANS_IDLE) PQclear(PQexec(c, "ROLLBACK"));
             throw;
         }
+        dropReservedKeys();
         return;
     }
+    dropReservedKeys();
     executeScript(QStringLiteral("COMMIT"));
 }
 
@@ -419,7 +425,66 @@ void Database::rollback() {
     // The deferred writes go with the transaction, failed ones too.
     m_keptFailure = nullptr;
     if (m_pipeline) m_pipeline->discard();
+    dropReservedKeys();
     executeScript(QStringLiteral("ROLLBACK"));
+}
+
+void Database::dropReservedKeys() {
+    m_reserved.clear();
+    m_reservationPending = false;
+}
+
+void Database::reserveKeys(const std::vector<std::pair<QString, int>> &counts) {
+    if (backend() != Backend::Postgres || !m_pgInTransaction) return;
+    QStringList parts;
+    std::vector<QVariant> values;
+    std::vector<QString> names;
+    for (const auto &[table, n] : counts) {
+        if (n <= 0) continue;
+        const QString key = table.toLower();
+        auto seq = m_sequences.constFind(key);
+        if (seq == m_sequences.constEnd()) seq = m_sequences.insert(key, autoIncSequence(table));
+        // Each table's keys in one branch, told apart by its place in the list.
+        parts << QStringLiteral("SELECT ?::int, nextval(?::regclass) FROM generate_series(1, ?::int)");
+        values.insert(values.end(), {QVariant(int(names.size())), QVariant(*seq), QVariant(n)});
+        names.push_back(key);
+    }
+    if (names.empty()) return;
+    Statement &st = statement(parts.join(QStringLiteral(" UNION ALL ")));
+    const auto keep = [this, names](Statement *rows, PGresult *r) {
+        const int count = r ? PQntuples(r) : 0;
+        for (int i = 0; r ? i < count : rows->next(); ++i) {
+            const int t = r ? std::atoi(PQgetvalue(r, i, 0)) : int(rows->int64(0));
+            const std::int64_t k = r ? std::strtoll(PQgetvalue(r, i, 1), nullptr, 10) : rows->int64(1);
+            if (t >= 0 && size_t(t) < names.size()) m_reserved[names[size_t(t)]].push_back(k);
+        }
+        // Handed out from the back: the lowest key last.
+        for (auto &[name, keys] : m_reserved)
+            std::sort(keys.begin(), keys.end(), std::greater<>());
+    };
+    if (defersWrites()) {
+        // Read with the next statement that needs an answer, before the first insert wants a key.
+        for (const QVariant &v : values)
+            st.bind(v);
+        m_reservationPending = true;
+        static_cast<PgStatement &>(st).sendForRows([this, keep](PGresult *r) {
+            m_reservationPending = false;
+            keep(nullptr, r);
+        });
+        return;
+    }
+    StatementRun run(st, values);
+    keep(&st, nullptr);
+}
+
+std::int64_t Database::takeReservedKey(const QString &table) {
+    if (m_reserved.empty() && !m_reservationPending) return 0;
+    if (m_reservationPending) settleWrites();
+    const auto it = m_reserved.find(table.toLower());
+    if (it == m_reserved.end() || it->second.empty()) return 0;
+    const std::int64_t key = it->second.back();
+    it->second.pop_back();
+    return key;
 }
 
 QString Database::autoIncSequence(const QString &table) {

@@ -70,6 +70,15 @@ public:
     // once it has read; PostgreSQL: a table the transaction locked).
     bool holdsTable(const QString &table) const;
 
+    // Keys taken ahead, in one statement, from the identity sequences of tables (PostgreSQL, in a
+    // transaction; elsewhere nothing): a table's next inserts whose key is null take them in ascending order
+    // and read nothing back, so they can be deferred. Keys left when the transaction ends are dropped, as a
+    // rolled-back insert's key is.
+    void reserveKeys(const std::vector<std::pair<QString, int>> &counts);
+    void reserveKeys(const QString &table, int n) { reserveKeys({{table, n}}); }
+    // The next key reserved for a table, or 0 when none is left.
+    std::int64_t takeReservedKey(const QString &table);
+
     // Last value handed out by a table's auto-increment column (0 when none yet), and setting it.
     std::int64_t lastAutoInc(const QString &table);
     void setLastAutoInc(const QString &table, std::int64_t value);
@@ -130,6 +139,7 @@ private:
     void throwKeptFailure() const;
     PgPipeline *pipeline() const { return m_pipeline.get(); }
     QString autoIncSequence(const QString &table);
+    void dropReservedKeys();
     // The statement of a transaction command, prepared on first use and kept in its slot.
     Statement &transactionStatement(Statement *&slot, const QString &sql);
     // What a PostgreSQL transaction start locks for a list of tables: the names in lower case, once each, in
@@ -166,6 +176,11 @@ private:
     std::unique_ptr<Deadline> m_deadline;
     std::unique_ptr<PgPipeline> m_pipeline; // PostgreSQL only
     int m_deferDepth = 0;
+    // Reserved keys, by table name in lower case, in the order they are handed out; whether a reservation's
+    // rows are still to be read from the pipeline.
+    std::unordered_map<QString, std::vector<std::int64_t>> m_reserved;
+    bool m_reservationPending = false;
+    QHash<QString, QString> m_sequences;
     mutable std::exception_ptr m_keptFailure; // of deferred writes read where nothing could throw
 };
 

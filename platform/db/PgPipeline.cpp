@@ -19,7 +19,8 @@ QSqlError resultError(pg_conn *conn, PGresult *r) {
         code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
         message += QStringLiteral("(%1)").arg(code);
     }
-    return QSqlError(QStringLiteral("QPSQL: Unable to create query"), message, QSqlError::StatementError, code);
+    return QSqlError(QStringLiteral("QPSQL: Unable to create query"), message, QSqlError::StatementError,
+                     code);
 }
 
 bool wroteNothing(PGresult *r) {
@@ -60,11 +61,24 @@ void PgPipeline::send(const Run &run, const QString &noRow) {
         discard();
         raise(failure);
     }
-    m_pending.push_back({run.sql, noRow});
+    m_pending.push_back({run.sql, noRow, {}});
     // A long run of writes (a repair over every row) is read now and then, so that neither side keeps
     // every result waiting.
     constexpr size_t kMostPending = 256;
     if (m_pending.size() >= kMostPending) settle();
+}
+
+void PgPipeline::sendForRows(const Run &run, std::function<void(pg_result *)> use) {
+    enter();
+    if (!sendRun(run)) {
+        Failure failure;
+        failure.failed = true;
+        failure.error = resultError(m_conn, nullptr);
+        failure.sql = run.sql;
+        discard();
+        raise(failure);
+    }
+    m_pending.push_back({run.sql, QString(), std::move(use)});
 }
 
 bool PgPipeline::checksRows() const {
@@ -101,7 +115,8 @@ PGresult *PgPipeline::settle(const Run *joined) {
     return result;
 }
 
-void PgPipeline::readAll(size_t expected, Failure *failure, PGresult **joinedResult, const QString &joinedSql) {
+void PgPipeline::readAll(size_t expected, Failure *failure, PGresult **joinedResult,
+                         const QString &joinedSql) {
     // Each statement's results end with a null; the sync's own result ends the whole.
     size_t index = 0;
     int nulls = 0;
@@ -136,6 +151,8 @@ void PgPipeline::readAll(size_t expected, Failure *failure, PGresult **joinedRes
                    !m_pending[index].noRow.isEmpty() && wroteNothing(r)) {
             failure->failed = true;
             failure->noRow = m_pending[index].noRow;
+        } else if (!mine && status == PGRES_TUPLES_OK && !failure->failed && m_pending[index].use) {
+            m_pending[index].use(r);
         } else if (mine && joinedResult && status != PGRES_PIPELINE_ABORTED && !*joinedResult) {
             *joinedResult = r;
             continue;

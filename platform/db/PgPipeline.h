@@ -4,6 +4,7 @@
 // runs (it joins the pipeline), when the transaction ends, or before anything else uses the connection. The
 // first write that failed then throws the error its own statement would have thrown, once the rest of the
 // pipeline is read and the connection is out of pipeline mode, so the session can roll back as usual.
+#include <functional>
 #include <vector>
 
 #include <QByteArray>
@@ -42,6 +43,9 @@ public:
     // Sends a write and leaves its result for later. noRow, when not empty: the Error its result throws
     // when it wrote no row.
     void send(const Run &run, const QString &noRow);
+    // Sends a statement whose rows are wanted, but not yet: they are handed to use when its result is read
+    // with the others (not when a write before it failed).
+    void sendForRows(const Run &run, std::function<void(pg_result *)> use);
     // Reads every pending result, then (given one) the result of a statement sent last, which the caller
     // owns. A failure throws the first one's error; the statement's own result is then let go of.
     pg_result *settle(const Run *joined = nullptr);
@@ -52,6 +56,7 @@ private:
     struct Pending {
         QString sql;
         QString noRow;
+        std::function<void(pg_result *)> use;
     };
     struct Failure {
         bool failed = false;

@@ -281,6 +281,18 @@ void PgStatement::execWrite(const QString &noRow) {
     reset();
 }
 
+void PgStatement::sendForRows(std::function<void(pg_result *)> use) {
+    checkBound();
+    try {
+        m_db.throwKeptFailure();
+        m_db.pipeline()->sendForRows({m_name, {}, m_parameters, m_pointers.data(), sql()}, std::move(use));
+    } catch (...) {
+        reset();
+        throw;
+    }
+    reset();
+}
+
 bool PgStatement::next() {
     if (!m_result || m_row + 1 >= m_rows) {
         m_row = m_rows;

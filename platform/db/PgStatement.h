@@ -4,6 +4,8 @@
 // parameters, and its whole result read at once, so the connection is free again when exec returns. Values
 // go and come back as Qt's PostgreSQL driver sends and reads them (a null text or blob is NULL; results keep
 // the driver's value types), so both paths see the same stored data and errors.
+#include <functional>
+
 #include <QByteArray>
 
 #include "platform/db/Statement.h"
@@ -31,6 +33,8 @@ public:
     void bindField(FieldType type, const QVariant &canonical) override;
     void exec() override;
     void execWrite(const QString &noRow) override;
+    // Sends the run on the session's pipeline; its rows are handed to use when the pipeline is next read.
+    void sendForRows(std::function<void(pg_result *)> use);
     bool next() override;
     QVariant value(int column, FieldType type) override;
     std::int64_t int64(int column) override;

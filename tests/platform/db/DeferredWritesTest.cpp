@@ -198,6 +198,22 @@ TEST_P(DeferredWritesTest, AWriteThatBreaksAConstraintRaisesItsOwnErrorWhereverI
         EXPECT_EQ(items(), before);
         EXPECT_EQ(stored(*db, QStringLiteral("SELECT COUNT(*) FROM Mov")), 7);
     }
+    // An insert with a reserved key is deferred too, and fails the same way.
+    for (Surface surface : {Surface::NextRead, Surface::Commit}) {
+        SCOPED_TRACE(name(surface));
+        const QString message = failAt(surface, [&](Table &c, Table &last) {
+            db->reserveKeys(QStringLiteral("Mov"), 1);
+            c.append();
+            c.field(QStringLiteral("Item")).setInt(3000);
+            c.post();
+            last.field(QStringLiteral("Item")).setInt(53);
+            last.post();
+        });
+        EXPECT_TRUE(message.contains(QLatin1String("mov_item_small"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String("[INSERT INTO"))) << message.toStdString();
+        EXPECT_EQ(items(), before);
+        EXPECT_EQ(stored(*db, QStringLiteral("SELECT COUNT(*) FROM Mov")), 7);
+    }
 }
 
 TEST_P(DeferredWritesTest, WithoutTheGuardOrOutsideATransactionAWriteIsCheckedAtOnce) {
@@ -226,3 +242,62 @@ TEST_P(DeferredWritesTest, WithoutTheGuardOrOutsideATransactionAWriteIsCheckedAt
 }
 
 QZ_DB_BACKENDS(DeferredWritesTest);
+
+namespace {
+
+// Appends a movement row through the cursor; its key as the cursor saw it.
+std::int64_t appendMov(Table &t, int item) {
+    t.append();
+    t.field(QStringLiteral("Produto")).setInt(9);
+    t.field(QStringLiteral("Item")).setInt(item);
+    t.post();
+    return t.field(QStringLiteral("ID")).asInt64();
+}
+
+} // namespace
+
+TEST_P(DeferredWritesTest, ReservedKeysGoToInsertsInOrderAndTheUnusedOnesAreNeverHandedOut) {
+    if (!isPostgres()) GTEST_SKIP() << "keys are reserved from PostgreSQL's sequences";
+    Table t(*db, QStringLiteral("Mov"), QStringLiteral("IID"));
+    Table c(*db, QStringLiteral("Contador"), QStringLiteral("IID"));
+    t.open();
+    c.open();
+    std::vector<std::int64_t> seen;
+    db->beginTransaction({QStringLiteral("Mov"), QStringLiteral("Contador")});
+    {
+        DeferredWrites deferred(*db);
+        db->reserveKeys({{QStringLiteral("Mov"), 3}, {QStringLiteral("Contador"), 1}});
+        seen.push_back(appendMov(t, 101));
+        seen.push_back(appendMov(t, 102));
+        c.append();
+        c.field(QStringLiteral("Nome")).setString(QStringLiteral("um"));
+        c.post();
+        EXPECT_EQ(c.field(QStringLiteral("ID")).asInt64(), 1);
+        // The inserts are deferred, and a read sees them.
+        EXPECT_EQ(stored(*db, QStringLiteral("SELECT COUNT(*) FROM Mov WHERE Produto = 9")), 2);
+        db->commit();
+    }
+    db->beginTransaction({QStringLiteral("Mov")});
+    {
+        DeferredWrites deferred(*db);
+        seen.push_back(appendMov(t, 103)); // none reserved: 10 went with the last transaction
+        db->reserveKeys(QStringLiteral("Mov"), 1);
+        seen.push_back(appendMov(t, 104));
+        seen.push_back(appendMov(t, 105)); // one more than reserved: read back, after it
+        db->rollback();
+    }
+    // Without the guard the keys are read at once and the insert runs at once.
+    db->beginTransaction({QStringLiteral("Mov")});
+    db->reserveKeys(QStringLiteral("Mov"), 2);
+    seen.push_back(appendMov(t, 106));
+    db->commit();
+    EXPECT_EQ(seen, (std::vector<std::int64_t>{8, 9, 11, 12, 13, 14}));
+    Query q(*other, QStringLiteral("SELECT ID, Item FROM Mov WHERE Produto = 9 ORDER BY ID"));
+    q.open();
+    std::vector<std::pair<std::int64_t, std::int64_t>> rows;
+    for (; !q.eof(); q.next())
+        rows.emplace_back(q.field(0).asInt64(), q.field(1).asInt64());
+    EXPECT_EQ(rows, (std::vector<std::pair<std::int64_t, std::int64_t>>{{8, 101}, {9, 102}, {14, 106}}));
+    // The sequence moved past every key handed out; the next insert takes a new one.
+    EXPECT_EQ(appendMov(t, 107), 16);
+}

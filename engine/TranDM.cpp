@@ -34,3 +34,7 @@ void TTranDM::Rollback() {
     if (FDM.DB().inTransaction()) FDM.DB().rollback();
     FDM.AposRollback();
 }
+
+void TTranDM::AdiaEscritas() {
+    if (FIniciou && !FAdiadas) FAdiadas.emplace(FDM.DB());
+}

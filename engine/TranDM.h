@@ -4,11 +4,13 @@
 // pending edits of its cursors and rolls back. Host notes and the award queue go out after the outermost
 // commit.
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include <QStringList>
 
 #include "engine/qzDMServ.h"
+#include "platform/db/DeferredWrites.h"
 
 class TTranDM {
 public:
@@ -28,10 +30,15 @@ public:
     void Commit();
     // Rolls back when this guard began the transaction; a nested guard only cancels its pending edits.
     void Rollback();
+    // From here until the guard ends, the writes whose results the handler does not read go out without
+    // waiting for them (qz::db::DeferredWrites); a failed one throws at the next read or at the commit, and
+    // the rollback undoes it with the rest. Only for a transaction this guard began.
+    void AdiaEscritas();
 
 private:
     TDM &FDM;
     std::vector<qz::db::Table *> FTabelas;
     bool FIniciou = false;
     bool FFeito = false;
+    std::optional<qz::db::DeferredWrites> FAdiadas;
 };

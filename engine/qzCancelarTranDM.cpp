@@ -187,6 +187,7 @@ std::int32_t TDM::CancelarTran(std::int32_t aID, const QString &aFunc, const QSt
     LogDebug(QStringLiteral("CancelarTran 1"));
     TTranDM tr(*this, {&tTran, &tITran, &tMovEst, &tMovEstTax, &tCli, &tProduto, &tCaixa, &tDebito, &tPagEsp,
                        &tRecebiveis, &tCred, &tCP, &tTiluza, &tNFE, &tInut});
+    tr.AdiaEscritas();
     for (qz::db::Table *t : {&tTran2, &tAuxTran, &tTranAux, &tAuxME, &tAuxITran, &tAuxCli})
         tr.Observa(*t);
     const std::int32_t cash = NumCaixaAberto();
@@ -314,6 +315,7 @@ QString TDM::CancelaTranNFe(const QString &aNFe) {
     LogDebug(QStringLiteral("CancelaTranNFe"));
     TTranDM tr(*this, {&tCaixa, &tCli, &tDebito, &tTran, &tITran, &tMovEst, &tProduto, &tPagEsp, &tTiluza,
                        &tRecebiveis, &tNFE, &tCP});
+    tr.AdiaEscritas();
     for (qz::db::Table *t : {&tTran2, &tAuxTran, &tTranAux, &tAuxME, &tAuxITran, &tAuxCli})
         tr.Observa(*t);
 

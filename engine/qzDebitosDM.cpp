@@ -319,6 +319,7 @@ void TDM::refaz_itran_debcli() {
     const auto cli = tCli.field(QStringLiteral("ID")).asInt64();
     ViewGuard guardaTran(tAuxTran), guardaITran(tITran), guardaME(tMovEst), guardaDeb(tDebito);
     TTranDM tr(*this, {&tTran, &tITran, &tMovEst, &tDebito, &tCli});
+    tr.AdiaEscritas();
     tr.Observa(tAuxTran);
     ListaDeb lista(mtDeb);
 
@@ -421,6 +422,7 @@ void TDM::CorrigeClienteDeb() {
 void TDM::ReprocessaDebitos() {
     // Other terminals post while the admin program runs this: the tables it writes stay locked meanwhile.
     TTranDM tr(*this, {&tTran, &tITran, &tMovEst, &tDebito, &tCli, &tCredito});
+    tr.AdiaEscritas();
     for (Table *t : {&tAuxTran, &tTran2, &tTranAux, &tAuxCli})
         tr.Observa(*t);
     if (ConfigGlobal().DebitoCCAtivo()) {
@@ -466,6 +468,7 @@ void TDM::RecriaDebitos() {
     // One unit of work: a conversion stopped half-way would leave some customers converted and others not.
     TTranDM tr(*this, {&tTran, &tITran, &tMovEst, &tMovEstTax, &tCli, &tProduto, &tCaixa, &tDebito, &tPagEsp,
                        &tRecebiveis, &tProdFor, &tXMLCompra});
+    tr.AdiaEscritas();
     std::vector<std::pair<std::int64_t, Currency>> devedores;
     {
         // Only the debt that no debt row holds yet: a second run converts nothing twice.

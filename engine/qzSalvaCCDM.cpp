@@ -25,6 +25,7 @@ bool tipoAjustePermitido(std::uint8_t aTipo) {
 std::int32_t TDM::SalvaCC(TqzSalvaCC &aCC) {
     LogDebug(QStringLiteral("TDM.SalvaCC 1"));
     TTranDM tr(*this, {&tTran, &tITran, &tCli, &tCaixa, &tPagEsp, &tRecebiveis});
+    tr.AdiaEscritas();
     for (qz::db::Table *t : {&tTran2, &tAuxTran, &tTranAux, &tbTran})
         tr.Observa(*t);
     aCC.DataHora = qz::DateTime::now();

@@ -11,6 +11,7 @@ using qz::Variant;
 
 std::int32_t TDM::SalvaCredito(TqzSalvaCredito &aCred) {
     TTranDM tr(*this, {&tTran, &tCred, &tITran, &tCli, &tCaixa});
+    tr.AdiaEscritas();
     aCred.DataHora = qz::DateTime::now();
     aCred.Caixa = std::uint32_t(NumCaixaAberto());
     if (aCred.Caixa == 0) return 26;

@@ -9,6 +9,7 @@ using qz::Variant;
 
 std::int32_t TDM::SalvaLancExtra(TqzLancExtra &aLE) {
     TTranDM tr(*this, {&tTran, &tTran2, &tAuxTran, &tPagEsp, &tEspecie, &tCaixa});
+    tr.AdiaEscritas();
     const std::int32_t caixa = NumCaixaAberto();
     if (caixa == 0) return 26;
     if (tTran2.indexName() != QLatin1String("IID")) tTran2.setIndex(QStringLiteral("IID"));

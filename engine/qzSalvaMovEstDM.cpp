@@ -427,6 +427,21 @@ void TGravaMovEst::IniciaTransacao() {
                                                       &FDM.tPagEsp, &FDM.tRecebiveis, &FDM.tProdFor,
                                                       &FDM.tXMLCompra, &FDM.tOrc},
                true, QStringList{QStringLiteral("TransferOutbox")});
+    tr->AdiaEscritas();
+    if (novo && tr->Iniciou()) {
+        // The keys of the new rows, taken at once, so that their inserts read nothing back. A kit or a
+        // skipped item may use more (those inserts read their key) or fewer (a gap, as a rolled-back insert
+        // leaves).
+        int itens = 0;
+        for (int i = 0; i < ME.Itens().Count(); ++i)
+            if (ME.Itens().GetItem(i)->_Operacao != opItemRemovido) ++itens;
+        const int pagamentos = ME.PagEsp().Count();
+        FDM.DB().reserveKeys({{QStringLiteral("Tran"), 1},
+                              {QStringLiteral("MovEst"), itens},
+                              {QStringLiteral("ITran"), itens},
+                              {QStringLiteral("PagEspecies"), pagamentos},
+                              {QStringLiteral("Recebiveis"), pagamentos}});
+    }
     for (qz::db::Table *t :
          {&FDM.tTran2, &FDM.tAuxTran, &FDM.tTranAux, &FDM.tAuxME, &FDM.tAuxITran, &FDM.tAuxCli})
         tr->Observa(*t);

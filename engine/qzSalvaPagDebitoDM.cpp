@@ -28,6 +28,7 @@ std::int32_t TDM::tranDoUID(const qz::Guid &aUID) {
 
 std::int32_t TDM::SalvaPagDebito(TqzDebito &aDeb) {
     TTranDM tr(*this, {&tDebito, &tCli, &tCaixa, &tTran, &tITran, &tCred, &tMovEst, &tPagEsp, &tRecebiveis});
+    tr.AdiaEscritas();
     for (qz::db::Table *t : {&tTran2, &tAuxTran, &tbTran, &tAuxME})
         tr.Observa(*t);
     aDeb.DataHora = qz::DateTime::now();

@@ -1,6 +1,8 @@
 #include "platform/db/Database.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 
 #include <libpq-fe.h>
 #include <poll.h>
@@ -12,6 +14,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/DbError.h"
+#include "platform/db/PgPipeline.h"
 #include "platform/db/PgStatement.h"
 #include "platform/db/SqlAccess.h"
 #include "platform/db/SqlQueryStatement.h"
@@ -131,6 +134,7 @@ std::unique_ptr<Database> Database::open(const ConnectionInfo &info, const OpenO
 }
 
 Database::~Database() {
+    m_pipeline.reset(); // what is still pending goes with the transaction
     if (sqliteHandle()) sqlite3_progress_handler(static_cast<sqlite3 *>(sqliteHandle()), 0, nullptr, nullptr);
     m_queryCache.clear();
     m_cache.clear(); // finalized before the driver closes the handle, which would fail with them open
@@ -197,6 +201,7 @@ void Database::openPostgres() {
             QStringLiteral("Não foi possível conectar ao banco de dados %1").arg(m_info.toUrl()), detail);
     }
     execute(QStringLiteral("SET client_min_messages = warning"));
+    if (PGconn *c = postgresHandle()) m_pipeline = std::make_unique<PgPipeline>(*this, c);
 }
 
 void *Database::sqliteHandle() const {
@@ -249,6 +254,7 @@ const TableDef &Database::tableDef(const QString &name) const {
 }
 
 QStringList Database::tableNames() {
+    settleWrites();
     const QString sql =
         backend() == Backend::Sqlite
             ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
@@ -317,6 +323,8 @@ const Database::LockPlan &Database::lockPlan(const QStringList &tables) {
 
 void Database::beginTransaction(const QStringList &lockTables) {
     if (inTransaction()) throw Error(QStringLiteral("Já existe uma transação em andamento"));
+    m_keptFailure = nullptr;
+    dropReservedKeys();
     m_pgLocked.clear();
     bumpGeneration();
     if (backend() == Backend::Sqlite) {
@@ -358,6 +366,7 @@ void Database::executeScript(const QString &sql) {
             execute(part);
         return;
     }
+    settleWrites();
     // A Qt query still reading its rows holds the connection; running another statement ends it there.
     if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
         while (PGresult *r = PQgetResult(c))
@@ -390,6 +399,28 @@ void Database::commit() {
     m_pgInTransaction = false;
     m_pgLocked.clear();
     m_timeoutMs = m_pgSessionTimeoutMs;
+    if ((m_pipeline && m_pipeline->pending()) || m_keptFailure) {
+        // COMMIT joins the deferred writes (when one of them failed the transaction is only aborted), but
+        // not the updates that must have found their row: their check is made here, on their results.
+        PGconn *c = postgresHandle();
+        try {
+            throwKeptFailure();
+            if (m_pipeline->checksRows()) m_pipeline->settle();
+            const PgPipeline::Run run{{}, QByteArrayLiteral("COMMIT"), 0, nullptr, QStringLiteral("COMMIT")};
+            if (m_pipeline->pending())
+                PQclear(m_pipeline->settle(&run));
+            else
+                executeScript(QStringLiteral("COMMIT"));
+        } catch (...) {
+            m_pipeline->discard();
+            dropReservedKeys();
+            if (c && PQtransactionStatus(c) != PQTRANS_IDLE) PQclear(PQexec(c, "ROLLBACK"));
+            throw;
+        }
+        dropReservedKeys();
+        return;
+    }
+    dropReservedKeys();
     executeScript(QStringLiteral("COMMIT"));
 }
 
@@ -403,7 +434,69 @@ void Database::rollback() {
     m_pgInTransaction = false;
     m_pgLocked.clear();
     m_timeoutMs = m_pgSessionTimeoutMs;
+    // The deferred writes go with the transaction, failed ones too.
+    m_keptFailure = nullptr;
+    if (m_pipeline) m_pipeline->discard();
+    dropReservedKeys();
     executeScript(QStringLiteral("ROLLBACK"));
+}
+
+void Database::dropReservedKeys() {
+    m_reserved.clear();
+    m_reservationPending = false;
+}
+
+void Database::reserveKeys(const std::vector<std::pair<QString, int>> &counts) {
+    if (backend() != Backend::Postgres || !m_pgInTransaction) return;
+    QStringList parts;
+    std::vector<QVariant> values;
+    std::vector<QString> names;
+    for (const auto &[table, n] : counts) {
+        if (n <= 0) continue;
+        const QString key = table.toLower();
+        auto seq = m_sequences.constFind(key);
+        if (seq == m_sequences.constEnd()) seq = m_sequences.insert(key, autoIncSequence(table));
+        // Each table's keys in one branch, told apart by its place in the list.
+        parts << QStringLiteral("SELECT ?::int, nextval(?::regclass) FROM generate_series(1, ?::int)");
+        values.insert(values.end(), {QVariant(int(names.size())), QVariant(*seq), QVariant(n)});
+        names.push_back(key);
+    }
+    if (names.empty()) return;
+    Statement &st = statement(parts.join(QStringLiteral(" UNION ALL ")));
+    const auto keep = [this, names](Statement *rows, PGresult *r) {
+        const int count = r ? PQntuples(r) : 0;
+        for (int i = 0; r ? i < count : rows->next(); ++i) {
+            const int t = r ? std::atoi(PQgetvalue(r, i, 0)) : int(rows->int64(0));
+            const std::int64_t k = r ? std::strtoll(PQgetvalue(r, i, 1), nullptr, 10) : rows->int64(1);
+            if (t >= 0 && size_t(t) < names.size()) m_reserved[names[size_t(t)]].push_back(k);
+        }
+        // Handed out from the back: the lowest key last.
+        for (auto &[name, keys] : m_reserved)
+            std::sort(keys.begin(), keys.end(), std::greater<>());
+    };
+    if (defersWrites()) {
+        // Read with the next statement that needs an answer, before the first insert wants a key.
+        for (const QVariant &v : values)
+            st.bind(v);
+        m_reservationPending = true;
+        static_cast<PgStatement &>(st).sendForRows([this, keep](PGresult *r) {
+            m_reservationPending = false;
+            keep(nullptr, r);
+        });
+        return;
+    }
+    StatementRun run(st, values);
+    keep(&st, nullptr);
+}
+
+std::int64_t Database::takeReservedKey(const QString &table) {
+    if (m_reserved.empty() && !m_reservationPending) return 0;
+    if (m_reservationPending) settleWrites();
+    const auto it = m_reserved.find(table.toLower());
+    if (it == m_reserved.end() || it->second.empty()) return 0;
+    const std::int64_t key = it->second.back();
+    it->second.pop_back();
+    return key;
 }
 
 QString Database::autoIncSequence(const QString &table) {
@@ -471,6 +564,7 @@ void Database::setLastAutoInc(const QString &table, std::int64_t value) {
 }
 
 void Database::execute(const QString &sql) {
+    settleWrites();
     QSqlQuery q(m_sql->db);
     if (!q.exec(sql)) SqlAccess::fail(*this, q.lastError(), sql);
     q.finish();
@@ -496,7 +590,10 @@ Statement &Database::queryStatement(const QString &sql) {
     constexpr size_t kMaxQueries = 256;
     auto it = m_queryCache.find(sql);
     if (it == m_queryCache.end()) {
-        if (m_queryCache.size() >= kMaxQueries) m_queryCache.clear();
+        if (m_queryCache.size() >= kMaxQueries) {
+            settleWrites(); // the statements let go of are deallocated on the connection
+            m_queryCache.clear();
+        }
         std::unique_ptr<Statement> st;
         if (auto *h = static_cast<sqlite3 *>(sqliteHandle())) {
             st = std::make_unique<SqliteStatement>(*this, h, sql);
@@ -545,6 +642,7 @@ void Database::setStatementTimeout(int ms) {
     ms = qMax(0, ms);
     if (backend() == Backend::Postgres) {
         if (ms == m_timeoutMs) return;
+        settleWrites();
         if (inTransaction()) {
             // SET LOCAL ends with the transaction; an aborted transaction refuses it and ends soon anyway.
             QSqlQuery q(m_sql->db);
@@ -569,11 +667,34 @@ void Database::setStatementTimeout(int ms) {
     sqlite3_progress_handler(h, 4000, progressAbort, &m_deadline->timer);
 }
 
+void Database::throwKeptFailure() const {
+    if (!m_keptFailure) return;
+    std::exception_ptr failure = std::move(m_keptFailure);
+    m_keptFailure = nullptr;
+    std::rethrow_exception(failure);
+}
+
+void Database::settleWrites() const {
+    throwKeptFailure();
+    if (m_pipeline) m_pipeline->settle();
+}
+
+void Database::settleQuietly() const noexcept {
+    if (!m_pipeline || !m_pipeline->pending()) return;
+    try {
+        m_pipeline->settle();
+    } catch (...) {
+        if (!m_keptFailure) m_keptFailure = std::current_exception();
+    }
+}
+
 QSqlDatabase &SqlAccess::connection(const Database &db) {
+    db.settleWrites();
     return db.m_sql->db;
 }
 
 QSqlQuery &SqlAccess::prepared(Database &db, const QString &sql) {
+    db.settleWrites();
     auto &statements = db.m_sql->statements;
     auto it = statements.find(sql);
     if (it == statements.end()) {
@@ -586,6 +707,7 @@ QSqlQuery &SqlAccess::prepared(Database &db, const QString &sql) {
 }
 
 QSqlQuery &SqlAccess::run(const Database &db, QSqlQuery &q, const std::vector<QVariant> &values) {
+    db.settleWrites();
     for (size_t i = 0; i < values.size(); ++i)
         q.bindValue(int(i), values[i]);
     if (!q.exec()) {
@@ -601,6 +723,7 @@ QSqlQuery &SqlAccess::run(Database &db, const QString &sql, const std::vector<QV
 }
 
 QSqlQuery SqlAccess::newQuery(const Database &db) {
+    db.settleWrites();
     QSqlQuery q(db.m_sql->db);
     q.setForwardOnly(true);
     return q;

@@ -1,6 +1,7 @@
 #pragma once
 // A session on the store database: SQLite file or PostgreSQL server. It owns one connection, which is used
 // from the thread that opened it; connectAgain() gives another thread its own connection to the same store.
+#include <exception>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,8 @@
 struct pg_conn;
 
 namespace qz::db {
+
+class PgPipeline;
 
 struct OpenOptions {
     QString password;         // PostgreSQL password, from the settings; never logged
@@ -60,9 +63,21 @@ public:
     void beginTransaction(const QStringList &lockTables = {});
     void commit();
     void rollback();
+    // Whether writes whose results are not read are sent without waiting for them (DeferredWrites.h):
+    // PostgreSQL, in a transaction, while a DeferredWrites guard lives.
+    bool defersWrites() const { return m_deferDepth > 0 && m_pgInTransaction && m_pipeline; }
     // Whether no other session can write the table until the open transaction ends (SQLite: any transaction
     // once it has read; PostgreSQL: a table the transaction locked).
     bool holdsTable(const QString &table) const;
+
+    // Keys taken ahead, in one statement, from the identity sequences of tables (PostgreSQL, in a
+    // transaction; elsewhere nothing): a table's next inserts whose key is null take them in ascending order
+    // and read nothing back, so they can be deferred. Keys left when the transaction ends are dropped, as a
+    // rolled-back insert's key is.
+    void reserveKeys(const std::vector<std::pair<QString, int>> &counts);
+    void reserveKeys(const QString &table, int n) { reserveKeys({{table, n}}); }
+    // The next key reserved for a table, or 0 when none is left.
+    std::int64_t takeReservedKey(const QString &table);
 
     // Last value handed out by a table's auto-increment column (0 when none yet), and setting it.
     std::int64_t lastAutoInc(const QString &table);
@@ -105,6 +120,8 @@ public:
 private:
     // The driver side (SqlAccess.h) stays inside this layer.
     friend class SqlAccess;
+    friend class DeferredWrites;
+    friend class PgStatement;
     struct Sql;
 
     Database(const ConnectionInfo &info, const OpenOptions &options);
@@ -117,7 +134,15 @@ private:
     // Statements separated by "; " run in one round trip on PostgreSQL's own connection, in turn elsewhere.
     void executeScript(const QString &sql);
     void findSqliteHandle();
+    // Reads the results of the deferred writes before the connection is used otherwise; the first failure
+    // (or one kept from the end of a guard) throws.
+    void settleWrites() const;
+    // The same where nothing may throw: a failure is kept for the next settleWrites.
+    void settleQuietly() const noexcept;
+    void throwKeptFailure() const;
+    PgPipeline *pipeline() const { return m_pipeline.get(); }
     QString autoIncSequence(const QString &table);
+    void dropReservedKeys();
     // The statement of a transaction command, prepared on first use and kept in its slot.
     Statement &transactionStatement(Statement *&slot, const QString &sql);
     // What a PostgreSQL transaction start locks for a list of tables: the names in lower case, once each, in
@@ -152,6 +177,14 @@ private:
     std::vector<LockPlan> m_lockPlans;
     struct Deadline;
     std::unique_ptr<Deadline> m_deadline;
+    std::unique_ptr<PgPipeline> m_pipeline; // PostgreSQL only
+    int m_deferDepth = 0;
+    // Reserved keys, by table name in lower case, in the order they are handed out; whether a reservation's
+    // rows are still to be read from the pipeline.
+    std::unordered_map<QString, std::vector<std::int64_t>> m_reserved;
+    bool m_reservationPending = false;
+    QHash<QString, QString> m_sequences;
+    mutable std::exception_ptr m_keptFailure; // of deferred writes read where nothing could throw
 };
 
 } // namespace qz::db

@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldValue.h"
+#include "platform/db/PgPipeline.h"
 #include "platform/db/SqlAccess.h"
 #include "platform/db/StatementBinding.h"
 
@@ -122,6 +123,7 @@ PgStatement::PgStatement(const Database &db, pg_conn *connection, const QString 
       m_name("qzst_" + QByteArray::number(g_pgStatementCounter.fetch_add(1) + 1, 16)),
       m_numericAsText(numericAsText) {
     const QByteArray text = numberedPlaceholders(sql, &m_parameters).toUtf8();
+    m_db.settleWrites();
     discardPending();
     PGresult *r = PQprepare(m_conn, m_name.constData(), text.constData(), 0, nullptr);
     if (PQresultStatus(r) != PGRES_COMMAND_OK) {
@@ -137,6 +139,7 @@ PgStatement::~PgStatement() {
     PQclear(m_result);
     // An aborted transaction refuses it, and a result still being read would be lost to it.
     if (m_name.isEmpty() || PQstatus(m_conn) != CONNECTION_OK) return;
+    m_db.settleQuietly();
     const PGTransactionStatusType t = PQtransactionStatus(m_conn);
     if (t != PQTRANS_IDLE && t != PQTRANS_INTRANS) return;
     PQclear(PQexec(m_conn, ("DEALLOCATE " + m_name).constData()));
@@ -214,7 +217,7 @@ void PgStatement::bindField(FieldType, const QVariant &canonical) {
     bind(canonical);
 }
 
-void PgStatement::exec() {
+void PgStatement::checkBound() {
     if (m_bound != m_parameters) {
         const int given = m_bound;
         reset();
@@ -228,9 +231,30 @@ void PgStatement::exec() {
     // The text may have moved while it grew: the addresses are taken once it is whole.
     for (size_t i = 0; i < m_starts.size(); ++i)
         m_pointers[i] = m_starts[i] < 0 ? nullptr : m_text.at(size_t(m_starts[i]));
-    discardPending();
-    PGresult *r =
-        PQexecPrepared(m_conn, m_name.constData(), m_parameters, m_pointers.data(), nullptr, nullptr, 0);
+}
+
+void PgStatement::exec() {
+    checkBound();
+    PGresult *r = nullptr;
+    if (PgPipeline *pipeline = m_db.pipeline(); pipeline && pipeline->pending()) {
+        // The writes sent before it are read with it, in the same round trip.
+        const PgPipeline::Run run{m_name, {}, m_parameters, m_pointers.data(), sql()};
+        try {
+            r = pipeline->settle(&run);
+        } catch (...) {
+            reset();
+            throw;
+        }
+    } else {
+        try {
+            m_db.throwKeptFailure();
+        } catch (...) {
+            reset();
+            throw;
+        }
+        discardPending();
+        r = PQexecPrepared(m_conn, m_name.constData(), m_parameters, m_pointers.data(), nullptr, nullptr, 0);
+    }
     m_text.clear();
     m_bound = 0;
     const ExecStatusType status = PQresultStatus(r);
@@ -239,6 +263,34 @@ void PgStatement::exec() {
     m_row = -1;
     m_rows = PQntuples(r);
     m_columns = PQnfields(r);
+}
+
+void PgStatement::execWrite(const QString &noRow) {
+    if (!m_db.defersWrites()) {
+        Statement::execWrite(noRow);
+        return;
+    }
+    checkBound();
+    try {
+        m_db.throwKeptFailure();
+        m_db.pipeline()->send({m_name, {}, m_parameters, m_pointers.data(), sql()}, noRow);
+    } catch (...) {
+        reset();
+        throw;
+    }
+    reset();
+}
+
+void PgStatement::sendForRows(std::function<void(pg_result *)> use) {
+    checkBound();
+    try {
+        m_db.throwKeptFailure();
+        m_db.pipeline()->sendForRows({m_name, {}, m_parameters, m_pointers.data(), sql()}, std::move(use));
+    } catch (...) {
+        reset();
+        throw;
+    }
+    reset();
 }
 
 bool PgStatement::next() {

@@ -4,6 +4,8 @@
 // parameters, and its whole result read at once, so the connection is free again when exec returns. Values
 // go and come back as Qt's PostgreSQL driver sends and reads them (a null text or blob is NULL; results keep
 // the driver's value types), so both paths see the same stored data and errors.
+#include <functional>
+
 #include <QByteArray>
 
 #include "platform/db/Statement.h"
@@ -30,6 +32,9 @@ public:
     void bind(const QVariant &stored) override;
     void bindField(FieldType type, const QVariant &canonical) override;
     void exec() override;
+    void execWrite(const QString &noRow) override;
+    // Sends the run on the session's pipeline; its rows are handed to use when the pipeline is next read.
+    void sendForRows(std::function<void(pg_result *)> use);
     bool next() override;
     QVariant value(int column, FieldType type) override;
     std::int64_t int64(int column) override;
@@ -44,6 +49,8 @@ public:
 private:
     [[noreturn]] void fail(pg_result *result, const char *what);
     void discardPending();
+    // Checks that every placeholder has its value and points libpq at them.
+    void checkBound();
     int checkedColumn(int column) const;
     [[noreturn]] void outOfResult(int column) const;
 

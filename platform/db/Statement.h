@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "platform/db/DbError.h"
 #include "platform/db/FieldType.h"
 
 namespace qz::db {
@@ -27,6 +28,13 @@ public:
     // Executes with every placeholder bound; a failure resets the statement and throws as SqlAccess::fail
     // does.
     virtual void exec() = 0;
+    // Executes a write whose result the caller reads no further. Where the session defers writes
+    // (DeferredWrites) it is only sent, and its result is checked when it is read; noRow, when not empty, is
+    // the Error thrown when it wrote no row.
+    virtual void execWrite(const QString &noRow) {
+        exec();
+        if (!noRow.isEmpty() && rowsAffected() == 0) throw Error(noRow);
+    }
     // The next result row; false past the last.
     virtual bool next() = 0;
     // A column of the current row in the canonical form of a field type (FieldValue.h).

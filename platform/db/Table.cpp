@@ -1000,6 +1000,8 @@ void Table::cancel() {
 }
 
 Statement &Table::insertStatement(InsertReturn back) {
+    // The statement is told by the fields it writes and by what it returns.
+    m_mask.push_back(char('0' + int(back)));
     if (m_lastInsert < m_inserts.size() && m_inserts[m_lastInsert].first == m_mask)
         return *m_inserts[m_lastInsert].second;
     for (size_t i = 0; i < m_inserts.size(); ++i)
@@ -1022,30 +1024,46 @@ Table::Row Table::insertRow() {
         if (m_changed[size_t(i)] && !(i == m_autoIncField && value::isNull(m_buffer.values[size_t(i)])))
             m_mask[size_t(i)] = '1';
     // Defaults filled by the database need the row read back; otherwise the row is what was bound, and only
-    // its new key comes back (SQLite hands it over itself, PostgreSQL returns it).
+    // its new key comes back (SQLite hands it over itself, PostgreSQL returns it), unless the key was
+    // reserved beforehand: then nothing comes back, and the write may be deferred.
     const bool pg = m_db->dialect().isPostgres();
-    const InsertReturn back =
-        m_def->hasDefaults() ? InsertReturn::Row : (pg ? InsertReturn::Key : InsertReturn::Nothing);
+    std::int64_t reserved = 0;
+    if (pg && m_autoIncField >= 0 && m_mask[size_t(m_autoIncField)] == '0' && !m_def->hasDefaults()) {
+        reserved = m_db->takeReservedKey(tableName());
+        if (reserved) m_mask[size_t(m_autoIncField)] = '1';
+    }
+    const InsertReturn back = m_def->hasDefaults()
+                                  ? InsertReturn::Row
+                                  : (pg && !reserved ? InsertReturn::Key : InsertReturn::Nothing);
     Statement &st = insertStatement(back);
     Row saved;
     {
         StatementRun run(st);
-        for (int i = 0; i < m_storedCount; ++i)
-            if (m_mask[size_t(i)] == '1') st.bindField(fieldDef(i).type, m_buffer.values[size_t(i)]);
-        st.exec();
+        for (int i = 0; i < m_storedCount; ++i) {
+            if (m_mask[size_t(i)] != '1') continue;
+            if (i == m_autoIncField && reserved)
+                st.bindField(fieldDef(i).type, QVariant(qlonglong(reserved)));
+            else
+                st.bindField(fieldDef(i).type, m_buffer.values[size_t(i)]);
+        }
+        if (reserved)
+            st.execWrite(QString());
+        else
+            st.exec();
         if (back != InsertReturn::Nothing && !st.next())
             throw Error(QStringLiteral("%1: a inclusão não devolveu o registro").arg(tableName()));
         if (back == InsertReturn::Row) {
             saved = readRow(st);
         } else {
             saved = std::move(m_buffer);
-            saved.rid = back == InsertReturn::Key ? st.int64(0) : st.lastInsertId();
+            saved.rid = reserved ? reserved : back == InsertReturn::Key ? st.int64(0) : st.lastInsertId();
             if (m_autoIncField >= 0) saved.values[size_t(m_autoIncField)] = QVariant(qlonglong(saved.rid));
         }
     }
     saved.calcValid = false;
-    // An explicit value in an identity column leaves PostgreSQL's sequence behind; move it on.
-    if (m_db->dialect().isPostgres() && m_autoIncField >= 0 && m_mask[size_t(m_autoIncField)] == '1' &&
+    // An explicit value in an identity column leaves PostgreSQL's sequence behind; move it on (a reserved
+    // key came from the sequence).
+    if (pg && !reserved && m_autoIncField >= 0 && m_mask[size_t(m_autoIncField)] == '1' &&
         saved.rid > m_db->lastAutoInc(tableName()))
         m_db->setLastAutoInc(tableName(), saved.rid);
     return saved;
@@ -1067,20 +1085,16 @@ Table::Row Table::updateRow() {
     for (int i = 0; i < m_storedCount; ++i)
         if (m_changed[size_t(i)]) fields.push_back(i);
     if (!fields.empty()) {
-        // The buffer stays until the row is written, so a failed post can be tried again or cancelled.
-        std::int64_t affected = 0;
-        {
-            Statement &st = updateStatement(fields);
-            StatementRun run(st);
-            for (int f : fields)
-                st.bindField(fieldDef(f).type, m_buffer.values[size_t(f)]);
-            st.bind(QVariant(qlonglong(m_buffer.rid)));
-            st.exec();
-            affected = st.rowsAffected();
-        }
-        if (affected == 0)
-            throw Error(QStringLiteral("Registro de %1 não encontrado: foi excluído por outro usuário")
-                            .arg(tableName()));
+        // The buffer stays until the row is written, so a failed post can be tried again or cancelled. A
+        // deferred write is checked when its result is read: a failure then comes from a later statement or
+        // the commit, and the handler's rollback undoes it with the rest.
+        Statement &st = updateStatement(fields);
+        StatementRun run(st);
+        for (int f : fields)
+            st.bindField(fieldDef(f).type, m_buffer.values[size_t(f)]);
+        st.bind(QVariant(qlonglong(m_buffer.rid)));
+        st.execWrite(
+            QStringLiteral("Registro de %1 não encontrado: foi excluído por outro usuário").arg(tableName()));
     }
     Row saved = std::move(m_buffer);
     saved.calcValid = false;

@@ -51,16 +51,19 @@ bool PgPipeline::sendRun(const Run &run) {
     return PQsendQueryPrepared(m_conn, run.name.constData(), run.count, run.values, nullptr, nullptr, 0) == 1;
 }
 
-void PgPipeline::send(const Run &run, const QString &noRow) {
+void PgPipeline::sendOrRaise(const Run &run) {
     enter();
-    if (!sendRun(run)) {
-        Failure failure;
-        failure.failed = true;
-        failure.error = resultError(m_conn, nullptr);
-        failure.sql = run.sql;
-        discard();
-        raise(failure);
-    }
+    if (sendRun(run)) return;
+    Failure failure;
+    failure.failed = true;
+    failure.error = resultError(m_conn, nullptr);
+    failure.sql = run.sql;
+    discard();
+    raise(failure);
+}
+
+void PgPipeline::send(const Run &run, const QString &noRow) {
+    sendOrRaise(run);
     m_pending.push_back({run.sql, noRow, {}});
     // A long run of writes (a repair over every row) is read now and then, so that neither side keeps
     // every result waiting.
@@ -69,15 +72,7 @@ void PgPipeline::send(const Run &run, const QString &noRow) {
 }
 
 void PgPipeline::sendForRows(const Run &run, std::function<void(pg_result *)> use) {
-    enter();
-    if (!sendRun(run)) {
-        Failure failure;
-        failure.failed = true;
-        failure.error = resultError(m_conn, nullptr);
-        failure.sql = run.sql;
-        discard();
-        raise(failure);
-    }
+    sendOrRaise(run);
     m_pending.push_back({run.sql, QString(), std::move(use)});
 }
 

@@ -67,6 +67,8 @@ private:
 
     void enter();
     bool sendRun(const Run &run);
+    // Sends on the pipeline; a run the connection refuses ends the pipeline and throws.
+    void sendOrRaise(const Run &run);
     // Reads up to the sync; the joined statement's result, when it succeeded, is kept in *joinedResult.
     void readAll(size_t expected, Failure *failure, pg_result **joinedResult, const QString &joinedSql);
     void leave() noexcept;

@@ -1,8 +1,12 @@
 // Transactions that lock tables: rollback, the handler guard, the start with retries on a real lock held by a
-// second connection, and two processes posting at once.
+// second connection, and two processes, or four threads of one, posting at once.
+#include <atomic>
+#include <thread>
+
 #include <QProcess>
 
 #include "MovRows.h"
+#include "PostIncrements.h"
 #include "TestSchema.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
@@ -24,6 +28,28 @@ QStringList dump(Database &db, const QString &table) {
         lines << cells.join(QLatin1Char('|'));
     }
     return lines;
+}
+
+void addCounter(Database &db) {
+    Table c(db, QStringLiteral("Contador"));
+    c.open();
+    c.append();
+    c.field(QStringLiteral("Nome")).setString(QStringLiteral("vendas"));
+    c.field(QStringLiteral("Valor")).setInt64(0);
+    c.post();
+}
+
+// Every value from 1 to total written once, and the counter at total: no update lost.
+void expectEveryIncrement(Database &db, int total) {
+    Query counter(db, QStringLiteral("SELECT Valor FROM Contador WHERE ID = 1"));
+    counter.open();
+    EXPECT_EQ(counter.field(QStringLiteral("Valor")).asInt(), total);
+    Query log(db, QStringLiteral(
+                      "SELECT COUNT(*) AS n, COUNT(DISTINCT Valor) AS d, MAX(Valor) AS m FROM Registro"));
+    log.open();
+    EXPECT_EQ(log.field(QStringLiteral("n")).asInt(), total);
+    EXPECT_EQ(log.field(QStringLiteral("d")).asInt(), total);
+    EXPECT_EQ(log.field(QStringLiteral("m")).asInt(), total);
 }
 
 } // namespace
@@ -265,14 +291,7 @@ TEST_P(Transactions, EachStartLocksTheTablesOfItsOwnList) {
 }
 
 TEST_P(Transactions, TwoProcessesPostingUnderLocksLoseNoUpdateAndDoNotDeadlock) {
-    {
-        Table c(*db, QStringLiteral("Contador"));
-        c.open();
-        c.append();
-        c.field(QStringLiteral("Nome")).setString(QStringLiteral("vendas"));
-        c.field(QStringLiteral("Valor")).setInt64(0);
-        c.post();
-    }
+    addCounter(*db);
     const int each = 150;
     QProcess a, b;
     a.start(QStringLiteral(QZ_DB_POST_HELPER),
@@ -286,16 +305,34 @@ TEST_P(Transactions, TwoProcessesPostingUnderLocksLoseNoUpdateAndDoNotDeadlock) 
     EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
     EXPECT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
 
-    Query total(*db, QStringLiteral("SELECT Valor FROM Contador WHERE ID = 1"));
-    total.open();
-    EXPECT_EQ(total.field(QStringLiteral("Valor")).asInt(), 2 * each);
-    Query log(*db, QStringLiteral("SELECT COUNT(*) AS n, COUNT(DISTINCT Valor) AS d, MAX(Valor) AS m, "
-                                  "SUM(CASE WHEN Proc = 1 THEN 1 ELSE 0 END) AS p1 FROM Registro"));
-    log.open();
-    EXPECT_EQ(log.field(QStringLiteral("n")).asInt(), 2 * each);
-    EXPECT_EQ(log.field(QStringLiteral("d")).asInt(), 2 * each); // every value written once: no lost update
-    EXPECT_EQ(log.field(QStringLiteral("m")).asInt(), 2 * each);
-    EXPECT_EQ(log.field(QStringLiteral("p1")).asInt(), each);
+    expectEveryIncrement(*db, 2 * each);
+    Query first(*db, QStringLiteral("SELECT COUNT(*) AS n FROM Registro WHERE Proc = 1"));
+    first.open();
+    EXPECT_EQ(first.field(QStringLiteral("n")).asInt(), each);
+}
+
+TEST_P(Transactions, FourThreadsOfOneProcessPostingUnderLocksLoseNoUpdate) {
+    // The connections of one program (the store server's terminals) meet at the store's locks as two programs
+    // do: none may lose a write or give up while the others take their turns.
+    addCounter(*db);
+    constexpr int threads = 4, each = 40;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> posting;
+    for (int t = 0; t < threads; ++t)
+        posting.emplace_back([&, t] {
+            try {
+                const std::unique_ptr<Database> own = db->connectAgain();
+                qz::test::postIncrements(*own, t + 1, each,
+                                         {QStringLiteral("Contador"), QStringLiteral("Registro")});
+            } catch (const std::exception &e) {
+                ++failures;
+                ADD_FAILURE() << "thread " << t << ": " << e.what();
+            }
+        });
+    for (std::thread &t : posting)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    expectEveryIncrement(*db, threads * each);
 }
 
 QZ_DB_BACKENDS(Transactions);

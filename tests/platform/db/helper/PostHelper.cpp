@@ -4,11 +4,10 @@
 
 #include <QString>
 
+#include "PostIncrements.h"
 #include "TestStoreSchema.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Table.h"
-#include "platform/db/Transaction.h"
 
 using namespace qz;
 using namespace qz::db;
@@ -26,25 +25,7 @@ int main(int argc, char **argv) {
         const bool ab = QString::fromLocal8Bit(argv[4]) == QLatin1String("ab");
         const QStringList locks = ab ? QStringList{QStringLiteral("Contador"), QStringLiteral("Registro")}
                                      : QStringList{QStringLiteral("Registro"), QStringLiteral("Contador")};
-        Table counter(*db, QStringLiteral("Contador"), QStringLiteral("IID"));
-        Table log(*db, QStringLiteral("Registro"));
-        counter.open();
-        log.open();
-        for (int i = 0; i < count; ++i) {
-            TransactionGuard tran(*db, locks);
-            tran.watch(counter);
-            tran.watch(log);
-            if (!counter.findKey({1})) throw Error(QStringLiteral("contador ausente"));
-            counter.edit();
-            const std::int64_t value = counter.field(QStringLiteral("Valor")).asInt64() + 1;
-            counter.field(QStringLiteral("Valor")).setInt64(value);
-            counter.post();
-            log.append();
-            log.field(QStringLiteral("Proc")).setInt(proc);
-            log.field(QStringLiteral("Valor")).setInt64(value);
-            log.post();
-            tran.commit();
-        }
+        qz::test::postIncrements(*db, proc, count, locks);
     } catch (const Error &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -238,7 +238,7 @@ void PgStatement::exec() {
     PGresult *r = nullptr;
     if (PgPipeline *pipeline = m_db.pipeline(); pipeline && pipeline->pending()) {
         // The writes sent before it are read with it, in the same round trip.
-        const PgPipeline::Run run{m_name, {}, m_parameters, m_pointers.data(), sql()};
+        const PgPipeline::Run run = pipelineRun();
         try {
             r = pipeline->settle(&run);
         } catch (...) {
@@ -265,15 +265,15 @@ void PgStatement::exec() {
     m_columns = PQnfields(r);
 }
 
-void PgStatement::execWrite(const QString &noRow) {
-    if (!m_db.defersWrites()) {
-        Statement::execWrite(noRow);
-        return;
-    }
+PgPipeline::Run PgStatement::pipelineRun() const {
+    return {m_name, {}, m_parameters, m_pointers.data(), sql()};
+}
+
+template <typename Send> void PgStatement::sendOnPipeline(Send send) {
     checkBound();
     try {
         m_db.throwKeptFailure();
-        m_db.pipeline()->send({m_name, {}, m_parameters, m_pointers.data(), sql()}, noRow);
+        send(*m_db.pipeline(), pipelineRun());
     } catch (...) {
         reset();
         throw;
@@ -281,16 +281,17 @@ void PgStatement::execWrite(const QString &noRow) {
     reset();
 }
 
-void PgStatement::sendForRows(std::function<void(pg_result *)> use) {
-    checkBound();
-    try {
-        m_db.throwKeptFailure();
-        m_db.pipeline()->sendForRows({m_name, {}, m_parameters, m_pointers.data(), sql()}, std::move(use));
-    } catch (...) {
-        reset();
-        throw;
+void PgStatement::execWrite(const QString &noRow) {
+    if (!m_db.defersWrites()) {
+        Statement::execWrite(noRow);
+        return;
     }
-    reset();
+    sendOnPipeline([&](PgPipeline &pipeline, const PgPipeline::Run &run) { pipeline.send(run, noRow); });
+}
+
+void PgStatement::sendForRows(std::function<void(pg_result *)> use) {
+    sendOnPipeline(
+        [&](PgPipeline &pipeline, const PgPipeline::Run &run) { pipeline.sendForRows(run, std::move(use)); });
 }
 
 bool PgStatement::next() {

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 
+#include "platform/db/PgPipeline.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StatementText.h"
 
@@ -51,6 +52,10 @@ private:
     void discardPending();
     // Checks that every placeholder has its value and points libpq at them.
     void checkBound();
+    // This statement's run with its bound values, as the pipeline sends it.
+    PgPipeline::Run pipelineRun() const;
+    // Sends the bound run on the pipeline through send(pipeline, run), leaving the statement ready again.
+    template <typename Send> void sendOnPipeline(Send send);
     int checkedColumn(int column) const;
     [[noreturn]] void outOfResult(int column) const;
 

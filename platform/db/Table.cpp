@@ -39,6 +39,14 @@ QString Table::tableName() const {
     return m_def->name();
 }
 
+const QString &Table::notFound() const {
+    // Handed to every update, which throws it only when its row is gone: built once.
+    if (m_notFound.isEmpty())
+        m_notFound =
+            QStringLiteral("Registro de %1 não encontrado: foi excluído por outro usuário").arg(tableName());
+    return m_notFound;
+}
+
 QString Table::indexLabel() const {
     if (!m_index) return QStringLiteral("(chave)");
     return m_fieldsIndex ? QStringLiteral("\"%1\"").arg(m_view.indexFields) : m_index->name;
@@ -133,9 +141,7 @@ void Table::readWhole(Row &row, bool editing) {
     if (!row.readFields) return;
     Statement &st = m_db->statement(m_sql.selectRow(true));
     StatementRun run(st, {QVariant(qlonglong(row.rid))});
-    if (!st.next())
-        throw Error(
-            QStringLiteral("Registro de %1 não encontrado: foi excluído por outro usuário").arg(tableName()));
+    if (!st.next()) throw Error(notFound());
     const std::vector<bool> &read = *row.readFields;
     for (int i = 0; i < m_storedCount; ++i)
         if (!read[size_t(i)] && !(editing && m_changed[size_t(i)]))
@@ -938,9 +944,7 @@ void Table::edit() {
         m_buffer = std::move(m_window.current());
     } else {
         std::optional<Row> fresh = fetchById(m_window.current().rid, false);
-        if (!fresh)
-            throw Error(QStringLiteral("Registro de %1 não encontrado: foi excluído por outro usuário")
-                            .arg(tableName()));
+        if (!fresh) throw Error(notFound());
         m_buffer = std::move(*fresh);
     }
     m_replaced.clear();
@@ -1093,8 +1097,7 @@ Table::Row Table::updateRow() {
         for (int f : fields)
             st.bindField(fieldDef(f).type, m_buffer.values[size_t(f)]);
         st.bind(QVariant(qlonglong(m_buffer.rid)));
-        st.execWrite(
-            QStringLiteral("Registro de %1 não encontrado: foi excluído por outro usuário").arg(tableName()));
+        st.execWrite(notFound());
     }
     Row saved = std::move(m_buffer);
     saved.calcValid = false;

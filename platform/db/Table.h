@@ -166,6 +166,8 @@ public:
     bool insertingStoredRow() const override { return m_state == State::Insert; }
 
 private:
+    // "Registro de … não encontrado": the error of a row another session deleted.
+    const QString &notFound() const;
     using Row = TableRow;
 
     void buildLayout();
@@ -238,6 +240,7 @@ private:
 
     std::vector<ColumnDef> m_calcDefs;
     QString m_readNames;
+    mutable QString m_notFound;                          // notFound(), once built
     std::shared_ptr<const std::vector<bool>> m_readMask; // null: rows are read whole
     int m_storedCount = 0;
     int m_versionField = -1;

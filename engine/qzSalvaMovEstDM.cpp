@@ -643,6 +643,10 @@ void TGravaMovEst::PreencheCabecalho() {
         t.field(QStringLiteral("Vq")).setBool(true);
         t.field(QStringLiteral("StatusVq")).setInt64(ME.StatusVq());
         if (!ME.Vq_UID().isEmpty()) t.field(QStringLiteral("Vq_UID")).setGuid(qz::Guid::parse(ME.Vq_UID()));
+    } else if (t.field(QStringLiteral("Vq")).asBool()) {
+        // The terminal took the link back (never made, or paid otherwise): the sale no longer waits for it.
+        t.field(QStringLiteral("Vq")).setBool(false);
+        t.field(QStringLiteral("StatusVq")).setInt64(ME.StatusVq());
     }
     t.field(QStringLiteral("TipoVq")).setString(ME.TipoVq());
     t.field(QStringLiteral("Tipo")).setInt64(ME.Tipo());

@@ -8,6 +8,7 @@
 
 #include "base/qzDebugLog.h"
 #include "cloud/qzMetrics.h"
+#include "objects/StatusVq.h"
 #include "objects/TipoTran.h"
 #include "objects/qzBaseTexto.h"
 #include "objects/qzCompCliente.h"
@@ -17,6 +18,7 @@
 #include "objects/qzMovEst.h"
 #include "objects/qzUsuario.h"
 #include "platform/db/Table.h"
+#include "platform/widgets/MessageBoxes.h"
 #include "printing/qzaDMComp.h"
 #include "sales/ImportaDuplicatas.h"
 #include "sales/qzaFrmAposVenda.h"
@@ -120,6 +122,19 @@ private:
 
 bool TGravaME2::Executa() {
     const bool venda = me.Tipo() == ttVenda;
+    // A link chosen in the payment marks the sale pending; any stop before the sale is stored takes that
+    // back, so that the next F2 asks for the payment again instead of saving an order.
+    struct DesfazLink {
+        TqzMovEst &me;
+        std::uint8_t statusAntes;
+        bool ativo = false;
+        ~DesfazLink() {
+            if (!ativo) return;
+            me.SetVq(false);
+            me.SetPagPend(false);
+            me.SetStatusVq(statusAntes);
+        }
+    } desfaz{me, me.StatusVq()};
     // 1-2.
     traco(1);
     if (E.FFunc->Username().isEmpty()) E.FFunc->Pesquisa(true);
@@ -143,6 +158,7 @@ bool TGravaME2::Executa() {
                 ChecaDescontoTotal();
                 ChecaDescontoLimite();
                 if (!EditaPagamento()) return false;
+                desfaz.ativo = me.Vq();
             }
             traco(7);
             if (E.cmCupom->isVisible() || E.cmNFe->isVisible()) {
@@ -214,10 +230,13 @@ bool TGravaME2::Executa() {
         traco(31);
         traco(32);
         if (me.Vq()) {
+            if (!LinkPagamentoDisponivel())
+                recusa("O link de pagamento ainda não pode ser criado neste programa. Escolha outra forma de "
+                       "pagamento.");
             if (!ConfigGlobal().OcultarAvisoTiluza &&
                 !Dialogo(DialogosDados().TfrmAvisoTiluza_confirma, "TfrmAvisoTiluza.confirma")())
                 return false;
-            me.SetStatusVq(0);
+            me.SetStatusVq(svqCriando);
         }
         // 21.
         try {
@@ -226,6 +245,7 @@ bool TGravaME2::Executa() {
             LogDebugClassEx(Classe, QStringLiteral("cmGravarClick 1: ") + QString::fromUtf8(e.what()), true);
             throw;
         }
+        desfaz.ativo = false;
         DepoisDeGravar();
     }
     traco(QStringLiteral("cmGravar 35 - FIM!"));
@@ -290,9 +310,23 @@ void TGravaME2::CriaLinkPagamento() {
     } catch (const std::exception &e) {
         LogDebugClassEx(Classe, QStringLiteral("cmGravarClick 1: ") + QString::fromUtf8(e.what()), true);
     }
+    // No link: the stored sale must not wait for one. It stays as an order whose payment is still to be
+    // taken, which the store server records like every other change of the sale.
     me.SetVq(false);
-    me.SetPagPend(false);
-    me.SetStatusVq(6);
+    me.SetPagPend(true);
+    me.SetStatusVq(svqErroCriacao);
+    const QString falhou = QStringLiteral("Não foi possível criar o link de pagamento.");
+    try {
+        dados().DesfazLinkPagamento(me.UID());
+    } catch (const std::exception &e) {
+        LogDebugClassEx(Classe, QStringLiteral("DesfazLinkPagamento: ") + QString::fromUtf8(e.what()), true);
+        MsgInfo(falhou + QStringLiteral(" A venda foi salva aguardando o link e não pôde ser "
+                                        "alterada agora: abra-a pela lista de vendas, na página "
+                                        "\"Link de Pagamento\", e receba o pagamento."));
+        return;
+    }
+    MsgInfo(falhou + QStringLiteral(" A venda foi salva como pedido, com o pagamento pendente: "
+                                    "receba o pagamento pela lista de vendas (Editar Pagamento)."));
 }
 
 bool TGravaME2::EditaPagamento() {

@@ -110,6 +110,9 @@ QString GravaOrcamento::Salva(TqzMovEst &aME, const TqzValidadeOrcamento &aValid
         h["Total"].setCurrency(aME.TotalBruto());
         h["DescItens"].setCurrency(aME.DescItens());
         h["DescRat"].setCurrency(aME.DescRat());
+        // Kept so that a percentage stays one when the quote is edited or sold.
+        h["DescPerc"].setDouble(aME.DescPerc());
+        h["DescPorPerc"].setBool(aME.DescPorPerc());
         h["Desconto"].setCurrency(aME.DescTot());
         h["Obs"].setString(aME.Obs());
         h["Extra"].setString(aME.Extra());

@@ -1,5 +1,7 @@
 #include "sales/LancaItemME.h"
 
+#include <stdexcept>
+
 #include "objects/qzItemMovEst.h"
 #include "objects/qzMovEst.h"
 #include "platform/db/Table.h"
@@ -8,6 +10,9 @@
 
 TqzItemMovEst &LancaItemME(TqzMovEst &aME, const TParamProdAdd &p, bool aTaxIsento, bool aSAT,
                            qz::Guid &aUID_ComboPai) {
+    // A component never stands alone: a list of hidden lines could be neither selected nor removed.
+    if (p.aComboFilho && aUID_ComboPai.isEmpty())
+        throw std::logic_error("O componente do kit chegou sem a linha do kit; o item não foi lançado.");
     TqzItemMovEst *it = aME.NewIME();
     if (p.aComboPai) aUID_ComboPai = it->imUID;
     it->imTipoTran = std::uint8_t(aME.Tipo());
@@ -50,4 +55,8 @@ void DescricaoDoProduto(qz::db::Table &aProduto, TqzItemMovEst &aItem, bool aMos
                        : descr;
     aItem.imFracao = aProduto.field(QStringLiteral("PermiteVendaFracionada")).asBool();
     aItem.imPodeAlterarPreco = aProduto.field(QStringLiteral("PodeAlterarPreco")).asBool();
+}
+
+void DescontoSegueItens(TqzMovEst &aME) {
+    if (aME.DescPorPerc()) aME.SetDescRat(aME.calcDescRat());
 }

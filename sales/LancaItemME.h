@@ -18,3 +18,6 @@ TqzItemMovEst &LancaItemME(TqzMovEst &aME, const TParamProdAdd &p, bool aTaxIsen
 // The line's description (the product code in front when asked), fraction and may-change-price flags from its
 // product row (aProduto on index IID); a line whose product is gone keeps its own.
 void DescricaoDoProduto(qz::db::Table &aProduto, TqzItemMovEst &aItem, bool aMostrarCodigo);
+
+// A discount given as a percentage stays that percentage of the items as they are now; the caller spreads it.
+void DescontoSegueItens(TqzMovEst &aME);

@@ -91,7 +91,7 @@ void TModeloPagamento::Monta() {
         FLinhas.push_back({0, tpLinhaCredito, FCredUsado});
     }
     AdicionaLinhas(tpEspDinheiro);
-    if (FCtx.Brasil && FCtx.Novo) AdicionaLinhas(tpEspLinkPagto);
+    if (FCtx.Brasil && FCtx.Novo && FCtx.LinkPagamento) AdicionaLinhas(tpEspLinkPagto);
     AdicionaLinhas(1);
     AdicionaLinhas(2);
     AdicionaLinhas(-1);

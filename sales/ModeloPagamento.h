@@ -41,6 +41,8 @@ struct TContextoPagamento {
     bool PagDebito = false;
     // The store's country is Brazil (payment-link rows).
     bool Brasil = true;
+    // A payment link can be made in this program: without it no link row is offered.
+    bool LinkPagamento = true;
     // With it off a missing amount ticks the debt box by itself.
     bool ConfirmarDebito = true;
     // The user may leave a debt: without it the debt box is never ticked.

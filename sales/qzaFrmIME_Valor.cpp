@@ -181,7 +181,10 @@ void TFrmIME_Valor::Apagar() {
     if (!me || !r || !btnApagar->isVisibleTo(panPri)) return;
     switch (FValor) {
     case tvDesconto:
+        // A removed percentage must not come back with the next item.
         me->SetDescRat(Zero);
+        me->SetDescPerc(0);
+        me->SetDescPorPerc(false);
         me->SalvaDescPago();
         r->UpdateTotais();
         if (FOnAlterou) FOnAlterou();

@@ -34,6 +34,7 @@
 #include "objects/qzRegistrosTransacao.h"
 #include "objects/qzTipoTran.h"
 #include "platform/db/Table.h"
+#include "platform/widgets/MessageBoxes.h"
 #include "printing/qzaConfigRecibo.h"
 #include "sales/ComandosME2.h"
 #include "sales/DireitosVenda.h"
@@ -127,10 +128,7 @@ TFrmME2::TFrmME2(QWidget *parent) : BaseDialog(parent) {
     FRoot->FAlterouItem = [this](TqzItemMovEst &it) { TrataItemAlterado(it); };
     FRoot->FDesconto->FOnAlterou = [this] {
         FRoot->UpdateTotais();
-        if (!FME) return;
-        FTot->SetDescPorPerc(FME->DescPorPerc());
-        FTot->SetDescPerc(FME->DescPerc());
-        FTot->SetDesconto(FME->DescRat());
+        if (FME) PassaDescontoAoTotal();
     };
     FRoot->FFrete->FOnAlterou = [this] {
         FRoot->UpdateTotais();
@@ -168,15 +166,7 @@ TFrmME2::TFrmME2(QWidget *parent) : BaseDialog(parent) {
     // 6. The item-entry panel, when one is built into the program.
     if (GanchosVendas().CriaPanVendaProd) {
         FPanAddProd = GanchosVendas().CriaPanVendaProd(this);
-        FPanAddProd->OnAddProd2 = [this](const TParamProdAdd &p) { LancaItem(p); };
-        FPanAddProd->OnAddProd =
-            [this](TFrmPanVendaProdBase *s, std::uint32_t prod, std::uint32_t tax, qz::Currency unit,
-                   qz::Currency total, qz::Currency desc, double perc, bool porPerc, long double quant,
-                   const QString &descr, bool perm, double pontos, const QString &obs, const QString &fiscais,
-                   const QString &xPed, int iItem, bool pai, bool filho, bool promo, bool naoTaxa) {
-                LancaItem({s,   prod,    tax,  unit,  total, desc,    perc, pontos, quant, descr,
-                           obs, fiscais, xPed, iItem, perm,  porPerc, pai,  filho,  promo, naoTaxa});
-            };
+        FPanAddProd->LigaLancamento([this](const TParamProdAdd &p) { LancaItem(p); });
         panBuscaProd->layout()->addWidget(FPanAddProd->panVendaProd);
     } else {
         log(QStringLiteral("FormCreate: sem painel de entrada de itens"));
@@ -268,7 +258,7 @@ void TFrmME2::CriaLayout() {
     lay->addWidget(bdcTOP);
     lay->addWidget(panLista, 1);
     lay->addWidget(panTot);
-    connect(btnClose, &QToolButton::clicked, this, [this] { Fechar(); });
+    connect(btnClose, &QToolButton::clicked, this, [this] { FecharPerguntando(); });
 }
 
 void TFrmME2::CriaComandos() {
@@ -343,7 +333,7 @@ void TFrmME2::CriaComandos() {
             MostraExcecao(this, QStringLiteral("cmGravar"), e);
         }
     });
-    connect(cmClose2, &QAction::triggered, this, [this] { Fechar(); });
+    connect(cmClose2, &QAction::triggered, this, [this] { FecharPerguntando(); });
     connect(cmCasasDecimais, &QAction::triggered, this, [this] { TfrmCasasDecimais::Mostrar(this); });
     connect(cmEsconder, &QAction::toggled, this, [this](bool on) {
         if (TDados *d = TDados::Dados())
@@ -629,6 +619,13 @@ void TFrmME2::reject() {
     BaseDialog::reject();
 }
 
+void TFrmME2::FecharPerguntando() {
+    if (FNovo && FME && FME->Itens().Count() > 0 &&
+        !SimNaoWnd(QStringLiteral("Deseja realmente sair? Os itens lançados serão perdidos."), this, true))
+        return;
+    Fechar();
+}
+
 void TFrmME2::Fechar() {
     done(QDialog::Rejected);
 }
@@ -661,7 +658,16 @@ void TFrmME2::IniciaTotais() {
         FTot->InitCusto(&me.PagEsp(), me.Obs(), true, panTot, me.DescRat(), me.TotalMenosDescItens());
     } else {
         FTot->InitCusto(nullptr, me.Obs(), true, panTot, {}, {});
+        return;
     }
+    // A stored percentage stays a percentage: the panel is what the payment and the save take it from.
+    PassaDescontoAoTotal();
+}
+
+void TFrmME2::PassaDescontoAoTotal() {
+    FTot->SetDescPorPerc(FME->DescPorPerc());
+    FTot->SetDescPerc(FME->DescPerc());
+    FTot->SetDesconto(FME->DescRat());
 }
 
 void TFrmME2::AtualizaDescricao(TqzItemMovEst &aItem) {
@@ -706,6 +712,7 @@ void TFrmME2::LancaItem(const TParamProdAdd &p) {
     SomaItem(*it);
     // 8. The spread works on the totals with this item in them.
     FME->SetTotalBruto(FME->Itens().calcTotalBruto());
+    DescontoSegueItens(*FME);
     FME->SalvaDescPago();
     // 9.
     FRoot->FProd->UpdateItem(*it, true);
@@ -736,6 +743,7 @@ void TFrmME2::TrataItemAlterado(TqzItemMovEst &aItem) {
     ReescalaFilhosCombo(FME->Itens(), aItem, aItem.imQuantAntPai, FME->Tipo(), SATAtivo());
     // 2.
     RecalculaTotais();
+    DescontoSegueItens(*FME);
     FME->SalvaDescPago();
     FTot->Atualiza();
     FRoot->UpdateTotais();
@@ -767,6 +775,8 @@ void TFrmME2::TrataItemRemovido(TqzItemMovEst &aItem) {
         FTot->SetSubTotal(FTot->SubTotal() - aItem.TotalMenosDescItem());
     // 2.
     FME->SetTotalBruto(FME->Itens().calcTotalBruto());
+    DescontoSegueItens(*FME);
+    FME->SalvaDescPago();
     FTot->Atualiza();
     // 3.
     if (GravaTemp()) {

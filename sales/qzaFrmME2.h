@@ -61,8 +61,11 @@ public:
     // An item launched by the item-entry panel (or recovered) becomes an item of the transaction.
     void LancaItem(const TParamProdAdd &aParam);
     void PostaMensagem(int aMsg);
-    // The close buttons: the editor closes whatever is in it.
+    // Closes whatever is in the editor.
     void Fechar();
+    // "Fechar": a new transaction with items is closed only when the user agrees to lose them, as Esc keeps
+    // it.
+    void FecharPerguntando();
 
     TqzMovEst *ME() const { return FME; }
     bool Novo() const { return FNovo; }
@@ -136,6 +139,8 @@ private:
     void TrataItemAlterado(TqzItemMovEst &aItem);
     void RecalculaTotais();
     void IniciaTotais();
+    // The transaction's discount (amount, percent, by percent) into the totals panel.
+    void PassaDescontoAoTotal();
     bool SATAtivo() const;
     void SalvaTemp();
     bool GravaTemp() const;

@@ -3,6 +3,7 @@
 #include "objects/qzItemMovEst.h"
 #include "objects/qzMovEst.h"
 #include "platform/db/Query.h"
+#include "sales/LancaItemME.h"
 #include "sales/LeOrcamento.h"
 #include "sales/qzaFrmIME_Root.h"
 #include "sales/qzaFrmME2.h"
@@ -34,6 +35,9 @@ void TFrmME2::CarregaOrcamento() {
     for (int i = 0; i < FME->Itens().Count(); ++i)
         SomaItem(*FME->Itens().GetItem(i));
     FME->SetTotalBruto(FME->Itens().calcTotalBruto());
+    DescontoSegueItens(*FME);
     FME->SalvaDescPago();
-    FTot->Atualiza();
+    // The payment and the save read the note and the discount from the panel.
+    FTot->SetObs(FME->Obs());
+    PassaDescontoAoTotal();
 }

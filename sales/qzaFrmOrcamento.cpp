@@ -77,7 +77,7 @@ TFrmOrcamento::TFrmOrcamento(QWidget *parent)
     if (GanchosVendas().CriaPanVendaProd) {
         FPanAddProd = GanchosVendas().CriaPanVendaProd(this);
         FPanAddProd->SetOrcamento(true);
-        FPanAddProd->OnAddProd2 = [this](const TParamProdAdd &p) { LancaItem(p); };
+        FPanAddProd->LigaLancamento([this](const TParamProdAdd &p) { LancaItem(p); });
         panBuscaProd->layout()->addWidget(FPanAddProd->panVendaProd);
     } else {
         LogOrc(QStringLiteral("FormCreate: sem painel de entrada de itens"));
@@ -307,6 +307,7 @@ void TFrmOrcamento::LancaItem(const TParamProdAdd &p) {
     FME->SetDescItens(FME->DescItens() + it.imDescItem);
     SomaItem(it);
     FME->SetTotalBruto(FME->Itens().calcTotalBruto());
+    DescontoSegueItens(*FME);
     FME->SalvaDescPago();
     FRoot->FProd->UpdateItem(it, true);
     FRoot->MakeLastVisible();
@@ -332,6 +333,7 @@ void TFrmOrcamento::RecalculaTotais() {
 void TFrmOrcamento::ItemAlterado(TqzItemMovEst &aItem) {
     ReescalaFilhosCombo(FME->Itens(), aItem, aItem.imQuantAntPai, FME->Tipo(), false);
     RecalculaTotais();
+    DescontoSegueItens(*FME);
     FME->SalvaDescPago();
     FTot->Atualiza();
     FRoot->UpdateTotais();
@@ -341,6 +343,8 @@ void TFrmOrcamento::ItemAlterado(TqzItemMovEst &aItem) {
 void TFrmOrcamento::ItemRemovido(TqzItemMovEst &aItem) {
     FTot->SetSubTotal(FTot->SubTotal() - aItem.TotalMenosDescItem());
     FME->SetTotalBruto(FME->Itens().calcTotalBruto());
+    DescontoSegueItens(*FME);
+    FME->SalvaDescPago();
     FTot->Atualiza();
     AtualizaBotoes();
     if (FME->Itens().Count() == 0 && FPanAddProd)

@@ -6,9 +6,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -48,6 +50,25 @@ QString TextoValor(Currency v) {
     QString s = v.toString(std::clamp(f.currencyDecimals, 0, 4));
     return s.replace(QLatin1Char('.'), f.decimalSeparator);
 }
+
+// The amount editor reports every keystroke, so that "Falta" and "Troco" follow what is being typed.
+class EditorValor : public QStyledItemDelegate {
+public:
+    EditorValor(QObject *parent, std::function<void(int, const QString &)> aDigitado)
+        : QStyledItemDelegate(parent), FDigitado(std::move(aDigitado)) {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override {
+        QWidget *w = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *ed = qobject_cast<QLineEdit *>(w)) {
+            const int linha = index.row();
+            connect(ed, &QLineEdit::textEdited, ed, [this, linha](const QString &t) { FDigitado(linha, t); });
+        }
+        return w;
+    }
+
+private:
+    std::function<void(int, const QString &)> FDigitado;
+};
 
 // An approved card operation exists for the payment line.
 bool LinhaPagaCartao(const qz::Guid &aLinha) {
@@ -139,6 +160,12 @@ TFrmPagEspecie::TFrmPagEspecie(QWidget *AOwner) : BaseDialog(AOwner) {
                        "QTableWidget::item:selected:active { background: rgb(255,255,170); "
                        "color: black; }"
                        "QTableWidget::item:selected:!active { background: white; color: black; }"));
+    tvEsp->setItemDelegateForColumn(ColValor,
+                                    new EditorValor(tvEsp, [this](int aLinha, const QString &aTexto) {
+                                        if (!FModelo) return;
+                                        FModelo->SetValor(aLinha, LeValorDigitado(aTexto));
+                                        AtualizaResumo();
+                                    }));
     tvEsp->installEventFilter(this);
     layout->addWidget(tvEsp, 1);
 
@@ -265,6 +292,7 @@ bool TFrmPagEspecie::Executa(TParametros &p) {
     ctx.PodeCredito = p.podeCredito;
     ctx.PagDebito = p.pagDebito;
     ctx.Brasil = ConfigGlobal().PaisBrasil();
+    ctx.LinkPagamento = LinkPagamentoDisponivel();
     ctx.ConfirmarDebito = ConfigGlobal().ConfirmarDebito;
     ctx.DireitoDebito = TemDireitoVenda(drDeixarDebito);
     dlg.FModelo = std::make_unique<TModeloPagamento>(gEspecies(), p.pagEsp, ctx);

@@ -65,6 +65,8 @@ public:
 
     TOnAddProd OnAddProd;
     TOnAddProd2 OnAddProd2;
+    // Both launch events to one handler of the record, as every editor of items takes them.
+    void LigaLancamento(const TOnAddProd2 &aLanca);
     TOnQuantOk OnQuantOk;
     std::function<void()> OnAlterouMesa;
 
@@ -77,6 +79,7 @@ public:
     TqzMovEst *ME() const { return FME; }
     void SetME(TqzMovEst *aME) { FME = aME; }
 
+    // A launch with no handler is a wiring fault of the screen: it throws rather than losing the item.
     virtual void DoAddProd(std::uint32_t aProdID, std::uint32_t aTaxId, qz::Currency aValorUnit,
                            qz::Currency aTotal, qz::Currency aDescItem, double aDescPerc, bool aDescPorPerc,
                            long double aQuant, const QString &aDescr, bool aPermSemEstoque, double aFidPontos,

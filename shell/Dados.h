@@ -211,6 +211,8 @@ public:
     bool CorrigeEstoque(std::uint32_t aProduto, double aAnt, double aNovo);
     // Pays or re-pays a stored sale or order (or confirms a paid payment link) through the payment dialog.
     void EditarPagamento(std::int32_t aTran);
+    // A sale stored to be paid by a link that could not be made becomes an order with its payment pending.
+    void DesfazLinkPagamento(const QString &aUID);
     // Cancels through the store server, or requests the fiscal document's cancellation; true when sent.
     bool CancelaTran(std::int32_t aTran, bool aSolicitaConfirmacao);
     // A card-terminal operation of the transaction (GUID text) is not cancelled.

@@ -5,6 +5,7 @@
 #include "base/qzDebugLog.h"
 #include "engine/qzDMServ.h"
 #include "objects/CatalogoDireitos.h"
+#include "objects/StatusVq.h"
 #include "objects/TipoTran.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
@@ -25,9 +26,6 @@ namespace {
 
 constexpr int pgStatusNFESemDocumento = 0;
 constexpr int pgStatusNFERejeitada = 50;
-constexpr int pgStatusVqPago = 2;
-constexpr int pgStatusVqConfirmado = 100;
-constexpr int pgStatusVqAguardando = 1;
 constexpr int pgAmbProducao = 1;
 constexpr int pgTipoDocVenda = 0;
 constexpr int pgTipoNFeDocumento = 3;
@@ -96,6 +94,32 @@ std::unique_ptr<TqzMovEst> TDados::RelePagamento(std::int32_t aTran) {
     FDM->LoadIMEs(*me);
     FDM->LoadPagEsp(me->ID(), me->PagEsp());
     return me;
+}
+
+void TDados::DesfazLinkPagamento(const QString &aUID) {
+    std::int32_t id = 0;
+    {
+        qz::db::Table &t = Tab().tbTran;
+        qz::db::ViewGuard guarda(t);
+        t.refresh();
+        t.setIndex(QStringLiteral("IUID"));
+        if (!t.findKey({aUID})) throw EVeltrin(QStringLiteral("Erro localizando transação ") + aUID);
+        id = std::int32_t(t.field(QStringLiteral("ID")).asInt64());
+    }
+    auto me = RelePagamento(id);
+    TqzItensMovEst copia(me.get());
+    copia.SetAsString(me->Itens().AsString());
+    me->SetVq(false);
+    me->SetPagPend(true);
+    me->SetStatusVq(svqErroCriacao);
+    me->PagEsp().Clear();
+    me->SetPago({});
+    me->SalvaDescPago();
+    me->Itens().AjustaOperacao(copia, false);
+    for (int i = 0; i < me->Itens().Count(); ++i)
+        me->Itens().GetItem(i)->imPermSemEstoque = true;
+    me->SetOperacao(opTranAlteracao);
+    FCM->SalvaMovEst(*me);
 }
 
 bool TDados::ObtemDadosConsumidor(const TqzMovEst &ME, bool aEraPendente, QString &aExtra) {
@@ -192,7 +216,7 @@ void TDados::EditarPagamento(std::int32_t aTran) {
     validador.SetOldCli(cli, creditado, credUsado, cred, deb);
     validador.SetNewCli(cli, limite, cred, deb);
 
-    if (me->Vq() && me->StatusVq() == pgStatusVqPago) {
+    if (me->Vq() && me->StatusVq() == svqPago) {
         // Confirming a paid link saves like any payment, so it passes the same checks.
         if (!podeSalvar)
             throw EVeltrin(QStringLiteral("Não é possível alterar o pagamento desta transação."));
@@ -205,7 +229,7 @@ void TDados::EditarPagamento(std::int32_t aTran) {
         novo->SetRecebidoPor(UsuarioAtual());
         novo->SetPagPend(false);
         novo->SalvaDescPago();
-        novo->SetStatusVq(pgStatusVqConfirmado);
+        novo->SetStatusVq(svqConfirmado);
         novo->SetConfirmouVq(true);
         novo->SetExtra(extra);
         novo->Itens().AjustaOperacao(copia, false);
@@ -244,7 +268,7 @@ void TDados::EditarPagamento(std::int32_t aTran) {
     if (lp) {
         novo->SetPagPend(true);
         novo->SetVq(true);
-        novo->SetStatusVq(pgStatusVqAguardando);
+        novo->SetStatusVq(svqAguardando);
         novo->SetTipoVq(QStringLiteral("MP"));
     } else {
         novo->SetVq(false);
@@ -304,7 +328,7 @@ bool TDados::CancelaTran(std::int32_t aTran, bool aSolicitaConfirmacao) {
         if (aux.findKey({qz::Variant(uid), qz::Variant(int(ttDevolucao)), qz::Variant(false)}))
             throw EVeltrin(QStringLiteral("Existe uma devolução não cancelada para esta venda."));
     }
-    const bool aviso = (vq && (statusVq == pgStatusVqPago || statusVq == pgStatusVqConfirmado)) ||
+    const bool aviso = (vq && (statusVq == svqPago || statusVq == svqConfirmado)) ||
                        (tipoNFE >= 1 && tipoNFE <= 3 && statusNFE > 99);
     QString motivo;
     TDialogosDados &d = DialogosDados();

@@ -7,6 +7,7 @@
 #include "base/qzDebugLog.h"
 #include "engine/qzDMServ.h"
 #include "objects/PastaPrograma.h"
+#include "objects/StatusVq.h"
 #include "objects/TipoTran.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr std::int32_t ttCompraNFePropria = 33;
 constexpr std::uint8_t ModoCompraNFePropria = 3;
 constexpr std::uint8_t ModoDevNFeCompleta = 2;
-constexpr std::uint8_t StatusVqCancelado = 6;
 // Passes of the Evento timer spent waiting for the fiscal dependency installer's marker.
 constexpr int PassosEsperaDepend = 5;
 
@@ -281,7 +281,7 @@ bool TDados::ConfirmaVq(TqzMovEst &ME) {
     const auto desiste = [&ME] {
         ME.SetVq(false);
         ME.SetPagPend(false);
-        ME.SetStatusVq(StatusVqCancelado);
+        ME.SetStatusVq(svqErroCriacao);
     };
     TDialogosDados &d = DialogosDados();
     try {
@@ -353,10 +353,10 @@ bool TDados::ConvertePedido_Vq(const QString &aUID) {
     if (me->Sessao() != 0) return false;
     me->SalvaDescPago();
     me->SetVq(true);
-    me->SetStatusVq(0);
+    me->SetStatusVq(svqCriando);
     me->SetTipoVq(QStringLiteral("MP"));
     if (!ConfirmaVq(*me)) return false;
-    me->SetStatusVq(1);
+    me->SetStatusVq(svqAguardando);
     me->SetOperacao(opTranAlteracao);
     FCM->SalvaMovEst(*me);
     MostrarVqAoAtualizar = true;

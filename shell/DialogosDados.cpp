@@ -1,5 +1,7 @@
 #include "shell/DialogosDados.h"
 
+#include "objects/qzConfig.h"
+
 EDialogoIndisponivel::EDialogoIndisponivel(const QString &aDialogo)
     : std::runtime_error(QStringLiteral("O diálogo %1 ainda não está disponível neste programa.")
                              .arg(aDialogo)
@@ -9,4 +11,9 @@ EDialogoIndisponivel::EDialogoIndisponivel(const QString &aDialogo)
 TDialogosDados &DialogosDados() {
     static TDialogosDados d;
     return d;
+}
+
+bool LinkPagamentoDisponivel() {
+    const TDialogosDados &d = DialogosDados();
+    return d.TfrmGetVq_editar && (ConfigGlobal().OcultarAvisoTiluza || d.TfrmAvisoTiluza_confirma);
 }

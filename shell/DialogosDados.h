@@ -146,6 +146,9 @@ struct TDialogosDados {
 // The program's slots.
 TDialogosDados &DialogosDados();
 
+// A payment link can be made only while its dialog is in the program (and its notice, unless hidden).
+bool LinkPagamentoDisponivel();
+
 // The slot, or EDialogoIndisponivel naming aNome when it is empty.
 template <typename F> const F &Dialogo(const F &aSlot, const char *aNome) {
     if (!aSlot) throw EDialogoIndisponivel(QString::fromLatin1(aNome));

@@ -2,6 +2,7 @@
 
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
+#include "platform/core/Guid.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "shell/DialogosDados.h"
@@ -43,6 +44,37 @@ std::int64_t LojaAberta::produto(const QString &descricao, bool naoControlaEstoq
     t.field(QStringLiteral("CustoUnitario")).setCurrency(Currency::fromString(QStringLiteral("1.37")));
     t.post();
     return t.field(QStringLiteral("ID")).asInt64();
+}
+
+std::int64_t LojaAberta::cadastra(const QString &codigo, const QString &descricao, const char *preco,
+                                  const std::function<void(db::Table &)> &mais) {
+    db::Table t(*db, QStringLiteral("Produto"), QStringLiteral("IID"));
+    t.open();
+    t.append();
+    t.field(QStringLiteral("UID")).setGuid(Guid::create());
+    t.field(QStringLiteral("Codigo")).setString(codigo);
+    t.field(QStringLiteral("Descricao")).setString(descricao);
+    t.field(QStringLiteral("Preco")).setCurrency(Currency::fromString(QLatin1String(preco)));
+    t.field(QStringLiteral("NaoControlaEstoque")).setBool(true);
+    t.field(QStringLiteral("Inativo")).setBool(false);
+    if (mais) mais(t);
+    t.post();
+    return t.field(QStringLiteral("ID")).asInt64();
+}
+
+void LojaAberta::componente(std::int64_t kit, std::int64_t filho, double qtd, const char *unitario) {
+    const auto uid = [this](std::int64_t id) {
+        return valor(QStringLiteral("SELECT UID FROM Produto WHERE ID = :i"), {{"i", Variant(id)}})
+            .toString();
+    };
+    db::Table t(*db, QStringLiteral("ItensCombo"), QStringLiteral("IID"));
+    t.open();
+    t.append();
+    t.field(QStringLiteral("ProdutoPai")).setString(uid(kit));
+    t.field(QStringLiteral("ProdutoFilho")).setString(uid(filho));
+    t.field(QStringLiteral("Qtd")).setDouble(qtd);
+    t.field(QStringLiteral("Unitario")).setCurrency(Currency::fromString(QLatin1String(unitario)));
+    t.post();
 }
 
 std::int32_t LojaAberta::abreCaixa(Currency saldo) {

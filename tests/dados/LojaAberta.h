@@ -2,6 +2,7 @@
 // The entry-point tests' store: the real store server on the backend of the test, the main data module
 // logged in as "admin" with the store open, a connection of the test's own to check what was stored, and the
 // dialog slots emptied again at the end.
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "platform/core/Currency.h"
 #include "platform/core/Variant.h"
 #include "platform/db/Database.h"
+#include "platform/db/Table.h"
 
 namespace qz::test {
 
@@ -21,6 +23,11 @@ protected:
 
     // A product row written as the admin program writes it; its ID.
     std::int64_t produto(const QString &descricao, bool naoControlaEstoque = true);
+    // A product with its code and price as the product editor writes it, found by the entry panel; its ID.
+    std::int64_t cadastra(const QString &codigo, const QString &descricao, const char *preco,
+                          const std::function<void(db::Table &)> &mais = {});
+    // A component of a kit product (both by ID) with its quantity and unit price.
+    void componente(std::int64_t kit, std::int64_t filho, double qtd, const char *unitario);
     // Opens a register through the server with the balance and refreshes the module's state; its id.
     std::int32_t abreCaixa(Currency saldo = Currency());
     // One value of the test's own query.

@@ -1,17 +1,21 @@
 // The quote editor and the quotes browser against the real store server, offscreen: a quote written from the
-// entry of its lines to the stored rows, the save's refusals with the window kept open, the list newest
-// first, approve, refuse and delete with the rows checked by SQL, and "Gerar Pedido" cancelled.
+// codes typed into its entry panel to the stored rows, a kit with its components, the save's refusals with
+// the window kept open, the list newest first, approve, refuse and delete with the rows checked by SQL, and
+// "Gerar Pedido" cancelled.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
+#include "DigitaTeclas.h"
 #include "FakeHttpServer.h"
 #include "FormatoLoja.h"
 #include "LojaAberta.h"
 #include "TestDatabases.h"
+#include "TestHelpers.h"
 #include "cloud/qelUrls.h"
 #include "objects/PastaPrograma.h"
 #include "objects/TipoTran.h"
@@ -31,8 +35,10 @@
 #include "sales/qzValidadeOrcamento.h"
 #include "sales/qzaDmOrc.h"
 #include "sales/qzaFrmIME_Cli.h"
+#include "sales/qzaFrmIME_Prod.h"
 #include "sales/qzaFrmIME_Root.h"
 #include "sales/qzaFrmME2.h"
+#include "sales/qzaFrmObsItem.h"
 #include "sales/qzaFrmOrcamento.h"
 #include "sales/qzafbOrcamento.h"
 #include "shell/Dados.h"
@@ -67,13 +73,8 @@ protected:
         IniLocal().setValue(QStringLiteral("tutomode"), QString());
         LojaAberta::TearDown();
     }
-    static void lanca(TFrmOrcamento &e, std::int64_t prod, double quant, const char *unit) {
-        TParamProdAdd p;
-        p.aProdID = std::uint32_t(prod);
-        p.aQuant = quant;
-        p.aValorUnit = Currency::fromString(QString::fromLatin1(unit));
-        p.aTotal = p.aValorUnit * quant;
-        e.LancaItem(p);
+    static void digita(TFrmOrcamento &e, const char *codigo, const char *quant) {
+        digitaItem(e.PanAddProd(), codigo, quant);
     }
     void cliente(TFrmOrcamento &e) {
         e.ME().SetCliente(std::int32_t(ana));
@@ -114,6 +115,9 @@ TEST_P(TelasOrcamento, ANewQuoteIsWrittenFromItsLinesAndEscDoesNotDropIt) {
     // The store's default validity: 15 days from today.
     ConfigGlobal().ValOrc_Tempo = 15;
     ConfigGlobal().ValOrc_UTempo = TqzValidadeOrcamento::vuDias;
+    const std::int64_t cafe1003 =
+        cadastra(QStringLiteral("1003"), QStringLiteral("Café torrado 500g"), "18.90");
+    const std::int64_t leite2 = cadastra(QStringLiteral("2001"), QStringLiteral("Leite integral 1L"), "4.79");
     QString salvo;
     QString validade;
     BaseDialog::setDriver([&](BaseDialog &d) {
@@ -121,8 +125,8 @@ TEST_P(TelasOrcamento, ANewQuoteIsWrittenFromItsLinesAndEscDoesNotDropIt) {
         if (!e) return;
         EXPECT_EQ(e->windowTitle(), QStringLiteral("Orçamento"));
         validade = e->lbValidade->text();
-        lanca(*e, cafe, 2, "18.90");
-        lanca(*e, leite, 6, "4.79");
+        digita(*e, "1003", "2");
+        digita(*e, "2001", "6");
         // Without a customer the save is refused and the window stays.
         e->cmSalvar->click();
         EXPECT_TRUE(e->isVisible());
@@ -139,7 +143,7 @@ TEST_P(TelasOrcamento, ANewQuoteIsWrittenFromItsLinesAndEscDoesNotDropIt) {
     });
     salvo = TFrmOrcamento::Novo();
     ConfigGlobal().ValOrc_Tempo = 0;
-    ASSERT_FALSE(salvo.isEmpty());
+    ASSERT_FALSE(salvo.isEmpty()) << programa.mensagens.join(u'|').toStdString();
     const DateTime ate = DateTime::today().addDays(15);
     EXPECT_EQ(validade, QStringLiteral("15 dias - ") + ate.toDateText());
     EXPECT_EQ(conta(QStringLiteral("SELECT ValModo FROM Orcamento WHERE UID = :u"), {{"u", Variant(salvo)}}),
@@ -158,7 +162,98 @@ TEST_P(TelasOrcamento, ANewQuoteIsWrittenFromItsLinesAndEscDoesNotDropIt) {
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM IOrcamento WHERE Orcamento_UID = :u"),
                     {{"u", Variant(salvo)}}),
               2);
+    EXPECT_EQ(conta(QStringLiteral("SELECT Produto FROM IOrcamento WHERE Orcamento_UID = :u AND Item = 1"),
+                    {{"u", Variant(salvo)}}),
+              cafe1003);
+    EXPECT_EQ(conta(QStringLiteral("SELECT Produto FROM IOrcamento WHERE Orcamento_UID = :u AND Item = 2"),
+                    {{"u", Variant(salvo)}}),
+              leite2);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Tran")), 0) << "a quote posts nothing";
+}
+
+// A kit typed into the quote's entry panel arrives as its own line with its components under it; F10 on it
+// changes the kit, and the components follow; an empty new quote closes with Esc.
+TEST_P(TelasOrcamento, AKitTypedIntoAQuoteKeepsItsLineAndItsComponentsFollowIt) {
+    FormatoBrasil formato;
+    const std::int64_t kit = cadastra(QStringLiteral("KIT7"), QStringLiteral("Kit café da manhã"), "21.90",
+                                      [](db::Table &t) { t.field(QStringLiteral("Combo")).setBool(true); });
+    const std::int64_t po = cadastra(QStringLiteral("3001"), QStringLiteral("Café em pó 250g"), "12.49");
+    const std::int64_t filtro = cadastra(QStringLiteral("3002"), QStringLiteral("Filtro de papel"), "4.35");
+    componente(kit, po, 1, "12.49");
+    componente(kit, filtro, 2, "4.33");
+
+    int abertos = 0;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (qobject_cast<TFrmOrcamento *>(&d)) {
+            ++abertos;
+            QTest::keyClick(&d, Qt::Key_Escape);
+        }
+    });
+    EXPECT_TRUE(TFrmOrcamento::Novo().isEmpty()) << "an empty new quote closes with Esc";
+    EXPECT_EQ(abertos, 1);
+
+    QString editado;
+    int linhas = -1;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (auto *f = qobject_cast<TFrmObsItem *>(&d)) {
+            editado = f->lbProd->text();
+            f->edQtd->selectAll();
+            QTest::keyClicks(f->edQtd, QStringLiteral("3"));
+            QTest::keyClick(f, Qt::Key_F2);
+            return;
+        }
+        auto *e = qobject_cast<TFrmOrcamento *>(&d);
+        if (!e) return;
+        digita(*e, "KIT7", "1");
+        linhas = e->ME().Itens().Count();
+        auto *l = qobject_cast<TFrmIME_Prod *>(e->ME().Itens().GetItem(0)->_Ref.get());
+        ASSERT_NE(l, nullptr);
+        l->SelectThis();
+        // The toolbar's keys reach the window the cashier is typing in.
+        e->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(e));
+        QTest::keyClick(e, Qt::Key_F10);
+        cliente(*e);
+        QTest::keyClick(e, Qt::Key_F2);
+    });
+    const QString salvo = TFrmOrcamento::Novo();
+    ASSERT_FALSE(salvo.isEmpty()) << programa.mensagens.join(u'|').toStdString();
+    EXPECT_EQ(linhas, 3) << "the kit line and its two components";
+    EXPECT_TRUE(editado.contains(QStringLiteral("Kit café da manhã"))) << editado.toStdString();
+
+    struct Linha {
+        std::int64_t produto;
+        double quant;
+        const char *total;
+        bool pai, filho;
+    };
+    const Linha esperadas[] = {
+        {kit, 3, "65.70", true, false}, {po, 3, "37.47", false, true}, {filtro, 6, "25.98", false, true}};
+    db::Query r =
+        consulta(*db,
+                 QStringLiteral("SELECT Produto, Quant, Total, ComboPai, ComboFilho, UID, UID_ComboPai "
+                                "FROM IOrcamento WHERE Orcamento_UID = :u ORDER BY Item"),
+                 {{"u", Variant(salvo)}});
+    QString uidKit;
+    int n = 0;
+    for (; !r.eof(); r.next(), ++n) {
+        ASSERT_LT(n, 3);
+        const Linha &x = esperadas[n];
+        SCOPED_TRACE(n);
+        EXPECT_EQ(r.field(0).asInt64(), x.produto);
+        EXPECT_DOUBLE_EQ(r.field(1).asDouble(), x.quant);
+        EXPECT_EQ(r.field(2).asCurrency(), M(x.total));
+        EXPECT_EQ(r.field(3).asBool(), x.pai);
+        EXPECT_EQ(r.field(4).asBool(), x.filho);
+        if (x.pai) uidKit = r.field(5).asString();
+        if (x.filho) {
+            EXPECT_EQ(r.field(6).asString(), uidKit) << "a component points at its kit line";
+        }
+    }
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(moeda(QStringLiteral("SELECT Total FROM Orcamento WHERE UID = :u"), {{"u", Variant(salvo)}}),
+              M("65.70"))
+        << "the components are inside the kit's price";
 }
 
 TEST_P(TelasOrcamento, EditingAQuoteShowsItsLinesAndAnUnknownQuoteIsRefused) {

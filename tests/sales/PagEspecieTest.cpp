@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "DigitaTeclas.h"
 #include "FormatoLoja.h"
 #include "LojaAberta.h"
 #include "TerminalObjetos.h"
@@ -47,28 +48,8 @@ namespace {
 
 using widgets::BaseDialog;
 
-// Types an amount into a row of the payment grid as the cashier does: the row, the keys, Enter (which also
-// saves once the amount is covered), Tab, F2, or no key at all (the editor left open).
 void digita(TFrmPagEspecie &dlg, int linha, const QString &texto, Qt::Key fim = Qt::Key_Return) {
-    dlg.tvEsp->setCurrentCell(linha, 1);
-    QApplication::processEvents();
-    QTest::keyClick(dlg.tvEsp, texto.at(0).toLatin1()); // a key opens the editor with it
-    QLineEdit *ed = nullptr;                            // an editor closed before waits for its deletion
-    for (QLineEdit *e : dlg.tvEsp->findChildren<QLineEdit *>())
-        if (e->isVisible()) ed = e;
-    ASSERT_NE(ed, nullptr) << "row " << linha;
-    QTest::keyClicks(ed, texto.mid(1));
-    if (fim == Qt::Key_unknown) return; // the editor stays open
-    QTest::keyClick(ed, fim);
-    if (fim == Qt::Key_F2) return; // the dialog saves and closes
-    QApplication::processEvents(); // the view commits an edit on its next turn
-}
-
-// The grid row of a kind's name.
-int linhaDe(const TFrmPagEspecie &dlg, const QString &nome) {
-    for (int i = 0; i < dlg.tvEsp->rowCount(); ++i)
-        if (dlg.tvEsp->item(i, 0)->text() == nome) return i;
-    return -1;
+    digitaPagamento(dlg, linha, texto, fim);
 }
 
 class PagEspecie : public LojaAberta {
@@ -130,15 +111,15 @@ TEST_P(PagEspecie, ASaleOf100Paid60InCashAnd40ByCardGivesTwoLinesInTheSplit) {
     BaseDialog::setDriver([&](BaseDialog &d) {
         auto *dlg = dynamic_cast<TFrmPagEspecie *>(&d);
         ASSERT_NE(dlg, nullptr);
-        // Cash, the store's payment link (a new sale in Brazil), then the card.
-        ASSERT_EQ(dlg->tvEsp->rowCount(), 3);
+        // Cash, then the card: the store's payment link is not offered while links cannot be made here.
+        ASSERT_EQ(dlg->tvEsp->rowCount(), 2);
         EXPECT_EQ(dlg->tvEsp->item(0, 0)->text(), "Dinheiro");
-        EXPECT_EQ(dlg->tvEsp->item(2, 0)->text(), "Cartão de Crédito");
+        EXPECT_EQ(dlg->tvEsp->item(1, 0)->text(), "Cartão de Crédito");
         EXPECT_EQ(dlg->tvEsp->item(0, 1)->text(), "100,00") << "the whole amount due in cash";
         EXPECT_EQ(dlg->lbTotal->text(), "R$ 100,00");
         digita(*dlg, 0, QStringLiteral("60,00"));
         paginas << dlg->lbFaltaValor->text();
-        digita(*dlg, 2, QStringLiteral("40,00"), Qt::Key_Tab);
+        digita(*dlg, 1, QStringLiteral("40,00"), Qt::Key_Tab);
         paginas << QString::number(dlg->paginas->currentIndex());
         QTest::keyClick(dlg->tvEsp, Qt::Key_F2);
     });
@@ -190,6 +171,49 @@ TEST_P(PagEspecie, SavingWhileTheAmountIsStillInItsEditorTakesTheTypedAmountAndI
         EXPECT_EQ(me.PagEsp().GetItem(0)->peValor, M("50.00"));
         EXPECT_EQ(me.PagEsp().GetItem(0)->peTroco, M("41.21"));
     }
+}
+
+// "Falta" and "Troco" follow every digit while the amount is still being typed, before the cell is left.
+TEST_P(PagEspecie, TheSummaryFollowsEachDigitTypedBeforeTheCellIsLeft) {
+    FormatoBrasil formato;
+    TqzMovEst me;
+    TqzDebCredValidator validator;
+    Currency desc;
+    double perc = 0;
+    bool porPerc = false, imprimir = false, vq = false, pagDebito = false;
+    QStringList vistos;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *dlg = dynamic_cast<TFrmPagEspecie *>(&d);
+        ASSERT_NE(dlg, nullptr);
+        const auto resumo = [&] {
+            const int pagina = dlg->paginas->currentIndex();
+            vistos << (pagina == 2   ? QStringLiteral("Falta ") + dlg->lbFaltaValor->text()
+                       : pagina == 0 ? QStringLiteral("Troco ") + dlg->lbTroco->text()
+                                     : QString::number(pagina));
+        };
+        digita(*dlg, 0, QStringLiteral("5"), Qt::Key_unknown);
+        resumo();
+        QLineEdit *ed = nullptr;
+        for (QLineEdit *e : dlg->tvEsp->findChildren<QLineEdit *>())
+            if (e->isVisible()) ed = e;
+        ASSERT_NE(ed, nullptr);
+        QTest::keyClick(ed, '0');
+        resumo();
+        QTest::keyClick(ed, Qt::Key_Backspace);
+        QTest::keyClicks(ed, QStringLiteral(",5"));
+        resumo();
+        ed->selectAll();
+        QTest::keyClicks(ed, QStringLiteral("8,79"));
+        resumo();
+        QTest::keyClick(ed, Qt::Key_F2);
+    });
+    ASSERT_TRUE(Dialogo(DialogosDados().TFrmPagEspecie_Editar, "TFrmPagEspecie.Editar")(
+        QString(), true, me.PagEsp(), validator, M("8.79"), Currency(), true, desc, perc, porPerc, imprimir,
+        {}, vq, pagDebito, true, true, true, false, {}));
+    EXPECT_EQ(vistos, QStringList({"Falta R$ 3,79", "Troco R$ 41,21", "Falta R$ 3,29", "1"}));
+    ASSERT_EQ(me.PagEsp().Count(), 1);
+    EXPECT_EQ(me.PagEsp().GetItem(0)->peValor, M("8.79"));
+    EXPECT_EQ(me.PagEsp().GetItem(0)->peTroco, Currency());
 }
 
 TEST_P(PagEspecie, ADiscountGivenWithF3IsReportedWhileTheDialogIsOpen) {

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -103,8 +104,11 @@ TFrmOrcamento::TFrmOrcamento(QWidget *parent)
     }
     if (IniLocal().value(QStringLiteral("tutomode")) == QLatin1String("1"))
         resize(1024, 700);
-    else
+    else {
+        // The whole screen also where no window manager maximises it (a till started without a desktop).
+        if (const QScreen *tela = screen()) setGeometry(tela->availableGeometry());
         setWindowState(windowState() | Qt::WindowMaximized);
+    }
 }
 
 TFrmOrcamento::~TFrmOrcamento() {

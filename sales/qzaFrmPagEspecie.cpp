@@ -60,6 +60,9 @@ public:
                           const QModelIndex &index) const override {
         QWidget *w = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto *ed = qobject_cast<QLineEdit *>(w)) {
+            // Typed in the cell's own size and side, as the amount shows once posted.
+            ed->setFont(index.data(Qt::FontRole).value<QFont>());
+            ed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             const int linha = index.row();
             connect(ed, &QLineEdit::textEdited, ed, [this, linha](const QString &t) { FDigitado(linha, t); });
         }

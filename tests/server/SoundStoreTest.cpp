@@ -40,7 +40,8 @@ const QSet<QString> &colunasRecalculadas() {
         // the layer's row version, raised on every write: the steps that rewrite rows the Parts ask them to
         // (AjustaDescr_MovEst_Tran, ProcessaRef, CorrigeDataNFTran, ...)
         QStringLiteral("recver"),
-        // AjustaCalcTaxaDeRevenda: the stock bought from the purchases, 0 where empty; the resale rate 0 where
+        // AjustaCalcTaxaDeRevenda: the stock bought from the purchases, 0 where empty; the resale rate 0
+        // where
         // empty
         QStringLiteral("estoqueadquirido"),
         QStringLiteral("taxarevenda"),
@@ -81,7 +82,8 @@ std::map<QString, QStringList> dumpLoja(db::Database &db, bool masca) {
 
 // What differs, table by table: the columns of a row kept (same first column) that changed, rows gone ("-")
 // and rows added ("+").
-QString diferencas(const std::map<QString, QStringList> &antes, const std::map<QString, QStringList> &depois) {
+QString diferencas(const std::map<QString, QStringList> &antes,
+                   const std::map<QString, QStringList> &depois) {
     QString d;
     for (const auto &[tab, linhas] : depois) {
         std::map<QString, QStringList> velhas, novas;
@@ -106,7 +108,6 @@ QString diferencas(const std::map<QString, QStringList> &antes, const std::map<Q
 
 } // namespace lojasa
 
-
 class SoundStore : public test::DbTest {
 protected:
     void SetUp() override {
@@ -122,13 +123,14 @@ protected:
 
         TdmCaixa caixa(*dm);
         ASSERT_EQ(caixa.AbreCaixa(QStringLiteral("admin"), false, sessao, lojasa::din("100")), 0);
-        produto = lojasa::insere(dm->tProduto, {{"Descricao", "Caneta"},
-                                        {"NaoControlaEstoque", false},
-                                        {"CustoUnitario", lojasa::din("1.37")}});
+        produto = lojasa::insere(
+            dm->tProduto,
+            {{"Descricao", "Caneta"}, {"NaoControlaEstoque", false}, {"CustoUnitario", lojasa::din("1.37")}});
         ana = lojasa::insere(dm->tCli, {{"Nome", "Ana"}, {"Codigo", 1}});
 
         // A sale paid in cash, with change.
-        auto venda = test::makeSale({{produto, 2, lojasa::din("12.685")}}, {{test::EspecieDinheiro, lojasa::din("30")}});
+        auto venda = test::makeSale({{produto, 2, lojasa::din("12.685")}},
+                                    {{test::EspecieDinheiro, lojasa::din("30")}});
         venda->PagEsp().Itens(0)->peTroco = lojasa::din("4.63");
         ASSERT_EQ(dm->SalvaMovEst(*venda, false), 0);
         vendaDinheiro = venda->ID();
@@ -181,7 +183,9 @@ protected:
         q.setFieldType(q.fieldNames().value(0), db::FieldType::Money);
         return q.isEmpty() ? Currency() : q.field(0).asCurrency();
     }
-    Currency valorCred() { return moeda(QStringLiteral("SELECT ValorCred FROM Cliente WHERE ID = :id"), ana); }
+    Currency valorCred() {
+        return moeda(QStringLiteral("SELECT ValorCred FROM Cliente WHERE ID = :id"), ana);
+    }
 
     std::unique_ptr<TDM> dm;
     std::int32_t sessao = 0;
@@ -214,6 +218,15 @@ TEST_P(SoundStore, TheCreditRepairsKeepTheCreditTheRequestsLeft) {
     dm->AjustaCreditos_Tran(semProgresso);
     dm->CorrigeDebitoCC_SaldoMaior(semProgresso);
     EXPECT_EQ(valorCred(), lojasa::din("40"));
+    EXPECT_EQ(um(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE Tipo = 37")), QStringLiteral("0"));
+
+    // A removal takes from the balance as the request did, and a later addition adds to what is left.
+    credito(false, "5.25");
+    credito(true, "2.10");
+    EXPECT_EQ(valorCred(), lojasa::din("36.85"));
+    dm->CorrigeCreditos(semProgresso);
+    dm->CorrigeDebitoCC_SaldoMaior(semProgresso);
+    EXPECT_EQ(valorCred(), lojasa::din("36.85"));
     EXPECT_EQ(um(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE Tipo = 37")), QStringLiteral("0"));
 }
 

@@ -14,6 +14,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Guid.h"
 #include "platform/db/Query.h"
+#include "platform/db/TableGuards.h"
 
 using qz::Currency;
 
@@ -157,23 +158,26 @@ int TdmCaixa::abre(const QString &aFunc, bool aManterSaldo, std::int32_t &aNumCx
 
 void TdmCaixa::insereTranCaixa(std::int32_t aCaixa, int aTipo, const QString &aFunc, std::int32_t aEsp,
                                Currency aSaldo, const QString &aPagEspValor) {
+    // Through the engine's cursor, so that the row carries its derived columns and the opening row starts
+    // the session's cash chain.
     const auto agora = qz::DateTime::now();
-    FDM.ExecQuery(
-        QStringLiteral(
-            "INSERT INTO Tran (UID, UpdID, Tipo, Caixa, CaixaPag, DataHora, IncluidoEm, Func, "
-            "PagEsp, PagPend, Total, PagEspValor, FechamentoCX, Cancelado) VALUES (:uid, :upd, :tipo, "
-            ":cx, :cx, :agora, :agora, :func, :esp, :f, :total, :pev, :fcx, :f)"),
-        {{QStringLiteral("uid"), qz::Variant(qz::Guid::create().toString())},
-         {QStringLiteral("upd"), qz::Variant(qz::Guid::create().toString())},
-         {QStringLiteral("tipo"), qz::Variant(aTipo)},
-         {QStringLiteral("cx"), qz::Variant(std::int64_t(aCaixa))},
-         {QStringLiteral("agora"), qz::Variant(agora)},
-         {QStringLiteral("func"), qz::Variant(aFunc.left(20))},
-         {QStringLiteral("esp"), qz::Variant(aEsp)},
-         {QStringLiteral("f"), qz::Variant(false)},
-         {QStringLiteral("total"), qz::Variant(aSaldo)},
-         {QStringLiteral("pev"), qz::Variant(aPagEspValor)},
-         {QStringLiteral("fcx"), qz::Variant(aTipo == ttFechamentoCaixa)}});
+    qz::db::Table &t = FDM.tTran2;
+    qz::db::ViewGuard guarda(t);
+    t.insert();
+    t.field(QStringLiteral("UID")).setGuid(qz::Guid::create());
+    t.field(QStringLiteral("Tipo")).setInt(aTipo);
+    t.field(QStringLiteral("Caixa")).setInt64(aCaixa);
+    t.field(QStringLiteral("CaixaPag")).setInt64(aCaixa);
+    t.field(QStringLiteral("DataHora")).setDateTime(agora);
+    t.field(QStringLiteral("IncluidoEm")).setDateTime(agora);
+    t.field(QStringLiteral("DataNF")).setDateTime(qz::DateTime::fromDate(agora.date()));
+    t.field(QStringLiteral("Func")).setString(aFunc.left(20));
+    t.field(QStringLiteral("PagEsp")).setInt(aEsp);
+    t.field(QStringLiteral("PagPend")).setBool(false);
+    t.field(QStringLiteral("Cancelado")).setBool(false);
+    t.field(QStringLiteral("Total")).setCurrency(aSaldo);
+    t.field(QStringLiteral("PagEspValor")).setString(aPagEspValor);
+    t.post();
 }
 
 int TdmCaixa::FechaCaixa(const QString &aFunc, std::int32_t aNumCx, Currency aSaldo) {

@@ -1,6 +1,7 @@
 #include "engine/qzDerivados.h"
 
 #include "objects/TipoTran.h"
+#include "platform/core/Decimal.h"
 #include "platform/core/Guid.h"
 #include "platform/db/Field.h"
 
@@ -105,6 +106,12 @@ Currency ValorCCTran(Dataset &Tran) {
     return v;
 }
 
+Currency CustoTMovEst(Dataset &MovEst) {
+    // Quantities are double columns; the cost meets them as a decimal.
+    return dinheiro(MovEst, QStringLiteral("CustoU"))
+        .times(qz::Decimal::fromDouble(MovEst.field(QStringLiteral("Quant")).asDouble()));
+}
+
 void DerivaTran(Dataset &Tran) {
     // Every stored transaction carries an UpdID, so that an edit is always checked against the row it read.
     if (Tran.field(QStringLiteral("UpdID")).isNull())
@@ -120,6 +127,8 @@ void DerivaTran(Dataset &Tran) {
     // Sales and returns: the sales list reads both through one key. Its order keys also hold Vq, so an
     // unset flag is stored as false, which a key range matches.
     poeBool(Tran, QStringLiteral("Vq"), Tran.field(QStringLiteral("Vq")).asBool());
+    // The repairs and reports count live rows by Cancelado = false.
+    poeBool(Tran, QStringLiteral("Cancelado"), Tran.field(QStringLiteral("Cancelado")).asBool());
     poeBool(Tran, QStringLiteral("VenDev"), tipo == ttVenda || tipo == ttDevolucao);
     const Currency valorCC = ValorCCTran(Tran);
     poeMoeda(Tran, QStringLiteral("ValorCC"), valorCC);
@@ -135,6 +144,11 @@ void DerivaMovEst(Dataset &MovEst) {
     poeMoeda(MovEst, QStringLiteral("Desconto"), desconto);
     poeMoeda(MovEst, QStringLiteral("TotLiq"), totLiq);
     poeMoeda(MovEst, QStringLiteral("TotalFinal"), totLiq + dinheiro(MovEst, QStringLiteral("tax_incluir")));
+    if (tipoTran == ttVenda) {
+        const Currency custoT = CustoTMovEst(MovEst);
+        poeMoeda(MovEst, QStringLiteral("CustoT"), custoT);
+        poeMoeda(MovEst, QStringLiteral("Lucro"), totLiq - custoT);
+    }
     poeBool(MovEst, QStringLiteral("Pend"),
             !MovEst.field(QStringLiteral("Cancelado")).asBool() && semDataDerivado(MovEst));
     // A row that set the product's cost: its type updates costs and the item was not kept from doing so.

@@ -5,7 +5,7 @@
 // Tran:   TotLiq = Total - Desconto; TotalFinal = TotLiq + Frete + OutDesp + tax_incluir;
 //         MovValor = the type records a payment split and the row is not pending;
 //         FechamentoCX = a cash-closing row (type 39); VenDev = a sale or a return (4, 18);
-//         Vq = false when unset;
+//         Vq and Cancelado = false when unset;
 //         ValorCC = the row's effect on the customer's account (above 0 the store owes the customer), 0 for a
 //         cancelled or pending row: Credito - CreditoUsado, plus Pago for a debt payment, account credit or
 //         account correction (8, 34, 37), less the open amount of a sale (4), plus Total for a return kept as
@@ -13,7 +13,7 @@
 // MovEst: Desconto = DescItem + DescRat; TotLiq = Total - Desconto; TotalFinal = TotLiq + tax_incluir;
 //         Pend = not cancelled and without a date (its transaction's payment is pending); AjustaCusto = its
 //         type updates the product's cost and the item is not marked NaoAtualizaCusto; VenDev = a sale's or a
-//         return's item.
+//         return's item; for a sale's item CustoT = CustoU x Quant and Lucro = TotLiq - CustoT.
 // ITran:  for a stock line of an item transaction (TipoItem 1, not a debt payment): Desconto = DescItem +
 //         DescRat and TotLiq = Total - Desconto. Debt-payment lines carry their own Desconto.
 #include <cstdint>
@@ -33,6 +33,7 @@ qz::Currency ValorAbertoTran(qz::db::Dataset &Tran);
 // debt.
 qz::Currency ValorAbertoITran(qz::db::Dataset &ITran);
 qz::Currency ValorCCTran(qz::db::Dataset &Tran);
+qz::Currency CustoTMovEst(qz::db::Dataset &MovEst);
 
 // Write the derived columns into the row being posted.
 void DerivaTran(qz::db::Dataset &Tran);

@@ -3,6 +3,7 @@
 // replaced in one database transaction, so a bad line leaves NCM and NFCONFIG as they were.
 #include <map>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -118,10 +119,18 @@ void TDM::AtualizaIBPT(const TProgressoEv &aProgresso) {
     if (!arq.exists()) return;
     if (!arq.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("não foi possível ler %1").arg(arq.fileName()).toStdString());
-    const std::vector<TLinhaIBPT> linhas = TTabelaIBPT::Le(arq.readAll());
+    const QByteArray conteudo = arq.readAll();
+    // The file imported last is known by its digest: a start with the same file leaves NCM as it is, and the
+    // shop's edits of its rows with it.
+    const QString marca =
+        QStringLiteral("ibpt %1 %2")
+            .arg(uf,
+                 QString::fromLatin1(QCryptographicHash::hash(conteudo, QCryptographicHash::Sha256).toHex()));
+    if (sysLog_Find(marca)) return;
+    const std::vector<TLinhaIBPT> linhas = TTabelaIBPT::Le(conteudo);
 
     qz::db::ViewGuard guarda(tNCM);
-    TTranDM tr(*this, {&tNCM, &tNFConfig});
+    TTranDM tr(*this, {&tNCM, &tNFConfig, &tSysLog});
     // The state texts of DIFAL and FCP belong to the store, not to the table: the rows replaced keep theirs.
     std::map<std::pair<QString, QString>, std::pair<QString, QString>> estados;
     tNCM.refresh();
@@ -164,5 +173,8 @@ void TDM::AtualizaIBPT(const TProgressoEv &aProgresso) {
     tNFConfig.field(QStringLiteral("DataImpIBPT"))
         .setDateTime(linhas.empty() ? qz::DateTime::today() : linhas.back().VigenciaFim);
     tNFConfig.post();
+    ExecQuery(QStringLiteral("DELETE FROM syslog WHERE Info LIKE :p"),
+              {{QStringLiteral("p"), qz::Variant(QStringLiteral("ibpt %"))}});
+    sysLog_Add(marca);
     tr.Commit();
 }

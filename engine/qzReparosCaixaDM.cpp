@@ -2,9 +2,11 @@
 // cash breaks, payables, the payment-link kind, the card acquirers of card-terminal operations and the
 // customers' codes. Each puts back the cursor views it changed.
 #include <QMap>
+#include <QSet>
 
 #include "engine/AuxiliaresDM.h"
 #include "engine/PassosReparo.h"
+#include "engine/TranDM.h"
 #include "engine/qzDerivados.h"
 #include "platform/db/TableGuards.h"
 
@@ -176,14 +178,27 @@ void TDM::Add_Especie_Vq(const TProgressoEv &) {
 }
 
 void TDM::CriaTefCredenciadora(const TProgressoEv &aProgresso) {
+    // All or nothing, and a name already there is not added again: a start stopped half-way leaves no
+    // duplicates behind it.
     ViewGuard guarda(tTefCredenciadora);
+    TTranDM tr(*this, {&tTefCredenciadora});
+    QSet<QString> presentes;
+    {
+        Query q(FDB, QStringLiteral("SELECT Nome FROM TefCredenciadora"));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            presentes.insert(q.field(0).asString().trimmed().toUpper());
+    }
     std::uint32_t n = 0;
     for (const char *nome : kCredenciadoras) {
-        tTefCredenciadora.append();
-        tTefCredenciadora.field(QStringLiteral("Nome")).setString(QString::fromLatin1(nome));
-        tTefCredenciadora.post();
+        if (!presentes.contains(QString::fromLatin1(nome))) {
+            tTefCredenciadora.append();
+            tTefCredenciadora.field(QStringLiteral("Nome")).setString(QString::fromLatin1(nome));
+            tTefCredenciadora.post();
+        }
         progresso(aProgresso, QStringLiteral("Corrige TEF"), ++n, 70);
     }
+    tr.Commit();
 }
 
 void TDM::AcertaTefCredenciadora(const TProgressoEv &aProgresso) {
@@ -196,8 +211,10 @@ void TDM::AcertaTefCredenciadora(const TProgressoEv &aProgresso) {
         progresso(aProgresso, QStringLiteral("Corrige TEF"), ++pos, total);
         if (!vaiPara(tAuxTef, q.field(0).asInt64())) continue;
         const QString nome = adquirente(q.field(1).asString().trimmed().toInt());
+        // A row that already names its acquirer keeps its record version.
+        if (nome.isEmpty() || tAuxTef.field(QStringLiteral("Adquirente")).asString() == nome) continue;
         tAuxTef.edit();
-        if (!nome.isEmpty()) tAuxTef.field(QStringLiteral("Adquirente")).setString(nome);
+        tAuxTef.field(QStringLiteral("Adquirente")).setString(nome);
         tAuxTef.post();
     }
 }

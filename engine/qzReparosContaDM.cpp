@@ -222,10 +222,12 @@ void TDM::CorrigeCreditos(const TProgressoEv &aProgresso) {
     for (const std::int64_t c : clientes) {
         progresso(aProgresso, QStringLiteral("Corrigindo Creditos do clientes"), ++pos,
                   std::uint32_t(clientes.size()));
-        Query q(FDB, QStringLiteral(
-                         "SELECT T.Tipo, T.CreditoUsado, T.Credito, T.OpDevValor, T.Total, (SELECT C.Valor "
-                         "FROM Credito C WHERE C.Tran = T.ID ORDER BY C.ID LIMIT 1) AS VC FROM Tran T WHERE "
-                         "T.Cliente = :c AND T.Cancelado = :nao ORDER BY T.DataHora, T.ID"));
+        Query q(
+            FDB,
+            QStringLiteral(
+                "SELECT T.Tipo, T.CreditoUsado, T.Credito, T.OpDevValor, T.Total, (SELECT C.Valor "
+                "FROM Credito C WHERE C.Tran = T.ID ORDER BY C.ID LIMIT 1) AS VC FROM Tran T WHERE "
+                "T.Cliente = :c AND (T.Cancelado IS NULL OR T.Cancelado = :nao) ORDER BY T.DataHora, T.ID"));
         q.setParam(QStringLiteral("c"), c);
         q.setParam(QStringLiteral("nao"), false);
         q.open();
@@ -234,13 +236,12 @@ void TDM::CorrigeCreditos(const TProgressoEv &aProgresso) {
         Currency K, U;
         for (q.first(); !q.eof(); q.next()) {
             switch (q.field(0).asInt()) {
+            // A credit change adds to or takes from the balance, as the credit request posts it.
             case 2:
-                K = q.field(5).asCurrency();
-                U = {};
+                K += q.field(5).asCurrency();
                 break;
             case 3:
-                U = q.field(5).asCurrency();
-                K = {};
+                U += q.field(5).asCurrency();
                 break;
             case 4:
                 if (q.field(1).asCurrency() > Currency()) U += q.field(1).asCurrency();
@@ -261,10 +262,11 @@ void TDM::CorrigeCreditos(const TProgressoEv &aProgresso) {
 }
 
 void TDM::CorrigeDebitoCC_DevAnt(const TProgressoEv &aProgresso) {
-    Query q(FDB,
-            QStringLiteral(
-                "SELECT T.ID, T.DebitoPago, (SELECT SUM(M.DebDev) FROM MovEst M WHERE M.Tran = T.ID) AS S "
-                "FROM Tran T WHERE T.Tipo = 18 AND T.Cancelado = :nao ORDER BY T.ID"));
+    Query q(
+        FDB,
+        QStringLiteral(
+            "SELECT T.ID, T.DebitoPago, (SELECT SUM(M.DebDev) FROM MovEst M WHERE M.Tran = T.ID) AS S "
+            "FROM Tran T WHERE T.Tipo = 18 AND (T.Cancelado IS NULL OR T.Cancelado = :nao) ORDER BY T.ID"));
     q.setParam(QStringLiteral("nao"), false);
     q.open();
     q.setFieldType(QStringLiteral("DebitoPago"), FieldType::Money);
@@ -287,12 +289,15 @@ void TDM::CorrigeDebitoCC_DevAnt(const TProgressoEv &aProgresso) {
 void TDM::CorrigeDebitoCC_SaldoMaior(const TProgressoEv &aProgresso) {
     // Corrections already posted stay in the account's history: only what is still missing is posted, so a
     // second run posts nothing.
-    Query q(FDB, QStringLiteral("SELECT C.ID, C.Nome, (SELECT SUM(COALESCE(T.Credito, 0) - "
-                                "COALESCE(T.CreditoUsado, 0)) FROM Tran T "
-                                "WHERE T.Cliente = C.ID AND T.Cancelado = :nao AND T.Tipo <> 37) AS S, "
-                                "(SELECT SUM(T.Pago) FROM Tran "
-                                "T WHERE T.Cliente = C.ID AND T.Cancelado = :nao AND T.Tipo = 37) AS E FROM "
-                                "Cliente C ORDER BY C.ID"));
+    Query q(
+        FDB,
+        QStringLiteral(
+            "SELECT C.ID, C.Nome, (SELECT SUM(COALESCE(T.Credito, 0) - "
+            "COALESCE(T.CreditoUsado, 0)) FROM Tran T "
+            "WHERE T.Cliente = C.ID AND (T.Cancelado IS NULL OR T.Cancelado = :nao) AND T.Tipo <> 37) AS S, "
+            "(SELECT SUM(T.Pago) FROM Tran T WHERE T.Cliente = C.ID AND (T.Cancelado IS "
+            "NULL OR T.Cancelado = :nao) AND T.Tipo = 37) AS E FROM "
+            "Cliente C ORDER BY C.ID"));
     q.setParam(QStringLiteral("nao"), false);
     q.open();
     q.setFieldType(QStringLiteral("S"), FieldType::Money);

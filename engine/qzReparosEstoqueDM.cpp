@@ -4,8 +4,10 @@
 #include <QHash>
 
 #include "engine/AuxiliaresDM.h"
+#include "engine/LojaDesteMotor.h"
 #include "engine/PassosReparo.h"
 #include "engine/TranDM.h"
+#include "engine/qzDerivados.h"
 #include "objects/TipoTran.h"
 #include "objects/qzBaseDocumentos.h"
 #include "objects/qzItemMovEst.h"
@@ -77,6 +79,11 @@ void TDM::AjustaCalcTaxaDeRevenda(const TProgressoEv &aProgresso) {
 }
 
 void TDM::CorrigeCusto(const TProgressoEv &aProgresso) {
+    // A conversion of costs kept by older engines: this engine posts the cost with each movement.
+    if (LojaDesteMotor(FDB)) {
+        LogDebug(QStringLiteral("CorrigeCusto: loja deste motor, nada a converter"));
+        return;
+    }
     const auto prods = produtos(FDB);
     {
         ViewGuard guarda(tProdutoAux);
@@ -144,10 +151,14 @@ void TDM::CorrigeCustoT(const TProgressoEv &aProgresso) {
                   std::uint32_t(linhas.size()));
         porRegistro(*this, tAuxME, QStringLiteral("CorrigeCustoT"), [&] {
             if (!vaiPara(tAuxME, id)) return;
-            // Quantities are double columns; the cost meets them as a decimal.
-            const double quant = tAuxME.field(QStringLiteral("Quant")).asDouble();
-            const Currency custoT =
-                tAuxME.field(QStringLiteral("CustoU")).asCurrency().times(qz::Decimal::fromDouble(quant));
+            const Currency custoT = CustoTMovEst(tAuxME);
+            // A row that already holds them keeps its record version.
+            if (!tAuxME.field(QStringLiteral("CustoT")).isNull() &&
+                tAuxME.field(QStringLiteral("CustoT")).asCurrency() == custoT &&
+                !tAuxME.field(QStringLiteral("Lucro")).isNull() &&
+                tAuxME.field(QStringLiteral("Lucro")).asCurrency() ==
+                    tAuxME.field(QStringLiteral("TotLiq")).asCurrency() - custoT)
+                return;
             tAuxME.edit();
             tAuxME.field(QStringLiteral("CustoT")).setCurrency(custoT);
             tAuxME.field(QStringLiteral("Lucro"))
@@ -177,6 +188,12 @@ void TDM::CorrigeEstoqueNFeCupom(const TProgressoEv &aProgresso) {
 }
 
 void TDM::NovaLogicaPendentes() {
+    // A conversion for stores of older engines; this engine already keeps pending stock, which a second pass
+    // would count twice.
+    if (LojaDesteMotor(FDB)) {
+        LogDebug(QStringLiteral("NovaLogicaPendentes: loja deste motor, nada a converter"));
+        return;
+    }
     const auto trans = ids(FDB, QStringLiteral("SELECT ID FROM Tran WHERE PagPend = :sim ORDER BY ID"),
                            {{QStringLiteral("sim"), kSim}});
     ViewGuard gt(tAuxTran), gi(tAuxITran), gm(tAuxME), gp(tProdutoAux);

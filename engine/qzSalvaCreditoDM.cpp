@@ -47,6 +47,7 @@ std::int32_t TDM::SalvaCredito(TqzSalvaCredito &aCred) {
     tTran.field(QStringLiteral("Func")).setString(aCred.Func);
     tTran.field(QStringLiteral("CaixaPag")).setInt64(aCred.Caixa);
     tTran.field(QStringLiteral("PagPend")).setBool(false);
+    tTran.field(QStringLiteral("Cancelado")).setBool(false);
     tTran.field(QStringLiteral("Obs")).setString(aCred.Obs);
     tTran.post();
     const std::int64_t tranID = tTran.field(QStringLiteral("ID")).asInt64();
@@ -80,6 +81,7 @@ std::int32_t TDM::SalvaCredito(TqzSalvaCredito &aCred) {
     tITran.field(QStringLiteral("Cliente")).setInt64(aCred.Cliente);
     tITran.field(QStringLiteral("CaixaPag")).setInt64(aCred.Caixa);
     tITran.field(QStringLiteral("PagPend")).setBool(false);
+    tITran.field(QStringLiteral("Cancelado")).setBool(false);
     tITran.field(QStringLiteral("TipoItem")).setInt(2);
     tITran.field(QStringLiteral("ItemID")).setInt64(creditoID);
     tITran.field(QStringLiteral("ItemPos")).setInt(1);

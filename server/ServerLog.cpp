@@ -1,5 +1,7 @@
 #include "server/ServerLog.h"
 
+#include <csignal>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -8,7 +10,8 @@
 
 namespace qz::server {
 
-ServerLog::ServerLog(const QString &logsDir, bool toStderr) : m_stderr(toStderr) {
+ServerLog::ServerLog(const QString &logsDir, bool toStderr)
+    : m_stderr(toStderr), m_killAfter(qEnvironmentVariable("QZ_TEST_KILL_AFTER_LOG")) {
     if (logsDir.isEmpty()) return;
     QDir().mkpath(logsDir);
     m_path = logsDir + QDir::separator() + QStringLiteral("qelserv.log");
@@ -30,6 +33,10 @@ void ServerLog::write(const QString &text) {
                 std::fflush(m_file.get());
             }
             if (m_stderr) std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+            if (!m_killAfter.isEmpty() && text.contains(m_killAfter)) {
+                std::fflush(stderr);
+                ::raise(SIGKILL);
+            }
         }
         if (DebugLigado()) WriteDebugLog(text);
     } catch (...) {

@@ -62,7 +62,8 @@ private:
 
 } // namespace
 
-bool runMaintenanceSteps(TDM &dm, const std::vector<MaintenanceStep> &steps, bool newStore, ServerLog &log) {
+bool runMaintenanceSteps(TDM &dm, const std::vector<MaintenanceStep> &steps, bool storeOfThisEngine,
+                         ServerLog &log) {
     GlobalDM global(dm);
     ProgressLog progresso(log);
     WindowScope janela(&progresso);
@@ -75,6 +76,7 @@ bool runMaintenanceSteps(TDM &dm, const std::vector<MaintenanceStep> &steps, boo
     log.write(QStringLiteral("Manutenção do banco: versão %1 do banco, %2 do programa")
                   .arg(ctx.lastVer)
                   .arg(ctx.currentVer));
+    const bool semVersao = !dm.sysLog_Find(QStringLiteral("lastver"));
     bool tudoOk = true;
     for (const MaintenanceStep &s : steps) {
         ctx.marker = s.marker;
@@ -86,12 +88,14 @@ bool runMaintenanceSteps(TDM &dm, const std::vector<MaintenanceStep> &steps, boo
             roda = true;
             break;
         case StepFamily::EveryRelease:
-            roda = newStore || ctx.lastVer < ctx.currentVer;
+            // A store not yet brought up to date has no "lastver": a new one, also when its first start
+            // was stopped half-way.
+            roda = semVersao || ctx.lastVer < ctx.currentVer;
             break;
         case StepFamily::Seed:
         case StepFamily::Repair:
             if (dm.sysLog_Find(s.marker)) continue;
-            if (newStore && s.family == StepFamily::Repair) {
+            if (storeOfThisEngine && s.family == StepFamily::Repair) {
                 dm.sysLog_Add(s.marker);
                 continue;
             }

@@ -13,7 +13,9 @@ namespace qz::server {
 
 class ServerLog;
 
-// False when a step failed (the others still ran).
-bool runMaintenanceSteps(TDM &dm, const std::vector<MaintenanceStep> &steps, bool newStore, ServerLog &log);
+// storeOfThisEngine (LojaDesteMotor.h): the repair steps, written for the damage of older engines, are only
+// marked. False when a step failed (the others still ran).
+bool runMaintenanceSteps(TDM &dm, const std::vector<MaintenanceStep> &steps, bool storeOfThisEngine,
+                         ServerLog &log);
 
 } // namespace qz::server

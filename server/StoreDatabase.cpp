@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "engine/ModelosEntregues.h"
+#include "engine/LojaDesteMotor.h"
 #include "engine/StoreIdentity.h"
 #include "engine/TransferOutbox.h"
 #include "engine/qzDMServ.h"
@@ -12,6 +12,7 @@
 #include "platform/core/SettingsFile.h"
 #include "platform/db/ConnectionInfo.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 #include "server/ServerLog.h"
 #include "server/ServerOptions.h"
 #include "server/StepDriver.h"
@@ -57,7 +58,15 @@ void refuseNewStoreElsewhere(db::Database &db, const ServerOptions &options) {
 }
 
 void prepareStoreDatabase(db::Database &db, ServerLog &log, const QString &dataFolder) {
-    const db::SchemaSync::Report report = upgradeStoreDatabase(db);
+    db::SchemaSync::Report report;
+    {
+        // A new store is known as this engine's by the transaction that creates its tables, so that a start
+        // stopped right after still finds it one at the next start.
+        db::TransactionGuard criacao(db, {});
+        report = upgradeStoreDatabase(db);
+        if (report.tables.contains(QStringLiteral("Usuario"), Qt::CaseInsensitive)) MarcaLojaCriada(db);
+        criacao.commit();
+    }
     // Columns and indexes of the tables just created go without saying.
     const auto onOlderTables = [&](const QStringList &items) {
         QStringList out;
@@ -72,24 +81,12 @@ void prepareStoreDatabase(db::Database &db, ServerLog &log, const QString &dataF
         log.write(QStringLiteral("Banco de dados: colunas acrescentadas: %1").arg(c));
     if (const QString i = onOlderTables(report.indexes); !i.isEmpty())
         log.write(QStringLiteral("Banco de dados: índices criados: %1").arg(i));
-    seedStore(db, report.tables, log);
-    if (!dataFolder.isEmpty() && report.tables.contains(QStringLiteral("Doc"), Qt::CaseInsensitive)) {
-        // The merge step below takes the delivered templates into the new store's Doc.
-        try {
-            QDir().mkpath(dataFolder);
-            if (GravaModelosEntregues(QDir(dataFolder).filePath(QStringLiteral("newDoc.db"))))
-                log.write(QStringLiteral("Loja nova: modelos de impressão entregues"));
-        } catch (const std::exception &e) {
-            log.write(QStringLiteral("Loja nova: modelos de impressão não entregues: ") +
-                      QString::fromUtf8(e.what()));
-        }
-    }
+    seedStore(db, log, dataFolder);
     {
         TDM dm(db);
         dm.FPastaDados = dataFolder;
         dm.Open(false);
-        runMaintenanceSteps(dm, maintenanceSteps(),
-                            report.tables.contains(QStringLiteral("Usuario"), Qt::CaseInsensitive), log);
+        runMaintenanceSteps(dm, maintenanceSteps(), LojaDesteMotor(db), log);
     }
     log.write(QStringLiteral("Banco de dados: loja %1").arg(GaranteIdentidadeLoja(db)));
     // Transfer files of transfers stored before a stop that came before their file was written.

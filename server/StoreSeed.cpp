@@ -1,41 +1,97 @@
 #include "server/StoreSeed.h"
 
+#include <functional>
+
+#include <QDir>
+
+#include "engine/LojaDesteMotor.h"
+#include "engine/ModelosEntregues.h"
+#include "engine/TranDM.h"
 #include "engine/qzDMServ.h"
 #include "objects/qzConfig.h"
 #include "objects/qzEspecie.h"
 #include "objects/qzUsuario.h"
+#include "platform/db/Query.h"
 #include "server/ServerLog.h"
 
 namespace qz::server {
 
 namespace {
-bool criada(const QStringList &tabelas, const char *nome) {
-    return tabelas.contains(QString::fromLatin1(nome), Qt::CaseInsensitive);
+
+bool vazio(db::Database &db, const QString &sql) {
+    db::Query q(db, sql);
+    q.open();
+    return q.field(0).asInt64() == 0;
 }
+
+// One seed: written, when it is missing, in the same transaction as its marker. The log line goes out
+// after the commit.
+void semente(TDM &dm, const QString &marca, const std::function<bool()> &grava, ServerLog &log,
+             const QString &linha) {
+    if (dm.sysLog_Find(marca)) return;
+    bool gravou = false;
+    {
+        TTranDM tr(dm, {&dm.tSysLog});
+        gravou = grava();
+        dm.sysLog_Add(marca);
+        tr.Commit();
+    }
+    if (gravou) log.write(linha);
+}
+
 } // namespace
 
-void seedStore(db::Database &db, const QStringList &createdTables, ServerLog &log) {
+void seedStore(db::Database &db, ServerLog &log, const QString &dataFolder) {
+    if (!LojaCriadaPeloMotor(db)) return;
     TDM dm(db);
     dm.Open(false);
-    if (criada(createdTables, "Usuario")) {
-        TqzUsuario admin;
-        admin.SetUsername(QStringLiteral("admin"));
-        admin.SetAdmin(true);
-        dm.SalvaUsuario(admin);
-        log.write(QStringLiteral("Loja nova: usuário \"admin\" criado, sem senha"));
-    }
-    if (criada(createdTables, "Especie")) {
-        TqzEspecie dinheiro;
-        dinheiro.SetID(1);
-        dinheiro.SetTipo(tpEspDinheiro);
-        dinheiro.SetNome(QStringLiteral("Dinheiro"));
-        dm.SalvaEspecie(dinheiro);
-        log.write(QStringLiteral("Loja nova: meio de pagamento 1 \"Dinheiro\" criado"));
-    }
-    if (criada(createdTables, "Config")) {
-        TqzConfig config;
-        dm.SalvaConfig(config);
-        log.write(QStringLiteral("Loja nova: configuração padrão gravada"));
+    semente(
+        dm, QStringLiteral("semente admin"),
+        [&] {
+            if (!vazio(db, QStringLiteral("SELECT COUNT(*) FROM Usuario"))) return false;
+            TqzUsuario admin;
+            admin.SetUsername(QStringLiteral("admin"));
+            admin.SetAdmin(true);
+            dm.SalvaUsuario(admin);
+            return true;
+        },
+        log, QStringLiteral("Loja nova: usuário \"admin\" criado, sem senha"));
+    semente(
+        dm, QStringLiteral("semente Dinheiro"),
+        [&] {
+            if (!vazio(db, QStringLiteral("SELECT COUNT(*) FROM Especie WHERE ID = 1"))) return false;
+            TqzEspecie dinheiro;
+            dinheiro.SetID(1);
+            dinheiro.SetTipo(tpEspDinheiro);
+            dinheiro.SetNome(QStringLiteral("Dinheiro"));
+            dm.SalvaEspecie(dinheiro);
+            return true;
+        },
+        log, QStringLiteral("Loja nova: meio de pagamento 1 \"Dinheiro\" criado"));
+    semente(
+        dm, QStringLiteral("semente Config"),
+        [&] {
+            if (!vazio(db, QStringLiteral("SELECT COUNT(*) FROM Config"))) return false;
+            TqzConfig config;
+            dm.SalvaConfig(config);
+            return true;
+        },
+        log, QStringLiteral("Loja nova: configuração padrão gravada"));
+    if (dataFolder.isEmpty()) return;
+    // The merge step of every start (ImportNewDoc) takes the file into Doc; the file is written whole or
+    // not at all.
+    try {
+        semente(
+            dm, QStringLiteral("semente modelos"),
+            [&] {
+                QDir().mkpath(dataFolder);
+                GravaModelosEntregues(QDir(dataFolder).filePath(QStringLiteral("newDoc.db")));
+                return true;
+            },
+            log, QStringLiteral("Loja nova: modelos de impressão entregues"));
+    } catch (const std::exception &e) {
+        log.write(QStringLiteral("Loja nova: modelos de impressão não entregues: ") +
+                  QString::fromUtf8(e.what()));
     }
 }
 

@@ -169,4 +169,22 @@ TEST_P(AtualizaIBPT, ABadLineOrStateChangesNothing) {
         << "a state that is none of the 27 names no file";
 }
 
+TEST_P(AtualizaIBPT, TheSameFileAgainChangesNothingAndAChangedOneIsImported) {
+    arquivo(kCabecalho + "1234567;;0;Arroz;4,2312;13,45;18;0;01/01/2024;30/06/2024;ab12;24.1.a\r\n");
+    dm->AtualizaIBPT();
+    // The shop edits a row of the table it imported.
+    db->execute(QStringLiteral("UPDATE NCM SET Descricao = 'ARROZ DA CASA', ImpostoEst = 17.5"));
+    const QString editado = dumpTables(*db, {QStringLiteral("NCM"), QStringLiteral("NFCONFIG")});
+    for (int inicio = 0; inicio < 2; ++inicio)
+        dm->AtualizaIBPT();
+    EXPECT_EQ(dumpTables(*db, {QStringLiteral("NCM"), QStringLiteral("NFCONFIG")}), editado);
+
+    arquivo(kCabecalho + "1234567;;0;Arroz;4,2312;13,45;19;0;01/01/2024;31/12/2024;ab12;24.2.a\r\n");
+    dm->AtualizaIBPT();
+    EXPECT_EQ(ncm("01234567", "Descricao"), "ARROZ") << "a new file replaces the table";
+    EXPECT_DOUBLE_EQ(real(QStringLiteral("SELECT ImpostoEst FROM NCM WHERE NCM = '01234567'")), 19);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM syslog WHERE Info LIKE 'ibpt %'")), "1")
+        << "only the last import is remembered";
+}
+
 QZ_DB_BACKENDS(AtualizaIBPT);

@@ -69,7 +69,8 @@ TEST_P(PostingServer, SalesAndTheCancelOfOneStoreTheirRowsAndBalancesAndReachEve
     EXPECT_EQ(tranCol(s1, "NomeCliente"), QStringLiteral("Ana"));
     EXPECT_EQ(tranCol(s1, "PagEspValor"),
               QStringLiteral("1={saldoant: 5.00000000000000E+0001},{valor: 1.60000000000000E+0001}\r\n"
-                             "3={saldoant: 0.00000000000000E+0000},{valor: 2.00000000000000E+0001}\r\n"));
+                             "3={saldoant: 0.00000000000000E+0000},{valor: 2.00000000000000E+0001}\r\n"
+                             "2={saldoant: 0.00000000000000E+0000},{valor: 0.00000000000000E+0000}\r\n"));
     const auto mov = [&](int item, const char *col) {
         return moeda(
             QStringLiteral("SELECT %1 FROM MovEst WHERE Tran = :t AND Item = :i").arg(QLatin1String(col)),
@@ -111,7 +112,8 @@ TEST_P(PostingServer, SalesAndTheCancelOfOneStoreTheirRowsAndBalancesAndReachEve
     const std::int64_t id2 = idDe(s2.UID());
     EXPECT_EQ(tranCol(id2, "PagEspValor"),
               QStringLiteral("3={saldoant: 2.00000000000000E+0001},{valor: 5.00000000000000E+0000}\r\n"
-                             "1={saldoant: 6.60000000000000E+0001},{valor: 0.00000000000000E+0000}\r\n"));
+                             "1={saldoant: 6.60000000000000E+0001},{valor: 0.00000000000000E+0000}\r\n"
+                             "2={saldoant: 0.00000000000000E+0000},{valor: 0.00000000000000E+0000}\r\n"));
     EXPECT_DOUBLE_EQ(estoque(p10), 14);
     EXPECT_EQ(moeda(QStringLiteral("SELECT ValorReceber FROM Recebiveis WHERE Tran = :u"),
                     {{"u", Variant(s2.UID())}}),
@@ -125,7 +127,8 @@ TEST_P(PostingServer, SalesAndTheCancelOfOneStoreTheirRowsAndBalancesAndReachEve
     EXPECT_EQ(tranCol(s1, "MotivoCanc"), QStringLiteral("teste"));
     EXPECT_EQ(tranCol(id2, "PagEspValor"),
               QStringLiteral("3={saldoant: 0.00000000000000E+0000},{valor: 5.00000000000000E+0000}\r\n"
-                             "1={saldoant: 5.00000000000000E+0001},{valor: 0.00000000000000E+0000}\r\n"));
+                             "1={saldoant: 5.00000000000000E+0001},{valor: 0.00000000000000E+0000}\r\n"
+                             "2={saldoant: 0.00000000000000E+0000},{valor: 0.00000000000000E+0000}\r\n"));
     EXPECT_DOUBLE_EQ(estoque(p10), 18);
     EXPECT_DOUBLE_EQ(estoque(p11), 5);
     EXPECT_DOUBLE_EQ(cli("FidPontos"), 3);
@@ -186,7 +189,9 @@ TEST_P(PostingServer, ADebtPaymentClearsTheDebtsAndMustBeCancelledBeforeTheSaleI
     EXPECT_EQ(tranCol(idD1, "Tipo"), QStringLiteral("8"));
     EXPECT_EQ(tranCol(idD1, "Func"), QStringLiteral("admin")) << "an empty author is the session's user";
     EXPECT_EQ(tranCol(idD1, "PagEspValor"),
-              QStringLiteral("1={saldoant: 9.00000000000000E+0001},{valor: 6.50000000000000E+0001}\r\n"));
+              QStringLiteral("1={saldoant: 9.00000000000000E+0001},{valor: 6.50000000000000E+0001}\r\n"
+                             "2={saldoant: 0.00000000000000E+0000},{valor: 0.00000000000000E+0000}\r\n"
+                             "3={saldoant: 0.00000000000000E+0000},{valor: 0.00000000000000E+0000}\r\n"));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Debito")), QStringLiteral("0"));
     EXPECT_EQ(moeda(QStringLiteral("SELECT PagoPost FROM MovEst WHERE ID = :id"), {{"id", Variant(m4)}}),
               din("55"));
@@ -249,7 +254,9 @@ TEST_P(PostingServer, APendingOrderStaysOutOfTheSessionUntilItIsPaid) {
     EXPECT_EQ(tranCol(id, "Caixa"), QString::number(caixa));
     EXPECT_EQ(tranCol(id, "CaixaPag"), QString::number(caixa));
     EXPECT_EQ(tranCol(id, "PagEspValor"),
-              QStringLiteral("1={saldoant: 5.00000000000000E+0001},{valor: 1.00000000000000E+0001}\r\n"));
+              QStringLiteral("1={saldoant: 5.00000000000000E+0001},{valor: 1.00000000000000E+0001}\r\n"
+                             "2={saldoant: 0.00000000000000E+0000},{valor: 0.00000000000000E+0000}\r\n"
+                             "3={saldoant: 0.00000000000000E+0000},{valor: 0.00000000000000E+0000}\r\n"));
     EXPECT_DOUBLE_EQ(
         real(QStringLiteral("SELECT EstoqueAnt FROM MovEst WHERE ID = :m"), {{"m", Variant(im.imID)}}), 20);
     EXPECT_DOUBLE_EQ(estoque(p10), 16);
@@ -313,7 +320,9 @@ TEST_P(PostingServer, CashEntriesMoveTheCashKindOnly) {
     };
     const std::int64_t idSaida = lanca(10);
     EXPECT_EQ(tranCol(idSaida, "PagEspValor"),
-              QStringLiteral("1={saldoant: 5.00000000000000E+0001},{valor:-2.00000000000000E+0001}\r\n"));
+              QStringLiteral("1={saldoant: 5.00000000000000E+0001},{valor:-2.00000000000000E+0001}\r\n"
+                             "2={saldoant: 0.00000000000000E+0000},{valor: 0.00000000000000E+0000}\r\n"
+                             "3={saldoant: 0.00000000000000E+0000},{valor: 0.00000000000000E+0000}\r\n"));
     EXPECT_EQ(
         moeda(QStringLiteral("SELECT Valor FROM PagEspecies WHERE Tran = :t AND Especie = 1 AND Tipo = 0"),
               {{"t", Variant(idSaida)}}),
@@ -324,7 +333,9 @@ TEST_P(PostingServer, CashEntriesMoveTheCashKindOnly) {
 
     const std::int64_t idEntrada = lanca(9);
     EXPECT_EQ(tranCol(idEntrada, "PagEspValor"),
-              QStringLiteral("1={saldoant: 3.00000000000000E+0001},{valor: 2.00000000000000E+0001}\r\n"));
+              QStringLiteral("1={saldoant: 3.00000000000000E+0001},{valor: 2.00000000000000E+0001}\r\n"
+                             "2={saldoant: 0.00000000000000E+0000},{valor: 0.00000000000000E+0000}\r\n"
+                             "3={saldoant: 0.00000000000000E+0000},{valor: 0.00000000000000E+0000}\r\n"));
 }
 
 // The smaller requests reach their handlers and post as the session's user, not as the name a record carries.

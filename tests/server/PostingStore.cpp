@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/qzDMServ.h"
+#include "objects/TipoTran.h"
 #include "objects/qzItemMovEst.h"
 #include "objects/qzSaldoEsp.h"
 #include "platform/core/DateTime.h"
@@ -146,8 +147,9 @@ QString verificaCadeiaCaixa(db::Database &db, std::int64_t caixa, std::map<int, 
     }
     db::Query q =
         consulta(db,
-                 QStringLiteral("SELECT ID, PagEspValor FROM Tran WHERE Caixa = :cx AND MovValor = :sim "
-                                "AND (PagPend IS NULL OR PagPend = :nao) AND "
+                 QStringLiteral("SELECT ID, PagEspValor, Tipo, PagEsp, Total FROM Tran WHERE Caixa = :cx AND "
+                                "MovValor = :sim AND (PagPend IS NULL OR PagPend = :nao) AND "
+                                "(FechamentoCX IS NULL OR FechamentoCX = :nao) AND "
                                 "(Cancelado IS NULL OR Cancelado = :nao) ORDER BY DataHora, ID"),
                  {{QStringLiteral("cx"), Variant(caixa)},
                   {QStringLiteral("sim"), Variant(true)},
@@ -155,6 +157,9 @@ QString verificaCadeiaCaixa(db::Database &db, std::int64_t caixa, std::map<int, 
     std::map<int, Currency> saldo;
     for (q.first(); !q.eof(); q.next()) {
         const std::int64_t id = q.field(0).asInt64();
+        // The opening row brings the drawer's balance in on the cash kind, with no payment line.
+        if (q.field(2).asInt() == ttAberturaCaixa)
+            linhas[id][int(q.field(3).asInt64())] = q.field(4).asCurrency();
         TListEsp l;
         l.SetAsString(q.field(1).asString());
         for (const auto &[especie, antes] : saldo)

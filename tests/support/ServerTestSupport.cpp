@@ -65,11 +65,11 @@ QelservProcess::~QelservProcess() {
     QLocalServer::removeServer(m_localName);
 }
 
-bool QelservProcess::start(const QStringList &extraArgs) {
+bool QelservProcess::start(const QStringList &extraArgs, int attempts) {
     // The port was free when it was picked, but another test may take it before the server listens. Only this
     // server's own log tells that the answer on the port is its own; one that could not listen gets a new
     // port.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         if (attempt > 0) m_port = freeLoopbackPort();
         const qsizetype logged = logText().size();
         const auto listening = [&] { return logText().mid(logged).contains(QStringLiteral("Escutando")); };

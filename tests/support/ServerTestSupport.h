@@ -30,8 +30,9 @@ public:
     // Port 0 picks a free one.
     explicit QelservProcess(quint16 port = 0);
     ~QelservProcess(); // kills it if still running
-    // Starts it and waits until it answers on TCP.
-    bool start(const QStringList &extraArgs = {});
+    // Starts it and waits until it answers on TCP. A start that ends before it listens is tried again on
+    // another port, up to `attempts` times.
+    bool start(const QStringList &extraArgs = {}, int attempts = 3);
     // The program file started from now on; the build's own by default.
     void setProgram(const QString &path) { m_program = path; }
     quint16 port() const { return m_port; }

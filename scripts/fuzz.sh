@@ -6,6 +6,7 @@
 #   scripts/fuzz.sh --merge          fold the work corpus, minimised, into the saved one (tests/fuzz/corpus)
 #   QZ_FUZZ_TARGET=report_template   fuzz the report template reader instead of the stream readers
 #   QZ_FUZZ_TARGET=word_keys         fuzz the word keys of a text (the word index)
+#   QZ_FUZZ_TARGET=movest            fuzz the posting request a terminal sends (a sale with its items and payments)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -37,5 +38,8 @@ if [[ "${1:-}" == "--merge" ]]; then
 fi
 
 seconds=${1:-600}
-exec "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+# A sale with a few items and payments is longer than the other readers' inputs.
+max_len=4096
+[[ "$target" == movest ]] && max_len=16384
+exec "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
     -artifact_prefix="$build_dir/crashes/" -print_final_stats=1 "$work" "$saved"

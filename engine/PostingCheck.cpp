@@ -42,12 +42,18 @@ struct Largura {
     int max;
 };
 const Largura larguras[] = {
-    {"Vendedor", &TqzMovEst::Vendedor, 20},     {"RecebidoPor", &TqzMovEst::RecebidoPor, 20},
-    {"PagFunc", &TqzMovEst::PagFunc, 20},       {"NomeCliente", &TqzMovEst::NomeCliente, 50},
-    {"TranspEsp", &TqzMovEst::TranspEsp, 30},   {"TranspMarca", &TqzMovEst::TranspMarca, 30},
-    {"QelVersion", &TqzMovEst::QelVersion, 5},  {"TipoVq", &TqzMovEst::TipoVq, 10},
-    {"Obs", &TqzMovEst::Obs, PostingCheck::MaxMemo}, {"Extra", &TqzMovEst::Extra, PostingCheck::MaxMemo},
-    {"Descr", &TqzMovEst::Descr, PostingCheck::MaxMemo}, {"XMLCompra", &TqzMovEst::XMLCompra, PostingCheck::MaxXml},
+    {"Vendedor", &TqzMovEst::Vendedor, 20},
+    {"RecebidoPor", &TqzMovEst::RecebidoPor, 20},
+    {"PagFunc", &TqzMovEst::PagFunc, 20},
+    {"NomeCliente", &TqzMovEst::NomeCliente, 50},
+    {"TranspEsp", &TqzMovEst::TranspEsp, 30},
+    {"TranspMarca", &TqzMovEst::TranspMarca, 30},
+    {"QelVersion", &TqzMovEst::QelVersion, 5},
+    {"TipoVq", &TqzMovEst::TipoVq, 10},
+    {"Obs", &TqzMovEst::Obs, PostingCheck::MaxMemo},
+    {"Extra", &TqzMovEst::Extra, PostingCheck::MaxMemo},
+    {"Descr", &TqzMovEst::Descr, PostingCheck::MaxMemo},
+    {"XMLCompra", &TqzMovEst::XMLCompra, PostingCheck::MaxXml},
 };
 
 // The items the post writes: every item of a new transaction, the included and changed ones of an edit.
@@ -70,7 +76,8 @@ QString vendaIncoerente(const TqzMovEst &me) {
     if (me.Operacao() != opTranNova && me.Itens().Count() == 0) return {};
     const Currency itens = me.Itens().calcTotalBruto();
     if ((me.TotalBruto() - itens).abs() >= centavo)
-        return QStringLiteral("Total %1 difere dos itens %2").arg(me.TotalBruto().toString(), itens.toString());
+        return QStringLiteral("Total %1 difere dos itens %2")
+            .arg(me.TotalBruto().toString(), itens.toString());
     return {};
 }
 
@@ -121,7 +128,8 @@ CheckResult PostingCheck::shape(const TqzMovEst &me) const {
         if (v < Currency()) return invalido(QStringLiteral("valor negativo"));
     for (const Largura &l : larguras)
         if ((me.*l.ler)().size() > l.max)
-            return invalido(QStringLiteral("%1 acima de %2 caracteres").arg(QLatin1String(l.nome)).arg(l.max));
+            return invalido(
+                QStringLiteral("%1 acima de %2 caracteres").arg(QLatin1String(l.nome)).arg(l.max));
     if (QString msg = vendaIncoerente(me); !msg.isEmpty()) return invalido(msg);
     for (int i = 0; i < me.PagEsp().Count(); ++i) {
         const TqzPagEspecie &pe = *me.PagEsp().GetItem(i);
@@ -158,7 +166,7 @@ CheckResult PostingCheck::references(const TqzMovEst &me) const {
 }
 
 PostingCheck::Stored PostingCheck::stored(std::int32_t id) const {
-    db::Query q(m_db, QStringLiteral("SELECT Tipo, Cliente, PagPend, Cancelado, DataHora, Func, Vendedor, "
+    db::Query q(m_db, QStringLiteral("SELECT Tipo, Cliente, PagPend, Cancelado, Func, Vendedor, "
                                      "TotalFinal - Pago - CreditoUsado FROM Tran WHERE ID = :id"));
     q.setParam(QStringLiteral("id"), Variant(std::int64_t(id)));
     q.open();
@@ -169,10 +177,9 @@ PostingCheck::Stored PostingCheck::stored(std::int32_t id) const {
     st.cliente = std::int32_t(q.field(1).asInt64());
     st.pagPend = q.field(2).asBool();
     st.cancelado = q.field(3).asBool();
-    st.dataHora = q.field(4).isNull() ? DateTime() : q.field(4).asDateTime();
-    st.func = q.field(5).asString();
-    st.vendedor = q.field(6).asString();
-    const Currency aberto = q.field(7).asCurrency();
+    st.func = q.field(4).asString();
+    st.vendedor = q.field(5).asString();
+    const Currency aberto = q.field(6).asCurrency();
     if (!st.cancelado && !st.pagPend && aberto > Currency()) st.aberto = aberto;
     return st;
 }
@@ -183,6 +190,9 @@ CheckResult PostingCheck::identity(TqzMovEst &me, const Stored &st) const {
     const QString eu = m_user.Username();
     const bool trocaVendedor = has(drAlterarVendedor);
     if (me.Operacao() == opTranNova) {
+        // A sale without a salesperson is the author's; a terminal that names another author names the
+        // salesperson, which is then held to right 74 like any other choice of one.
+        if (me.Tipo() == ttVenda && me.Vendedor().isEmpty()) me.SetVendedor(me.Func());
         me.SetFunc(eu);
         const QString v = me.Vendedor();
         const bool escolhaLivre = me.Tipo() == ttVenda && ConfigGlobal().ExigirVendedor;
@@ -191,12 +201,12 @@ CheckResult PostingCheck::identity(TqzMovEst &me, const Stored &st) const {
         return {};
     }
     if (me.Tipo() != st.tipo)
-        return invalido(QStringLiteral("tipo %1 da transação guardada mudaria para %2").arg(st.tipo).arg(me.Tipo()));
+        return invalido(
+            QStringLiteral("tipo %1 da transação guardada mudaria para %2").arg(st.tipo).arg(me.Tipo()));
     me.SetFunc(st.func);
-    if (!st.vendedor.isEmpty() && me.Vendedor().compare(st.vendedor, Qt::CaseInsensitive) != 0 && !trocaVendedor)
+    if (!st.vendedor.isEmpty() && me.Vendedor().compare(st.vendedor, Qt::CaseInsensitive) != 0 &&
+        !trocaVendedor)
         return semDireito(QStringLiteral("vendedor alterado sem o direito %1").arg(drAlterarVendedor));
-    // A stored transaction keeps its moment; an order gets its own when it is paid.
-    if (!st.pagPend) me.SetDataHora(st.dataHora);
     return {};
 }
 
@@ -209,7 +219,8 @@ CheckResult PostingCheck::discount(const TqzMovEst &me) const {
         algum = escrito(me, im) && (im.imDescItem > Currency() || im.imDescPerc > 0);
     }
     if (!algum) return {};
-    if (!has(drDarDescontos)) return semDireito(QStringLiteral("desconto sem o direito %1").arg(drDarDescontos));
+    if (!has(drDarDescontos))
+        return semDireito(QStringLiteral("desconto sem o direito %1").arg(drDarDescontos));
     const double perc = me.CalcPercDescTot();
     if (!std::isfinite(perc) || !m_user.LimiteDescOk(perc))
         return semDireito(QStringLiteral("desconto de %1% acima do limite").arg(perc));
@@ -227,15 +238,17 @@ CheckResult PostingCheck::prices(const TqzMovEst &me) const {
         const TqzItemMovEst &im = *me.Itens().GetItem(i);
         // A kit's components take their shares of the kit's price.
         if (!escrito(me, im) || im.imComboFilho) continue;
-        db::Query p(m_db,
-                    QStringLiteral("SELECT Preco, Preco_Alt, Promocional, PrecoPromo FROM Produto WHERE ID = :id"));
+        db::Query p(
+            m_db,
+            QStringLiteral("SELECT Preco, Preco_Alt, Promocional, PrecoPromo FROM Produto WHERE ID = :id"));
         p.setParam(QStringLiteral("id"), Variant(std::int64_t(im.imProduto)));
         p.open();
         if (p.isEmpty()) return invalido(QStringLiteral("produto %1 inexistente").arg(im.imProduto));
         const auto igual = [&](Currency preco) { return (im.imUnitario - preco).abs() < meioCentavo; };
         if (igual(p.field(0).asCurrency())) continue;
         if (p.field(1).asCurrency() > Currency() && igual(p.field(1).asCurrency())) continue;
-        if (p.field(2).asBool() && p.field(3).asCurrency() > Currency() && igual(p.field(3).asCurrency())) continue;
+        if (p.field(2).asBool() && p.field(3).asCurrency() > Currency() && igual(p.field(3).asCurrency()))
+            continue;
         if (me.Operacao() == opTranAlteracao && im._Operacao == opItemAlterado) {
             db::Query m(m_db, QStringLiteral("SELECT Unitario FROM MovEst WHERE ID = :id AND Tran = :t"));
             m.setParam(QStringLiteral("id"), Variant(std::int64_t(im.imID)));
@@ -267,16 +280,17 @@ CheckResult PostingCheck::quote(const TqzMovEst &me) const {
     if (me.Orcamento().isEmpty()) return {};
     if (!has(drOrcamentos)) return semDireito(QStringLiteral("orçamento sem o direito %1").arg(drOrcamentos));
     const std::optional<Guid> uid = Guid::tryParse(me.Orcamento());
-    if (!uid) return invalido(QStringLiteral("orçamento inválido"));
+    // The engine answers a quote that is not there (or not named right).
+    if (!uid) return {};
     db::Query h(m_db, QStringLiteral("SELECT Cliente FROM Orcamento WHERE UID = :u"));
     h.setParam(QStringLiteral("u"), *uid);
     h.open();
-    // The engine answers a quote that is not there.
     if (h.isEmpty()) return {};
     if (h.field(0).asInt64() != me.Cliente())
         return invalido(QStringLiteral("cliente %1 não é o do orçamento").arg(me.Cliente()));
-    db::Query it(m_db, QStringLiteral("SELECT Produto, Quant, Unitario FROM IOrcamento WHERE Orcamento_UID = :u "
-                                      "AND UID_ComboPai IS NULL"));
+    db::Query it(m_db,
+                 QStringLiteral("SELECT Produto, Quant, Unitario FROM IOrcamento WHERE Orcamento_UID = :u "
+                                "AND UID_ComboPai IS NULL"));
     it.setParam(QStringLiteral("u"), *uid);
     it.open();
     for (; !it.eof(); it.next()) {

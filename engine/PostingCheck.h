@@ -27,7 +27,7 @@ public:
     static constexpr int MaxXml = 2 * 1024 * 1024;
 
     PostingCheck(db::Database &db, const TqzUsuario &user) : m_db(db), m_user(user) {}
-    // Under the store configuration in force; may rewrite Func, Vendedor and an edit's DataHora.
+    // Under the store configuration in force; may rewrite Func and Vendedor.
     CheckResult movEst(TqzMovEst &me);
 
 private:
@@ -37,7 +37,6 @@ private:
         std::int32_t cliente = 0;
         bool pagPend = false;
         bool cancelado = false;
-        DateTime dataHora;
         QString func, vendedor;
         Currency aberto; // what the stored transaction leaves in debt
     };

@@ -34,7 +34,8 @@ namespace {
 QString soDireitos(std::initializer_list<int> sim) {
     QStringList linhas;
     for (int d = DireitoMin; d <= DireitoMax; ++d)
-        linhas << QStringLiteral("%1=%2").arg(d).arg(std::find(sim.begin(), sim.end(), d) != sim.end() ? 'S' : 'N');
+        linhas << QStringLiteral("%1=%2").arg(d).arg(std::find(sim.begin(), sim.end(), d) != sim.end() ? 'S'
+                                                                                                       : 'N');
     return linhas.join(QStringLiteral("\r\n"));
 }
 
@@ -65,7 +66,8 @@ protected:
         terminais.clear();
         PostingServer::TearDown();
     }
-    void usuario(const QString &nome, const QString &direitos, double limiteDesc = 0, const QString &senha = {}) {
+    void usuario(const QString &nome, const QString &direitos, double limiteDesc = 0,
+                 const QString &senha = {}) {
         std::unique_ptr<TClasseCS> obj = admin->cliente.CriaClasseCS(tcUsuario);
         auto &u = static_cast<TqzUsuario &>(*obj);
         u.SetUsername(nome);
@@ -75,7 +77,9 @@ protected:
         u.SetSenha(senha);
         admin->cliente.SalvaAlteracoesObj(u, true);
     }
-    TerminalPostagem &t(const char *nome) { return std::string(nome) == "admin" ? *admin : *terminais.at(nome); }
+    TerminalPostagem &t(const char *nome) {
+        return std::string(nome) == "admin" ? *admin : *terminais.at(nome);
+    }
     // 4 × 2.50 of Caneta to Ana, paid 10.00 in cash.
     void vendaBase(TqzMovEst &me) {
         venda(me, "10", "10");
@@ -85,18 +89,20 @@ protected:
     // A quote to Ana of 2 × 15.00 of Caderno; its GUID.
     QString orcamento() {
         const Guid uid = Guid::create();
-        dm->ExecQuery(QStringLiteral("INSERT INTO Orcamento (UID, Cliente, Total, Vendido) VALUES (:u, :c, :t, :v)"),
-                      {{"u", Variant(uid.toString())},
-                       {"c", Variant(ana)},
-                       {"t", Variant(din("30"))},
-                       {"v", Variant(false)}});
-        dm->ExecQuery(QStringLiteral("INSERT INTO IOrcamento (UID, Orcamento_UID, Item, Produto, Quant, Unitario, "
-                                     "Total) VALUES (:i, :u, 1, :p, 2, :un, :t)"),
-                      {{"i", Variant(Guid::create().toString())},
-                       {"u", Variant(uid.toString())},
-                       {"p", Variant(p11)},
-                       {"un", Variant(din("15"))},
-                       {"t", Variant(din("30"))}});
+        dm->ExecQuery(
+            QStringLiteral("INSERT INTO Orcamento (UID, Cliente, Total, Vendido) VALUES (:u, :c, :t, :v)"),
+            {{"u", Variant(uid.toString())},
+             {"c", Variant(ana)},
+             {"t", Variant(din("30"))},
+             {"v", Variant(false)}});
+        dm->ExecQuery(
+            QStringLiteral("INSERT INTO IOrcamento (UID, Orcamento_UID, Item, Produto, Quant, Unitario, "
+                           "Total) VALUES (:i, :u, 1, :p, 2, :un, :t)"),
+            {{"i", Variant(Guid::create().toString())},
+             {"u", Variant(uid.toString())},
+             {"p", Variant(p11)},
+             {"un", Variant(din("15"))},
+             {"t", Variant(din("30"))}});
         return uid.toString();
     }
 
@@ -113,7 +119,8 @@ TEST_P(PostingChecks, RequestsTheScreensForbidAreRefusedWithTheStoreUnchanged) {
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<Caso> casos = {
-        {"a sale sent already cancelled", "admin", ResRegistroInvalido, [](TqzMovEst &me) { me.SetCancelado(true); }},
+        {"a sale sent already cancelled", "admin", ResRegistroInvalido,
+         [](TqzMovEst &me) { me.SetCancelado(true); }},
         {"a live sale that names who cancelled it", "admin", ResRegistroInvalido,
          [](TqzMovEst &me) { me.SetCanceladoPor(QStringLiteral("admin")); }},
         {"a line at -50.00 paid -50.00", "admin", ResRegistroInvalido,
@@ -201,8 +208,10 @@ TEST_P(PostingChecks, RequestsTheScreensForbidAreRefusedWithTheStoreUnchanged) {
          [](TqzMovEst &me) { me.SetCliente(std::numeric_limits<std::int32_t>::max()); }},
         {"a carrier that does not exist", "admin", ResRegistroInvalido,
          [](TqzMovEst &me) { me.SetTranspEnt(std::uint32_t(std::numeric_limits<std::int32_t>::max())); }},
-        {"NaN in the discount percent", "admin", ResRegistroInvalido, [&](TqzMovEst &me) { me.SetDescPerc(nan); }},
-        {"NaN in the carrier weight", "admin", ResRegistroInvalido, [&](TqzMovEst &me) { me.SetTranspPesoB(nan); }},
+        {"NaN in the discount percent", "admin", ResRegistroInvalido,
+         [&](TqzMovEst &me) { me.SetDescPerc(nan); }},
+        {"NaN in the carrier weight", "admin", ResRegistroInvalido,
+         [&](TqzMovEst &me) { me.SetTranspPesoB(nan); }},
         {"an infinite moment", "admin", ResRegistroInvalido,
          [](TqzMovEst &me) { me.SetDataHora(DateTime(std::numeric_limits<double>::infinity())); }},
         {"a note over 64 KiB", "admin", ResRegistroInvalido,
@@ -256,7 +265,9 @@ TEST_P(PostingChecks, RequestsTheScreensForbidAreRefusedWithTheStoreUnchanged) {
         ASSERT_GT(id, 0) << c.oque;
         EXPECT_EQ(tranCol(id, "Func"), QString::fromLatin1(c.quem)) << c.oque;
     }
-    EXPECT_TRUE(flag(QStringLiteral("SELECT Vendido FROM Orcamento WHERE UID = :u"), {{"u", Variant(quote)}}));}
+    EXPECT_TRUE(
+        flag(QStringLiteral("SELECT Vendido FROM Orcamento WHERE UID = :u"), {{"u", Variant(quote)}}));
+}
 
 TEST_P(PostingChecks, EveryTypeNeedsItsRightOrIsRefused) {
     const QString antes = dump();
@@ -399,17 +410,19 @@ TEST_P(PostingChecks, GuessedPasswordsSlowDown) {
     const auto inicio = std::chrono::steady_clock::now();
     // Five free tries, then 1 s and 2 s.
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(c.request(ReqLogin, RegLogin(QStringLiteral("pin"), QStringLiteral("%1").arg(1000 + i), false, 0))
-                      .result,
-                  ResUsuarioSenhaInvalida);
+        EXPECT_EQ(
+            c.request(ReqLogin, RegLogin(QStringLiteral("pin"), QStringLiteral("%1").arg(1000 + i), false, 0))
+                .result,
+            ResUsuarioSenhaInvalida);
     EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(2900));
     // The password with a zero after it is not the password.
     QString comZero = QStringLiteral("4821");
     comZero.append(QChar(0)).append(QStringLiteral("99"));
     EXPECT_EQ(c.request(ReqLogin, RegLogin(QStringLiteral("pin"), comZero, false, 0), 30000).result,
               ResUsuarioSenhaInvalida);
-    EXPECT_EQ(c.request(ReqLogin, RegLogin(QStringLiteral("pin"), QStringLiteral("4821"), false, 0), 30000).result,
-              ResOk);
+    EXPECT_EQ(
+        c.request(ReqLogin, RegLogin(QStringLiteral("pin"), QStringLiteral("4821"), false, 0), 30000).result,
+        ResOk);
     EXPECT_TRUE(server->logText().contains(QStringLiteral("cada nova tentativa aguarda")));
 }
 

@@ -86,6 +86,27 @@ protected:
         item(me, p10, 4, "2.5");
         linhaPag(me.PagEsp(), 1, 0, din("10"));
     }
+    // The sale's Caneta at another unit price, paid in full.
+    static void aoPreco(TqzMovEst &me, const char *unit, const char *total) {
+        me.Itens().GetItem(0)->imUnitario = din(unit);
+        me.Itens().GetItem(0)->imTotalSemDesc = din(total);
+        me.SetTotalBruto(din(total));
+        me.SetPago(din(total));
+        me.PagEsp().GetItem(0)->peValor = din(total);
+    }
+    static void comDesconto(TqzMovEst &me, const char *desconto, const char *pago) {
+        me.SetDescRat(din(desconto));
+        me.SetPago(din(pago));
+        me.PagEsp().GetItem(0)->peValor = din(pago);
+    }
+    // The quote's lines instead of the Caneta, paid in full.
+    void doOrcamento(TqzMovEst &me) {
+        me.Itens().Limpa();
+        item(me, p11, 2, "15");
+        me.SetTotalBruto(din("30"));
+        me.SetPago(din("30"));
+        me.PagEsp().GetItem(0)->peValor = din("30");
+    }
     // A quote to Ana of 2 × 15.00 of Caderno; its GUID.
     QString orcamento() {
         const Guid uid = Guid::create();
@@ -133,35 +154,15 @@ TEST_P(PostingChecks, RequestsTheScreensForbidAreRefusedWithTheStoreUnchanged) {
              linhaPag(me.PagEsp(), 1, 0, din("-50"));
          }},
         {"90 % off without right 5 (limit 0)", "padrao", ResSemDireito,
-         [&](TqzMovEst &me) {
-             me.SetDescRat(din("9"));
-             me.SetPago(din("1"));
-             me.PagEsp().GetItem(0)->peValor = din("1");
-         }},
+         [&](TqzMovEst &me) { comDesconto(me, "9", "1"); }},
         {"a line discount without right 5", "padrao", ResSemDireito,
          [](TqzMovEst &me) { me.Itens().GetItem(0)->imDescItem = din("1"); }},
         {"20 % off over a limit of 10 %", "desc10", ResSemDireito,
-         [&](TqzMovEst &me) {
-             me.SetDescRat(din("2"));
-             me.SetPago(din("8"));
-             me.PagEsp().GetItem(0)->peValor = din("8");
-         }},
+         [&](TqzMovEst &me) { comDesconto(me, "2", "8"); }},
         {"a price of 0.0001 without right 15", "padrao", ResSemDireito,
-         [&](TqzMovEst &me) {
-             me.Itens().GetItem(0)->imUnitario = din("0.0001");
-             me.Itens().GetItem(0)->imTotalSemDesc = din("0.0004");
-             me.SetTotalBruto(din("0.0004"));
-             me.SetPago(din("0.0004"));
-             me.PagEsp().GetItem(0)->peValor = din("0.0004");
-         }},
+         [&](TqzMovEst &me) { aoPreco(me, "0.0001", "0.0004"); }},
         {"a price changed with right 87", "preco87", ResSemDireito,
-         [&](TqzMovEst &me) {
-             me.Itens().GetItem(0)->imUnitario = din("2");
-             me.Itens().GetItem(0)->imTotalSemDesc = din("8");
-             me.SetTotalBruto(din("8"));
-             me.SetPago(din("8"));
-             me.PagEsp().GetItem(0)->peValor = din("8");
-         }},
+         [&](TqzMovEst &me) { aoPreco(me, "2", "8"); }},
         {"a cost adjustment with no rights", "nenhum", ResSemDireito,
          [&](TqzMovEst &me) {
              me.SetTipo(ttAjusteCusto);
@@ -183,22 +184,14 @@ TEST_P(PostingChecks, RequestsTheScreensForbidAreRefusedWithTheStoreUnchanged) {
          }},
         {"a quote sold without right 66", "semorc", ResSemDireito,
          [&](TqzMovEst &me) {
-             me.Itens().Limpa();
-             item(me, p11, 2, "15");
-             me.SetTotalBruto(din("30"));
-             me.SetPago(din("30"));
-             me.PagEsp().GetItem(0)->peValor = din("30");
+             doOrcamento(me);
              me.SetOrcamento(quote);
          }},
         {"a quote marked sold by a sale of other items", "admin", ResRegistroInvalido,
          [&](TqzMovEst &me) { me.SetOrcamento(quote); }},
         {"a quote sold to another customer", "admin", ResRegistroInvalido,
          [&](TqzMovEst &me) {
-             me.Itens().Limpa();
-             item(me, p11, 2, "15");
-             me.SetTotalBruto(din("30"));
-             me.SetPago(din("30"));
-             me.PagEsp().GetItem(0)->peValor = din("30");
+             doOrcamento(me);
              me.SetCliente(0);
              me.SetOrcamento(quote);
          }},
@@ -229,29 +222,13 @@ TEST_P(PostingChecks, RequestsTheScreensForbidAreRefusedWithTheStoreUnchanged) {
     // What the rights allow still goes: a price changed with right 15, 5 % off within a limit of 10 %, the
     // user's own name as salesperson, and the quote sold whole to its customer.
     const std::vector<Caso> aceitos = {
-        {"a price changed with right 15", "preco", ResOk,
-         [&](TqzMovEst &me) {
-             me.Itens().GetItem(0)->imUnitario = din("2");
-             me.Itens().GetItem(0)->imTotalSemDesc = din("8");
-             me.SetTotalBruto(din("8"));
-             me.SetPago(din("8"));
-             me.PagEsp().GetItem(0)->peValor = din("8");
-         }},
-        {"5 % off within the limit", "desc10", ResOk,
-         [&](TqzMovEst &me) {
-             me.SetDescRat(din("0.5"));
-             me.SetPago(din("9.5"));
-             me.PagEsp().GetItem(0)->peValor = din("9.5");
-         }},
+        {"a price changed with right 15", "preco", ResOk, [&](TqzMovEst &me) { aoPreco(me, "2", "8"); }},
+        {"5 % off within the limit", "desc10", ResOk, [&](TqzMovEst &me) { comDesconto(me, "0.5", "9.5"); }},
         {"the user's own name as salesperson", "caixa", ResOk,
          [](TqzMovEst &me) { me.SetVendedor(QStringLiteral("caixa")); }},
         {"the quote sold whole", "padrao", ResOk,
          [&](TqzMovEst &me) {
-             me.Itens().Limpa();
-             item(me, p11, 2, "15");
-             me.SetTotalBruto(din("30"));
-             me.SetPago(din("30"));
-             me.PagEsp().GetItem(0)->peValor = din("30");
+             doOrcamento(me);
              me.SetOrcamento(quote);
          }},
     };
@@ -424,6 +401,20 @@ TEST_P(PostingChecks, GuessedPasswordsSlowDown) {
         c.request(ReqLogin, RegLogin(QStringLiteral("pin"), QStringLiteral("4821"), false, 0), 30000).result,
         ResOk);
     EXPECT_TRUE(server->logText().contains(QStringLiteral("cada nova tentativa aguarda")));
+}
+
+// Files sent to the server need the configuration right and fit the bounds of a file and of the folder.
+TEST_P(PostingChecks, UploadsNeedTheRightAndFitTheirBounds) {
+    const auto envia = [&](const char *usuario, const QString &nome, qsizetype tamanho) {
+        qz::test::EventClient c;
+        EXPECT_TRUE(c.openTcp(server->port()));
+        EXPECT_EQ(c.request(ReqLogin, RegLogin(QString::fromLatin1(usuario), {}, false, 0)).result, ResOk);
+        return c.request(ReqUploadArq, RegUpload(nome, QByteArray(tamanho, 'a')), 60000).result;
+    };
+    EXPECT_EQ(envia("padrao", QStringLiteral("a.bin"), 10), ResSemDireito);
+    EXPECT_EQ(envia("admin", QStringLiteral("grande.bin"), 16 * 1024 * 1024 + 1), ResFalhaTransferencia);
+    EXPECT_EQ(envia("admin", QStringLiteral("ok.bin"), 1000), ResOk);
+    EXPECT_TRUE(server->logText().contains(QStringLiteral("excede o limite")));
 }
 
 QZ_DB_BACKENDS(PostingChecks);

@@ -340,6 +340,7 @@ private:
     std::optional<std::int32_t> Confere();
     std::optional<std::int32_t> GravaCliente();
     std::optional<std::int32_t> AcertaCaixaEItens();
+    std::optional<qz::DateTime> momentoGuardado();
     std::optional<std::int32_t> AbreCabecalho();
     void PreencheCabecalho();
     void GravaXMLCompra();
@@ -519,6 +520,16 @@ std::optional<std::int32_t> TGravaMovEst::GravaCliente() {
     return std::nullopt;
 }
 
+// The moment of the stored row an edit changes, unless it is an order still waiting for its payment.
+std::optional<qz::DateTime> TGravaMovEst::momentoGuardado() {
+    qz::db::Query q(FDM.DB(), QStringLiteral("SELECT DataHora, PagPend FROM Tran WHERE ID = :id"));
+    q.setParam(QStringLiteral("id"), qz::Variant(std::int64_t(ME.ID())));
+    q.open();
+    if (q.isEmpty() || q.field(0).isNull() || q.field(1).asBool()) return std::nullopt;
+    const qz::DateTime d = q.field(0).asDateTime();
+    return d.isZero() ? std::nullopt : std::optional<qz::DateTime>(d);
+}
+
 std::optional<std::int32_t> TGravaMovEst::AcertaCaixaEItens() {
     ME.SalvaDescPago();
     ME.RateioItensCombo();
@@ -541,7 +552,9 @@ std::optional<std::int32_t> TGravaMovEst::AcertaCaixaEItens() {
             if (ME.CaixaPag() == 0) ME.SetCaixaPag(cash);
             ME.SetCaixa(ME.CaixaPag());
             if (ME.DataHora().isZero()) {
-                ME.SetDataHora(DataHoraTran());
+                // An edit without a moment keeps the stored one; only a new sale or a paid order takes now,
+                // or the product's chain would be rebuilt from the wrong place.
+                ME.SetDataHora(novo ? DataHoraTran() : momentoGuardado().value_or(DataHoraTran()));
                 for (int i = 0; i < itens.Count(); ++i) {
                     itens.GetItem(i)->imDataHora = ME.DataHora();
                     itens.GetItem(i)->imCaixa = ME.Caixa();

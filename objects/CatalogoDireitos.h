@@ -72,6 +72,7 @@ enum TDireitoNum : int {
     drProdutos = 103,
     drCadastroRapido = 105,
     drDeixarDebito = 106,
+    drRetornoRemessa = 110,
     drTEF = 107,
     drCatalogoOnline = 111,
 };

@@ -2,8 +2,10 @@
 // One published property of a transferable class: its name, kind, stored flag and accessors. A class lists
 // its properties once, in declaration order, in a TPropTable (see PropTable.h); the stream, row, JSON,
 // snapshot and Assign code read and write properties only through these records.
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <type_traits>
 #include <variant>
 
@@ -58,10 +60,25 @@ namespace qz::props {
 // How each field type maps to a kind and to the engine's value.
 template <typename T, typename = void> struct Traits;
 
+// True while a request from outside is read (TLeituraEstrita): a value that its field cannot hold is refused
+// there instead of cut, and a float that is no number is refused.
+bool leituraEstrita();
+QString textoFaixa(const char *tipo);
+
 template <typename T> struct IntTraits {
     static constexpr TTypeKind Kind = tkInteger;
     static TPropValor para(T v) { return std::int32_t(v); }
-    static T de(const TPropValor &v) { return T(std::get<std::int32_t>(v)); }
+    static T de(const TPropValor &v) {
+        const std::int32_t i = std::get<std::int32_t>(v);
+        // A 32-bit unsigned field travels as its bit pattern; the narrower ones must fit.
+        if constexpr (sizeof(T) < sizeof(std::int32_t)) {
+            if ((i < std::int32_t(std::numeric_limits<T>::min()) ||
+                 i > std::int32_t(std::numeric_limits<T>::max())) &&
+                leituraEstrita())
+                throw EPropValor(textoFaixa(sizeof(T) == 1 ? "Byte" : "Word"));
+        }
+        return T(i);
+    }
 };
 template <> struct Traits<std::int8_t> : IntTraits<std::int8_t> { static constexpr TOrdType Ord = otSByte; };
 template <> struct Traits<std::uint8_t> : IntTraits<std::uint8_t> {
@@ -112,14 +129,13 @@ struct Traits<T, std::enable_if_t<std::is_same_v<T, long> || std::is_same_v<T, l
     static T de(const TPropValor &v) { return T(std::get<std::int64_t>(v)); }
 };
 
-QString textoFaixa(const char *tipo);
-
 template <> struct Traits<double> {
     static constexpr TTypeKind Kind = tkFloat;
     static constexpr TFloatType Float = ftDouble;
     static TPropValor para(double v) { return qz::Extended80::fromDouble(v); }
     static double de(const TPropValor &v) {
-        if (const auto d = std::get<qz::Extended80>(v).toDouble()) return *d;
+        const auto d = std::get<qz::Extended80>(v).toDouble();
+        if (d && (std::isfinite(*d) || !leituraEstrita())) return *d;
         throw EPropValor(textoFaixa("Double"));
     }
 };
@@ -128,7 +144,8 @@ template <> struct Traits<float> {
     static constexpr TFloatType Float = ftSingle;
     static TPropValor para(float v) { return qz::Extended80::fromFloat(v); }
     static float de(const TPropValor &v) {
-        if (const auto f = std::get<qz::Extended80>(v).toFloat()) return *f;
+        const auto f = std::get<qz::Extended80>(v).toFloat();
+        if (f && (std::isfinite(*f) || !leituraEstrita())) return *f;
         throw EPropValor(textoFaixa("Single"));
     }
 };

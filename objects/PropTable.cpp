@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "objects/qzRegistroTexto.h"
+
 namespace qz::props {
+bool leituraEstrita() {
+    return TLeituraEstrita::Ativa();
+}
+
 QString textoFaixa(const char *tipo) {
     return QStringLiteral("Valor fora da faixa do tipo %1").arg(QString::fromLatin1(tipo));
 }

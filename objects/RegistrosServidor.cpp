@@ -222,9 +222,24 @@ QString LeShortString(QByteArrayView Reg, int Offset, int n) {
     return qz::Win1252::decode(Reg.sliced(Offset + 1, tam));
 }
 
+namespace {
+
+// A password field by its whole length: the zeros that fill it after the text go, but a zero inside it is
+// kept, so that "12" followed by a zero and more characters is not the password "12".
+QString LeSenhaWideChar(QByteArrayView Reg, int Offset, int n) {
+    QString out;
+    for (int i = 0; i < n && Offset + 2 * i + 1 < Reg.size(); ++i)
+        out.append(QChar(le<std::uint16_t>(Reg, Offset + 2 * i)));
+    while (!out.isEmpty() && out.back().isNull())
+        out.chop(1);
+    return out;
+}
+
+} // namespace
+
 std::optional<TRegLogin> LeRegLogin(QByteArrayView Reg) {
     if (Reg.size() != TamRegLogin) return std::nullopt;
-    return TRegLogin{LeWideChar(Reg, 0, 31), LeWideChar(Reg, 62, 11), Reg[84] != 0,
+    return TRegLogin{LeWideChar(Reg, 0, 31), LeSenhaWideChar(Reg, 62, 11), Reg[84] != 0,
                      le<std::int32_t>(Reg, 85)};
 }
 

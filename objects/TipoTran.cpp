@@ -1,6 +1,7 @@
 #include "objects/TipoTran.h"
 
 #include "base/qzDebugLog.h"
+#include "objects/CatalogoDireitos.h"
 
 namespace {
 
@@ -96,4 +97,48 @@ int FatorEstoqueTran(std::uint8_t Tipo) {
     if (fator != 0 && DebugLigado())
         LogDebug(QStringLiteral("Transacao Fator estoque: %1 Result: %2").arg(Tipo).arg(fator));
     return fator;
+}
+
+int DireitoSalvaTipoTran(std::uint8_t Tipo, bool PagPend) {
+    switch (Tipo) {
+    case ttVenda:
+        return PagPend ? drRealizarPedido : drVendaCaixa;
+    case ttCompra:
+        return drCompras;
+    case ttAjusteMais:
+        return drEntradaEstoque;
+    case ttAjusteMenos:
+        return drSaidaEstoque;
+    // The product editor's cost box, whose change posts the cost adjustment, and the complementary NF-e of a
+    // purchase's cost.
+    case ttAjusteCusto:
+    case ttNFeComplementar:
+        return drAlterarCustoMargem;
+    case ttDevolucao:
+        return drDevolucaoCliente;
+    case ttDevFornecedor:
+        return drDevFornecedor;
+    case ttTransfSaida:
+    case ttTransfEntrada:
+        return drTransferencia;
+    case ttNFeCupons:
+        return drNFeCupons;
+    case ttEstornoVenda:
+        return drEstornoVenda;
+    case ttRemessaConserto:
+        return drRemessaConserto;
+    case ttRemessaDemo:
+        return drRemessaDemo;
+    case ttRetornoConserto:
+    case ttRetornoDemo:
+        return drRetornoRemessa;
+    case ttOutrasSaidas:
+        return drOutrasSaidas;
+    case ttBonificacao:
+        return drBonificacao;
+    case ttUsoConsumo:
+        return drUsoConsumo;
+    default:
+        return 0;
+    }
 }

@@ -74,3 +74,9 @@ bool TipoTranCaixa(std::uint8_t Tipo);
 bool TipoTranPagEsp(std::uint8_t Tipo);
 // -1, 0 or +1: the sign with which the type's items change the stock balance.
 int FatorEstoqueTran(std::uint8_t Tipo);
+
+// The right (a TDireitoNum) that a transaction of this type with items needs when a terminal sends it
+// (SalvaMovEst): a sale needs "Realizar pedido" while its payment is pending, "Realizar venda caixa"
+// otherwise. 0 for the types that have requests of their own or no meaning there; none is posted without a
+// right.
+int DireitoSalvaTipoTran(std::uint8_t Tipo, bool PagPend);

@@ -84,40 +84,10 @@ GridColumn coluna(const QString &campo, const QString &caption, int largura, con
     return GridColumn::make(campo, caption, largura, formato, rodape);
 }
 
-// The rights of the posting kinds the list offers.
+// The rights of the posting kinds the list offers: those the store server asks, and a purchase that issues
+// its own NF-e is a purchase.
 int direitoDoTipo(int aTipo) {
-    switch (aTipo) {
-    case ttCompra:
-    case ttOutrasEntradas:
-        return drCompras;
-    case ttAjusteMais:
-        return drEntradaEstoque;
-    case ttAjusteMenos:
-        return drSaidaEstoque;
-    case ttDevolucao:
-        return drDevolucaoCliente;
-    case ttTransfEntrada:
-    case ttTransfSaida:
-        return drTransferencia;
-    case ttDevFornecedor:
-        return drDevFornecedor;
-    case ttNFeCupons:
-        return drNFeCupons;
-    case ttEstornoVenda:
-        return drEstornoVenda;
-    case ttRemessaConserto:
-        return drRemessaConserto;
-    case ttRemessaDemo:
-        return drRemessaDemo;
-    case ttOutrasSaidas:
-        return drOutrasSaidas;
-    case ttBonificacao:
-        return drBonificacao;
-    case ttUsoConsumo:
-        return drUsoConsumo;
-    default:
-        return 0;
-    }
+    return aTipo == ttOutrasEntradas ? drCompras : DireitoSalvaTipoTran(std::uint8_t(aTipo), false);
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "objects/CatalogoDireitos.h"
 #include "objects/RegistrosServidor.h"
 #include "platform/net/Frame.h"
 #include "server/FileFolder.h"
+#include "server/PostingSupport.h"
 #include "server/RequestHandlers.h"
 #include "server/RequestIds.h"
 #include "server/ServerLog.h"
@@ -50,14 +52,40 @@ Reply downloadArqInterno(Request &r) {
     return enviaArquivo(r, reg->Arq);
 }
 
+// A folder of the server's disk that any terminal writes to: a file and the folder have each a bound.
+constexpr qint64 MaxArquivoUpload = 16 * 1024 * 1024;
+constexpr qint64 MaxPastaArquivos = 256 * 1024 * 1024;
+
+qint64 tamanhoPasta(const QString &pasta, const QString &exceto) {
+    qint64 total = 0;
+    for (const QFileInfo &fi : QDir(pasta).entryInfoList(QDir::Files | QDir::Hidden))
+        if (fi.absoluteFilePath() != exceto) total += fi.size();
+    return total;
+}
+
 Reply uploadArq(Request &r) {
     const std::optional<TRegUpload> reg = LeRegUpload(r.payload);
     if (!reg) return {ResRegistroInvalido, {}};
+    // Files sent to the server are the store's settings (certificates, pictures): the configuration right.
+    Reply recusa;
+    if (!usuarioComDireito(r, drOpcoes, &recusa)) return recusa;
     const QString pasta = pastaArquivos(r.server);
     const std::optional<QString> caminho = confinedPath(pasta, reg->Destino);
     if (!caminho) {
         r.server.log().write(
             QStringLiteral("Nome de arquivo recusado (%1): \"%2\"").arg(r.session.peer(), reg->Destino));
+        return {ResFalhaTransferencia, {}};
+    }
+    if (reg->Conteudo.size() > MaxArquivoUpload ||
+        tamanhoPasta(pasta, QFileInfo(*caminho).absoluteFilePath()) + reg->Conteudo.size() >
+            MaxPastaArquivos) {
+        r.server.log().write(
+            QStringLiteral("Envio de arquivo recusado (%1): \"%2\" de %3 bytes excede o limite de "
+                           "%4 bytes por arquivo ou %5 bytes na pasta")
+                .arg(r.session.peer(), reg->Destino)
+                .arg(reg->Conteudo.size())
+                .arg(MaxArquivoUpload)
+                .arg(MaxPastaArquivos));
         return {ResFalhaTransferencia, {}};
     }
     QDir().mkpath(pasta);

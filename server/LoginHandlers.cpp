@@ -4,6 +4,9 @@
 #include "objects/RegistrosServidor.h"
 #include "objects/qzUsuario.h"
 #include "platform/db/Table.h"
+#include <thread>
+
+#include "server/LoginThrottle.h"
 #include "server/RequestHandlers.h"
 #include "server/RequestIds.h"
 #include "server/ServerLog.h"
@@ -25,18 +28,39 @@ const QString &hashFicticio() {
     return hash;
 }
 
+// "tcp 10.0.0.5:40112" → "10.0.0.5"; every local client counts as one address.
+QString enderecoDe(const QString &peer) {
+    return peer.startsWith(QLatin1String("tcp ")) ? peer.mid(4).section(u':', 0, -2) : peer;
+}
+
 Reply login(Request &r) {
     const std::optional<TRegLogin> reg = LeRegLogin(r.payload);
     if (!reg) return {ResRegistroInvalido, {}};
     if (reg->ProxyHandle != 0 && !r.session.ownsHandle(reg->ProxyHandle)) return {ResHandleInvalido, {}};
+    LoginThrottle &freio = r.server.loginThrottle();
+    const QString endereco = enderecoDe(r.session.peer());
+    const std::optional<LoginThrottle::Clock::time_point> vez = freio.reserve(reg->Username, endereco);
+    if (!vez) {
+        r.server.log().write(QStringLiteral("Login recusado (%1): tentativas demais").arg(r.session.peer()));
+        return {ResUsuarioSenhaInvalida, {}};
+    }
+    std::this_thread::sleep_until(*vez);
     std::unique_ptr<TqzUsuario> u;
     if (!reg->Username.isEmpty() && reg->Username != UsuarioProxy)
         u = readUsuario(r.session.database(), reg->Username);
     const bool senhaOk = ConfereSenha(reg->Senha, u ? u->Senha() : hashFicticio());
     if (!u || !senhaOk || u->Inativo()) {
         r.server.log().write(QStringLiteral("Login recusado (%1)").arg(r.session.peer()));
+        if (freio.failed(reg->Username, endereco))
+            r.server.log().write(
+                QStringLiteral("Logins recusados em série para \"%1\" ou de %2: cada nova tentativa "
+                               "aguarda até %3 s")
+                    .arg(reg->Username, endereco)
+                    .arg(LoginThrottle::MaxWait.count() / 1000));
         return {ResUsuarioSenhaInvalida, {}};
     }
+    freio.succeeded(reg->Username, endereco);
+    r.session.trustLink();
     ClientRecord rec;
     rec.userName = u->Username();
     rec.funcAtual = reg->FuncAtual;
@@ -62,7 +86,8 @@ Reply logout(Request &r) {
 }
 
 // Line 1 the release, line 2 the store's account, then one line per active user: "name=P" ÿ "E" ÿ, where P
-// only says whether the user has a password ("1") or not (empty).
+// only says whether the user has a password ("1") or not (empty). Before a login P is left empty, unless the
+// store has a single user, whom the login dialog logs in at once when it has no password.
 Reply getLoginData(Request &r) {
     db::Database &db = r.session.database();
     QStringList linhas;
@@ -76,13 +101,21 @@ Reply getLoginData(Request &r) {
     db::Table t(db, QStringLiteral("Usuario"), QStringLiteral("IUsername"));
     t.open();
     const QChar separador(0x00FF);
+    struct Linha {
+        QString nome, email;
+        bool temSenha;
+    };
+    std::vector<Linha> usuarios;
     for (t.first(); !t.eof(); t.next()) {
         if (t.field(QStringLiteral("Inativo")).asBool()) continue;
-        const bool temSenha = !t.field(QStringLiteral("Senha")).asString().isEmpty();
-        linhas << t.field(QStringLiteral("Username")).asString() + u'=' +
-                      (temSenha ? QStringLiteral("1") : QString()) + separador +
-                      t.field(QStringLiteral("Email")).asString() + separador;
+        usuarios.push_back({t.field(QStringLiteral("Username")).asString(),
+                            t.field(QStringLiteral("Email")).asString(),
+                            !t.field(QStringLiteral("Senha")).asString().isEmpty()});
     }
+    const bool mostraSenha = r.session.loggedIn() || usuarios.size() == 1;
+    for (const Linha &l : usuarios)
+        linhas << l.nome + u'=' + (mostraSenha && l.temSenha ? QStringLiteral("1") : QString()) + separador +
+                      l.email + separador;
     return {ResOk, LinhasTextoUtf8(linhas)};
 }
 

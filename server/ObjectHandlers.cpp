@@ -11,6 +11,7 @@
 #include "objects/qzConfig.h"
 #include "objects/qzDireitos.h"
 #include "objects/qzEspecie.h"
+#include "objects/qzRegistroTexto.h"
 #include "objects/qzTipoTran.h"
 #include "objects/qzUsuario.h"
 #include "platform/core/CodePage.h"
@@ -159,6 +160,14 @@ struct Salvamento {
     MemoryStream &stream; // at the object's property stream
 };
 
+// The rest of the request into the object, read as strictly as a posting: a byte after the object's stream,
+// or a value its field cannot hold, is refused.
+bool leResto(Salvamento &s, TClasseCS &obj) {
+    TLeituraEstrita estrita;
+    obj.LeStream(s.stream);
+    return s.stream.atEnd();
+}
+
 // The event after a save: a new object whole, a changed one with what changed; nothing when nothing did.
 // A changed password is a change the properties do not show (the event never carries it): `mudou` tells it.
 void avisa(StoreServer &server, TqzClasse &obj, bool novo, bool mudou = false) {
@@ -189,7 +198,7 @@ Reply salvaUsuario(Salvamento &s) {
     TTranDM tr(dm, {&dm.tUsuario});
     bool eraAdminAtivo = false;
     if (s.novo) {
-        u.LeStream(s.stream);
+        if (!leResto(s, u)) return {ResRegistroInvalido, {}};
         if (u.Username().trimmed().isEmpty()) return {ResRegistroInvalido, {}};
         if (!nomeCabe(s, u)) return {ResRegistroInvalido, {}};
         TqzUsuario existente;
@@ -198,7 +207,7 @@ Reply salvaUsuario(Salvamento &s) {
         if (!leLinha(dm.DB(), tcUsuario, s.chave, u)) return {ResItemInexistente, {}};
         eraAdminAtivo = u.Admin() && !u.Inativo();
         u.AtualizaCache();
-        u.LeStream(s.stream);
+        if (!leResto(s, u)) return {ResRegistroInvalido, {}};
         poeChave(u, s.chave);
     }
     const QString senha = u.Senha();
@@ -232,7 +241,7 @@ Reply salvaConfig(Salvamento &s) {
     std::unique_ptr<TqzConfig> c = leConfigLoja(dm.DB());
     const QString urls = c->GetUrls();
     c->AtualizaCache();
-    c->LeStream(s.stream);
+    if (!leResto(s, *c)) return {ResRegistroInvalido, {}};
     // The service-URL table comes only from the server's side, never from a terminal's save.
     c->SetUrls(urls);
     dm.SalvaConfig(*c);
@@ -266,7 +275,7 @@ Reply salvaEspecie(Salvamento &s) {
     TqzEspecie e;
     QString nomeAntes;
     if (s.novo) {
-        e.LeStream(s.stream);
+        if (!leResto(s, e)) return {ResRegistroInvalido, {}};
         if (e.ID() != 0) {
             TqzEspecie existente;
             if (leLinha(dm.DB(), tcEspecie, Variant(int(e.ID())), existente)) return {ResItemRepetido, {}};
@@ -275,7 +284,7 @@ Reply salvaEspecie(Salvamento &s) {
         if (!leLinha(dm.DB(), tcEspecie, s.chave, e)) return {ResItemInexistente, {}};
         nomeAntes = e.Nome();
         e.AtualizaCache();
-        e.LeStream(s.stream);
+        if (!leResto(s, e)) return {ResRegistroInvalido, {}};
         poeChave(e, s.chave);
     }
     if ((s.novo || e.Nome() != nomeAntes) && nomeDeOutraEspecie(dm.DB(), e.Nome(), e.ID())) {
@@ -296,13 +305,13 @@ Reply salvaTipoTran(Salvamento &s) {
     TTranDM tr(dm, {&dm.tTipoTran});
     TqzTipoTran t;
     if (s.novo) {
-        t.LeStream(s.stream);
+        if (!leResto(s, t)) return {ResRegistroInvalido, {}};
         TqzTipoTran existente;
         if (leLinha(dm.DB(), tcTipoTran, Variant(int(t.Tipo)), existente)) return {ResItemRepetido, {}};
     } else {
         if (!leLinha(dm.DB(), tcTipoTran, s.chave, t)) return {ResItemInexistente, {}};
         t.AtualizaCache();
-        t.LeStream(s.stream);
+        if (!leResto(s, t)) return {ResRegistroInvalido, {}};
         poeChave(t, s.chave);
     }
     dm.SalvaTipoTran(t);

@@ -4,6 +4,7 @@
 #include "platform/db/Table.h"
 #include "platform/net/ConnectionLink.h"
 #include "platform/net/EventBlock.h"
+#include "platform/net/Frame.h"
 #include "server/StoreServer.h"
 
 namespace qz::server {
@@ -87,6 +88,10 @@ bool Session::wantsEvents() const {
 void Session::setWantsEvents(bool wants) {
     std::lock_guard lock(m_mutex);
     m_wantsEvents = wants;
+}
+
+void Session::trustLink() {
+    m_link->trust(net::MaxFrameLength, StoreServer::LoggedInIdleMs);
 }
 
 void Session::touch() {

@@ -82,6 +82,8 @@ public:
     bool sendFrame(const QByteArray &frame);
     // Closes the connection after what is already queued.
     void close();
+    // After a login: frames up to the channel's limit, and silence up to the logged-in idle time.
+    void trustLink();
 
     // The connection's own database session, opened on first use. Connection thread only.
     db::Database &database();

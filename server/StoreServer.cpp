@@ -48,6 +48,13 @@ bool StoreServer::start(QString *error) {
     listen.tcpAddress = m_options.listenAddress;
     listen.tcpPort = m_options.port;
     listen.localName = m_options.localName;
+    // Before a login a connection may send only the small pre-login requests, within a short window; a host
+    // cannot take every slot, and frames in flight cannot take every byte.
+    listen.untrustedMaxFrame = PreLoginMaxFrame;
+    listen.untrustedIdleMs = PreLoginIdleMs;
+    listen.maxPerAddress = MaxConnectionsPerAddress;
+    listen.evictUntrusted = true;
+    listen.maxBufferedInput = MaxBufferedInput;
     if (!m_channel->listen(listen, error)) {
         m_channel.reset();
         m_db.reset();

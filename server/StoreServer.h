@@ -13,6 +13,7 @@
 
 #include "server/ConfigLoja.h"
 #include "server/HandlerRegistry.h"
+#include "server/LoginThrottle.h"
 #include "server/ServerOptions.h"
 
 namespace qz::db {
@@ -33,6 +34,14 @@ public:
     using SessionHook = std::function<void(Session &)>;
     // Creates the schema and the seed rows of a new store; runs once at start on the server's own session.
     using DatabasePreparer = std::function<void(db::Database &, ServerLog &)>;
+
+    // The channel's bounds. The largest pre-login request is the 89-byte login record.
+    static constexpr std::uint32_t PreLoginMaxFrame = 4096;
+    static constexpr int PreLoginIdleMs = 10000;
+    // Terminals send a KeepAlive every 5 s; a busy screen may hold it up for a while.
+    static constexpr int LoggedInIdleMs = 120000;
+    static constexpr int MaxConnectionsPerAddress = 64;
+    static constexpr std::int64_t MaxBufferedInput = 512 * 1024 * 1024;
 
     StoreServer(ServerOptions options, ServerLog &log);
     ~StoreServer();
@@ -66,6 +75,7 @@ public:
 
     // The configuration the engine posts with (any thread).
     ConfigLoja &configLoja() { return m_configLoja; }
+    LoginThrottle &loginThrottle() { return m_loginThrottle; }
     // Held by a save of a shared object from its read to its event, so that every terminal gets the events in
     // the order the saves were stored.
     std::mutex &salvamentoObjetos() { return m_salvamentoObjetos; }
@@ -88,6 +98,7 @@ private:
     std::int32_t m_lastHandle = 0;
     ConfigLoja m_configLoja;
     std::mutex m_salvamentoObjetos;
+    LoginThrottle m_loginThrottle;
 };
 
 } // namespace qz::server

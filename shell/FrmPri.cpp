@@ -211,7 +211,14 @@ void TFrmPri::TentaConectar(bool) {
     {
         TFrmQelLogin dlg(d->CM(), d->ServRem(), TConnMgr::Get(), FPrimeiroArg, TqzVersaoInfo::Get(), this);
         dlg.exec();
-        if (d->CM().Ativo()) FTemSenha = TemSenhaNaLista(dlg.Usuarios(), d->CM().UsuarioAtual().Username());
+        if (d->CM().Ativo()) {
+            // The list read before the login carries no password flags; the logged-in session's does.
+            QString ver, conta, usuarios;
+            const QStringList lista = d->ServRem().GetLoginData(ver, conta, usuarios) == 0
+                                          ? usuarios.split(QStringLiteral("\r\n"))
+                                          : dlg.Usuarios();
+            FTemSenha = TemSenhaNaLista(lista, d->CM().UsuarioAtual().Username());
+        }
     }
     if (FalhaDB() || d->FalhaDB() || !d->CM().Ativo()) {
         LigaTimer1();

@@ -37,16 +37,22 @@ private:
 // The thread of one connection: the connection is made, served and ended on it.
 class ChannelServer::ConnectionThread : public QThread {
 public:
-    ConnectionThread(std::uint64_t id, qintptr descriptor, std::int64_t maxPending,
+    ConnectionThread(std::uint64_t id, qintptr descriptor, QString address, ServerConnection::Bounds bounds,
                      ConnectionHandlerFactory factory, LogFunc log)
-        : m_id(id), m_descriptor(descriptor), m_maxPending(maxPending), m_factory(std::move(factory)),
-          m_log(std::move(log)) {
+        : m_id(id), m_descriptor(descriptor), m_address(std::move(address)), m_bounds(std::move(bounds)),
+          m_factory(std::move(factory)), m_log(std::move(log)) {
         setObjectName(QStringLiteral("qz.net.conn.%1").arg(id));
     }
 
     std::shared_ptr<ConnectionLink> link() const {
         std::lock_guard lock(m_mutex);
         return m_link;
+    }
+    const QString &address() const { return m_address; }
+    // Not yet trusted by the program (no login), or not yet running.
+    bool untrusted() const {
+        std::lock_guard lock(m_mutex);
+        return !m_link || !m_link->trusted();
     }
     // A connection not yet running when the server closes never starts serving.
     void requestStop() {
@@ -57,7 +63,7 @@ public:
 protected:
     void run() override {
         try {
-            ServerConnection conn(m_id, int(m_descriptor), m_maxPending, m_factory, m_log);
+            ServerConnection conn(m_id, int(m_descriptor), m_bounds, m_factory, m_log);
             {
                 std::lock_guard lock(m_mutex);
                 m_link = conn.link();
@@ -74,7 +80,8 @@ protected:
 private:
     const std::uint64_t m_id;
     const qintptr m_descriptor;
-    const std::int64_t m_maxPending;
+    const QString m_address;
+    const ServerConnection::Bounds m_bounds;
     ConnectionHandlerFactory m_factory;
     LogFunc m_log;
     mutable std::mutex m_mutex;
@@ -97,7 +104,7 @@ ChannelServer::~ChannelServer() {
 bool ChannelServer::listen(const ListenOptions &options, QString *error) {
     stopListening();
     m_maxConnections = options.maxConnections;
-    m_maxPendingOutput = options.maxPendingOutput;
+    m_options = options;
     QString err;
     if (options.tcp) {
         m_tcp = std::make_unique<TcpListener>(*this);
@@ -146,15 +153,51 @@ QString ChannelServer::localServerName() const {
     return m_local ? m_local->fullServerName() : QString();
 }
 
+// Over a bound, the oldest connection of the group that has not logged in gives its place (a host that opens
+// sockets and sends nothing cannot shut the terminals out); false when every one of them has.
+bool ChannelServer::makeRoom(const QString &address) {
+    int total = 0, doEndereco = 0;
+    for (const auto &[id, t] : m_threads) {
+        if (!t->link() || t->link()->isOpen()) ++total;
+        if (!address.isEmpty() && t->address() == address && (!t->link() || t->link()->isOpen()))
+            ++doEndereco;
+    }
+    const bool porEndereco =
+        m_options.maxPerAddress > 0 && !address.isEmpty() && doEndereco >= m_options.maxPerAddress;
+    if (total < m_maxConnections && !porEndereco) return true;
+    if (!m_options.evictUntrusted) return false;
+    for (const auto &[id, t] : m_threads) {
+        if (porEndereco && t->address() != address) continue;
+        const std::shared_ptr<ConnectionLink> l = t->link();
+        if (!l || !l->isOpen() || l->trusted()) continue;
+        m_log(QStringLiteral("Conexão %1 (%2) encerrada para dar lugar a uma nova: limite de conexões")
+                  .arg(id)
+                  .arg(l->peer()));
+        l->abort();
+        return true;
+    }
+    return false;
+}
+
 void ChannelServer::accept(qintptr descriptor) {
     std::lock_guard lock(m_mutex);
-    if (int(m_threads.size()) >= m_maxConnections) {
-        m_log(QStringLiteral("Conexão recusada: limite de %1 conexões atingido").arg(m_maxConnections));
+    // "tcp 10.0.0.5:40112" → "10.0.0.5"; the local socket has no address to bound.
+    const QString peer = peerName(int(descriptor));
+    const QString address =
+        peer.startsWith(QLatin1String("tcp ")) ? peer.mid(4).section(u':', 0, -2) : QString();
+    if (!makeRoom(address)) {
+        m_log(QStringLiteral("Conexão recusada (%1): limite de conexões atingido").arg(peer));
         ::close(int(descriptor));
         return;
     }
     const std::uint64_t id = ++m_nextId;
-    auto thread = std::make_unique<ConnectionThread>(id, descriptor, m_maxPendingOutput, m_factory, m_log);
+    ServerConnection::Bounds b;
+    b.maxPendingOutput = m_options.maxPendingOutput;
+    b.untrustedMaxFrame = m_options.untrustedMaxFrame;
+    b.untrustedIdleMs = m_options.untrustedIdleMs;
+    b.buffered = m_buffered;
+    b.maxBuffered = m_options.maxBufferedInput;
+    auto thread = std::make_unique<ConnectionThread>(id, descriptor, address, std::move(b), m_factory, m_log);
     QObject::connect(
         thread.get(), &QThread::finished, m_context.get(), [this, id] { reap(id); }, Qt::QueuedConnection);
     thread->start();

@@ -2,6 +2,7 @@
 // The server end of the store-server channel: listens on TCP and on a local socket, and runs every accepted
 // connection on a thread of its own with its own handler (see ConnectionHandler). Lives on the thread that
 // creates it, which must run an event loop.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -32,6 +33,16 @@ struct ListenOptions {
     int maxConnections = 256;
     // Bytes waiting to go out to one peer past this mean it has stopped reading: it is dropped.
     std::int64_t maxPendingOutput = 2 * std::int64_t(MaxFrameLength);
+    // Until the program trusts a connection (ConnectionLink::trust, after a login): its largest frame, and
+    // how long it may stay silent (0: no limit).
+    std::uint32_t untrustedMaxFrame = MaxFrameLength;
+    int untrustedIdleMs = 0;
+    // Connections from one address (TCP) past this, 0 for none; and the bytes every connection together may
+    // hold of frames still arriving (0: no bound). Over a connection bound the new one is closed, or with
+    // evictUntrusted the oldest untrusted connection of the group makes room for it.
+    int maxPerAddress = 0;
+    bool evictUntrusted = false;
+    std::int64_t maxBufferedInput = 0;
 };
 
 class ChannelServer {
@@ -65,6 +76,7 @@ private:
     class ConnectionThread;
     void accept(qintptr descriptor);
     void reap(std::uint64_t id);
+    bool makeRoom(const QString &address);
 
     ConnectionHandlerFactory m_factory;
     LogFunc m_log;
@@ -72,7 +84,8 @@ private:
     std::unique_ptr<TcpListener> m_tcp;
     std::unique_ptr<LocalListener> m_local;
     int m_maxConnections = 256;
-    std::int64_t m_maxPendingOutput = 0;
+    ListenOptions m_options;
+    std::shared_ptr<std::atomic<std::int64_t>> m_buffered = std::make_shared<std::atomic<std::int64_t>>(0);
     std::uint64_t m_nextId = 0;
     mutable std::mutex m_mutex;
     std::map<std::uint64_t, std::unique_ptr<ConnectionThread>> m_threads;

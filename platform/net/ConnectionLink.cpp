@@ -4,6 +4,17 @@
 
 namespace qz::net {
 
+void ConnectionLink::setLimits(std::uint32_t maxFrame, int idleMs) {
+    m_maxFrame = maxFrame;
+    m_idleMs = idleMs;
+    m_wake.signal(); // the connection's wait picks up the new idle time
+}
+
+void ConnectionLink::trust(std::uint32_t maxFrame, int idleMs) {
+    m_trusted = true;
+    setLimits(maxFrame, idleMs);
+}
+
 bool ConnectionLink::isOpen() const {
     std::lock_guard lock(m_mutex);
     return m_open;

@@ -1,6 +1,7 @@
 #pragma once
 // A handle on one server-side connection that any thread may use: queue frames to it, close it. Once the
 // connection is gone every call does nothing and reports false.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -19,6 +20,13 @@ public:
     // the connection.
     ConnectionLink(std::uint64_t id, QString peer, std::int64_t maxQueued)
         : m_id(id), m_peer(std::move(peer)), m_maxQueued(maxQueued) {}
+    // Before its peer is known (a login) a connection may send only small frames and must not stay silent
+    // long; trust() gives it the limits of a known peer. Any thread.
+    void setLimits(std::uint32_t maxFrame, int idleMs);
+    void trust(std::uint32_t maxFrame, int idleMs);
+    bool trusted() const { return m_trusted.load(); }
+    std::uint32_t maxFrame() const { return m_maxFrame.load(); }
+    int idleMs() const { return m_idleMs.load(); }
 
     // A number of its own for every connection the server accepted.
     std::uint64_t id() const { return m_id; }
@@ -60,6 +68,9 @@ private:
     bool m_close = false;
     bool m_abort = false;
     bool m_overflow = false;
+    std::atomic<std::uint32_t> m_maxFrame{0xFFFFFFFFu};
+    std::atomic<int> m_idleMs{0}; // 0: no limit
+    std::atomic<bool> m_trusted{false};
 };
 
 } // namespace qz::net

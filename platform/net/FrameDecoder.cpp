@@ -46,9 +46,9 @@ FrameDecoder::Status FrameDecoder::next(Frame &out) {
     if (avail < 4) return Status::NeedMore;
     const char *p = m_buffer.constData() + m_start;
     const std::uint32_t length = u32At(p);
-    if (length > MaxFrameLength)
+    if (length > m_maxLength)
         return fail(
-            QStringLiteral("quadro de %1 bytes excede o limite de %2 bytes").arg(length).arg(MaxFrameLength));
+            QStringLiteral("quadro de %1 bytes excede o limite de %2 bytes").arg(length).arg(m_maxLength));
     if (avail < 5) return Status::NeedMore;
     const std::uint8_t kindByte = std::uint8_t(p[4]);
     if (!accepts(kindByte)) return fail(QStringLiteral("tipo de quadro %1 inesperado").arg(kindByte));

@@ -21,6 +21,10 @@ public:
     // The kinds this side may receive: a server takes requests, a client replies and events.
     explicit FrameDecoder(std::initializer_list<FrameKind> accepted);
 
+    // Frames longer than this (at most MaxFrameLength) are a protocol error.
+    void setMaxLength(std::uint32_t length) {
+        m_maxLength = length < MaxFrameLength ? length : MaxFrameLength;
+    }
     void append(QByteArrayView bytes);
     // Takes the next whole frame out of the buffer.
     Status next(Frame &out);
@@ -36,6 +40,7 @@ private:
     bool accepts(std::uint8_t kind) const;
 
     std::uint8_t m_acceptedMask = 0;
+    std::uint32_t m_maxLength = MaxFrameLength;
     QByteArray m_buffer;
     std::int64_t m_start = 0;
     QString m_error;

@@ -9,17 +9,41 @@
 
 namespace qz::net {
 
-ServerConnection::ServerConnection(std::uint64_t id, int descriptor, std::int64_t maxPendingOutput,
+ServerConnection::ServerConnection(std::uint64_t id, int descriptor, Bounds bounds,
                                    ConnectionHandlerFactory factory, LogFunc log)
-    : m_id(id), m_maxPendingOutput(maxPendingOutput), m_fd(descriptor), m_factory(std::move(factory)),
-      m_log(std::move(log)) {
+    : m_id(id), m_maxPendingOutput(bounds.maxPendingOutput), m_bounds(std::move(bounds)), m_fd(descriptor),
+      m_factory(std::move(factory)), m_log(std::move(log)) {
     const QString peer = peerName(m_fd.get());
     prepareSocket(m_fd.get(), peer != QLatin1String("local"));
-    m_link = std::make_shared<ConnectionLink>(id, peer, maxPendingOutput);
+    m_link = std::make_shared<ConnectionLink>(id, peer, m_maxPendingOutput);
+    m_link->setLimits(m_bounds.untrustedMaxFrame, m_bounds.untrustedIdleMs);
 }
 
 ServerConnection::~ServerConnection() {
     m_link->detach();
+    if (m_bounds.buffered) *m_bounds.buffered -= m_charged;
+}
+
+int ServerConnection::waitMs() const {
+    if (m_closing) return pollTimeout(m_closeDeadline);
+    return m_idleMs > 0 ? pollTimeout(m_idleDeadline) : -1;
+}
+
+// Books what this connection holds of frames still arriving; over the server's bound the connection that
+// holds a big part of it is dropped, so that many large frames at once cannot exhaust the memory.
+bool ServerConnection::chargeInput() {
+    if (!m_bounds.buffered) return true;
+    const std::int64_t held = m_decoder.buffered();
+    const std::int64_t total = (*m_bounds.buffered += held - m_charged);
+    m_charged = held;
+    if (m_bounds.maxBuffered > 0 && total > m_bounds.maxBuffered && held > 64 * 1024) {
+        m_log(describe() +
+              QStringLiteral(": quadros em trânsito excedem %1 bytes no servidor; conexão encerrada")
+                  .arg(m_bounds.maxBuffered));
+        end({});
+        return false;
+    }
+    return true;
 }
 
 QString ServerConnection::describe() const {
@@ -33,16 +57,23 @@ void ServerConnection::run() {
     } catch (const std::exception &e) {
         end(QStringLiteral("exceção ao abrir: %1").arg(QString::fromUtf8(e.what())));
     }
+    m_idleMs = m_link->idleMs();
+    m_idleDeadline = m_idleMs > 0 ? QDeadlineTimer(m_idleMs) : QDeadlineTimer(QDeadlineTimer::Forever);
     while (!m_ended) {
         const bool wantWrite = m_outStart < m_out.size();
         pollfd p[2] = {{m_fd.get(), short(POLLIN | (wantWrite ? POLLOUT : 0)), 0},
                        {m_link->wakeFd(), POLLIN, 0}};
-        const int r = ::poll(p, 2, m_closing ? pollTimeout(m_closeDeadline) : -1);
+        const int r = ::poll(p, 2, waitMs());
         if (r < 0 && errno != EINTR) {
             end(QStringLiteral("falha de espera: %1").arg(lastErrorText()));
             break;
         }
         if (p[1].revents) takeFromLink();
+        if (m_link->idleMs() != m_idleMs) {
+            m_idleMs = m_link->idleMs();
+            m_idleDeadline =
+                m_idleMs > 0 ? QDeadlineTimer(m_idleMs) : QDeadlineTimer(QDeadlineTimer::Forever);
+        }
         if (!m_ended && (p[0].revents & POLLIN)) {
             if (m_closing)
                 discardInput();
@@ -53,6 +84,10 @@ void ServerConnection::run() {
         if (!m_ended && (p[0].revents & (POLLERR | POLLNVAL | POLLHUP)) && !(p[0].revents & POLLIN))
             end(m_closing ? QString() : QStringLiteral("falha no soquete"));
         if (m_ended) break;
+        if (!m_closing && m_idleMs > 0 && m_idleDeadline.hasExpired()) {
+            end(QStringLiteral("sem atividade por %1 s").arg(m_idleMs / 1000));
+            break;
+        }
         if (m_closing && !m_halfClosed && m_outStart >= m_out.size()) {
             // All sent: our end is done. Closing now with unread input would reset the link and could cost
             // the peer what it has not read yet, so wait (briefly) for it to close its end.
@@ -99,6 +134,8 @@ bool ServerConnection::readRequests() {
         m_decoder.append(QByteArrayView(buf, n));
         Frame frame;
         for (;;) {
+            // A login in the frame before raises the limit for the next one.
+            m_decoder.setMaxLength(m_link->maxFrame());
             const FrameDecoder::Status st = m_decoder.next(frame);
             if (st == FrameDecoder::Status::NeedMore) break;
             if (st == FrameDecoder::Status::Error) {
@@ -107,10 +144,13 @@ bool ServerConnection::readRequests() {
                 end({});
                 return false;
             }
+            if (!chargeInput()) return false;
+            if (m_idleMs > 0) m_idleDeadline = QDeadlineTimer(m_idleMs);
             if (!handle(frame)) return false;
             // Replies go out as they are made, not after the whole batch.
             if (!flush()) return false;
         }
+        if (!chargeInput()) return false;
         if (size_t(n) < sizeof buf) return true;
     }
 }

@@ -2,6 +2,7 @@
 // One accepted connection of the channel server, run on its own thread by run(): reads request frames,
 // hands each to its handler and writes the reply; writes the frames other threads queue through its link.
 // A protocol error or a peer that stops reading drops this connection alone.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,10 +27,19 @@ public:
     static constexpr int CloseGraceMs = 5000;
     static constexpr int LingerMs = 1000;
 
-    // Takes the connected descriptor. Bytes waiting to go out past maxPendingOutput mean the peer has stopped
-    // reading.
-    ServerConnection(std::uint64_t id, int descriptor, std::int64_t maxPendingOutput,
-                     ConnectionHandlerFactory factory, LogFunc log);
+    struct Bounds {
+        // Bytes waiting to go out past this mean the peer has stopped reading.
+        std::int64_t maxPendingOutput = 0;
+        // Until the link is trusted.
+        std::uint32_t untrustedMaxFrame = MaxFrameLength;
+        int untrustedIdleMs = 0;
+        // Bytes of incoming frames that every connection of the server holds together, and their bound.
+        std::shared_ptr<std::atomic<std::int64_t>> buffered;
+        std::int64_t maxBuffered = 0; // 0: none
+    };
+    // Takes the connected descriptor.
+    ServerConnection(std::uint64_t id, int descriptor, Bounds bounds, ConnectionHandlerFactory factory,
+                     LogFunc log);
     ~ServerConnection();
 
     std::shared_ptr<ConnectionLink> link() const { return m_link; }
@@ -44,10 +54,16 @@ private:
     bool flush();
     void takeFromLink();
     void end(const QString &why);
+    bool chargeInput();
+    int waitMs() const;
     QString describe() const;
 
     const std::uint64_t m_id;
     const std::int64_t m_maxPendingOutput;
+    Bounds m_bounds;
+    std::int64_t m_charged = 0; // this connection's part of m_bounds.buffered
+    QDeadlineTimer m_idleDeadline;
+    int m_idleMs = 0;
     UniqueFd m_fd;
     ConnectionHandlerFactory m_factory;
     LogFunc m_log;

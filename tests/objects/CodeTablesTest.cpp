@@ -1,8 +1,10 @@
 #include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include "TestUtil.h"
+#include "objects/CatalogoDireitos.h"
 #include "objects/ErroVeltrin.h"
 #include "objects/TipoTran.h"
 #include "objects/qzMsgCom.h"
@@ -180,4 +182,23 @@ TEST(TipoTran, StockFactorWritesItsDebugLine) {
     EXPECT_TRUE(texto.contains(QStringLiteral("Transacao Fator estoque: 4 Result: -1\n")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Transacao Fator estoque: 5 Result: 1\n")));
     EXPECT_FALSE(texto.contains(QStringLiteral("Transacao Fator estoque: 16")));
+}
+
+// A terminal posts a transaction with items only of the types that have a right of their own; none is let
+// through with no right.
+TEST(TipoTran, EveryTypeATerminalPostsNeedsARightOfTheCatalogue) {
+    const std::set<int> comItens = {4, 5, 6, 7, 16, 18, 19, 20, 21, 22, 23, 24, 25, 27, 28, 30, 31, 32, 35};
+    for (int tipo = 0; tipo < 256; ++tipo) {
+        for (const bool pendente : {false, true}) {
+            const int direito = DireitoSalvaTipoTran(std::uint8_t(tipo), pendente);
+            EXPECT_EQ(direito != 0, comItens.contains(tipo)) << tipo;
+            if (direito != 0) {
+                EXPECT_NE(InfoDireito(direito), nullptr) << tipo;
+            }
+        }
+    }
+    EXPECT_EQ(DireitoSalvaTipoTran(ttVenda, false), drVendaCaixa);
+    EXPECT_EQ(DireitoSalvaTipoTran(ttVenda, true), drRealizarPedido);
+    EXPECT_EQ(DireitoSalvaTipoTran(ttAjusteCusto, false), drAlterarCustoMargem);
+    EXPECT_EQ(DireitoSalvaTipoTran(ttNFeComplementar, false), drAlterarCustoMargem);
 }

@@ -170,6 +170,9 @@ protected:
         TqzUsuario ana;
         ana.SetUsername(QStringLiteral("ana"));
         ana.SetNome(QStringLiteral("Ana Lima"));
+        // A limit binds a user who may give discounts at all (right 5); the products here have no price of
+        // their own, so she types it (right 15).
+        ana.SetDireitos(QStringLiteral("5=S\r\n15=S"));
         ana.SetLimiteDesc(5);
         dados->CM().SalvaAlteracoesObj(ana, true);
         entraNaLojaComo(dados, QStringLiteral("ana"));

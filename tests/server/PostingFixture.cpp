@@ -89,6 +89,10 @@ void PostingServer::SetUp() {
     p11 = produto("Caderno", false, "6", 10, true, 5);
     p12 = produto("Mochila", true, "0", -1, false, 0);
     ana = insere(dm->tCli, {{"Nome", "Ana"}, {"FidPontos", 3.0}, {"FidTotal", 3.0}, {"FidResg", 0.0}});
+    // The prices the worked examples sell at, which a user without right 15 may not change.
+    for (const auto &[id, preco] : {std::pair{p10, "2.5"}, {p11, "15"}, {p12, "5"}})
+        dm->ExecQuery(QStringLiteral("UPDATE Produto SET Preco = :p WHERE ID = :id"),
+                      {{"p", Variant(din(preco))}, {"id", Variant(id)}});
 
     caixa = admin->cliente.AbrirCaixa(Currency());
     TqzLancExtra r0;

@@ -128,25 +128,10 @@ QStringList triggersOf(Database &db, const QString &source, const QString &prefi
 } // namespace
 
 QString WordKeyTriggers::foldSql(bool postgres, const QString &expression) {
-    const std::vector<TextFold::Pair> &pairs = TextFold::pairs();
-    if (postgres) {
-        // translate() drops the characters of its second text that the third has no counterpart for.
-        QString from, to, dropped;
-        for (const TextFold::Pair &p : pairs) {
-            if (p.to) {
-                from += ch(p.from);
-                to += ch(p.to);
-            } else {
-                dropped += ch(p.from);
-            }
-        }
-        return QStringLiteral("translate(%1, %2, %3)").arg(expression, literal(from + dropped), literal(to));
-    }
-    // A character at a time, from the same table: a chain of replace() calls would pass SQLite's parser
-    // depth. json_each over an array of length(x) zeros numbers the characters (a trigger may not use a
-    // WITH).
+    // The characters replaced, their replacements, then the characters dropped after them: translate()
+    // drops the characters of its second text that the third has no counterpart for.
     QString from, to, dropped;
-    for (const TextFold::Pair &p : pairs) {
+    for (const TextFold::Pair &p : TextFold::pairs()) {
         if (p.to) {
             from += ch(p.from);
             to += ch(p.to);
@@ -154,6 +139,11 @@ QString WordKeyTriggers::foldSql(bool postgres, const QString &expression) {
             dropped += ch(p.from);
         }
     }
+    if (postgres)
+        return QStringLiteral("translate(%1, %2, %3)").arg(expression, literal(from + dropped), literal(to));
+    // A character at a time, from the same table: a chain of replace() calls would pass SQLite's parser
+    // depth. json_each over an array of length(x) zeros numbers the characters (a trigger may not use a
+    // WITH).
     const QString at = QStringLiteral("instr(%1, c.v)").arg(literal(from + dropped));
     return QStringLiteral(
                "(SELECT group_concat(CASE WHEN %1 = 0 THEN c.v WHEN %1 <= %2 THEN substr(%3, %1, 1) "

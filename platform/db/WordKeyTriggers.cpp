@@ -141,15 +141,17 @@ QString WordKeyTriggers::foldSql(bool postgres, const QString &expression) {
     }
     if (postgres)
         return QStringLiteral("translate(%1, %2, %3)").arg(expression, literal(from + dropped), literal(to));
-    // A character at a time, from the same table: a chain of replace() calls would pass SQLite's parser
-    // depth. json_each over an array of length(x) zeros numbers the characters (a trigger may not use a
-    // WITH).
-    const QString at = QStringLiteral("instr(%1, c.v)").arg(literal(from + dropped));
+    // A text of printable ASCII only (most codes, many descriptions) needs only its capitals lowered. Any
+    // other goes a character at a time, its ASCII ones lowered and the others looked up in the table: a
+    // chain of replace() calls would pass SQLite's parser depth. json_each over an array of length(x) zeros
+    // numbers the characters (a trigger may not use a WITH).
     return QStringLiteral(
-               "(SELECT group_concat(CASE WHEN %1 = 0 THEN c.v WHEN %1 <= %2 THEN substr(%3, %1, 1) "
-               "ELSE '' END, '') FROM (SELECT substr(%4, k.key + 1, 1) AS v FROM json_each(%5) AS k "
-               "ORDER BY k.key) AS c)")
-        .arg(at, QString::number(to.size()), literal(to), expression,
+               "(CASE WHEN %4 GLOB '*[^ -~]*' THEN (SELECT group_concat(CASE WHEN c.i < 0 THEN lower(c.v) "
+               "WHEN c.i = 0 THEN c.v WHEN c.i <= %2 THEN substr(%3, c.i, 1) ELSE '' END, '') FROM (SELECT "
+               "v.v, CASE WHEN unicode(v.v) < 128 THEN -1 ELSE instr(%1, v.v) END AS i FROM (SELECT "
+               "substr(%4, k.key + 1, 1) AS v FROM json_each(%5) AS k ORDER BY k.key) AS v) AS c) ELSE "
+               "lower(%4) END)")
+        .arg(literal(from + dropped), QString::number(to.size()), literal(to), expression,
              sqliteSeries(QStringLiteral("length(%1)").arg(expression)));
 }
 

@@ -80,7 +80,15 @@ protected:
     }
     void TearDown() override {
         BaseDialog::setDriver({});
+        widgets::setMessageAnswerer({});
         LojaAberta::TearDown();
+    }
+    // Every message box of the test is answered Ok and its text kept.
+    static void ouveMensagens(QStringList &mensagens) {
+        widgets::setMessageAnswerer([&mensagens](const widgets::MessageRequest &r) {
+            mensagens << r.text;
+            return widgets::MessageAnswer::Ok;
+        });
     }
     // A kind saved through the store server, once this terminal's list has it.
     const TqzEspecie *especie(const QString &nome, std::uint8_t tipo, std::uint8_t codigo) {
@@ -166,10 +174,7 @@ TEST_P(PagEspecie, ASaleOf100Paid60InCashAnd40ByCardGivesTwoLinesInTheSplit) {
 TEST_P(PagEspecie, TypedAmountsReadTheSameWithOrWithoutTheBrazilianLocale) {
     FormatoDoSistema formato;
     QStringList mensagens;
-    widgets::setMessageAnswerer([&](const widgets::MessageRequest &r) {
-        mensagens << r.text;
-        return widgets::MessageAnswer::Ok;
-    });
+    ouveMensagens(mensagens);
     TqzMovEst me;
     TqzDebCredValidator validator;
     Currency desc;
@@ -258,10 +263,7 @@ TEST_P(PagEspecie, ARefusedSaveShowsItsMessageAndKeepsTheDialogAndTheSplitAsThey
     FormatoBrasil formato;
     ASSERT_NE(especie(QStringLiteral("Cartão de Débito"), 1, 4), nullptr);
     QStringList mensagens;
-    widgets::setMessageAnswerer([&](const widgets::MessageRequest &r) {
-        mensagens << r.text;
-        return widgets::MessageAnswer::Ok;
-    });
+    ouveMensagens(mensagens);
     TqzMovEst me;
     TqzDebCredValidator validator;
     Currency desc;
@@ -347,10 +349,7 @@ TEST_P(PagEspecie, TheKindPageSavesANewKindAndTheMaximumChangeAndAnotherTerminal
 
 TEST_P(PagEspecie, OnlyAdministratorsActOnKindsAndTheCashKindStaysActive) {
     QStringList mensagens;
-    widgets::setMessageAnswerer([&](const widgets::MessageRequest &r) {
-        mensagens << r.text;
-        return widgets::MessageAnswer::Ok;
-    });
+    ouveMensagens(mensagens);
     {
         TFrmConfigEspecies p;
         p.Ler();

@@ -1,5 +1,6 @@
 // The admin program.
 #include "customers/RegistraCaixa.h"
+#include "platform/core/NumberLocale.h"
 #include "printing/InstalaImpressao.h"
 #include "products/RegistraProdutos.h"
 #include "sales/RegistraVendas.h"
@@ -12,6 +13,7 @@ int main(int argc, char **argv) {
     if (const auto rc = TrataUsoAdmin(argc, argv)) return *rc;
     TAplicacaoAdmin app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qeladmin"));
+    qz::setProcessNumberLocale();
     InstalaImpressao();
     RegistraVendas();
     RegistraCaixa();

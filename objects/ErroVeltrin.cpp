@@ -79,6 +79,8 @@ constexpr std::pair<int, const char *> Textos[] = {
          "fechar o caixa."},
     {72, "Já foi realizado a venda para esse orçamento"},
     {73, "Não foi possível encontrar o orçamento"},
+    {74, "O servidor da loja não se atualiza pelo programa. Atualize o QEL pelo instalador no computador do "
+         "servidor."},
 };
 
 // Codes 500 to 564: an unhandled exception in a named store-server routine.

@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include "platform/core/NumberLocale.h"
+
 namespace qz {
 
 namespace {
@@ -18,7 +20,7 @@ FormatSettings &formato() {
 } // namespace
 
 FormatSettings FormatSettings::fromSystemLocale() {
-    const QLocale locale = QLocale::system();
+    const QLocale locale = numberLocale();
     FormatSettings f;
     f.currencySymbol = locale.currencySymbol();
     f.decimalSeparator = locale.decimalPoint().isEmpty() ? QChar(u'.') : locale.decimalPoint().at(0);

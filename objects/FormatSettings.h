@@ -1,6 +1,7 @@
 #pragma once
 // The program's number format: currency symbol, decimals and separators that money and percent texts use. It
-// starts from the system's locale; the configuration replaces it when the store has a format of its own.
+// starts from the system's locale (the store's country's where that is C: numberLocale); the configuration
+// replaces it when the store has a format of its own.
 #include <QChar>
 #include <QString>
 

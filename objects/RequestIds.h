@@ -67,6 +67,8 @@ constexpr std::int32_t ResLimiteDebito = 47; // a sale would leave the customer 
 constexpr std::int32_t ResFalhaTransferencia = 57;
 constexpr std::int32_t ResFalhaDownload = 65;
 constexpr std::int32_t ResSemNovaVersao = 18;
+// The store server cannot replace its own program: it is updated by the system's installer on its PC.
+constexpr std::int32_t ResServidorNaoSeAtualiza = 74;
 constexpr std::int32_t ResComunicacao = 19;    // the client's name for a reply it cannot read
 constexpr std::int32_t ResConexaoPerdida = 58; // a transport failure, as the proxy reports it
 constexpr std::int32_t ResFalhaConexao = 59;

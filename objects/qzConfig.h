@@ -295,6 +295,8 @@ public:
     bool ParamLiberaMenu() const;
 
     const QLocale &LocaleSistema() const { return FLocaleSistema; }
+    // The system locale's numbers, or the store country's where the system locale is C or has no country.
+    QLocale LocaleNumeros() const;
 
 private:
     // The locale's ISO 3166 country code, PaisPadrao when it has none.

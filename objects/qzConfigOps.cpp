@@ -10,6 +10,7 @@
 #include "objects/qzBaseNumeros.h"
 #include "objects/qzBaseTexto.h"
 #include "objects/qzConfig.h"
+#include "platform/core/NumberLocale.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 
@@ -140,20 +141,24 @@ std::function<void()> SetAoAplicarFmtMoeda(std::function<void()> Proc) {
 
 // --- number format ---
 
+QLocale TqzConfig::LocaleNumeros() const {
+    return qz::systemLocaleHasNumbers(FLocaleSistema) ? FLocaleSistema : qz::countryLocale(PaisNorm());
+}
+
 int TqzConfig::fmt_decimais_norm() const {
-    return fmt_moeda ? fmt_decimais : DecimaisDoLocale(FLocaleSistema);
+    return fmt_moeda ? fmt_decimais : DecimaisDoLocale(LocaleNumeros());
 }
 
 QString TqzConfig::fmt_simbmoeda_norm() const {
-    return fmt_moeda ? fmt_simbmoeda : FLocaleSistema.currencySymbol();
+    return fmt_moeda ? fmt_simbmoeda : LocaleNumeros().currencySymbol();
 }
 
 QChar TqzConfig::fmt_sep_decimal_norm() const {
-    return PrimeiroCaractere(fmt_moeda ? fmt_sep_decimal : FLocaleSistema.decimalPoint());
+    return PrimeiroCaractere(fmt_moeda ? fmt_sep_decimal : LocaleNumeros().decimalPoint());
 }
 
 QChar TqzConfig::fmt_sep_milhar_norm() const {
-    return PrimeiroCaractere(fmt_moeda ? fmt_sep_milhar : FLocaleSistema.groupSeparator());
+    return PrimeiroCaractere(fmt_moeda ? fmt_sep_milhar : LocaleNumeros().groupSeparator());
 }
 
 void TqzConfig::ApplyFmtMoeda() {
@@ -197,7 +202,7 @@ void TqzConfig::ApplyFmtMoeda() {
 }
 
 QString TqzConfig::cxMaskUnitario() const {
-    const QString s = fmt_moeda ? fmt_simbmoeda : FLocaleSistema.currencySymbol();
+    const QString s = fmt_moeda ? fmt_simbmoeda : LocaleNumeros().currencySymbol();
     const QString d = CasasMascara(fmt_decimais);
     return s + QStringLiteral(" ,0.") + d + QStringLiteral(";-") + s + QStringLiteral(" ,0.") + d;
 }

@@ -418,8 +418,12 @@ void TFrmPagEspecie::AtualizaResumo() {
 
 void TFrmPagEspecie::ValorEditado(QTableWidgetItem *aItem) {
     if (FDesenhando || !FModelo || aItem->column() != ColValor) return;
-    FModelo->SetValor(aItem->row(), LeValorDigitado(aItem->text()));
+    const QString texto = aItem->text();
+    const std::optional<qz::Currency> valor = LeValorDigitadoEstrito(texto);
+    if (valor) FModelo->SetValor(aItem->row(), *valor);
     Desenha();
+    // The amount the row had stays; the message says why the text was not taken.
+    if (!valor) MsgInfo(MsgValorIlegivel(texto), true);
 }
 
 void TFrmPagEspecie::PostaValorDigitado() {

@@ -32,12 +32,19 @@ Reply obtemIdLoja(Request &r) {
     return {ResOk, Guid::parse(id).toBytes()};
 }
 
+// The program update: this server's program is replaced by the system's installer, never by a download it
+// would run itself; the answer says so instead of "Tela não disponível".
+Reply updateQel(Request &) {
+    return {ResServidorNaoSeAtualiza, {}};
+}
+
 } // namespace
 
 void registerLinkHandlers(StoreServer &server) {
     server.handlers().add(ReqKeepAlive, QStringLiteral("KeepAlive"), keepAlive);
     server.handlers().add(ReqTableUpdated, QStringLiteral("TableUpdated"), tableUpdated);
     server.handlers().add(ReqObtemIdLoja, QStringLiteral("ObtemIdLoja"), obtemIdLoja);
+    server.handlers().add(ReqUpdateQel, QStringLiteral("update_qel"), updateQel);
 }
 
 void registerRequestHandlers(StoreServer &server) {

@@ -81,6 +81,8 @@ void prepareStoreDatabase(db::Database &db, ServerLog &log, const QString &dataF
         log.write(QStringLiteral("Banco de dados: colunas acrescentadas: %1").arg(c));
     if (const QString i = onOlderTables(report.indexes); !i.isEmpty())
         log.write(QStringLiteral("Banco de dados: índices criados: %1").arg(i));
+    if (const QString k = onOlderTables(report.keys); !k.isEmpty())
+        log.write(QStringLiteral("Banco de dados: chaves de busca refeitas: %1").arg(k));
     seedStore(db, log, dataFolder);
     {
         TDM dm(db);

@@ -38,6 +38,7 @@
 #include "shell/FrmQelLogin.h"
 #include "shell/GanchosPri.h"
 #include "shell/ListaForms.h"
+#include "shell/Protegido.h"
 #include "shell/TabelasDados.h"
 #include "shell/TeclasGlobais.h"
 #include "shell/dmImagens.h"
@@ -258,7 +259,10 @@ void TFrmPri::Mensagem(qz::ui::Message &M) {
         wmStartStepMsg(int(M.wParam));
         break;
     case wmAtualizaQel:
-        if (Conectado()) Dados()->CM().UpdateQEL();
+        // The automatic update says why it did not happen, as the menu command does.
+        protegido([this] {
+            if (Conectado()) Dados()->CM().UpdateQEL();
+        });
         break;
     case wmSalvaInfoCampanha:
         if (FalhaDB()) break;

@@ -171,6 +171,12 @@ TFrmQelLogin::TFrmQelLogin(TClienteVeltrin &aCliente, TqzNXServRemoto &aProxy, T
         QStringLiteral("É necessário que o VuzUruzi e QelServ estejam na mesma versão."), pgVersao);
     explica->setWordWrap(true);
     vv->addWidget(explica);
+    // Why the update of the program failed, when it did.
+    lbMotivo = new QLabel(pgVersao);
+    lbMotivo->setObjectName(QStringLiteral("lbMotivo"));
+    lbMotivo->setWordWrap(true);
+    lbMotivo->hide();
+    vv->addWidget(lbMotivo);
     vv->addWidget(botaoFechar(pgVersao));
     Paginas->addWidget(pgVersao);
 
@@ -353,10 +359,18 @@ void TFrmQelLogin::VersaoDiferente(const QString &aVer) {
         return;
     }
     QPointer<TFrmQelLogin> eu(this);
-    atualizaPrograma()(release, [eu](int aPercent, int aErro) {
+    lbMotivo->hide();
+    pbBaixando->setValue(0);
+    // The download page from the request's start: a stalled connection shows it, not the mismatch page.
+    Paginas->setCurrentIndex(int(TPagina::Baixando));
+    atualizaPrograma()(release, [eu](int aPercent, int aErro, const QString &aMotivo) {
         if (!eu) return;
         eu->pbBaixando->setValue(aPercent);
         eu->Paginas->setCurrentIndex(int(aErro <= 0 ? TPagina::Baixando : TPagina::VersaoDiferente));
+        if (aErro > 0) {
+            eu->lbMotivo->setText(QStringLiteral("A atualização falhou: %1").arg(aMotivo));
+            eu->lbMotivo->show();
+        }
     });
 }
 

@@ -31,8 +31,9 @@ class TFrmQelLogin : public qz::widgets::BaseDialog {
 public:
     enum class TPagina { Login, VersaoDiferente, Baixando };
 
-    // Percent and error of the update (an error above 0 ends it); called on the user-interface thread.
-    using TProgressoAtualizacao = std::function<void(int aPercent, int aErro)>;
+    // Percent, error and its reason of the update (an error above 0 ends it); called on the user-interface
+    // thread.
+    using TProgressoAtualizacao = std::function<void(int aPercent, int aErro, const QString &aMotivo)>;
     // Starts the update of this program to the release.
     using TAtualizaPrograma = std::function<void(int aRelease, TProgressoAtualizacao aProgresso)>;
     static TAtualizaPrograma SetAtualizaPrograma(TAtualizaPrograma aAtualiza);
@@ -117,5 +118,6 @@ private:
     QPushButton *btnEntrar;
     QLabel *lbEsqueceu;
     QLabel *lbBaixando;
+    QLabel *lbMotivo;
     QProgressBar *pbBaixando;
 };

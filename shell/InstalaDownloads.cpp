@@ -15,10 +15,10 @@ void InstalaDownloads() {
     GanchosPri().IniciaAutoUpdate = [] { IniciaAutoUpdate(); };
     GanchosPri().TemNovaVersao = [] { return TThreadAutoUpdate::TemNovaVersao(); };
     TFrmQelLogin::SetAtualizaPrograma([](int aRelease, TFrmQelLogin::TProgressoAtualizacao aProgresso) {
-        Tdm_update_qel::Atualizar(
-            aRelease, [aProgresso](std::uint8_t, std::uint8_t aPercent, const QString &, std::int32_t aErro) {
-                if (aProgresso) aProgresso(aPercent, aErro);
-            });
+        Tdm_update_qel::Atualizar(aRelease, [aProgresso](std::uint8_t, std::uint8_t aPercent,
+                                                         const QString &aTexto, std::int32_t aErro) {
+            if (aProgresso) aProgresso(aPercent, aErro, aTexto);
+        });
     });
     TqzChromium::SetFazerDownload([] {
         if (TDownloadConfig::Sha256Chromium().isEmpty()) {

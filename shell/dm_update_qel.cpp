@@ -49,7 +49,7 @@ void Tdm_update_qel::AoConcluir(int aErro, const QString &aTexto) {
     int erro = ResultadoBaixado(aErro, texto, NomeArquivo);
     if (erro == 0 && !LiberaExecucao()) {
         erro = 1;
-        texto = TextoFalha(NomeArquivo);
+        texto = TextoFalha(NomeArquivo) + QStringLiteral(": assinatura inválida");
     }
     // Without a shell and with a fixed argument; the updater goes on alone.
     if (erro == 0 && !QProcess::startDetached(Arquivo(), {QStringLiteral("autoupdate")}, PastaPrograma())) {

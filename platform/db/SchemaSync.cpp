@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SqlAccess.h"
 #include "platform/db/WordIndex.h"
+#include "platform/db/WordKeyTriggers.h"
 
 namespace qz::db {
 
@@ -108,9 +109,6 @@ SchemaSync::Report SchemaSync::apply(Database &db, const Schema &schema) {
             if (!existing.contains(t.name().toLower())) {
                 db.execute(createTableSql(d, t));
                 report.tables << t.name();
-                // A word index new to a table that already holds rows gets their keys.
-                const TableDef *source = WordIndex::sourceOf(schema, t);
-                if (source && existing.contains(source->name().toLower())) WordIndex::fill(db, t, *source);
             } else {
                 const QSet<QString> cols = lowerSet(columnNames(db, t.name()));
                 if (!cols.contains(t.rowKeyColumn().toLower()))
@@ -134,6 +132,12 @@ SchemaSync::Report SchemaSync::apply(Database &db, const Schema &schema) {
                 db.execute(createIndexSql(d, t, i));
                 report.indexes << t.name() + QLatin1Char('.') + i.name;
             }
+        }
+        // Once every table is there: the keys' triggers name their source and side tables.
+        for (const auto &tp : schema.tables()) {
+            const TableDef *source = WordIndex::sourceOf(schema, *tp);
+            if (source && WordKeyTriggers::ensure(db, *tp, *source, report.tables.contains(tp->name())))
+                report.keys << tp->name();
         }
         if (own) db.commit();
     } catch (...) {

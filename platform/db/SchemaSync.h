@@ -14,7 +14,10 @@ public:
         QStringList tables;  // created
         QStringList columns; // "table.column" added
         QStringList indexes; // "table.index" created
-        bool changed() const { return !tables.isEmpty() || !columns.isEmpty() || !indexes.isEmpty(); }
+        QStringList keys;    // word-index side tables whose keys were rebuilt by new triggers
+        bool changed() const {
+            return !tables.isEmpty() || !columns.isEmpty() || !indexes.isEmpty() || !keys.isEmpty();
+        }
     };
 
     static Report apply(Database &db, const Schema &schema);

@@ -25,7 +25,6 @@ Table::Table(Database &db, const QString &table, const QString &index)
     : m_db(&db), m_def(&db.tableDef(table)), m_sql(db.dialect(), *m_def) {
     setName(m_def->name());
     m_version = db.versionSlot(m_def->name());
-    m_wordTables = WordIndex::sideTablesOf(*db.schema(), *m_def);
     buildLayout();
     if (!index.isEmpty())
         setIndex(index);
@@ -107,7 +106,7 @@ void Table::applyReadFields() {
             read[size_t(f)] = true;
         }
         // What the cursor compares and writes by itself: the order of any index, the row version, the new
-        // key, the texts of the word keys.
+        // key.
         for (const IndexDef &idx : m_def->indexes())
             for (const IndexColumn &c : idx.columns)
                 mark(c.name);
@@ -116,8 +115,6 @@ void Table::applyReadFields() {
                 mark(c.name);
         if (m_versionField >= 0) read[size_t(m_versionField)] = true;
         if (m_autoIncField >= 0) read[size_t(m_autoIncField)] = true;
-        for (const TableDef *side : m_wordTables)
-            mark(WordIndex::column(*side));
         narrowed = std::find(read.begin(), read.end(), false) != read.end();
     }
     std::vector<int> fields;
@@ -1106,40 +1103,6 @@ Table::Row Table::updateRow() {
     return saved;
 }
 
-Table::Row Table::writeWithWords(bool inserting, bool hadRow) {
-    // One transaction for the row and its keys; a failure leaves the edit as it was, to post again or cancel.
-    TransactionGuard tr(*m_db, QStringList());
-    std::vector<int> fields;
-    for (const TableDef *side : m_wordTables) {
-        const int f = fieldIndex(WordIndex::column(*side));
-        fields.push_back(f >= 0 && f < m_storedCount ? f : -1); // a calculated field: never written here
-    }
-    const bool had = !inserting && hadRow;
-    const std::int64_t previousRid = had ? m_window.current().rid : 0;
-    std::vector<QVariant> previousTexts;
-    if (had)
-        for (int f : fields)
-            previousTexts.push_back(f >= 0 ? editedFrom(f) : QVariant());
-    Row kept = m_buffer;
-    try {
-        Row saved = inserting ? insertRow() : updateRow();
-        for (size_t s = 0; s < m_wordTables.size(); ++s) {
-            const int f = fields[s];
-            if (f < 0) continue;
-            const TableDef *side = m_wordTables[s];
-            const QVariant &text = saved.values[size_t(f)];
-            if (had && saved.rid == previousRid && text == previousTexts[s]) continue;
-            if (had && saved.rid != previousRid) WordIndex::remove(*m_db, *side, previousRid);
-            WordIndex::write(*m_db, *side, saved.rid, text);
-        }
-        tr.commit();
-        return saved;
-    } catch (...) {
-        m_buffer = std::move(kept);
-        throw;
-    }
-}
-
 void Table::placeAfterWrite(const std::vector<QVariant> &anchorKey) {
     m_page = kFirstPage;
     std::vector<Row> rows = fetchAfterKey(anchorKey, false, m_page);
@@ -1200,14 +1163,10 @@ void Table::post() {
     }
     const bool inserting = m_state == State::Insert;
     const bool hadRow = !m_window.empty();
-    // Where the row was, for a cursor whose view it may leave; the whole row only for its word keys.
+    // Where the row was, for a cursor whose view it may leave.
     std::vector<QVariant> previousKey;
     if (!inserting && hadRow && !m_sql.viewCondition().isEmpty()) previousKey = editedKey();
-    Row saved;
-    if (m_wordTables.empty())
-        saved = inserting ? insertRow() : updateRow();
-    else
-        saved = writeWithWords(inserting, !inserting && hadRow);
+    Row saved = inserting ? insertRow() : updateRow();
     ++*m_version;
     m_state = State::Browse;
     m_changed.clear();
@@ -1247,15 +1206,8 @@ void Table::deleteRecord() {
     const std::int64_t victim = m_window.current().rid;
     const std::vector<QVariant> victimKey = orderKey(m_window.current());
     {
-        std::optional<TransactionGuard> words; // the row and its word keys go together
-        if (!m_wordTables.empty()) words.emplace(*m_db, QStringList());
-        {
-            Statement &st = m_db->statement(m_sql.remove());
-            StatementRun run(st, {QVariant(qlonglong(victim))});
-        }
-        for (const TableDef *side : m_wordTables)
-            WordIndex::remove(*m_db, *side, victim);
-        if (words) words->commit();
+        Statement &st = m_db->statement(m_sql.remove());
+        StatementRun run(st, {QVariant(qlonglong(victim))});
     }
     ++*m_version;
     m_count = -1;

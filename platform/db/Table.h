@@ -220,7 +220,6 @@ private:
     Statement &updateStatement(const std::vector<int> &fields);
     Row insertRow();
     Row updateRow();
-    Row writeWithWords(bool inserting, bool hadRow);
     // An edit: the value a field is first changed from is kept, the value a field had when the edit began,
     // the order key it had, and the row as it was put back in the window.
     void keepReplaced(int field);
@@ -297,9 +296,6 @@ private:
     size_t m_lastInsert = 0;
     std::string m_mask;                 // '1' for each field the insert being posted writes
     std::uint64_t *m_version = nullptr; // this table's write counter in the session
-
-    // The side tables of this table's word indexes (WordIndex).
-    std::vector<const TableDef *> m_wordTables;
 };
 
 } // namespace qz::db

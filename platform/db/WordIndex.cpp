@@ -1,15 +1,14 @@
 #include "platform/db/WordIndex.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 
 #include <QSet>
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Field.h"
 #include "platform/db/Table.h"
+#include "platform/db/TextFold.h"
 
 namespace qz::db {
 
@@ -18,63 +17,20 @@ namespace {
 const QLatin1String kPrefix("qz_words_");
 const QLatin1String kWholePrefix("qz_keys_");
 
-bool isWhole(const TableDef &side) {
-    return side.name().startsWith(kWholePrefix);
-}
-constexpr int kFillPage = 500;
-
-bool isSeparator(QChar c) {
-    switch (c.unicode()) {
-    case ' ':
-    case '!':
-    case '"':
-    case '(':
-    case ')':
-    case ',':
-    case '-':
-    case '.':
-    case '/':
-    case ':':
-    case ';':
-    case '=':
-    case '?':
-    case '[':
-    case '\\':
-    case ']':
-    case '_':
-    case '{':
-    case '|':
-    case '}':
-        return true;
-    default:
-        return c.isSpace();
-    }
-}
-
-QString foldWhole(const QString &text) {
-    // Lower case first: some capitals lower to a letter and a combining mark, which then goes too.
-    const QString d = text.toLower().normalized(QString::NormalizationForm_D);
-    QString out;
-    out.reserve(d.size());
-    for (QChar c : d)
-        if (c.category() != QChar::Mark_NonSpacing) out += c;
-    return out;
-}
-
-// The tail of a folded text from a position, cut at the key length.
+// The tail of a folded text from a position, cut at the key length in characters, as the database's
+// substr() counts them.
 QString tail(const QString &folded, qsizetype from) {
-    qsizetype n = std::min<qsizetype>(folded.size() - from, WordIndex::kKeyLength);
-    if (from + n < folded.size() && n > 0 && folded.at(from + n - 1).isHighSurrogate()) --n;
-    return folded.mid(from, n);
-}
-
-// The database compares keys as UTF-8 bytes (SQLite's binary order, PostgreSQL's "C" collation).
-bool within(const QString &key, const QByteArray &low, const QByteArray &high) {
-    const QByteArray k = key.toUtf8();
-    return k >= low && k <= high;
+    qsizetype end = from;
+    for (int n = 0; n < WordIndex::kKeyLength && end < folded.size(); ++n)
+        end += folded.at(end).isHighSurrogate() && end + 1 < folded.size() ? 2 : 1;
+    return folded.mid(from, end - from);
 }
 
 } // namespace
+
+bool WordIndex::isWhole(const TableDef &side) {
+    return side.name().startsWith(kWholePrefix);
+}
 
 QString WordIndex::sideTable(const QString &table, const QString &index) {
     return kPrefix + table + QLatin1Char('_') + index;
@@ -134,11 +90,11 @@ const TableDef *WordIndex::sourceOf(const Schema &schema, const TableDef &side) 
 }
 
 QString WordIndex::fold(const QString &text) {
-    return tail(foldWhole(text), 0);
+    return tail(TextFold::fold(text), 0);
 }
 
 QStringList WordIndex::keys(const QString &text) {
-    const QString f = foldWhole(text);
+    const QString f = TextFold::fold(text);
     QStringList out;
     if (f.isEmpty()) return out;
     QSet<QString> seen;
@@ -151,7 +107,7 @@ QStringList WordIndex::keys(const QString &text) {
     };
     add(0);
     for (qsizetype i = 1; i < f.size(); ++i)
-        if (isSeparator(f.at(i - 1)) && !isSeparator(f.at(i))) add(i);
+        if (TextFold::isSeparator(f.at(i - 1)) && !TextFold::isSeparator(f.at(i))) add(i);
     return out;
 }
 
@@ -159,56 +115,6 @@ QStringList WordIndex::keys(const TableDef &side, const QString &text) {
     if (!isWhole(side)) return keys(text);
     const QString f = fold(text);
     return f.isEmpty() ? QStringList() : QStringList{f};
-}
-
-void WordIndex::remove(Database &db, const TableDef &side, std::int64_t row) {
-    const Dialect &d = db.dialect();
-    Statement &st =
-        db.statement(QStringLiteral("DELETE FROM ") + d.quote(side.name()) + QStringLiteral(" WHERE ") +
-                     d.quote(side.columns()[0].name) + QStringLiteral(" = ?"));
-    StatementRun run(st, {QVariant(qlonglong(row))});
-    db.noteWrite(side.name());
-}
-
-void WordIndex::write(Database &db, const TableDef &side, std::int64_t row, const QVariant &text) {
-    remove(db, side, row);
-    const QStringList k = text.isNull() ? QStringList() : keys(side, text.toString());
-    if (k.isEmpty()) return;
-    const Dialect &d = db.dialect();
-    Statement &st =
-        db.statement(QStringLiteral("INSERT INTO ") + d.quote(side.name()) + QStringLiteral(" (") +
-                     d.quote(side.columns()[0].name) + QStringLiteral(", ") + d.quote(column(side)) +
-                     QStringLiteral(") VALUES (?, ?)"));
-    for (const QString &key : k) {
-        StatementRun run(st);
-        st.bindField(FieldType::Int64, QVariant(qlonglong(row)));
-        st.bindField(FieldType::WideString, QVariant(key));
-        st.exec();
-    }
-}
-
-void WordIndex::fill(Database &db, const TableDef &side, const TableDef &source) {
-    const Dialect &d = db.dialect();
-    const QString rowKey = d.quote(source.rowKeyColumn());
-    const ColumnDef &c = *source.column(column(side));
-    Statement &st =
-        db.statement(QStringLiteral("SELECT ") + rowKey + QStringLiteral(", ") + d.quote(c.name) +
-                     QStringLiteral(" FROM ") + d.quote(source.name()) + QStringLiteral(" WHERE ") + rowKey +
-                     QStringLiteral(" > ? ORDER BY ") + rowKey + QStringLiteral(" LIMIT %1").arg(kFillPage));
-    // In pages, each read to its end before its keys are written.
-    std::int64_t after = std::numeric_limits<std::int64_t>::min();
-    for (;;) {
-        std::vector<std::pair<std::int64_t, QVariant>> rows;
-        {
-            StatementRun run(st, {QVariant(qlonglong(after))});
-            while (st.next())
-                rows.emplace_back(st.int64(0), st.value(1, c.type));
-        }
-        for (const auto &[rid, text] : rows)
-            write(db, side, rid, text);
-        if (int(rows.size()) < kFillPage) return;
-        after = rows.back().first;
-    }
 }
 
 namespace {
@@ -252,9 +158,7 @@ std::vector<std::int64_t> WordIndex::range(Database &db, const QString &table, c
 int WordIndex::walk(Table &table, const QString &index, const QString &low, const QString &high,
                     const std::function<bool()> &each) {
     const TableDef &side = sideOf(table.database(), table.def(), index);
-    const int f = table.requireField(column(side));
     const QString flo = fold(low), fhi = fold(high);
-    const QByteArray lo = flo.toUtf8(), hi = fhi.toUtf8();
     const bool whole = isWhole(side);
     QSet<std::int64_t> seen;
     std::optional<std::pair<QString, std::int64_t>> after;
@@ -273,12 +177,6 @@ int WordIndex::walk(Table &table, const QString &index, const QString &low, cons
                 seen.insert(k.row.rid);
             }
             table.placeRow(std::move(k.row));
-            // A row whose text was changed behind the layer's back keeps its old keys until it is next
-            // written.
-            const QStringList keysNow = keys(side, table.field(f).asString());
-            if (std::none_of(keysNow.begin(), keysNow.end(),
-                             [&](const QString &key) { return within(key, lo, hi); }))
-                continue;
             ++visited;
             if (!each()) return visited;
         }

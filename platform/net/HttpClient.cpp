@@ -303,6 +303,22 @@ HttpReply HttpClient::send(const HttpRequest &request) {
                             .arg(host, r->errorString()));
     }
 
+    // A body cut short (the connection failed or closed before the length it declared) is a failed
+    // transfer, never a complete reply; a compressed body's length is not the length read.
+    bool known = false;
+    const qint64 declared = r->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    const QByteArray encoding = r->rawHeader("Content-Encoding").trimmed().toLower();
+    const bool plain = encoding.isEmpty() || encoding == "identity";
+    const bool networkFailed =
+        r->error() != QNetworkReply::NoError && r->error() < QNetworkReply::ProxyConnectionRefusedError;
+    if (networkFailed || (known && plain && received < declared))
+        throw HttpError(HttpError::Kind::Network, sent,
+                        QStringLiteral("Download incompleto de %1: %2 de %3 bytes recebidos (%4)")
+                            .arg(host)
+                            .arg(received)
+                            .arg(known ? QString::number(declared) : QStringLiteral("?"))
+                            .arg(r->errorString()));
+
     HttpReply result;
     result.status = status.toInt();
     result.body = std::move(body);

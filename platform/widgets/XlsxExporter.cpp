@@ -6,6 +6,7 @@
 
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/NumberLocale.h"
 #include "platform/db/FieldValue.h"
 #include "platform/widgets/DisplayFormat.h"
 #include "platform/widgets/GridExportTable.h"
@@ -50,6 +51,8 @@ QString XlsxExporter::excelFormat(const QString &displayPattern) {
 
 QString XlsxExporter::write(const GridExportTable &t, const QString &path, const QString &sheetName) {
     const QString target = GridExportTable::withExtension(path, QStringLiteral("xlsx"));
+    // The library prints numbers into the XML with the C library, which follows LC_NUMERIC.
+    const CNumericScope numbers;
     Workbook wb(target.toUtf8());
     if (!wb.get()) throw WidgetError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(target));
     lxw_worksheet *ws = workbook_add_worksheet(wb.get(), sheetName.left(31).toUtf8().constData());

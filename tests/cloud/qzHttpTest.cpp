@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -150,6 +151,36 @@ TEST_F(TqzHttpTest, ReplyIsDecodedByItsCharset) {
 
     EXPECT_EQ(TqzHttp::get(url(QStringLiteral("/1252"))), QStringLiteral("ação €"));
     EXPECT_EQ(TqzHttp::get(url(QStringLiteral("/utf8"))), QStringLiteral("ação"));
+}
+
+// A reply that declares 5000 bytes and closes after 100 is a failed transfer, into memory or into a file.
+TEST_F(TqzHttpTest, AReplyShorterThanItsLengthIsAFailedTransfer) {
+    FakeReply curta = FakeReply::text(QString(100, QLatin1Char('x')));
+    curta.declaredLength = 5000;
+    fake.route(QStringLiteral("/curta"), curta);
+    fake.route(QStringLiteral("/inteira"), FakeReply::text(QString(100, QLatin1Char('x'))));
+    for (const bool arquivo : {false, true}) {
+        QBuffer destino;
+        destino.open(QIODevice::WriteOnly);
+        qz::net::HttpRequest req;
+        req.url = QUrl(url(QStringLiteral("/curta")));
+        if (arquivo) req.sink = &destino;
+        try {
+            qz::net::HttpClient::send(req);
+            ADD_FAILURE() << "a cut reply was taken as complete";
+        } catch (const qz::net::HttpError &e) {
+            EXPECT_EQ(e.kind(), qz::net::HttpError::Kind::Network);
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Download incompleto de 127.0.0.1")))
+                << e.what();
+        }
+        destino.close();
+        destino.setData(QByteArray());
+        destino.open(QIODevice::WriteOnly);
+        req.url = QUrl(url(QStringLiteral("/inteira")));
+        const qz::net::HttpReply inteira = qz::net::HttpClient::send(req);
+        EXPECT_EQ(inteira.status, 200);
+        EXPECT_EQ(arquivo ? destino.data().size() : inteira.body.size(), 100);
+    }
 }
 
 TEST(TqzHttpLoopback, OutsideHostsAreRefusedByNameBeforeAnyLookUp) {

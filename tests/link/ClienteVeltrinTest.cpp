@@ -9,6 +9,7 @@
 #include "LinkFixture.h"
 #include "TestDatabases.h"
 #include "objects/ErroVeltrin.h"
+#include "objects/RequestIds.h"
 #include "objects/qzConfig.h"
 #include "objects/qzEspecie.h"
 #include "objects/qzMovEst.h"
@@ -406,7 +407,8 @@ TEST_F(ClienteVeltrin, RequestsTheServerDoesNotServeYetAnswerACodeAndTheLinkStay
     Terminal a(server.port());
     a.entra("admin");
     EXPECT_EQ(codigoDe([&] { a.cliente.ConsultarSAT(); }), 14);
-    EXPECT_EQ(codigoDe([&] { a.cliente.UpdateQEL(); }), 14);
+    // The program update is served: the server says why it does not update itself.
+    EXPECT_EQ(codigoDe([&] { a.cliente.UpdateQEL(); }), ResServidorNaoSeAtualiza);
     EXPECT_TRUE(a.cliente.Ativo());
     EXPECT_TRUE(server.logText().contains("#MSG=9440")) << server.logText().toStdString();
 }

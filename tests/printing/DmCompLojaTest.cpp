@@ -85,9 +85,13 @@ protected:
         ConfigGlobal().RecImprimeMeioPagto = true;
         ConfigGlobal().RecPrefixoMeioPagto.clear();
         ConfigGlobal().RecAddObsItem = true;
-        // A Brazilian store: two decimals and a comma, for the item texts and the money memos.
+        // A Brazilian store: two decimals and a comma, for the item texts and the money memos; no symbol, on
+        // a PC with pt_BR as on one without.
         formatoAntes = programFormat();
         FormatSettings br = formatoAntes;
+        br.currencySymbol.clear();
+        br.currencyFormat = 0;
+        br.negCurrencyFormat = 1;
         br.currencyDecimals = 2;
         br.decimalSeparator = u',';
         br.thousandSeparator = u'.';

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "LojaAberta.h"
+#include "ShellSql.h"
 #include "TestDatabases.h"
 #include "objects/TipoTran.h"
 #include "objects/qzCompCliente.h"
@@ -151,6 +152,52 @@ TEST_P(ProdPesq, SearchesCodesThenEanThenNumberThenDescriptionWithoutCaseOrAccen
         EXPECT_EQ(pesq->FAchouPorDescr, k.porDescr) << k.texto;
         EXPECT_EQ(pesq->FAchouParcial, k.parcial) << k.texto;
     }
+}
+
+// Products that the backend's own shell writes (an importer, a repair, a technician's sqlite3 or psql) are
+// found by code, EAN, description prefix and word; a renamed one by its new name only, a deleted one no more.
+TEST_P(ProdPesq, ProductsWrittenByTheDatabaseShellAreFoundByEveryKey) {
+    const std::uint32_t feijao = cadastra(QStringLiteral("0001"), QStringLiteral("FEIJÃO CARIOCA"));
+    shellSql(*db, QStringLiteral("INSERT INTO Produto (UID, Codigo, Codigo2, EanGtin, Descricao, Preco, "
+                                 "NaoControlaEstoque, Inativo, Combo) VALUES ('%1', 'MAC10', 'ALTM', "
+                                 "'7890001112223', 'MACARRÃO ESPAGUETE Nº 8', 49900, TRUE, FALSE, FALSE);\n"
+                                 "UPDATE Produto SET Codigo = 'FJ77', Descricao = 'FEIJÃO PRETO TIO JOÃO' "
+                                 "WHERE ID = %2;\n")
+                      .arg(Guid::create().toString())
+                      .arg(feijao));
+    const std::uint32_t macarrao =
+        std::uint32_t(conta(QStringLiteral("SELECT ID FROM Produto WHERE Codigo = 'MAC10'")));
+    using Ids = std::vector<std::uint32_t>;
+    struct Caso {
+        const char *texto;
+        bool avancada;
+        Ids ids;
+    };
+    Caso casos[] = {
+        {"mac1", false, {macarrao}},
+        {"altm", false, {macarrao}},
+        {"7890001", false, {macarrao}},
+        {"macarrao e", false, {macarrao}},
+        {"ESPAGUETE", true, {macarrao}},
+        {"fj7", false, {feijao}},
+        {"0001", false, {}},
+        {"feijão preto", false, {feijao}},
+        {"carioca", true, {}},
+        {"joao", true, {feijao}},
+    };
+    const auto confere = [&](const char *quando) {
+        for (const Caso &k : casos) {
+            abre();
+            pesq->cbSuperBusca->setChecked(k.avancada);
+            pesq->SetTextoBusca(QString::fromUtf8(k.texto));
+            EXPECT_EQ(lista(), k.ids) << quando << ": " << k.texto;
+        }
+    };
+    confere("written");
+    shellSql(*db, QStringLiteral("DELETE FROM Produto WHERE ID IN (%1, %2);\n").arg(feijao).arg(macarrao));
+    for (Caso &k : casos)
+        k.ids.clear();
+    confere("deleted");
 }
 
 TEST_P(ProdPesq, ListsThePromotionalPriceThroughItsLastDay) {

@@ -354,9 +354,19 @@ TEST(ValorDigitado, TypedAmountsKeepOnlyDigitsAndSeparatorsAndNeverGoNegative) {
         {"-40,25", "40.25"},  {"R$ 12,5", "12.50"},
         {"abc", "0"},         {"", "0"},
         {"1,2,3", "0"},       {"0,005", "0.005"},
+        {"60,00", "60.00"},   {"6.000,00", "6000.00"},
+        {"1,5", "1.50"},      {"12.345.678,9", "12345678.90"},
+        {",5", "0.50"},       {"7,", "7.00"},
     };
     for (const auto &c : casos)
         EXPECT_EQ(LeValorDigitado(QString::fromUtf8(c.texto), u',', u'.'), M(c.valor)) << c.texto;
+    // Separators that do not fit the format are refused, never read as a larger amount.
+    for (const char *ilegivel :
+         {"60.00,0", "1,2,3", "60,00,", "1.5", "1234.567", "6.000.0,0", ".500", "60.00"})
+        EXPECT_EQ(LeValorDigitadoEstrito(QString::fromUtf8(ilegivel), u',', u'.'), std::nullopt) << ilegivel;
+    // A format with a decimal point and a comma for thousands reads its own texts alike.
+    EXPECT_EQ(LeValorDigitadoEstrito(QStringLiteral("6,000.00"), u'.', u','), M("6000.00"));
+    EXPECT_EQ(LeValorDigitadoEstrito(QStringLiteral("60,00"), u'.', u','), std::nullopt);
 }
 
 } // namespace

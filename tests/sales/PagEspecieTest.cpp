@@ -61,7 +61,15 @@ protected:
     }
     void TearDown() override {
         BaseDialog::setDriver({});
+        widgets::setMessageAnswerer({});
         LojaAberta::TearDown();
+    }
+    // Every message box of the test is answered Ok and its text kept.
+    static void ouveMensagens(QStringList &mensagens) {
+        widgets::setMessageAnswerer([&mensagens](const widgets::MessageRequest &r) {
+            mensagens << r.text;
+            return widgets::MessageAnswer::Ok;
+        });
     }
     // A kind saved through the store server, once this terminal's list has it.
     const TqzEspecie *especie(const QString &nome, std::uint8_t tipo, std::uint8_t codigo) {
@@ -139,6 +147,34 @@ TEST_P(PagEspecie, ASaleOf100Paid60InCashAnd40ByCardGivesTwoLinesInTheSplit) {
     EXPECT_EQ(me.PagEsp().Debito(), Currency());
     EXPECT_EQ(me.PagEsp().Produtos(), M("100.00"));
     EXPECT_FALSE(vq);
+}
+
+// The amounts a cashier types read the same on a PC with pt_BR and on one whose locale is C (the suite runs
+// under both): the program's format comes from the store's country there, never from the C locale, and a
+// text whose separators do not fit it is refused with a message, never read as a larger amount.
+TEST_P(PagEspecie, TypedAmountsReadTheSameWithOrWithoutTheBrazilianLocale) {
+    FormatoDoSistema formato;
+    QStringList mensagens;
+    ouveMensagens(mensagens);
+    TqzMovEst me;
+    TqzDebCredValidator validator;
+    Currency desc;
+    double perc = 0;
+    bool porPerc = false, imprimir = false, vq = false, pagDebito = false;
+    QStringList lidos;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto &dlg = dynamic_cast<TFrmPagEspecie &>(d);
+        for (const char *texto : {"60,00", "6.000,00", "1,5", "60.00,0"}) {
+            digita(dlg, 0, QString::fromUtf8(texto));
+            lidos << dlg.tvEsp->item(0, 1)->text();
+        }
+        QTest::keyClick(dlg.tvEsp, Qt::Key_Escape);
+    });
+    TFrmPagEspecie::Editar(QString(), true, me.PagEsp(), &validator, M("10000.00"), {}, true, desc, perc,
+                           porPerc, imprimir, {}, vq, pagDebito, true, true, true, false, {});
+    widgets::setMessageAnswerer({});
+    EXPECT_EQ(lidos, QStringList({"60,00", "6000,00", "1,50", "1,50"})); // the edit shows no thousands
+    EXPECT_EQ(mensagens, QStringList({"Valor inválido: \"60.00,0\". Digite o valor como em 1.234,56."}));
 }
 
 // The editor behind the dialog hears each discount given with F3 while the dialog is open, once per change.
@@ -251,10 +287,7 @@ TEST_P(PagEspecie, ARefusedSaveShowsItsMessageAndKeepsTheDialogAndTheSplitAsThey
     FormatoBrasil formato;
     ASSERT_NE(especie(QStringLiteral("Cartão de Débito"), 1, 4), nullptr);
     QStringList mensagens;
-    widgets::setMessageAnswerer([&](const widgets::MessageRequest &r) {
-        mensagens << r.text;
-        return widgets::MessageAnswer::Ok;
-    });
+    ouveMensagens(mensagens);
     TqzMovEst me;
     TqzDebCredValidator validator;
     Currency desc;
@@ -340,10 +373,7 @@ TEST_P(PagEspecie, TheKindPageSavesANewKindAndTheMaximumChangeAndAnotherTerminal
 
 TEST_P(PagEspecie, OnlyAdministratorsActOnKindsAndTheCashKindStaysActive) {
     QStringList mensagens;
-    widgets::setMessageAnswerer([&](const widgets::MessageRequest &r) {
-        mensagens << r.text;
-        return widgets::MessageAnswer::Ok;
-    });
+    ouveMensagens(mensagens);
     {
         TFrmConfigEspecies p;
         p.Ler();

@@ -8,6 +8,7 @@
 #include <QtEndian>
 
 #include "ServerTestSupport.h"
+#include "objects/ErroVeltrin.h"
 #include "platform/db/Database.h"
 #include "server/RequestIds.h"
 #include "server/Session.h"
@@ -31,7 +32,7 @@ TEST(StoreServer, IdsWithoutHandlerAnswerACodeBelowTheTransportRangeAndAreLogged
     EventClient c;
     ASSERT_TRUE(c.openTcp(srv.port()));
     ASSERT_NE(c.login("admin"), 0);
-    for (std::int32_t id : {9393, 9394, 9416, 9443, 9999, 0, -7}) {
+    for (std::int32_t id : {9393, 9394, 9416, 9999, 0, -7}) {
         const net::ChannelReply r = c.request(id, QByteArray(40, 'x'));
         EXPECT_EQ(r.result, ResNaoDisponivel) << id;
         EXPECT_TRUE(r.payload.isEmpty());
@@ -126,6 +127,20 @@ TEST(StoreServer, HandlesAreUniqueAndBelongToTheirConnection) {
     auto sa = std::find_if(sessions.begin(), sessions.end(), [&](auto &s) { return s->ownsHandle(ha); });
     ASSERT_NE(sa, sessions.end());
     EXPECT_EQ((*sa)->mainClient()->userName, "caixa1");
+}
+
+// The program update asked of the server: it answers why it cannot, in words the admin shows.
+TEST(StoreServer, TheProgramUpdateIsAnsweredWithWhyTheServerDoesNotUpdateItself) {
+    InProcessServer srv;
+    EventClient c;
+    ASSERT_TRUE(c.openTcp(srv.port()));
+    EXPECT_EQ(c.request(ReqUpdateQel).result, ResHandleInvalido) << "only after a login";
+    ASSERT_NE(c.login("admin"), 0);
+    const std::int32_t code = c.request(ReqUpdateQel).result;
+    EXPECT_EQ(code, ResServidorNaoSeAtualiza);
+    EXPECT_EQ(MensagemErro(code), QStringLiteral("O servidor da loja não se atualiza pelo programa. "
+                                                 "Atualize o QEL pelo instalador no computador do "
+                                                 "servidor."));
 }
 
 TEST(StoreServer, KeepAliveAfterTheLastLogoutTellsTheClientItsSessionIsGone) {

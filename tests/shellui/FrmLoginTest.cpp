@@ -199,19 +199,28 @@ TEST_F(FrmLogin, AServerOfAnotherReleaseShowsTheMismatchPageAndNoLogin) {
     const TqzVersaoInfo outra(QStringLiteral("5.0.1988.%1").arg(mesmaVersao().GetVersaoRelease() + 1));
     TFrmQelLogin dlg(cliente, proxy, mgr, {}, outra);
     conecta(dlg);
-    EXPECT_EQ(dlg.Pagina(), TFrmQelLogin::TPagina::VersaoDiferente);
     EXPECT_EQ(dlg.findChild<QLabel *>(QStringLiteral("lbBaixando"))->text(),
               QStringLiteral("Baixando QEL %1. Aguarde ...").arg(TFrmQelLogin::SoDigitos(doServidor)));
     const int release = TFrmQelLogin::ReleaseParaAtualizar(doServidor);
+    auto *motivo = dlg.findChild<QLabel *>(QStringLiteral("lbMotivo"));
+    ASSERT_NE(motivo, nullptr);
     if (release == 0) {
+        EXPECT_EQ(dlg.Pagina(), TFrmQelLogin::TPagina::VersaoDiferente);
         EXPECT_TRUE(atualizacoes.isEmpty());
     } else {
+        // The download page from the start of the request, before any byte arrives.
+        EXPECT_EQ(dlg.Pagina(), TFrmQelLogin::TPagina::Baixando);
         ASSERT_EQ(atualizacoes, QList<int>{release});
-        progresso(40, 0);
+        progresso(40, 0, {});
         EXPECT_EQ(dlg.Pagina(), TFrmQelLogin::TPagina::Baixando);
         EXPECT_EQ(dlg.findChild<QProgressBar *>(QStringLiteral("pbBaixando"))->value(), 40);
-        progresso(40, 3);
+        EXPECT_TRUE(motivo->isHidden());
+        progresso(40, 3, QStringLiteral("Tempo esgotado aguardando resposta de 127.0.0.1 (60000 ms)"));
         EXPECT_EQ(dlg.Pagina(), TFrmQelLogin::TPagina::VersaoDiferente);
+        EXPECT_EQ(motivo->text(),
+                  QStringLiteral(
+                      "A atualização falhou: Tempo esgotado aguardando resposta de 127.0.0.1 (60000 ms)"));
+        EXPECT_FALSE(motivo->isHidden());
     }
     qz::ui::waitPumping([] { return false; }, 300, 10);
     EXPECT_FALSE(cliente.Ativo());

@@ -81,7 +81,8 @@ QByteArray responseBytes(const FakeReply &r) {
     if (!r.contentType.isEmpty() && r.status != 204) out += "Content-Type: " + r.contentType + "\r\n";
     for (const auto &h : r.headers)
         out += h.first + ": " + h.second + "\r\n";
-    out += "Content-Length: " + QByteArray::number(r.status == 204 ? 0 : r.body.size()) + "\r\n";
+    const qint64 length = r.declaredLength >= 0 ? r.declaredLength : r.body.size();
+    out += "Content-Length: " + QByteArray::number(r.status == 204 ? 0 : length) + "\r\n";
     out += "Connection: close\r\n\r\n";
     if (r.status != 204) out += r.body;
     return out;

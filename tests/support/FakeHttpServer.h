@@ -30,6 +30,7 @@ struct FakeReply {
     HeaderList headers;
     int delayMs = 0;             // answer this much later (a client time-out test)
     bool dropConnection = false; // close the connection without an answer
+    qint64 declaredLength = -1;  // a Content-Length other than the body's: a reply cut short
 
     static FakeReply text(const QString &body, int status = 200);
     static FakeReply json(const QByteArray &body, int status = 200);

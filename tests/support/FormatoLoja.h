@@ -24,4 +24,17 @@ private:
     FormatSettings m_antes;
 };
 
+// The program's own format of this PC (its system locale, or the store's country where that is C), for the
+// length of a test, whatever an earlier test set.
+class FormatoDoSistema {
+public:
+    FormatoDoSistema() : m_antes(programFormat()) { setProgramFormat(FormatSettings::fromSystemLocale()); }
+    ~FormatoDoSistema() { setProgramFormat(m_antes); }
+    FormatoDoSistema(const FormatoDoSistema &) = delete;
+    FormatoDoSistema &operator=(const FormatoDoSistema &) = delete;
+
+private:
+    FormatSettings m_antes;
+};
+
 } // namespace qz::test

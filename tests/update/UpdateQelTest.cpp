@@ -104,8 +104,8 @@ TEST_F(UpdateQelTest, TamperedUnsignedOrUnkeyedUpdaterIsDeletedAndNeverRuns) {
         EXPECT_GE(c.lista.last().erro, 1) << caso.nome;
         EXPECT_FALSE(QFileInfo::exists(Caminho(QStringLiteral("update_qel.exe")))) << caso.nome;
         if (c.lista.last().erro == 1) {
-            EXPECT_EQ(c.lista.last().mensagem, "Falha no download do arquivo \"update_qel.exe\"")
-                << caso.nome;
+            EXPECT_TRUE(c.lista.last().mensagem.startsWith("Falha no download do arquivo \"update_qel.exe\""))
+                << caso.nome << ": " << c.lista.last().mensagem.toStdString();
         }
         EXPECT_EQ(Tdm_update_qel::Instancia(), nullptr);
     }
@@ -127,7 +127,7 @@ TEST_F(UpdateQelTest, MainWindowAndLoginDialogSlotsReachTheServices) {
     ASSERT_TRUE(slot);
     ServeAssinado(QStringLiteral("/468/update_qel.exe"), Script(QStringLiteral("saida.txt")));
     QList<QPair<int, int>> vistos;
-    slot(468, [&](int aPercent, int aErro) { vistos.append({aPercent, aErro}); });
+    slot(468, [&](int aPercent, int aErro, const QString &) { vistos.append({aPercent, aErro}); });
     ASSERT_TRUE(qz::test::waitUntil([&] { return !vistos.isEmpty() && vistos.last().first == 100; }));
     EXPECT_EQ(vistos.last().second, 0);
     EXPECT_TRUE(qz::test::waitUntil([&] { return Le(Caminho("saida.txt")) == "autoupdate"; }));

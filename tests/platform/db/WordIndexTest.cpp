@@ -1,8 +1,9 @@
-// The word index: the keys a text gets, the side table kept with its rows through every write, the search of
-// a word prefix in any case or accent, the filling of an older database, and nothing left by a rolled-back
-// or failed write.
+// The word index: the keys a text gets, the side table kept by the database's own triggers through every
+// write of every writer (the layer, plain SQL, the backend's shell), the search of a word prefix in any case
+// or accent, the conversion of an older database, and nothing left by a rolled-back or failed write.
 #include "platform/db/WordIndex.h"
 #include "Consulta.h"
+#include "ShellSql.h"
 #include "TestDatabases.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SchemaSync.h"
@@ -21,15 +22,15 @@ void addModelo(Schema &s) {
 
 const QString kSide = QStringLiteral("qz_words_Modelo_IBusca");
 
-} // namespace
+struct KeyCase {
+    QString text;
+    QStringList keys;
+};
 
-TEST(WordKeys, EachTailThatStartsAWordFoldedAndCut) {
+std::vector<KeyCase> keyCases() {
     const QString longWord(120, QLatin1Char('x'));
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
-    struct Case {
-        QString text;
-        QStringList keys;
-    } cases[] = {
+    return {
         {QStringLiteral("Recibo de Venda"), {"recibo de venda", "de venda", "venda"}},
         {QStringLiteral("ORÇAMENTO Padrão Ñandú"), {"orcamento padrao nandu", "padrao nandu", "nandu"}},
         // A leading separator: the whole text and the tail after it.
@@ -62,10 +63,19 @@ TEST(WordKeys, EachTailThatStartsAWordFoldedAndCut) {
         {QStringLiteral("ab ab"), {"ab ab", "ab"}},
         {QString(), {}},
         {longWord + QStringLiteral(" fim"), {QString(100, QLatin1Char('x')), "fim"}},
-        // The cut never splits a character in two.
-        {QString(99, QLatin1Char('a')) + emoji + QStringLiteral("b c"), {QString(99, QLatin1Char('a')), "c"}},
+        // The cut counts characters, as the database's substr() does, and never splits one in two.
+        {QString(99, QLatin1Char('a')) + emoji + QStringLiteral("b c"),
+         {QString(99, QLatin1Char('a')) + emoji, "c"}},
+        // Marks written apart from their letter, a non-breaking space, letters the fold leaves alone.
+        {QStringLiteral("Pa\u0303o\u00A0Fr\u00E2ncês ŁÓDŹ Ωmega ß"),
+         {"pao\u00A0frances łodz Ωmega ß", "frances łodz Ωmega ß", "łodz Ωmega ß", "Ωmega ß", "ß"}},
     };
-    for (const Case &c : cases) {
+}
+
+} // namespace
+
+TEST(WordKeys, EachTailThatStartsAWordFoldedAndCut) {
+    for (const KeyCase &c : keyCases()) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(WordIndex::keys(c.text), c.keys);
     }
@@ -122,6 +132,19 @@ protected:
     std::int64_t count(const QString &sql) {
         db::Query q = qz::test::consulta(*db, sql);
         return q.field(0).asInt64();
+    }
+    // As a program before the triggers left the store.
+    void dropTriggers() {
+        db::Query q = qz::test::consulta(
+            *db, isPostgres() ? QStringLiteral("SELECT tgname FROM pg_trigger WHERE NOT tgisinternal")
+                              : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
+        QStringList names;
+        for (; !q.eof(); q.next())
+            names << q.field(0).asString();
+        ASSERT_FALSE(names.isEmpty());
+        for (const QString &tr : names)
+            db->execute(isPostgres() ? QStringLiteral("DROP TRIGGER \"%1\" ON modelo").arg(tr)
+                                     : QStringLiteral("DROP TRIGGER \"%1\"").arg(tr));
     }
     std::vector<std::int64_t> search(const QString &typed) {
         return WordIndex::range(*db, QStringLiteral("Modelo"), QStringLiteral("IBusca"), typed,
@@ -252,9 +275,10 @@ TEST_P(WordIndexDb, AWordPrefixIsFoundInAnyCaseAndAccentOnceARow) {
                               [] { return false; }),
               1);
 
-    // A name changed behind the layer's back keeps its old keys, but the walk does not show it for them.
-    db->execute(QStringLiteral("UPDATE Modelo SET Nome = 'Outro' WHERE qz_rid = %1").arg(orc));
-    EXPECT_EQ(search(QStringLiteral("padrao")), Rows{orc});
+    // A name changed by plain SQL is found by its new name only.
+    db->execute(QStringLiteral("UPDATE Modelo SET Nome = 'Outro Padrinho' WHERE qz_rid = %1").arg(orc));
+    EXPECT_EQ(search(QStringLiteral("padrao")), Rows{});
+    EXPECT_EQ(search(QStringLiteral("padri")), Rows{orc});
     EXPECT_EQ(WordIndex::walk(t, QStringLiteral("IBusca"), QStringLiteral("padrao"),
                               QStringLiteral("padraozzzzzzzzz"), [] { return true; }),
               0);
@@ -267,8 +291,74 @@ TEST_P(WordIndexDb, AWordPrefixIsFoundInAnyCaseAndAccentOnceARow) {
     }
 }
 
+// The keys come from the database itself: a bound statement and the backend's own shell write, rename and
+// delete rows, and the side table holds what the rule gives for each text.
+TEST_P(WordIndexDb, EveryWriterGetsTheKeysOfTheRule) {
+    const auto sorted = [](QStringList l) {
+        std::sort(l.begin(), l.end(),
+                  [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
+        return l;
+    };
+    const auto storedSorted = [&](std::int64_t row) { return sorted(stored(row)); };
+    const std::vector<KeyCase> cases = keyCases();
+    std::vector<std::int64_t> rows;
+    for (const KeyCase &c : cases) {
+        db::Query q(*db);
+        q.setSql(QStringLiteral("INSERT INTO Modelo (Tipo, Nome) VALUES (0, :n)"));
+        if (c.text.isNull())
+            q.setNull(QStringLiteral("n"));
+        else
+            q.setParam(QStringLiteral("n"), c.text);
+        q.exec();
+        rows.push_back(count(QStringLiteral("SELECT MAX(qz_rid) FROM Modelo")));
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].text.toStdString());
+        EXPECT_EQ(storedSorted(rows[i]), sorted(cases[i].keys));
+    }
+
+    qz::test::shellSql(*db, QStringLiteral("INSERT INTO Modelo (Tipo, Nome) VALUES (3, 'Etiqueta Gôndola');\n"
+                                           "UPDATE Modelo SET Nome = 'Cupom Fiscal' WHERE qz_rid = %1;\n"
+                                           "UPDATE Modelo SET Tipo = 9 WHERE qz_rid = %2;\n"
+                                           "DELETE FROM Modelo WHERE qz_rid = %3;\n")
+                                .arg(rows[0])
+                                .arg(rows[1])
+                                .arg(rows[2]));
+    const std::int64_t etiqueta = count(QStringLiteral("SELECT qz_rid FROM Modelo WHERE Tipo = 3"));
+    EXPECT_EQ(stored(etiqueta), (QStringList{"etiqueta gondola", "gondola"}));
+    EXPECT_EQ(stored(rows[0]), (QStringList{"cupom fiscal", "fiscal"}));
+    EXPECT_EQ(storedSorted(rows[1]), sorted(cases[1].keys));
+    EXPECT_EQ(stored(rows[2]), QStringList());
+    EXPECT_EQ(search(QStringLiteral("GÔND")), std::vector<std::int64_t>{etiqueta});
+    EXPECT_EQ(search(QStringLiteral("recibo")), std::vector<std::int64_t>{});
+}
+
+// A store whose keys an older program wrote (without triggers, some of them stale) gets the triggers and
+// keys rebuilt once, and then keeps them for every writer.
+TEST_P(WordIndexDb, AnOlderStoreIsConvertedOnce) {
+    Table t(*db, QStringLiteral("Modelo"));
+    t.open();
+    const std::int64_t a = add(t, 0, QStringLiteral("Recibo Padrão"));
+    const std::int64_t b = add(t, 0, QStringLiteral("Etiqueta"));
+    dropTriggers();
+    db->execute(QStringLiteral("UPDATE Modelo SET Nome = 'Cupom' WHERE qz_rid = %1").arg(b));
+    db->execute(QStringLiteral("INSERT INTO %1 (Modelo, Nome) VALUES (%2, 'velha')").arg(kSide).arg(a));
+    EXPECT_EQ(stored(b), QStringList{"etiqueta"});
+
+    const SchemaSync::Report r = SchemaSync::apply(*db, schema);
+    EXPECT_EQ(r.keys, QStringList{kSide});
+    EXPECT_TRUE(r.tables.isEmpty());
+    EXPECT_EQ(stored(a), (QStringList{"padrao", "recibo padrao"}));
+    EXPECT_EQ(stored(b), QStringList{"cupom"});
+    EXPECT_FALSE(SchemaSync::apply(*db, schema).changed());
+
+    db->execute(QStringLiteral("UPDATE Modelo SET Nome = 'Pedido' WHERE qz_rid = %1").arg(a));
+    EXPECT_EQ(stored(a), QStringList{"pedido"});
+}
+
 TEST_P(WordIndexDb, AnOlderDatabaseGetsTheKeysOfItsRowsOnUpgrade) {
-    // A database made before the index, with more rows than one page of the filling.
+    // A database made before the index, with many rows.
+    dropTriggers();
     db->execute(QStringLiteral("DROP TABLE %1").arg(kSide));
     db->execute(
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1203) "

@@ -55,7 +55,9 @@ TEST(PerfilImpressora, APrinterWithoutASectionGetsTheDefaultsWrittenAndEachPrint
                    "AtivaModoCondensado=27;15\r\nDesativaModoCondensado=27;18\r\nAtivaModoExpandido=27;87\r\n"
                    "DesativaModoExpandido=27;87\r\nAtivaItalico=27;4\r\nDesativaItalico=27;5\r\n"
                    "AtivaRealce=27;69\r\nDesativaRealce=27;70\r\nAcionarCortePapel=27;119\r\n"));
-    EXPECT_EQ(p.prnIniValues().size(), 11);
+    // The eleven keys of the file, then the initialisation, the table number and the drawer pulse.
+    EXPECT_EQ(p.prnIniValues().size(), 14);
+    EXPECT_EQ(p.Codigos(QStringLiteral("TabelaCaracteres")), QByteArray("\x08"));
     EXPECT_EQ(p.Codigos(QStringLiteral("acionarcortepapel")), QByteArray("\x1b\x77"));
 
     ASSERT_TRUE(gravaArquivo(

@@ -92,9 +92,9 @@ QString DispositivoPortaSerial(int aPorta) {
     const QString disp = IniLocal().value(chave).trimmed();
     if (disp.isEmpty())
         throw qz::device::DeviceError(
-            QStringLiteral("A porta serial COM%1 não está associada a um dispositivo: "
-                           "informe-o na configuração local \"%2\" (por exemplo "
-                           "/dev/ttyUSB0).")
+            QStringLiteral("A porta serial COM%1 não está associada a um dispositivo deste computador: "
+                           "escolha-o em \"Configurar\", na página de impressão do comprovante (a "
+                           "configuração local \"%2\").")
                 .arg(aPorta)
                 .arg(chave)
                 .toStdString());

@@ -194,6 +194,7 @@ void TFrmConfigRec_Venda::Ler() {
 
         const int porta = fSerial->cbRecPorta->findText(QString::number(r.PortaSerial()));
         fSerial->cbRecPorta->setCurrentIndex(porta < 0 ? 0 : porta);
+        fSerial->LeDispositivo();
         fSerial->SetCortaFolha(r.CortarPapel());
         fSerial->edRecLargura->setValue(r.LarguraBobina());
         fSerial->edRecSalto->setValue(r.SaltoFimRecibo());
@@ -249,6 +250,7 @@ bool TFrmConfigRec_Venda::Alterou() {
     if (r.Impressora(t) != cbImpressoras->currentText()) return true;
     if (r.LarguraBobina() != fSerial->edRecLargura->value()) return true;
     if (r.SaltoFimRecibo() != fSerial->edRecSalto->value()) return true;
+    if (fSerial->AlterouDispositivo()) return true;
     if (r.Modelo(t) != edModelo->IDDoc()) return true;
     if (PerfilEscolhido() != TPerfilImpressora::PerfilDe(cbImpressoras->currentText())) return true;
     return EditaFormato() && r.RelCXBobina() != rbBobina->isChecked();
@@ -260,6 +262,8 @@ void TFrmConfigRec_Venda::Salvar() {
         edModelo->setFocus();
         throw EVeltrin(QStringLiteral("É necessário selecionar um modelo/layout de impressão"));
     }
+    // Checked first: a device that cannot be a port leaves everything as it was.
+    fSerial->SalvaDispositivo();
     TqzConfigRecibo &r = gRecibo();
     const QString antes = r.text();
     if (EditaFormato()) r.SetRelCXBobina(rbBobina->isChecked());

@@ -12,7 +12,9 @@ QString ImprimeReciboOuFalha(const QString &aTran) {
     try {
         CriaDmComp();
         TdmComp *comp = dmComp();
-        if (!comp) throw std::runtime_error("O módulo de recibos não está disponível: o banco de dados está fechado.");
+        if (!comp)
+            throw std::runtime_error(
+                "O módulo de recibos não está disponível: o banco de dados está fechado.");
         comp->Imprime(aTran, false);
         return {};
     } catch (const std::exception &e) {

@@ -1,6 +1,8 @@
 #include "platform/device/SerialLine.h"
 
+#include <QDir>
 #include <QSerialPort>
+#include <QSerialPortInfo>
 
 #include "platform/device/DeviceError.h"
 
@@ -31,6 +33,18 @@ QString serialErrorText(const QSerialPort &port) {
     }
 }
 } // namespace
+
+QStringList serialDevices() {
+    QStringList res;
+    for (const QSerialPortInfo &p : QSerialPortInfo::availablePorts())
+        if (p.systemLocation().startsWith(QStringLiteral("/dev/"))) res.append(p.systemLocation());
+    const QDir porId(QStringLiteral("/dev/serial/by-id"));
+    for (const QString &n : porId.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        res.append(porId.filePath(n));
+    res.sort();
+    res.removeDuplicates();
+    return res;
+}
 
 SerialLine::SerialLine(const QString &device) : m_device(device), m_port(std::make_unique<QSerialPort>()) {
     if (!device.startsWith(QStringLiteral("/dev/")) || device.contains(QStringLiteral("..")))

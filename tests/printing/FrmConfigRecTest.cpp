@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include <QScrollArea>
@@ -335,11 +336,16 @@ TEST_P(FrmConfigRec, ThePrinterCommandsAndTheSerialSettingsAreSetFromThePage) {
     gravaOpcoes(
         QStringLiteral("imprimir_rec=1\r\nimpressora=%1\r\nmodelo=%2\r\nporta=1\r\nsaltofimrecibo=0\r\n")
             .arg(fila.nome(), uid));
+    IniLocal().setValue(QStringLiteral("COM2"), QStringLiteral("/dev/ttyS1"));
+    const auto semPortas = qScopeGuard([] { IniLocal().remove(QStringLiteral("COM2")); });
     int serial = 0;
     qz::widgets::BaseDialog::setDriver([&](qz::widgets::BaseDialog &d) {
         if (auto *s = qobject_cast<TFrmConfigRec_Serial *>(&d)) {
             ++serial;
             s->cbRecPorta->setCurrentText(QStringLiteral("2"));
+            EXPECT_TRUE(s->cbDispositivo->isVisible());
+            EXPECT_EQ(s->cbDispositivo->currentText(), QStringLiteral("/dev/ttyS1")) << "COM2 as stored";
+            s->cbDispositivo->setCurrentText(QStringLiteral("/dev/serial/by-id/usb-Impressora_Cupom-if00"));
             s->SetCortaFolha(true);
             s->edRecSalto->setValue(5);
             s->accept();
@@ -358,6 +364,8 @@ TEST_P(FrmConfigRec, ThePrinterCommandsAndTheSerialSettingsAreSetFromThePage) {
     EXPECT_TRUE(TFrmOpcoes::Editar(QStringLiteral("Opções"), {ClasseOpcao<TFrmConfigRec_Venda>()}, false));
     qz::widgets::BaseDialog::setDriver({});
     EXPECT_EQ(serial, 1);
+    EXPECT_EQ(IniLocal().value(QStringLiteral("COM2")),
+              QStringLiteral("/dev/serial/by-id/usb-Impressora_Cupom-if00"));
     const QStringList linhas = linhasGravadas();
     for (const char *l : {"porta=2", "cortarpapel=1", "saltofimrecibo=5"})
         EXPECT_TRUE(linhas.contains(QString::fromLatin1(l)))
@@ -371,10 +379,18 @@ TEST_P(FrmConfigRec, ThePrinterCommandsAndTheSerialSettingsAreSetFromThePage) {
         EXPECT_TRUE(ini.contains(l)) << l << " in " << ini.toStdString();
     EXPECT_TRUE(ini.startsWith("[" + fila.nome().toLatin1() + "]\r\n")) << ini.toStdString();
 
-    // Reopened, the page shows the choice; "Padrão" puts the defaults back.
+    // Reopened, the page shows the choice; "Padrão" puts the defaults back. A device that is no path under
+    // /dev keeps the page open with nothing stored.
     editaPagina(ClasseOpcao<TFrmConfigRec_Venda>(), [&](TFrmConfigRec_Venda &p) {
         EXPECT_EQ(p.cbPerfil->currentIndex(), 1);
         p.cbPerfil->setCurrentIndex(0);
+        p.Serial()->cbDispositivo->setCurrentText(QStringLiteral("COM2"));
+        EXPECT_TRUE(p.btnOk->isEnabled());
+        p.btnOk->click();
+        EXPECT_TRUE(p.isVisible());
+        EXPECT_EQ(TPerfilImpressora::PerfilDe(fila.nome()), TipoPerfil::EscPos);
+        p.Serial()->cbDispositivo->setCurrentText(
+            QStringLiteral("/dev/serial/by-id/usb-Impressora_Cupom-if00"));
         p.btnOk->click();
     });
     TPerfilImpressora perfil;

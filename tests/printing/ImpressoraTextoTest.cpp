@@ -131,7 +131,10 @@ TEST_F(ImprimeSerialTeste, PortZeroPrintsNothingAndOpensNothing) {
 
 TEST_F(ImprimeSerialTeste, APortWithoutADeviceOrThatCannotOpenIsAClearError) {
     const std::pair<int, const char *> casos[] = {
-        {2, "COM2"}, {9, "porta serial 9"}, {1, "/dev/qz-nao-existe"}};
+        {2, "COM2"},
+        {9, "porta serial 9"},
+        {1, "Não foi possível abrir a porta serial \"/dev/qz-nao-existe\": o dispositivo não existe neste "
+            "computador."}};
     for (const auto &[porta, texto] : casos) {
         recibo.SetPortaSerial(std::uint8_t(porta));
         if (porta == 1) IniLocal().setValue(QStringLiteral("COM1"), QStringLiteral("/dev/qz-nao-existe"));

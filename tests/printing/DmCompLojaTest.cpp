@@ -196,6 +196,29 @@ TEST_P(ReciboLoja, SaleThroughTheServerPrintsOnTheGraphicQueueWithItsItemsTotals
     EXPECT_FALSE(fila.esperaTrabalhos(3, 1500));
 }
 
+// A stopped queue would hold a graphic receipt without a word: the print says why and sends nothing.
+TEST_P(ReciboLoja, AGraphicReceiptOnAStoppedQueueIsAnErrorAndNothingWaitsInIt) {
+    FilaImpressaoTeste fila;
+    QZ_FILA_OU_PULA(fila);
+    const QString uid = vende();
+    gRecibo().SetModelo(0, ModeloBobina);
+    gRecibo().SetImpressora(0, fila.nome());
+    ASSERT_TRUE(fila.para(QStringLiteral("Tampa aberta")));
+    try {
+        dmComp()->Imprime(uid, false);
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("A impressora \"%1\" está parada no sistema de impressão: Tampa aberta.")
+                      .arg(fila.nome()));
+    }
+    ASSERT_TRUE(fila.retoma());
+    EXPECT_FALSE(fila.esperaTrabalhos(1, 1000));
+    dmComp()->Imprime(uid, false);
+    ASSERT_TRUE(fila.esperaTrabalhos(1));
+    EXPECT_TRUE(fila.trabalhos().at(0).startsWith("%PDF"));
+}
+
 TEST_P(ReciboLoja, TextTemplatePrintsItsLinesRawOnTheQueueAndOnTheSerialPrinter) {
     FilaImpressaoTeste fila;
     QZ_FILA_OU_PULA(fila);

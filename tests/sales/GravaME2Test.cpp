@@ -631,6 +631,10 @@ TEST_P(GravaME2Teste, AFailedReceiptIsToldAfterTheStoredSaleAndPrintsAgainOnceTh
         QString falha, depois;
         naFalhaRecibo = [&](TPanFalhaRecibo &p) {
             falha = p.lbFalha->text();
+            // The screens as docs/ shows them (written when QZ_TELAS names a folder).
+            if (const QString telas = qEnvironmentVariable("QZ_TELAS"); !telas.isEmpty())
+                p.window()->grab().save(
+                    QDir(telas).filePath(QStringLiteral("receipt-failed-%1.png").arg(c.nome)));
             EXPECT_EQ(fila.trabalhos().size(), trabalhos) << "nothing waits in the queue";
             EXPECT_TRUE(c.conserta());
             p.btnImprimirNovamente->click();

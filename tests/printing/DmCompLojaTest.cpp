@@ -379,6 +379,8 @@ TEST_P(ReciboLoja, TheEscPosProfileSendsWhatAFactorySetReceiptPrinterPrintsOnBot
         })) << texto.join(u'\n').toStdString();
         EXPECT_TRUE(texto.contains(QString::fromLatin1(linha40("Total a Pagar", "19,42"))));
         EXPECT_TRUE(texto.contains(QStringLiteral("Qtd X Unitário                     Total")));
+        // Sold by the store's first administrator, who has no name of their own.
+        EXPECT_TRUE(texto.contains(QStringLiteral("Vendedor: admin"))) << texto.join(u'\n').toStdString();
         EXPECT_FALSE(texto.join(QString()).contains(QChar(0xfffd)));
     }
     IniLocal().setValue(QStringLiteral("COM1"), QString());

@@ -155,8 +155,9 @@ void ImprimeSerial(const TqzConfigRecibo &aRecibo, const QString &aImpressora,
 void ImprimeTextoRaw(const TqzConfigRecibo &aRecibo, const QString &aImpressora, const QString &aArquivo,
                      const QString &aDataType) {
     LogDebug(QStringLiteral("ImprimeTextoRaw - Impressora: %1 - DataType: %2").arg(aImpressora, aDataType));
+    // Read only: a program folder the cashier cannot write must not stop the receipt.
     TPerfilImpressora perfil;
-    perfil.CarregaPerfilImpressora(aImpressora);
+    perfil.LePerfil(aImpressora);
     try {
         qz::device::printRaw(aImpressora, PecasRecibo(perfil, aRecibo, aArquivo).join(),
                              QFileInfo(aArquivo).fileName());

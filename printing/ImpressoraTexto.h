@@ -42,6 +42,7 @@ QList<QByteArray> PecasRecibo(const TPerfilImpressora &aPerfil, const TqzConfigR
 void ImprimeSerial(const TqzConfigRecibo &aRecibo, const QString &aImpressora,
                    const std::function<QString()> &aExporta);
 
-// The same receipt as one raw job on a printer of the print system (the profile of that printer's name).
+// The same receipt as one raw job on a printer of the print system, in the profile of that printer's name
+// (the defaults when the file has none; nothing is written).
 void ImprimeTextoRaw(const TqzConfigRecibo &aRecibo, const QString &aImpressora, const QString &aArquivo,
                      const QString &aDataType);

@@ -7,6 +7,7 @@
 #include "objects/qzLocalIni.h"
 #include "platform/core/CodePage.h"
 #include "platform/device/DeviceError.h"
+#include "platform/device/PrinterList.h"
 #include "platform/device/RawPrintJob.h"
 #include "platform/device/SerialLine.h"
 #include "printing/PerfilImpressora.h"
@@ -24,13 +25,27 @@ QString bytesComoTexto(const QByteArray &aBytes) {
     return s.join(u',');
 }
 
+// The system's own words stay in the debug log; the user reads the Portuguese message.
+void registraFalha(const char *aRotina, const std::exception &e) {
+    QString linha =
+        QString::fromLatin1(aRotina) + QStringLiteral(" - Falhou: ") + QString::fromUtf8(e.what());
+    if (const auto *d = dynamic_cast<const qz::device::DeviceError *>(&e); d && !d->detail().isEmpty())
+        linha += QStringLiteral(" (") + d->detail() + u')';
+    LogDebug(linha);
+}
+
 } // namespace
 
 void ImprimeRaw(const QString &aImpressora, const QByteArray &aDados, const QString &aDataType) {
     LogDebug(QStringLiteral("ImprimeRaw - Impressora: %1 - DataType: %2 - Bytes: %3")
                  .arg(aImpressora, aDataType)
                  .arg(aDados.size()));
-    qz::device::printRaw(aImpressora, aDados, QStringLiteral("QEL"));
+    try {
+        qz::device::printRaw(aImpressora, aDados, QStringLiteral("QEL"));
+    } catch (const std::exception &e) {
+        registraFalha("ImprimeRaw", e);
+        throw;
+    }
 }
 
 void PrintFile(const QString &aImpressora, const QString &aArquivo, const QString &aDataType) {
@@ -46,13 +61,22 @@ void PrintFile(const QString &aImpressora, const QString &aArquivo, const QStrin
     try {
         qz::device::printRaw(aImpressora, f, QFileInfo(aArquivo).fileName());
     } catch (const std::exception &e) {
-        LogDebug(QStringLiteral("PrintFile - Falhou: ") + QString::fromUtf8(e.what()));
+        registraFalha("PrintFile", e);
         throw;
     }
 }
 
+QByteArray BytesGaveta(TqzConfigRecibo &aRecibo) {
+    QString impressora = aRecibo.value(QStringLiteral("imp_gaveta"));
+    if (impressora.trimmed().isEmpty()) impressora = qz::device::defaultPrinter();
+    TPerfilImpressora perfil;
+    if (!impressora.isEmpty()) perfil.LePerfil(impressora);
+    const QByteArray pulso = perfil.Codigos(QStringLiteral("AbrirGaveta"));
+    return pulso.isEmpty() ? aRecibo.StrAbreGaveta() : pulso;
+}
+
 void AbreGaveta(TqzConfigRecibo &aRecibo) {
-    const QByteArray bytes = aRecibo.StrAbreGaveta();
+    const QByteArray bytes = BytesGaveta(aRecibo);
     LogDebug(QStringLiteral("TdmComp.AbreGaveta ") + bytesComoTexto(bytes));
     if (bytes.isEmpty()) return;
     ImprimeRaw(aRecibo.value(QStringLiteral("imp_gaveta")), bytes, QStringLiteral("TEXT"));
@@ -68,27 +92,21 @@ QString DispositivoPortaSerial(int aPorta) {
     const QString disp = IniLocal().value(chave).trimmed();
     if (disp.isEmpty())
         throw qz::device::DeviceError(
-            QStringLiteral("A porta serial COM%1 não está associada a um dispositivo: "
-                           "informe-o na configuração local \"%2\" (por exemplo "
-                           "/dev/ttyUSB0).")
+            QStringLiteral("A porta serial COM%1 não está associada a um dispositivo deste computador: "
+                           "escolha-o em \"Configurar\", na página de impressão do comprovante (a "
+                           "configuração local \"%2\").")
                 .arg(aPorta)
                 .arg(chave)
                 .toStdString());
     return disp;
 }
 
-void ImprimeSerial(const TqzConfigRecibo &aRecibo, const QString &aImpressora,
-                   const std::function<QString()> &aExporta) {
-    LogDebug(QStringLiteral("TdmComp.ImprimeSerial"));
-    const int porta = aRecibo.PortaSerial();
-    if (porta == 0) return;
-    TPerfilImpressora perfil;
-    perfil.CarregaPerfilImpressora(aImpressora);
-    const QString arquivo = aExporta();
-    QFile f(arquivo);
+QList<QByteArray> PecasRecibo(const TPerfilImpressora &aPerfil, const TqzConfigRecibo &aRecibo,
+                              const QString &aArquivo) {
+    QFile f(aArquivo);
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("Não foi possível ler o arquivo %1: %2")
-                                     .arg(arquivo, f.errorString())
+                                     .arg(aArquivo, f.errorString())
                                      .toStdString());
     QString texto = qz::TextFile::decode(f.readAll());
     f.close();
@@ -99,11 +117,52 @@ void ImprimeSerial(const TqzConfigRecibo &aRecibo, const QString &aImpressora,
     // A text that ends with a line break has no line after it.
     if (!linhas.isEmpty() && linhas.last().isEmpty()) linhas.removeLast();
 
-    qz::device::SerialLine linha(DispositivoPortaSerial(porta));
-    linha.send(perfil.Codigos(QStringLiteral("SetCodePage")) + char(8));
+    QList<QByteArray> pecas;
+    const QByteArray inicio = aPerfil.Codigos(QStringLiteral("Inicializar"));
+    if (!inicio.isEmpty()) pecas.append(inicio);
+    pecas.append(aPerfil.Codigos(QStringLiteral("SetCodePage")) +
+                 aPerfil.Codigos(QStringLiteral("TabelaCaracteres")));
+    // Both profiles select a table that holds the text's own code page.
     for (const QString &l : linhas)
-        linha.send(qz::Win1252::encode(l) + FimDeLinha);
+        pecas.append(qz::Win1252::encode(l) + FimDeLinha);
     for (int i = 0; i < aRecibo.SaltoFimRecibo(); ++i)
-        linha.send(FimDeLinha);
-    if (aRecibo.CortarPapel()) linha.send(perfil.Codigos(QStringLiteral("AcionarCortePapel")));
+        pecas.append(FimDeLinha);
+    if (aRecibo.CortarPapel()) {
+        const QByteArray corte = aPerfil.Codigos(QStringLiteral("AcionarCortePapel"));
+        if (!corte.isEmpty()) pecas.append(corte);
+    }
+    return pecas;
+}
+
+void ImprimeSerial(const TqzConfigRecibo &aRecibo, const QString &aImpressora,
+                   const std::function<QString()> &aExporta) {
+    LogDebug(QStringLiteral("TdmComp.ImprimeSerial"));
+    const int porta = aRecibo.PortaSerial();
+    if (porta == 0) return;
+    TPerfilImpressora perfil;
+    perfil.CarregaPerfilImpressora(aImpressora);
+    const QList<QByteArray> pecas = PecasRecibo(perfil, aRecibo, aExporta());
+    try {
+        qz::device::SerialLine linha(DispositivoPortaSerial(porta));
+        for (const QByteArray &p : pecas)
+            linha.send(p);
+    } catch (const std::exception &e) {
+        registraFalha("ImprimeSerial", e);
+        throw;
+    }
+}
+
+void ImprimeTextoRaw(const TqzConfigRecibo &aRecibo, const QString &aImpressora, const QString &aArquivo,
+                     const QString &aDataType) {
+    LogDebug(QStringLiteral("ImprimeTextoRaw - Impressora: %1 - DataType: %2").arg(aImpressora, aDataType));
+    // Read only: a program folder the cashier cannot write must not stop the receipt.
+    TPerfilImpressora perfil;
+    perfil.LePerfil(aImpressora);
+    try {
+        qz::device::printRaw(aImpressora, PecasRecibo(perfil, aRecibo, aArquivo).join(),
+                             QFileInfo(aArquivo).fileName());
+    } catch (const std::exception &e) {
+        registraFalha("ImprimeTextoRaw", e);
+        throw;
+    }
 }

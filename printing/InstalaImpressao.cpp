@@ -23,6 +23,9 @@ void InstalaImpressao() {
         gRecibo().ImportarModelos();
     };
     GanchosPri().AbreGaveta = [] { AbreGaveta(gRecibo()); };
+    GanchosPri().GavetaDisponivel = [] {
+        return gRecibo().MostrarGaveta() && !BytesGaveta(gRecibo()).isEmpty();
+    };
 
     for (const std::uint8_t tipo : {std::uint8_t(0), std::uint8_t(3), std::uint8_t(6)}) {
         ModuloDoc(tipo).ObtemParams = [](const QString &aArq) { return ObtemParams(aArq); };

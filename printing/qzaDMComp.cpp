@@ -8,6 +8,8 @@
 #include "platform/core/Guid.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/device/DeviceError.h"
+#include "platform/device/PrinterList.h"
 #include "platform/report/MoneyFormatRule.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
@@ -54,9 +56,14 @@ bool tipoDoModulo(std::uint8_t aTipo) {
            aTipo == TipoDocRecibo::Pedido;
 }
 
-// An empty printer name is the system's default one.
-QString impressoraOuPadrao(const QString &aNome) {
-    return aNome.trimmed().isEmpty() ? QPrinterInfo::defaultPrinterName() : aNome;
+// The queue of the printer (an empty name: the system's default one), checked to take jobs now: a stopped
+// queue would keep the receipt without a word.
+QString impressoraPronta(const QString &aNome) {
+    const QString nome = aNome.trimmed().isEmpty() ? QPrinterInfo::defaultPrinterName() : aNome;
+    if (nome.trimmed().isEmpty())
+        throw qz::device::DeviceError("Nenhuma impressora foi escolhida para o comprovante e este computador "
+                                      "não tem impressora padrão.");
+    return qz::device::readyPrinter(nome);
 }
 
 } // namespace
@@ -156,10 +163,11 @@ void TdmComp::ImprimeWindows(Report &aRep) {
     // was looked up last.
     if (aRep.templateBytes().contains("TfrxDMPPage")) {
         LogDebug(QStringLiteral("tDMComp.ImprimeWindows - IsDotMatrixRep"));
-        PrintFile(gRecibo().Impressora(tipo), exportaTexto(aRep), gRecibo().DirectPrintFormat());
+        ImprimeTextoRaw(gRecibo(), gRecibo().Impressora(tipo), exportaTexto(aRep),
+                        gRecibo().DirectPrintFormat());
     } else {
         LogDebug(QStringLiteral("tDMComp.ImprimeWindows - repCustom.Print"));
-        qz::report::PrinterOutput::print(aRep.prepared(), impressoraOuPadrao(gRecibo().Impressora(tipo)));
+        qz::report::PrinterOutput::print(aRep.prepared(), impressoraPronta(gRecibo().Impressora(tipo)));
     }
     const QString uid = tTran.field(QStringLiteral("UID")).asString();
     if (ImprimeTEF())

@@ -308,8 +308,9 @@ void TdmComp::tTranCalcFields(Table &T) {
         .setString(TipoTranStr(std::uint8_t(T.field(QStringLiteral("Tipo")).asInt())));
     const auto nomeUsuario = [this](const QString &username) {
         if (username.isEmpty()) return QString();
+        // A user without a name (the first administrator of a new store) still shows who sold.
         const TqzUsuario *u = FDados.CM().Usuarios().GetUsuarioPorUsername(username);
-        return u ? u->Nome() : QString();
+        return u && !u->Nome().trimmed().isEmpty() ? u->Nome() : username;
     };
     const QString vendedor = nomeUsuario(T.field(QStringLiteral("Vendedor")).asString());
     const QString func = nomeUsuario(T.field(QStringLiteral("Func")).asString());

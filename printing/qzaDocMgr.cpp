@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QStackedWidget>
@@ -545,6 +546,7 @@ void TFrmDocMgr::vaiPara(int aPagina) {
     if (Paginas->currentIndex() == 2 && aPagina != 2) {
         liberaPreview();
         btnAvancar->setText(QStringLiteral("Avançar >>"));
+        btnAvancar->setEnabled(true);
     }
     if (aPagina == 1) lbPasso2->setText(QStringLiteral("2. Parâmetros para ") + nomeAtual());
     Paginas->setCurrentIndex(aPagina);
@@ -594,15 +596,19 @@ void TFrmDocMgr::Voltar() {
 void TFrmDocMgr::criaPreview() {
     liberaPreview();
     lbAvisoPreview->hide();
+    btnAvancar->setEnabled(true);
     if (!posicionaAtual()) return;
     const QString arq = ArquivoTemp();
     const auto apaga = qScopeGuard([&] { QFile::remove(arq); });
+    // Set once the type's module is there: then a failure is the template's own.
+    bool doModelo = false;
     try {
         gravaTemp();
         const TModuloDoc &m = ModuloDoc(FTipo);
         ExigeGancho(
             bool(m.CreateReport),
             QStringLiteral("A pré-visualização de modelos do tipo \"%1\"").arg(DescricaoTipoDoc(FTipo)));
+        doModelo = true;
         FRep = m.CreateReport(arq);
         FPreview = new qz::report::ReportPreview(tsPreview);
         FPreview->setObjectName(QStringLiteral("FPreview"));
@@ -612,8 +618,13 @@ void TFrmDocMgr::criaPreview() {
         FPreview->QWidget::show();
     } catch (const std::exception &e) {
         liberaPreview();
-        lbAvisoPreview->setText(QString::fromUtf8(e.what()));
+        // The list's name of the template, never the file the preview read it from.
+        static const QRegularExpression modelo(QStringLiteral("^Modelo \"[^\"]*\""));
+        lbAvisoPreview->setText(
+            QString::fromUtf8(e.what()).replace(modelo, QStringLiteral("Modelo \"%1\"").arg(nomeAtual())));
         lbAvisoPreview->show();
+        // A template that cannot show cannot be chosen either.
+        btnAvancar->setEnabled(!doModelo);
     }
 }
 

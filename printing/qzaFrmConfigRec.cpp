@@ -15,6 +15,7 @@
 #include "objects/qzErros.h"
 #include "objects/qzLocalIni.h"
 #include "platform/device/PrinterList.h"
+#include "printing/PerfilImpressora.h"
 #include "printing/qzaFrmConfigRec_Serial.h"
 #include "shell/dmImagens.h"
 #include "shell/qzaDocEdit.h"
@@ -80,12 +81,11 @@ TFrmConfigRec_Venda::TFrmConfigRec_Venda(QWidget *AOwner, SemPreparo) : TFrmBase
     cbImpressoras->setMinimumContentsLength(28);
     cbImpressoras->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     lbImpressora->setBuddy(cbImpressoras);
+    // The serial port, the paper width, the lines before the cut and the cut itself have no other way in.
     btnConfig = new QPushButton(QStringLiteral("Configurar"), panPri);
     btnConfig->setObjectName(QStringLiteral("btnConfig"));
-    btnConfig->hide();
     grade->addWidget(lbImpressora, 2, 1);
-    grade->addWidget(cbImpressoras, 2, 2);
-    grade->addWidget(btnConfig, 2, 3);
+    grade->addWidget(cbImpressoras, 2, 2, 1, 2);
 
     lbModelo = new QLabel(TextoModelo, panPri);
     lbModelo->setObjectName(QStringLiteral("lbModelo"));
@@ -109,6 +109,23 @@ TFrmConfigRec_Venda::TFrmConfigRec_Venda(QWidget *AOwner, SemPreparo) : TFrmBase
     grade->addWidget(lbFormato, 5, 1);
     grade->addLayout(formatos, 5, 2, 1, 2);
 
+    lbPerfil = new QLabel(QStringLiteral("Comandos:"), panPri);
+    lbPerfil->setObjectName(QStringLiteral("lbPerfil"));
+    cbPerfil = new QComboBox(panPri);
+    cbPerfil->setObjectName(QStringLiteral("cbPerfil"));
+    cbPerfil->addItem(QStringLiteral("Padrão"), int(TipoPerfil::Padrao));
+    cbPerfil->addItem(QStringLiteral("ESC/POS"), int(TipoPerfil::EscPos));
+    lbPerfil->setBuddy(cbPerfil);
+    grade->addWidget(lbPerfil, 6, 1);
+    cbPerfil->setToolTip(
+        QStringLiteral("Os comandos que a impressora de texto recebe (inicialização, tabela de "
+                       "caracteres, corte e gaveta): ESC/POS para impressoras de cupom."));
+    auto *texto = new QHBoxLayout;
+    texto->addWidget(cbPerfil);
+    texto->addWidget(btnConfig);
+    texto->addStretch();
+    grade->addLayout(texto, 6, 2, 1, 2);
+
     Image1 = new QLabel(panPri);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
@@ -122,7 +139,12 @@ TFrmConfigRec_Venda::TFrmConfigRec_Venda(QWidget *AOwner, SemPreparo) : TFrmBase
     connect(cbAutoPrint, &QCheckBox::toggled, this, muda);
     connect(rbBobina, &QRadioButton::toggled, this, muda);
     connect(rbFolha, &QRadioButton::toggled, this, muda);
-    connect(cbImpressoras, &QComboBox::currentIndexChanged, this, muda);
+    connect(cbImpressoras, &QComboBox::currentIndexChanged, this, [this, muda] {
+        // Each printer has its own commands.
+        if (!FPreenchendo) LePerfil();
+        muda();
+    });
+    connect(cbPerfil, &QComboBox::currentIndexChanged, this, muda);
     edModelo->OnAlterou = [muda](TqzDocEdit *) { muda(); };
     connect(btnConfig, &QPushButton::clicked, this, [this] { AbreSerial(); });
 
@@ -172,6 +194,7 @@ void TFrmConfigRec_Venda::Ler() {
 
         const int porta = fSerial->cbRecPorta->findText(QString::number(r.PortaSerial()));
         fSerial->cbRecPorta->setCurrentIndex(porta < 0 ? 0 : porta);
+        fSerial->LeDispositivo();
         fSerial->SetCortaFolha(r.CortarPapel());
         fSerial->edRecLargura->setValue(r.LarguraBobina());
         fSerial->edRecSalto->setValue(r.SaltoFimRecibo());
@@ -189,6 +212,7 @@ void TFrmConfigRec_Venda::Ler() {
         const int impressora = cbImpressoras->findText(r.Impressora(t), Qt::MatchFixedString);
         cbImpressoras->setCurrentIndex(impressora < 0 ? 0 : impressora);
 
+        LePerfil();
         if (EditaFormato()) (r.RelCXBobina() ? rbBobina : rbFolha)->setChecked(true);
     } catch (...) {
         FPreenchendo = false;
@@ -205,8 +229,9 @@ void TFrmConfigRec_Venda::AtualizaEstado() {
         const bool imprime = cbImprimir->isChecked();
         cbAutoPrint->setEnabled(imprime);
         cbImpressoras->setEnabled(imprime);
-        HabilitaControles({lbImpressora, edModelo, lbModelo, lbFormato, rbBobina, rbFolha},
-                          cbImpressoras->isEnabled());
+        HabilitaControles(
+            {lbImpressora, edModelo, lbModelo, lbFormato, rbBobina, rbFolha, btnConfig, lbPerfil, cbPerfil},
+            cbImpressoras->isEnabled());
         sublinha(rbBobina);
         sublinha(rbFolha);
     } catch (const std::exception &e) {
@@ -225,7 +250,9 @@ bool TFrmConfigRec_Venda::Alterou() {
     if (r.Impressora(t) != cbImpressoras->currentText()) return true;
     if (r.LarguraBobina() != fSerial->edRecLargura->value()) return true;
     if (r.SaltoFimRecibo() != fSerial->edRecSalto->value()) return true;
+    if (fSerial->AlterouDispositivo()) return true;
     if (r.Modelo(t) != edModelo->IDDoc()) return true;
+    if (PerfilEscolhido() != TPerfilImpressora::PerfilDe(cbImpressoras->currentText())) return true;
     return EditaFormato() && r.RelCXBobina() != rbBobina->isChecked();
 }
 
@@ -235,6 +262,8 @@ void TFrmConfigRec_Venda::Salvar() {
         edModelo->setFocus();
         throw EVeltrin(QStringLiteral("É necessário selecionar um modelo/layout de impressão"));
     }
+    // Checked first: a device that cannot be a port leaves everything as it was.
+    fSerial->SalvaDispositivo();
     TqzConfigRecibo &r = gRecibo();
     const QString antes = r.text();
     if (EditaFormato()) r.SetRelCXBobina(rbBobina->isChecked());
@@ -251,6 +280,19 @@ void TFrmConfigRec_Venda::Salvar() {
         r.setText(antes);
         throw EVeltrin(QStringLiteral("Não foi possível gravar as opções de impressão deste terminal."));
     }
+    const QString impressora = cbImpressoras->currentText();
+    // A printer whose own commands were edited in the file keeps them while its profile stays.
+    if (!impressora.isEmpty() && PerfilEscolhido() != TPerfilImpressora::PerfilDe(impressora))
+        TPerfilImpressora::GravaPerfil(impressora, PerfilEscolhido());
+}
+
+void TFrmConfigRec_Venda::LePerfil() {
+    cbPerfil->setCurrentIndex(
+        cbPerfil->findData(int(TPerfilImpressora::PerfilDe(cbImpressoras->currentText()))));
+}
+
+TipoPerfil TFrmConfigRec_Venda::PerfilEscolhido() const {
+    return TipoPerfil(cbPerfil->currentData().toInt());
 }
 
 void TFrmConfigRec_Venda::DisableColorStyleFocused() {

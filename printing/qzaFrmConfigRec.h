@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include "printing/PerfilImpressora.h"
 #include "printing/qzaConfigRecibo.h"
 #include "shell/qzaFrmBaseOpcao.h"
 
@@ -50,6 +51,9 @@ public:
     QLabel *lbFormato;
     QRadioButton *rbBobina;
     QRadioButton *rbFolha;
+    // The commands a text printer takes (the printer profile of the chosen printer).
+    QLabel *lbPerfil;
+    QComboBox *cbPerfil;
     QLabel *Image1;
 
 protected:
@@ -66,6 +70,8 @@ private:
     bool EditaModelo() const { return !EditaFormato(); }
     void AtualizaEstado();
     void AbreSerial();
+    void LePerfil();
+    TipoPerfil PerfilEscolhido() const;
 
     TFrmConfigRec_Serial *fSerial;
     QString FTitulo;

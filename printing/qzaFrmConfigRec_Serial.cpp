@@ -8,18 +8,22 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "objects/qzErros.h"
 #include "objects/qzLang.h"
+#include "objects/qzLocalIni.h"
+#include "platform/device/SerialLine.h"
 
 namespace {
 
 struct TextosSerial {
-    const char *titulo, *porta, *largura, *salto, *corta, *sim, *nao;
+    const char *titulo, *porta, *dispositivo, *largura, *salto, *corta, *sim, *nao;
 };
 
 // The interface language's captions; Portuguese for any other.
 const TextosSerial &textosSerial() {
     static const TextosSerial pt{"Impressora Serial",
                                  "Porta Serial",
+                                 "Dispositivo da porta neste computador",
                                  "Largura do papel (em caracteres)",
                                  "Linhas a saltar no fim do recibo",
                                  "Cortar a folha?",
@@ -27,6 +31,7 @@ const TextosSerial &textosSerial() {
                                  "Não"};
     static const TextosSerial en{"Serial Printer",
                                  "Serial Port",
+                                 "Device of the port on this computer",
                                  "Paper width (in characters)",
                                  "Lines to skip at the end of the receipt",
                                  "Cut the paper?",
@@ -34,6 +39,7 @@ const TextosSerial &textosSerial() {
                                  "No"};
     static const TextosSerial es{"Impresora en serie",
                                  "Puerto de serie",
+                                 "Dispositivo del puerto en esta computadora",
                                  "Ancho del papel (en carácteres)",
                                  "altar página al final del recibo",
                                  "Cortar la hoja?",
@@ -50,6 +56,10 @@ QLabel *rotulo(const char *texto, const char *nome, QWidget *pai) {
     return l;
 }
 
+QString chavePorta(const QComboBox *aPorta) {
+    return QStringLiteral("COM") + aPorta->currentText();
+}
+
 } // namespace
 
 TFrmConfigRec_Serial::TFrmConfigRec_Serial(QWidget *AOwner) : BaseDialog(AOwner) {
@@ -64,6 +74,11 @@ TFrmConfigRec_Serial::TFrmConfigRec_Serial(QWidget *AOwner) : BaseDialog(AOwner)
     cbRecPorta->setObjectName(QStringLiteral("cbRecPorta"));
     for (int i = 1; i <= 8; ++i)
         cbRecPorta->addItem(QString::number(i));
+    lbDispositivo = rotulo(t.dispositivo, "lbDispositivo", this);
+    cbDispositivo = new QComboBox(this);
+    cbDispositivo->setObjectName(QStringLiteral("cbDispositivo"));
+    cbDispositivo->setEditable(true);
+    cbDispositivo->setMinimumContentsLength(24);
     lbRecLargura = rotulo(t.largura, "lbRecLargura", this);
     edRecLargura = new QSpinBox(this);
     edRecLargura->setObjectName(QStringLiteral("edRecLargura"));
@@ -80,6 +95,7 @@ TFrmConfigRec_Serial::TFrmConfigRec_Serial(QWidget *AOwner) : BaseDialog(AOwner)
     cbCortaFolha->addItem(QString::fromUtf8(t.nao));
 
     const std::pair<QLabel *, QWidget *> linhas[] = {{lbRecPorta, cbRecPorta},
+                                                     {lbDispositivo, cbDispositivo},
                                                      {lbRecLargura, edRecLargura},
                                                      {lbRecSalto, edRecSalto},
                                                      {lbCortaFolha, cbCortaFolha}};
@@ -100,6 +116,31 @@ TFrmConfigRec_Serial::TFrmConfigRec_Serial(QWidget *AOwner) : BaseDialog(AOwner)
     layout->addLayout(botoes);
     setConfirmButton(btnOk);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    // Each port number has its own device.
+    connect(cbRecPorta, &QComboBox::currentIndexChanged, this,
+            [this] { cbDispositivo->setCurrentText(IniLocal().value(chavePorta(cbRecPorta)).trimmed()); });
+}
+
+void TFrmConfigRec_Serial::LeDispositivo() {
+    cbDispositivo->clear();
+    cbDispositivo->addItems(qz::device::serialDevices());
+    cbDispositivo->setCurrentText(IniLocal().value(chavePorta(cbRecPorta)).trimmed());
+}
+
+bool TFrmConfigRec_Serial::AlterouDispositivo() const {
+    return cbDispositivo->currentText().trimmed() != IniLocal().value(chavePorta(cbRecPorta)).trimmed();
+}
+
+void TFrmConfigRec_Serial::SalvaDispositivo() {
+    const QString disp = cbDispositivo->currentText().trimmed();
+    if (!disp.isEmpty() && (!disp.startsWith(QStringLiteral("/dev/")) || disp.contains(QStringLiteral(".."))))
+        throw EVeltrin(QStringLiteral("O dispositivo da porta serial COM%1 deve ser um caminho em /dev (por "
+                                      "exemplo /dev/ttyUSB0): \"%2\" não serve.")
+                           .arg(cbRecPorta->currentText(), disp));
+    if (!AlterouDispositivo()) return;
+    IniLocal().setValue(chavePorta(cbRecPorta), disp);
+    // The mapping belongs to this computer: its local settings file, kept at once.
+    SalvaIniLocal();
 }
 
 bool TFrmConfigRec_Serial::CortaFolha() const {

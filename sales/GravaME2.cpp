@@ -19,7 +19,7 @@
 #include "objects/qzUsuario.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/MessageBoxes.h"
-#include "printing/qzaDMComp.h"
+#include "printing/qzaFrmFalhaRecibo.h"
 #include "sales/ImportaDuplicatas.h"
 #include "sales/qzaFrmAposVenda.h"
 #include "sales/qzaFrmEditFunc.h"
@@ -270,20 +270,16 @@ void TGravaME2::DepoisDeGravar() {
     // or post-sale dialog for it.
     const bool link = me.Vq();
     if (link) CriaLinkPagamento();
-    // 22-23.
+    // 22-23. The sale is stored: a receipt that fails is told after it, with a way to print it again.
+    QString falhaRecibo;
     if (me.TipoEmiteNF() && !link) {
         traco(33);
         const bool fiscal = nfOuNfce();
         if (fiscal && !me.PagPend()) dados().TranList.append(me.UID());
         if (me.Recibo() && (!fiscal || me.PagPend())) {
-            try {
-                TdmComp *comp = dmComp();
-                if (!comp) throw std::runtime_error("módulo de recibos não criado");
-                comp->Imprime(me.UID(), false);
-            } catch (const std::exception &e) {
-                LogDebugClassEx(Classe, QStringLiteral("cmGravarClick 2: ") + QString::fromUtf8(e.what()),
-                                true);
-            }
+            falhaRecibo = ImprimeReciboOuFalha(me.UID());
+            if (!falhaRecibo.isEmpty())
+                LogDebugClassEx(Classe, QStringLiteral("cmGravarClick 2: ") + falhaRecibo, true);
         }
     }
     // 24.
@@ -291,11 +287,13 @@ void TGravaME2::DepoisDeGravar() {
     if (venda && ConfigGlobal().TelaPosVenda_Mostrar && (E.FBalcao || !me.PagPend()) &&
         E.FOrcamento.isEmpty() && !link) {
         try {
-            E.FRes = TFrmAposVenda::Editar(me);
+            E.FRes = TFrmAposVenda::Editar(me, falhaRecibo);
+            falhaRecibo.clear();
         } catch (const std::exception &e) {
             LogDebugClassEx(Classe, QStringLiteral("cmGravarClick 3: ") + QString::fromUtf8(e.what()), true);
         }
     }
+    if (!falhaRecibo.isEmpty()) TFrmFalhaRecibo::Mostra(&E, me.UID(), falhaRecibo);
 }
 
 void TGravaME2::CriaLinkPagamento() {

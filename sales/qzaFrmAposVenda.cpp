@@ -13,6 +13,7 @@
 #include "objects/qzMovEst.h"
 #include "objects/qzPagEspecie.h"
 #include "platform/ui/MessageTarget.h"
+#include "printing/qzaFrmFalhaRecibo.h"
 #include "sales/qzaFrmConfigPosVenda.h"
 
 namespace {
@@ -123,8 +124,14 @@ void TFrmAposVenda::showEvent(QShowEvent *event) {
     qz::ui::MessageTarget::post(FMensagens->handle(), MsgFoco);
 }
 
-void TFrmAposVenda::Prepara(const TqzMovEst &aME) {
+void TFrmAposVenda::Prepara(const TqzMovEst &aME, const QString &aFalhaRecibo) {
     FRes = 1;
+    if (!aFalhaRecibo.isEmpty()) {
+        auto *lay = static_cast<QVBoxLayout *>(layout());
+        panFalhaRecibo = new TPanFalhaRecibo(aME.UID(), aFalhaRecibo, this);
+        // Between the amounts and the buttons, where the cashier looks before closing.
+        lay->insertWidget(lay->indexOf(panTroco) + 1, panFalhaRecibo);
+    }
     FPedido = aME.PagPend();
     const QString novo =
         FPedido ? QStringLiteral("&Iniciar Novo Pedido (F4)") : QStringLiteral("&Iniciar Nova Venda (F3)");
@@ -160,9 +167,9 @@ void TFrmAposVenda::Prepara(const TqzMovEst &aME) {
     }
 }
 
-std::uint8_t TFrmAposVenda::Editar(const TqzMovEst &aME) {
+std::uint8_t TFrmAposVenda::Editar(const TqzMovEst &aME, const QString &aFalhaRecibo) {
     TFrmAposVenda dlg;
-    dlg.Prepara(aME);
+    dlg.Prepara(aME, aFalhaRecibo);
     dlg.runModal();
     return dlg.FRes;
 }

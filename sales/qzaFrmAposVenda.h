@@ -3,11 +3,14 @@
 // left. Its answer tells the caller to close (1), start another sale (2) or reopen the saved one (3).
 #include <cstdint>
 
+#include <QString>
+
 #include "platform/widgets/BaseDialog.h"
 
 class QFrame;
 class QLabel;
 class QPushButton;
+class TPanFalhaRecibo;
 class TqzMovEst;
 namespace qz::ui {
 class MessageTarget;
@@ -21,7 +24,9 @@ public:
 
     explicit TFrmAposVenda(QWidget *parent = nullptr);
 
-    static std::uint8_t Editar(const TqzMovEst &aME);
+    // aFalhaRecibo: why the receipt of the sale just stored did not print (empty when it did, or none was
+    // asked); the screen then says so and offers to print it again.
+    static std::uint8_t Editar(const TqzMovEst &aME, const QString &aFalhaRecibo = QString());
 
     QLabel *lbTitulo;
     QLabel *lbTotalCap;
@@ -35,13 +40,14 @@ public:
     QPushButton *btnOk;
     QLabel *lbEditar;
     QLabel *lbConfigurar;
+    TPanFalhaRecibo *panFalhaRecibo = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    void Prepara(const TqzMovEst &aME);
+    void Prepara(const TqzMovEst &aME, const QString &aFalhaRecibo);
     void Mensagem(qz::ui::Message &M);
     void Configurar();
 

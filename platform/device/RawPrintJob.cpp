@@ -17,10 +17,10 @@ QString rawPrintTarget(const QString &printer) {
                              : QStringLiteral("impressora \"%1\"").arg(printer);
 }
 
-[[noreturn]] void rawPrintFailed(const QString &printer, const QString &why) {
-    throw DeviceError(QStringLiteral("Não foi possível imprimir na %1: %2")
-                          .arg(rawPrintTarget(printer), why)
-                          .toStdString());
+[[noreturn]] void rawPrintFailed(const QString &printer, const QString &why, const QString &detail = {}) {
+    throw DeviceError(
+        QStringLiteral("Não foi possível imprimir na %1: %2").arg(rawPrintTarget(printer), why).toStdString(),
+        detail);
 }
 
 } // namespace
@@ -33,14 +33,9 @@ void printRaw(const QString &printer, const QByteArray &data, const QString &tit
 }
 
 void printRaw(const QString &printer, QIODevice &source, const QString &title) {
-    QString queue;
-    if (!printer.isEmpty()) {
-        queue = findPrinter(printer);
-        if (queue.isEmpty())
-            throw DeviceError(QStringLiteral("A impressora \"%1\" não está instalada neste computador.")
-                                  .arg(printer)
-                                  .toStdString());
-    }
+    // A stopped queue would hold the job without a word.
+    const QString queue = printer.isEmpty() ? QString() : readyPrinter(printer);
+    if (queue.isEmpty()) ensurePrinterReady(defaultPrinter());
     QStringList args;
     if (!queue.isEmpty()) args << QStringLiteral("-d") << queue;
     args << QStringLiteral("-t") << title << QStringLiteral("-o") << QStringLiteral("raw");
@@ -48,7 +43,9 @@ void printRaw(const QString &printer, QIODevice &source, const QString &title) {
     lp.setProgram(QStringLiteral("lp"));
     lp.setArguments(args);
     lp.start();
-    if (!lp.waitForStarted(RawPrintTimeoutMs)) rawPrintFailed(printer, lp.errorString());
+    if (!lp.waitForStarted(RawPrintTimeoutMs))
+        rawPrintFailed(printer, QStringLiteral("o programa de impressão (lp) não pôde ser iniciado."),
+                       lp.errorString());
     QByteArray block;
     bool writeOk = true;
     while (writeOk && !(block = source.read(RawPrintBlockSize)).isEmpty()) {
@@ -64,9 +61,8 @@ void printRaw(const QString &printer, QIODevice &source, const QString &title) {
         rawPrintFailed(printer, QStringLiteral("o sistema de impressão não respondeu."));
     }
     if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0 || !writeOk) {
-        const QString err = QString::fromLocal8Bit(lp.readAllStandardError()).trimmed();
-        rawPrintFailed(printer,
-                       err.isEmpty() ? QStringLiteral("o envio ao sistema de impressão falhou.") : err);
+        rawPrintFailed(printer, QStringLiteral("o sistema de impressão recusou o trabalho."),
+                       QString::fromLocal8Bit(lp.readAllStandardError()).trimmed());
     }
 }
 

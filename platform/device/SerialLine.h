@@ -6,10 +6,15 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class QSerialPort;
 
 namespace qz::device {
+
+// The serial devices of this computer that a printer may hang on: the ports the system reports (ttyS, ttyUSB,
+// ttyACM, …) and the stable names under /dev/serial/by-id, sorted.
+QStringList serialDevices();
 
 class SerialLine {
 public:

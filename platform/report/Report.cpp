@@ -14,6 +14,7 @@ Report::~Report() = default;
 
 void Report::load(const QByteArray &bytes, const QString &aOrigin) {
     ReportTemplate t = TemplateReader::read(bytes, aOrigin);
+    m_title = aOrigin.isEmpty() ? t.name : aOrigin;
     m_template = std::move(t);
     m_bytes = bytes;
     m_prepared = {};
@@ -29,6 +30,8 @@ void Report::loadFromFile(const QString &path) {
         throw ReportError(
             QStringLiteral("Modelo \"%1\": não foi possível ler o arquivo: %2").arg(path, f.errorString()));
     load(f.readAll(), path);
+    // A file's template goes by its own name; the path stays in fileName.
+    m_title = m_template.name;
     fileName = path;
 }
 

@@ -27,6 +27,9 @@ public:
     void loadFromFile(const QString &path);
     const ReportTemplate &reportTemplate() const { return m_template; }
     const QByteArray &templateBytes() const { return m_bytes; }
+    // How messages name the template: the origin given to load (the name the user knows it by), else its own
+    // name.
+    const QString &title() const { return m_title; }
     // The file a template came from or goes to (the designer's and the parameter list's).
     QString fileName;
 
@@ -48,6 +51,7 @@ public:
 private:
     ReportTemplate m_template;
     QByteArray m_bytes;
+    QString m_title;
     std::map<QString, std::unique_ptr<ReportData>> m_data; // lower-case name
     BeforePrint m_beforePrint;
     PreparedReport m_prepared;

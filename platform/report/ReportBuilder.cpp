@@ -54,12 +54,11 @@ QStringList wrapColumns(const QString &text, int columns, bool wrap) {
 } // namespace
 
 void ReportBuilder::fail(const ReportObject &o, const QString &text) const {
-    throw ReportError(
-        QStringLiteral("Modelo \"%1\", objeto \"%2\": %3").arg(m_report.reportTemplate().name, o.name, text));
+    throw ReportError(QStringLiteral("Modelo \"%1\", objeto \"%2\": %3").arg(m_report.title(), o.name, text));
 }
 
 void ReportBuilder::validate() const {
-    const QString &name = m_report.reportTemplate().name;
+    const QString &name = m_report.title();
     const auto check = [&](const QString &object, const QString &ds, const QString &field) {
         const auto where = QStringLiteral("Modelo \"%1\", objeto \"%2\": ").arg(name, object);
         ReportData *d = m_report.data(ds);
@@ -163,9 +162,8 @@ void ReportBuilder::runDetails(const ReportPage &page, size_t &i, ReportData &ma
     while (i + 1 < page.bands.size() && page.bands[i + 1].kind == BandKind::DetailData) {
         const Band &d = page.bands[++i];
         if (master.dataset().fieldIndex(d.masterField) < 0)
-            throw ReportError(
-                QStringLiteral("Modelo \"%1\", objeto \"%2\": campo %3.\"%4\" não existe")
-                    .arg(m_report.reportTemplate().name, d.name, masterBand.dataSet, d.masterField));
+            throw ReportError(QStringLiteral("Modelo \"%1\", objeto \"%2\": campo %3.\"%4\" não existe")
+                                  .arg(m_report.title(), d.name, masterBand.dataSet, d.masterField));
         const QVariant key = master.dataset().field(d.masterField).value();
         ReportData &detail = *m_report.data(d.dataSet);
         for (detail.first(); !detail.eof(); detail.next()) {

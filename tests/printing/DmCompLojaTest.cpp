@@ -33,6 +33,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 #include "printing/InstalaImpressao.h"
+#include "printing/PerfilImpressora.h"
 #include "printing/qzaConfigRecibo.h"
 #include "printing/qzaDMComp.h"
 #include "printing/qzaFrmSendEmail.h"
@@ -199,6 +200,29 @@ TEST_P(ReciboLoja, SaleThroughTheServerPrintsOnTheGraphicQueueWithItsItemsTotals
     EXPECT_FALSE(fila.esperaTrabalhos(3, 1500));
 }
 
+// A stopped queue would hold a graphic receipt without a word: the print says why and sends nothing.
+TEST_P(ReciboLoja, AGraphicReceiptOnAStoppedQueueIsAnErrorAndNothingWaitsInIt) {
+    FilaImpressaoTeste fila;
+    QZ_FILA_OU_PULA(fila);
+    const QString uid = vende();
+    gRecibo().SetModelo(0, ModeloBobina);
+    gRecibo().SetImpressora(0, fila.nome());
+    ASSERT_TRUE(fila.para(QStringLiteral("Tampa aberta")));
+    try {
+        dmComp()->Imprime(uid, false);
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("A impressora \"%1\" está parada no sistema de impressão: Tampa aberta.")
+                      .arg(fila.nome()));
+    }
+    ASSERT_TRUE(fila.retoma());
+    EXPECT_FALSE(fila.esperaTrabalhos(1, 1000));
+    dmComp()->Imprime(uid, false);
+    ASSERT_TRUE(fila.esperaTrabalhos(1));
+    EXPECT_TRUE(fila.trabalhos().at(0).startsWith("%PDF"));
+}
+
 TEST_P(ReciboLoja, TextTemplatePrintsItsLinesRawOnTheQueueAndOnTheSerialPrinter) {
     FilaImpressaoTeste fila;
     QZ_FILA_OU_PULA(fila);
@@ -236,6 +260,134 @@ TEST_P(ReciboLoja, TextTemplatePrintsItsLinesRawOnTheQueueAndOnTheSerialPrinter)
     EXPECT_TRUE(serial.endsWith("\r\n\r\n\r\n\x1b\x77")) << serial.right(12).toHex(' ').toStdString();
     EXPECT_FALSE(serial.contains('\f'));
     EXPECT_FALSE(fila.esperaTrabalhos(2, 1000));
+}
+
+// What an ESC/POS printer at its factory settings makes of a byte stream, from the public command reference
+// (written here, apart from the program's encoder): each command with its length, text bytes in the code
+// table that ESC t selects.
+struct LeituraEscPos {
+    QStringList comandos;       // in order, with their parameters ("ESC t 16")
+    QList<QByteArray> linhas;   // the text of each line, as sent
+    QStringList desconhecidos;  // bytes the reference does not define as a command
+    int textoAntesDaTabela = 0; // text bytes printed before any ESC t
+};
+
+LeituraEscPos leEscPos(const QByteArray &b) {
+    struct Comando {
+        QByteArray prefixo;
+        int tamanho;
+        const char *nome;
+    };
+    static const Comando tabela[] = {
+        {QByteArray("\x1b\x40", 2), 2, "ESC @"},    {QByteArray("\x1b\x74", 2), 3, "ESC t"},
+        {QByteArray("\x1b\x21", 2), 3, "ESC !"},    {QByteArray("\x1b\x45", 2), 3, "ESC E"},
+        {QByteArray("\x1b\x70", 2), 5, "ESC p"},    {QByteArray("\x1b\x64", 2), 3, "ESC d"},
+        {QByteArray("\x1d\x56\x00", 3), 3, "GS V"}, {QByteArray("\x1d\x56\x01", 3), 3, "GS V"},
+        {QByteArray("\x1d\x56\x30", 3), 3, "GS V"}, {QByteArray("\x1d\x56\x31", 3), 3, "GS V"},
+        {QByteArray("\x1d\x56\x41", 3), 4, "GS V"}, {QByteArray("\x1d\x56\x42", 3), 4, "GS V"},
+    };
+    LeituraEscPos r;
+    QByteArray linha;
+    bool tabelaEscolhida = false;
+    for (qsizetype i = 0; i < b.size();) {
+        const auto c = std::uint8_t(b[i]);
+        if (c == 0x1b || c == 0x1d || c == 0x1c) {
+            const Comando *achou = nullptr;
+            for (const Comando &k : tabela)
+                if (b.mid(i, k.prefixo.size()) == k.prefixo && i + k.tamanho <= b.size()) achou = &k;
+            if (!achou) {
+                r.desconhecidos.append(QString::fromLatin1(b.mid(i, 3).toHex(' ')));
+                ++i;
+                continue;
+            }
+            QString texto = QString::fromLatin1(achou->nome);
+            for (int k = 2; k < achou->tamanho; ++k)
+                texto += u' ' + QString::number(std::uint8_t(b[i + k]));
+            r.comandos.append(texto);
+            if (texto.startsWith(QLatin1String("ESC t"))) tabelaEscolhida = true;
+            i += achou->tamanho;
+            continue;
+        }
+        if (c == '\n') {
+            r.linhas.append(linha);
+            linha.clear();
+        } else if (c != '\r') {
+            if (c < 0x20)
+                r.desconhecidos.append(QString::number(c, 16));
+            else {
+                linha.append(char(c));
+                if (!tabelaEscolhida) ++r.textoAntesDaTabela;
+            }
+        }
+        ++i;
+    }
+    if (!linha.isEmpty()) r.linhas.append(linha);
+    return r;
+}
+
+// Table 16 of the reference (WPC1252) for the letters a Brazilian receipt uses beyond ASCII.
+QString textoTabela16(const QByteArray &l) {
+    static const QHash<std::uint8_t, QChar> altos = {{0xe7, u'ç'}, {0xe3, u'ã'}, {0xe9, u'é'}, {0xd3, u'Ó'},
+                                                     {0x96, u'–'}, {0xe1, u'á'}, {0xed, u'í'}};
+    QString s;
+    for (char ch : l) {
+        const auto c = std::uint8_t(ch);
+        s += c < 0x80 ? QChar(c) : altos.value(c, QChar(0xfffd));
+    }
+    return s;
+}
+
+TEST_P(ReciboLoja, TheEscPosProfileSendsWhatAFactorySetReceiptPrinterPrintsOnBothRoads) {
+    FilaImpressaoTeste fila;
+    QZ_FILA_OU_PULA(fila);
+    PseudoTerminalTeste pty;
+    ASSERT_TRUE(pty.pronto());
+    const QString nomeLoja = QStringLiteral("Açaí São José – Ótica");
+    executa(QStringLiteral("update Config set RecNomeLoja = :n"), {{"n", Variant(nomeLoja)}});
+    dados->Tab().tbConfig.refresh();
+    const QString uid = vende();
+    gRecibo().SetModelo(0, ModeloTexto);
+    gRecibo().SetSaltoFimRecibo(4);
+    gRecibo().SetCortarPapel(true);
+    gRecibo().SetPortaSerial(1);
+    IniLocal().setValue(QStringLiteral("COM1"), pty.dispositivo());
+    struct Estrada {
+        const char *nome;
+        QString impressora;
+    };
+    for (const Estrada &e : {Estrada{"raw", fila.nome()}, Estrada{"serial", ImpressoraSerialNome()}}) {
+        SCOPED_TRACE(e.nome);
+        TPerfilImpressora::GravaPerfil(e.impressora, TipoPerfil::EscPos);
+        gRecibo().SetImpressora(0, e.impressora);
+        dmComp()->Imprime(uid, false);
+        QByteArray bytes;
+        if (e.impressora == fila.nome()) {
+            ASSERT_TRUE(fila.esperaTrabalhos(1));
+            bytes = fila.trabalhos().at(0);
+        } else {
+            bytes = pty.le(int(fila.trabalhos().at(0).size()));
+        }
+        const LeituraEscPos l = leEscPos(bytes);
+        EXPECT_TRUE(l.desconhecidos.isEmpty()) << l.desconhecidos.join(u'|').toStdString();
+        EXPECT_EQ(l.comandos, (QStringList{"ESC @", "ESC t 16", "GS V 1"}));
+        EXPECT_EQ(l.textoAntesDaTabela, 0);
+        EXPECT_TRUE(bytes.endsWith(QByteArray("\r\n\r\n\r\n\r\n\x1d\x56\x01")))
+            << bytes.right(12).toHex(' ').toStdString();
+        QStringList texto;
+        for (const QByteArray &linha : l.linhas) {
+            texto.append(textoTabela16(linha));
+            EXPECT_LE(linha.size(), 40) << texto.last().toStdString();
+        }
+        EXPECT_TRUE(std::any_of(texto.begin(), texto.end(), [&](const QString &t) {
+            return t.trimmed() == nomeLoja;
+        })) << texto.join(u'\n').toStdString();
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(linha40("Total a Pagar", "19,42"))));
+        EXPECT_TRUE(texto.contains(QStringLiteral("Qtd X Unitário                     Total")));
+        // Sold by the store's first administrator, who has no name of their own.
+        EXPECT_TRUE(texto.contains(QStringLiteral("Vendedor: admin"))) << texto.join(u'\n').toStdString();
+        EXPECT_FALSE(texto.join(QString()).contains(QChar(0xfffd)));
+    }
+    IniLocal().setValue(QStringLiteral("COM1"), QString());
 }
 
 // A receipt template (one from the template server included) reads the store's name, formats and print
@@ -570,12 +722,26 @@ TEST_P(ReciboLoja, SlotsCreateTheModuleWithTheDatabaseLoadTheOptionsAndOpenTheDr
                     .toString()
                     .contains(QStringLiteral("importoumodelos=1")));
     gRecibo().setValue(QStringLiteral("imp_gaveta"), fila.nome());
+    // The main window shows the drawer command (and takes Alt+F11) when the options show it and have bytes.
+    ASSERT_TRUE(GanchosPri().GavetaDisponivel);
+    EXPECT_FALSE(GanchosPri().GavetaDisponivel());
+    gRecibo().SetMostrarGaveta(true);
+    EXPECT_TRUE(GanchosPri().GavetaDisponivel());
+    gRecibo().SetCmdAbreGaveta(QStringLiteral(" , ,"));
+    EXPECT_FALSE(GanchosPri().GavetaDisponivel());
+    gRecibo().SetCmdAbreGaveta(QStringLiteral("#27,#118,#140"));
     GanchosPri().AbreGaveta();
     ASSERT_TRUE(fila.esperaTrabalhos(1));
     EXPECT_EQ(fila.trabalhos().at(0).toHex(' '), QByteArray("1b 76 8c"));
+    // A drawer printer with the ESC/POS profile gets that profile's pulse, ESC p 0 25 250.
+    TPerfilImpressora::GravaPerfil(fila.nome(), TipoPerfil::EscPos);
+    GanchosPri().AbreGaveta();
+    ASSERT_TRUE(fila.esperaTrabalhos(2));
+    EXPECT_EQ(fila.trabalhos().at(1).toHex(' '), QByteArray("1b 70 00 19 fa"));
     TDados::GanchosPadrao() = {};
     GanchosPri().CarregaConfigRecibo = nullptr;
     GanchosPri().AbreGaveta = nullptr;
+    GanchosPri().GavetaDisponivel = nullptr;
 }
 
 // The interface language for the length of a test: English through its files beside the program.

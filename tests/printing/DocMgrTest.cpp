@@ -356,7 +356,12 @@ TEST_P(DocMgr, WithoutParametersThePreviewComesSecondAndSaysWhatItCannotShow) {
         ASSERT_EQ(f.Paginas->currentIndex(), 2);
         EXPECT_EQ(f.lbPasso3->text(), "3. Preview de Quebrado");
         EXPECT_EQ(f.Preview(), nullptr);
-        EXPECT_FALSE(f.lbAvisoPreview->text().isEmpty());
+        // Named as the list names it, and not to be chosen.
+        EXPECT_TRUE(f.lbAvisoPreview->text().startsWith(QStringLiteral("Modelo \"Quebrado\"")))
+            << f.lbAvisoPreview->text().toStdString();
+        EXPECT_FALSE(f.btnAvancar->isEnabled());
+        f.btnAvancar->click();
+        EXPECT_TRUE(f.isVisible());
         EXPECT_FALSE(QFile::exists(f.ArquivoTemp()));
         QTest::keyClick(f.lvDocs, Qt::Key_Escape);
     });

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include <QScrollArea>
@@ -30,6 +32,7 @@
 #include "objects/qzUsuario.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/BaseDialog.h"
+#include "printing/PerfilImpressora.h"
 #include "printing/qzaConfigRecibo.h"
 #include "printing/qzaFrmConfigRec.h"
 #include "printing/qzaFrmConfigRec_Serial.h"
@@ -128,7 +131,7 @@ TEST_P(FrmConfigRec, EachPageShowsItsTypesOptionsAndOkStoresTheChangedControlsIn
             EXPECT_EQ(p.edModelo->Tipo(), c.tipo);
             EXPECT_TRUE(p.edModelo->isVisible());
             EXPECT_FALSE(p.rbBobina->isVisible());
-            EXPECT_FALSE(p.btnConfig->isVisible());
+            EXPECT_TRUE(p.btnConfig->isVisible());
             EXPECT_EQ(p.Serial()->cbRecPorta->currentText(), "3");
             EXPECT_FALSE(p.Serial()->CortaFolha());
             EXPECT_EQ(p.Serial()->edRecLargura->value(), 48);
@@ -322,6 +325,80 @@ TEST_P(FrmConfigRec, InTheOptionsDialogThePagesNumberInTurnAndOneOkStoresEachPag
         EXPECT_TRUE(linhas.contains(QString::fromLatin1(l)))
             << l << " in " << linhas.join(u'|').toStdString();
     EXPECT_TRUE(linhas.contains(QStringLiteral("modelo6=") + uid6));
+}
+
+// The commands of a text printer are chosen on the page: ESC/POS writes that printer's section of the
+// profile file, "Padrão" puts the defaults back; the serial settings open from the page's button.
+TEST_P(FrmConfigRec, ThePrinterCommandsAndTheSerialSettingsAreSetFromThePage) {
+    FilaImpressaoTeste fila;
+    QZ_FILA_OU_PULA(fila);
+    const auto [uid, nome] = modelo(0);
+    gravaOpcoes(
+        QStringLiteral("imprimir_rec=1\r\nimpressora=%1\r\nmodelo=%2\r\nporta=1\r\nsaltofimrecibo=0\r\n")
+            .arg(fila.nome(), uid));
+    IniLocal().setValue(QStringLiteral("COM2"), QStringLiteral("/dev/ttyS1"));
+    const auto semPortas = qScopeGuard([] { IniLocal().remove(QStringLiteral("COM2")); });
+    int serial = 0;
+    qz::widgets::BaseDialog::setDriver([&](qz::widgets::BaseDialog &d) {
+        if (auto *s = qobject_cast<TFrmConfigRec_Serial *>(&d)) {
+            ++serial;
+            s->cbRecPorta->setCurrentText(QStringLiteral("2"));
+            EXPECT_TRUE(s->cbDispositivo->isVisible());
+            EXPECT_EQ(s->cbDispositivo->currentText(), QStringLiteral("/dev/ttyS1")) << "COM2 as stored";
+            s->cbDispositivo->setCurrentText(QStringLiteral("/dev/serial/by-id/usb-Impressora_Cupom-if00"));
+            s->SetCortaFolha(true);
+            s->edRecSalto->setValue(5);
+            s->accept();
+            return;
+        }
+        auto *p = dynamic_cast<TFrmConfigRec_Venda *>(&d);
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->btnConfig->isVisible());
+        EXPECT_EQ(p->cbPerfil->currentText(), QStringLiteral("Padrão"));
+        EXPECT_FALSE(p->btnOk->isEnabled());
+        p->cbPerfil->setCurrentIndex(1);
+        EXPECT_TRUE(p->btnOk->isEnabled());
+        p->btnConfig->click();
+        p->btnOk->click();
+    });
+    EXPECT_TRUE(TFrmOpcoes::Editar(QStringLiteral("Opções"), {ClasseOpcao<TFrmConfigRec_Venda>()}, false));
+    qz::widgets::BaseDialog::setDriver({});
+    EXPECT_EQ(serial, 1);
+    EXPECT_EQ(IniLocal().value(QStringLiteral("COM2")),
+              QStringLiteral("/dev/serial/by-id/usb-Impressora_Cupom-if00"));
+    const QStringList linhas = linhasGravadas();
+    for (const char *l : {"porta=2", "cortarpapel=1", "saltofimrecibo=5"})
+        EXPECT_TRUE(linhas.contains(QString::fromLatin1(l)))
+            << l << " in " << linhas.join(u'|').toStdString();
+    QFile f(TPerfilImpressora::ArquivoPadrao());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray ini = f.readAll();
+    f.close();
+    for (const char *l : {"SetCodePage=27;116\r\n", "TabelaCaracteres=16\r\n", "Inicializar=27;64\r\n",
+                          "AcionarCortePapel=29;86;1\r\n", "AbrirGaveta=27;112;0;25;250\r\n"})
+        EXPECT_TRUE(ini.contains(l)) << l << " in " << ini.toStdString();
+    EXPECT_TRUE(ini.startsWith("[" + fila.nome().toLatin1() + "]\r\n")) << ini.toStdString();
+
+    // Reopened, the page shows the choice; "Padrão" puts the defaults back. A device that is no path under
+    // /dev keeps the page open with nothing stored.
+    editaPagina(ClasseOpcao<TFrmConfigRec_Venda>(), [&](TFrmConfigRec_Venda &p) {
+        EXPECT_EQ(p.cbPerfil->currentIndex(), 1);
+        p.cbPerfil->setCurrentIndex(0);
+        p.Serial()->cbDispositivo->setCurrentText(QStringLiteral("COM2"));
+        EXPECT_TRUE(p.btnOk->isEnabled());
+        p.btnOk->click();
+        EXPECT_TRUE(p.isVisible());
+        EXPECT_EQ(TPerfilImpressora::PerfilDe(fila.nome()), TipoPerfil::EscPos);
+        p.Serial()->cbDispositivo->setCurrentText(
+            QStringLiteral("/dev/serial/by-id/usb-Impressora_Cupom-if00"));
+        p.btnOk->click();
+    });
+    TPerfilImpressora perfil;
+    perfil.LePerfil(fila.nome());
+    EXPECT_EQ(perfil.Codigos(QStringLiteral("AcionarCortePapel")), QByteArray("\x1b\x77"));
+    EXPECT_EQ(perfil.Codigos(QStringLiteral("TabelaCaracteres")), QByteArray("\x08"));
+    EXPECT_TRUE(perfil.Codigos(QStringLiteral("Inicializar")).isEmpty());
+    EXPECT_TRUE(perfil.Codigos(QStringLiteral("AbrirGaveta")).isEmpty());
 }
 
 // The sale page and its serial settings, as docs/ shows them (written when QZ_TELAS names a folder).

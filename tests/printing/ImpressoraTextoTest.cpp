@@ -55,7 +55,9 @@ TEST(PerfilImpressora, APrinterWithoutASectionGetsTheDefaultsWrittenAndEachPrint
                    "AtivaModoCondensado=27;15\r\nDesativaModoCondensado=27;18\r\nAtivaModoExpandido=27;87\r\n"
                    "DesativaModoExpandido=27;87\r\nAtivaItalico=27;4\r\nDesativaItalico=27;5\r\n"
                    "AtivaRealce=27;69\r\nDesativaRealce=27;70\r\nAcionarCortePapel=27;119\r\n"));
-    EXPECT_EQ(p.prnIniValues().size(), 11);
+    // The eleven keys of the file, then the initialisation, the table number and the drawer pulse.
+    EXPECT_EQ(p.prnIniValues().size(), 14);
+    EXPECT_EQ(p.Codigos(QStringLiteral("TabelaCaracteres")), QByteArray("\x08"));
     EXPECT_EQ(p.Codigos(QStringLiteral("acionarcortepapel")), QByteArray("\x1b\x77"));
 
     ASSERT_TRUE(gravaArquivo(
@@ -129,7 +131,10 @@ TEST_F(ImprimeSerialTeste, PortZeroPrintsNothingAndOpensNothing) {
 
 TEST_F(ImprimeSerialTeste, APortWithoutADeviceOrThatCannotOpenIsAClearError) {
     const std::pair<int, const char *> casos[] = {
-        {2, "COM2"}, {9, "porta serial 9"}, {1, "/dev/qz-nao-existe"}};
+        {2, "COM2"},
+        {9, "porta serial 9"},
+        {1, "Não foi possível abrir a porta serial \"/dev/qz-nao-existe\": o dispositivo não existe neste "
+            "computador."}};
     for (const auto &[porta, texto] : casos) {
         recibo.SetPortaSerial(std::uint8_t(porta));
         if (porta == 1) IniLocal().setValue(QStringLiteral("COM1"), QStringLiteral("/dev/qz-nao-existe"));

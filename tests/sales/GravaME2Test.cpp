@@ -28,6 +28,7 @@
 #include "platform/widgets/BaseDialog.h"
 #include "printing/qzaConfigRecibo.h"
 #include "printing/qzaDMComp.h"
+#include "printing/qzaFrmFalhaRecibo.h"
 #include "sales/GanchosVendas.h"
 #include "sales/GravaME2.h"
 #include "sales/RegistraVendas.h"
@@ -97,7 +98,13 @@ protected:
         BaseDialog::setDriver([&](BaseDialog &d) {
             if (auto *f = qobject_cast<TFrmAposVenda *>(&d)) {
                 aposVenda = f->lbTotal->text();
+                if (f->panFalhaRecibo && naFalhaRecibo) naFalhaRecibo(*f->panFalhaRecibo);
                 f->btnNovaVenda->click();
+                return;
+            }
+            if (auto *f = qobject_cast<TFrmFalhaRecibo *>(&d)) {
+                if (naFalhaRecibo) naFalhaRecibo(*f->panFalha);
+                f->btnFechar->click();
                 return;
             }
             if (auto *f = qobject_cast<TFrmFuncPesq *>(&d)) {
@@ -205,6 +212,8 @@ protected:
     int pagamentos = 0;
     qsizetype lidos = 0;
     QString aposVenda;
+    // Runs on the failed receipt's panel, in the post-sale dialog or in its own box.
+    std::function<void(TPanFalhaRecibo &)> naFalhaRecibo;
     std::int64_t dinheiro = 0, cartao = 0;
 };
 
@@ -577,6 +586,84 @@ TEST_P(GravaME2Teste, ConcludingLaterStoresAnUnpaidOrderOrPutsTheSaleBack) {
                             .toBool());
         }
     }
+}
+
+// A receipt that fails once the sale is stored is told with its reason, in the post-sale dialog or in a box
+// of its own, and "Imprimir novamente" prints it once the printer is back; the sale stays as stored.
+TEST_P(GravaME2Teste, AFailedReceiptIsToldAfterTheStoredSaleAndPrintsAgainOnceThePrinterIsBack) {
+    FilaImpressaoTeste fila;
+    QZ_FILA_OU_PULA(fila);
+    CriaDmComp();
+    const QString opcoes = gRecibo().text();
+    const bool telaAntes = ConfigGlobal().TelaPosVenda_Mostrar;
+    gRecibo().SetModelo(0, QStringLiteral("{5D0C3A41-7E2B-4C19-9A63-2F1B8E0C4A02}"));
+    const std::int64_t arroz = produto(QStringLiteral("Arroz 5kg"));
+    struct Caso {
+        const char *nome;
+        std::function<bool()> quebra, conserta;
+        QString texto;
+        bool telaPosVenda;
+    };
+    const QString sumiu = QStringLiteral("Balcão Antigo");
+    const Caso casos[] = {
+        {"parada", [&] { return fila.para(QStringLiteral("Sem papel")); }, [&] { return fila.retoma(); },
+         QStringLiteral("A impressora \"%1\" está parada no sistema de impressão: Sem papel.")
+             .arg(fila.nome()),
+         true},
+        {"recusando", [&] { return fila.rejeita(); }, [&] { return fila.aceita(); },
+         QStringLiteral("A impressora \"%1\" não está aceitando trabalhos no sistema de impressão.")
+             .arg(fila.nome()),
+         false},
+        {"ausente",
+         [&] {
+             gRecibo().SetImpressora(0, sumiu);
+             return true;
+         },
+         [&] {
+             gRecibo().SetImpressora(0, fila.nome());
+             return true;
+         },
+         QStringLiteral("A impressora \"%1\" não está instalada neste computador.").arg(sumiu), true},
+    };
+    int trabalhos = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        gRecibo().SetImpressora(0, fila.nome());
+        ConfigGlobal().TelaPosVenda_Mostrar = c.telaPosVenda;
+        ASSERT_TRUE(c.quebra());
+        QString falha, depois;
+        naFalhaRecibo = [&](TPanFalhaRecibo &p) {
+            falha = p.lbFalha->text();
+            // The screens as docs/ shows them (written when QZ_TELAS names a folder).
+            if (const QString telas = qEnvironmentVariable("QZ_TELAS"); !telas.isEmpty())
+                p.window()->grab().save(
+                    QDir(telas).filePath(QStringLiteral("receipt-failed-%1.png").arg(c.nome)));
+            EXPECT_EQ(fila.trabalhos().size(), trabalhos) << "nothing waits in the queue";
+            EXPECT_TRUE(c.conserta());
+            p.btnImprimirNovamente->click();
+            depois = p.lbFalha->text();
+        };
+        aposVenda.clear();
+        pagamento = {{{dinheiro, "42.70"}}, nullptr, true};
+        Guid uid;
+        abre([&] { dados->NovaVenda(uid, 0, false, false, 0); },
+             [&](TFrmME2 &e) {
+                 lanca(arroz, 2, "21.35");
+                 e.cmGravar->trigger();
+             });
+        EXPECT_EQ(falha, QStringLiteral("O recibo não foi impresso: ") + c.texto);
+        EXPECT_EQ(depois, QStringLiteral("Recibo impresso."));
+        EXPECT_EQ(aposVenda.isEmpty(), !c.telaPosVenda);
+        EXPECT_EQ(moeda(QStringLiteral("SELECT TotalFinal FROM Tran WHERE UID = :u"),
+                        {{"u", Variant(uid.toString())}}),
+                  M("42.70"));
+        ASSERT_TRUE(fila.esperaTrabalhos(++trabalhos));
+        EXPECT_TRUE(fila.trabalhos().last().contains("42,70"));
+    }
+    naFalhaRecibo = nullptr;
+    ConfigGlobal().TelaPosVenda_Mostrar = telaAntes;
+    gRecibo().setText(opcoes);
+    LiberaDmComp();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GravaME2Teste, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

@@ -15,19 +15,23 @@ namespace {
 
 std::atomic<int> filaImpressaoSeq{0};
 
-// lpadmin with fixed arguments; the error text on failure.
-QString filaLpadmin(const QStringList &args) {
+// A CUPS administration command with fixed arguments; the error text on failure.
+QString filaComando(const QString &programa, const QStringList &args) {
     QProcess p;
-    p.start(QStringLiteral("lpadmin"), args);
+    p.start(programa, args);
     if (!p.waitForFinished(20000)) {
         p.kill();
         p.waitForFinished();
-        return QStringLiteral("lpadmin não terminou");
+        return programa + QStringLiteral(" não terminou");
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QStringLiteral("lpadmin falhou: ") +
+        return programa + QStringLiteral(" falhou: ") +
                QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
     return {};
+}
+
+QString filaLpadmin(const QStringList &args) {
+    return filaComando(QStringLiteral("lpadmin"), args);
 }
 
 int filaNumeroTrabalho(const QString &arquivo) {
@@ -78,6 +82,22 @@ QList<QByteArray> FilaImpressaoTeste::trabalhos() const {
 
 bool FilaImpressaoTeste::esperaTrabalhos(int n, int timeoutMs) const {
     return waitUntil([&] { return trabalhos().size() >= n; }, timeoutMs);
+}
+
+bool FilaImpressaoTeste::para(const QString &motivo) {
+    return filaComando(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), motivo, m_nome}).isEmpty();
+}
+
+bool FilaImpressaoTeste::retoma() {
+    return filaComando(QStringLiteral("cupsenable"), {m_nome}).isEmpty();
+}
+
+bool FilaImpressaoTeste::rejeita() {
+    return filaComando(QStringLiteral("cupsreject"), {m_nome}).isEmpty();
+}
+
+bool FilaImpressaoTeste::aceita() {
+    return filaComando(QStringLiteral("cupsaccept"), {m_nome}).isEmpty();
 }
 
 void FilaImpressaoTeste::tornaPadrao() {

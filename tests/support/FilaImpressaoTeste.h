@@ -27,6 +27,13 @@ public:
     // Waits until the queue has received at least n jobs (a bound, not a pause); false when it has not.
     bool esperaTrabalhos(int n, int timeoutMs = 20000) const;
 
+    // The queue held by the print server as its administrator would: stopped with a reason (jobs wait),
+    // started again, refusing new jobs, taking them again. False when the command failed.
+    bool para(const QString &motivo);
+    bool retoma();
+    bool rejeita();
+    bool aceita();
+
     // Makes this queue the default for lp and the printer list of this process (LPDEST), until the end.
     void tornaPadrao();
 

@@ -24,6 +24,8 @@ void PrinterOutput::print(const PreparedReport &report, const QString &printerNa
         throw ReportError(QStringLiteral("Impressora \"%1\" não encontrada").arg(printerName));
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setFullPage(true);
+    // The layouts colour change green and debt red; the queue's own default may be greyscale.
+    printer.setColorMode(QPrinter::Color);
     printer.setCopyCount(report.copies);
     printer.setDocName(report.name);
     if (!report.pages.empty()) printer.setPageLayout(layout(report.pages.front()));

@@ -36,12 +36,10 @@ private:
 
 } // namespace primeirapartida
 
-
 TEST(FirstStartCrash, AStartKilledAtAnyPointHealsAtTheNextStart) {
     // The line after which the first start dies.
     const char *const pontos[] = {
-        "Banco de dados: tabelas criadas",
-        "Loja nova: usuário \"admin\" criado",
+        "Banco de dados: tabelas criadas", "Loja nova: usuário \"admin\" criado",
         "Loja nova: configuração padrão gravada",
         "Corrige TEF: 7 de 70", // half-way through the card acquirers
     };

@@ -1,7 +1,7 @@
 // The sale request record (TqzMovEst, with its item and payment lists) on any bytes, read as the store server
 // reads a posting: strictly, the whole payload, the decoding errors refused. Beyond "no crash, no over-read",
-// a record that reads writes its own form, which reads back to the same record, and its totals and spreads either
-// compute or refuse with CurrencyError, as the engine meets them.
+// a record that reads writes its own form, which reads back to the same record, and its totals and spreads
+// either compute or refuse with CurrencyError, as the engine meets them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

@@ -51,11 +51,16 @@ QString TextoValor(Currency v) {
     return s.replace(QLatin1Char('.'), f.decimalSeparator);
 }
 
-// The amount editor reports every keystroke, so that "Falta" and "Troco" follow what is being typed.
+// The amount editor reports when it opens and every keystroke, so that "Falta" and "Troco" follow what is
+// being typed and a text that does not read gives the row back the amount it had.
 class EditorValor : public QStyledItemDelegate {
 public:
-    EditorValor(QObject *parent, std::function<void(int, const QString &)> aDigitado)
-        : QStyledItemDelegate(parent), FDigitado(std::move(aDigitado)) {}
+    struct TAvisos {
+        std::function<void(int)> Abriu;
+        std::function<void(int, const QString &)> Digitado;
+    };
+    EditorValor(QObject *parent, TAvisos aAvisos)
+        : QStyledItemDelegate(parent), FAvisos(std::move(aAvisos)) {}
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override {
         QWidget *w = QStyledItemDelegate::createEditor(parent, option, index);
@@ -64,13 +69,15 @@ public:
             ed->setFont(index.data(Qt::FontRole).value<QFont>());
             ed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             const int linha = index.row();
-            connect(ed, &QLineEdit::textEdited, ed, [this, linha](const QString &t) { FDigitado(linha, t); });
+            FAvisos.Abriu(linha);
+            connect(ed, &QLineEdit::textEdited, ed,
+                    [this, linha](const QString &t) { FAvisos.Digitado(linha, t); });
         }
         return w;
     }
 
 private:
-    std::function<void(int, const QString &)> FDigitado;
+    TAvisos FAvisos;
 };
 
 // An approved card operation exists for the payment line.
@@ -163,12 +170,18 @@ TFrmPagEspecie::TFrmPagEspecie(QWidget *AOwner) : BaseDialog(AOwner) {
                        "QTableWidget::item:selected:active { background: rgb(255,255,170); "
                        "color: black; }"
                        "QTableWidget::item:selected:!active { background: white; color: black; }"));
-    tvEsp->setItemDelegateForColumn(ColValor,
-                                    new EditorValor(tvEsp, [this](int aLinha, const QString &aTexto) {
-                                        if (!FModelo) return;
-                                        FModelo->SetValor(aLinha, LeValorDigitado(aTexto));
-                                        AtualizaResumo();
-                                    }));
+    EditorValor::TAvisos avisos;
+    avisos.Abriu = [this](int aLinha) {
+        const bool existe = FModelo && aLinha >= 0 && aLinha < int(FModelo->Linhas().size());
+        FEdicao = {aLinha, existe ? FModelo->Linhas()[size_t(aLinha)].Valor : qz::Currency()};
+    };
+    avisos.Digitado = [this](int aLinha, const QString &aTexto) {
+        if (!FModelo || aLinha != FEdicao.Linha) return;
+        // A text that does not read (yet) counts as the amount the row had.
+        FModelo->SetValor(aLinha, LeValorDigitadoEstrito(aTexto).value_or(FEdicao.Antes));
+        AtualizaResumo();
+    };
+    tvEsp->setItemDelegateForColumn(ColValor, new EditorValor(tvEsp, std::move(avisos)));
     tvEsp->installEventFilter(this);
     layout->addWidget(tvEsp, 1);
 
@@ -420,7 +433,11 @@ void TFrmPagEspecie::ValorEditado(QTableWidgetItem *aItem) {
     if (FDesenhando || !FModelo || aItem->column() != ColValor) return;
     const QString texto = aItem->text();
     const std::optional<qz::Currency> valor = LeValorDigitadoEstrito(texto);
-    if (valor) FModelo->SetValor(aItem->row(), *valor);
+    const int linha = aItem->row();
+    if (valor)
+        FModelo->SetValor(linha, *valor);
+    else if (linha == FEdicao.Linha)
+        FModelo->SetValor(linha, FEdicao.Antes);
     Desenha();
     // The amount the row had stays; the message says why the text was not taken.
     if (!valor) MsgInfo(MsgValorIlegivel(texto), true);

@@ -90,5 +90,10 @@ private:
 
     std::unique_ptr<TModeloPagamento> FModelo;
     bool FDesenhando = false;
+    // The amount cell being edited: its row and the amount it had when the editor opened.
+    struct TEdicaoValor {
+        int Linha = -1;
+        qz::Currency Antes;
+    } FEdicao;
     QString FUID;
 };

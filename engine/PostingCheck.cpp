@@ -322,10 +322,10 @@ CheckResult PostingCheck::debt(const TqzMovEst &me, const Stored &st) const {
     q.setParam(QStringLiteral("id"), Variant(std::int64_t(me.Cliente())));
     q.open();
     if (me.Cliente() < 1 || q.isEmpty()) return {ResItemInexistente, QStringLiteral("débito sem cliente")};
-    // The store's default limit is a double setting of the configuration stream; 0 there means none is set.
-    const double padrao = ConfigGlobal().LimitePadraoDebito;
-    if (q.field(1).isNull() && !(padrao > 0)) return {};
-    const Currency limite = q.field(1).isNull() ? Currency::fromDouble(padrao) : q.field(1).asCurrency();
+    // A store default of 0 means none is set.
+    const Currency padrao = ConfigGlobal().LimiteDebitoPadrao();
+    if (q.field(1).isNull() && !(padrao > Currency())) return {};
+    const Currency limite = q.field(1).isNull() ? padrao : q.field(1).asCurrency();
     const Currency depois = q.field(0).asCurrency() - antes + debito;
     if (limite < depois)
         return {ResLimiteDebito, QStringLiteral("débito de %1 acima do limite do cliente %2")

@@ -127,8 +127,7 @@ void TDM::reprocessaCC(std::uint32_t aCli, std::uint32_t aTran) {
 
 Currency TDM::LimiteDeb() {
     const qz::db::Field limite = tCli.field(QStringLiteral("LimiteDebito"));
-    // The configuration keeps the default limit as a double property of its stream.
-    if (limite.isNull()) return Currency::fromDouble(ConfigGlobal().LimitePadraoDebito);
+    if (limite.isNull()) return ConfigGlobal().LimiteDebitoPadrao();
     return limite.asCurrency();
 }
 

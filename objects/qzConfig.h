@@ -291,6 +291,8 @@ public:
     bool GetRecursoOn(int i) const;
     void SetRecursoOn(int i, bool Ligado);
     bool DebitoCCAtivo() const;
+    // The debt limit of a customer without one of its own (the stream keeps it as a double).
+    qz::Currency LimiteDebitoPadrao() const;
     // Read once, then kept.
     bool ParamLiberaMenu() const;
 

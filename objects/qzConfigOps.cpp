@@ -326,6 +326,10 @@ bool TqzConfig::PaisBrasil() const {
     return PaisNorm().compare(QLatin1String("BR"), Qt::CaseInsensitive) == 0;
 }
 
+qz::Currency TqzConfig::LimiteDebitoPadrao() const {
+    return qz::Currency::fromDouble(LimitePadraoDebito);
+}
+
 bool TqzConfig::RecPrinterGeneric() const {
     return RecTipoImpressora.contains(QLatin1String("Generic"), Qt::CaseSensitive);
 }

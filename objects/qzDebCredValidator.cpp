@@ -29,8 +29,7 @@ void TqzDebCredValidator::SetNewCli(std::int32_t aCli, const qz::Variant &aMaxDe
 }
 
 qz::Currency TqzDebCredValidator::MaxDeb() const {
-    // The configuration keeps the default limit as a double property of its stream.
-    if (FNewCliMaxDeb.isEmptyOrNull()) return qz::Currency::fromDouble(ConfigGlobal().LimitePadraoDebito);
+    if (FNewCliMaxDeb.isEmptyOrNull()) return ConfigGlobal().LimiteDebitoPadrao();
     return FNewCliMaxDeb.toCurrency();
 }
 

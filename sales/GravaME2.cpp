@@ -476,9 +476,7 @@ void TGravaME2::ChecaDebito() const {
     qz::db::Table *cli = cliente(me.Cliente());
     if (!cli) recusa("Para ficar em débito é necessário selecionar um cliente");
     const qz::db::Field campo = cli->field(QStringLiteral("LimiteDebito"));
-    // The store's default limit is a double setting of the configuration stream.
-    const Currency limite =
-        campo.isNull() ? Currency::fromDouble(ConfigGlobal().LimitePadraoDebito) : campo.asCurrency();
+    const Currency limite = campo.isNull() ? ConfigGlobal().LimiteDebitoPadrao() : campo.asCurrency();
     if (limite < cli->field(QStringLiteral("Debito")).asCurrency() + novo)
         recusa("O limite máximo de débito permitido para esse cliente foi ultrapassado");
 }

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "DigitaTeclas.h"
+#include "EditorVendaAberto.h"
 #include "FormatoLoja.h"
 #include "LojaAberta.h"
 #include "StoreInvariants.h"
@@ -57,27 +58,19 @@ struct NoBalcao {
     int dialogosPagamento = 0;
 };
 
-class Balcao : public LojaAberta {
+class Balcao : public EditorVendaAberto {
 protected:
     void SetUp() override {
-        LojaAberta::SetUp();
+        EditorVendaAberto::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        RegistraVendas();
-        ApagaArqTempItens();
-        IniLocal().setValue(QStringLiteral("tutomode"), QStringLiteral("1"));
         formato = std::make_unique<FormatoBrasil>();
-        abreCaixa();
         leite = cadastra(QStringLiteral("2001"), QStringLiteral("Leite integral 1L"), "4.79");
         pao = cadastra(QStringLiteral("3003"), QStringLiteral("Pão de forma"), "8.99");
     }
     void TearDown() override {
-        BaseDialog::setDriver({});
-        GanchosVendas() = TGanchosVendas{};
         ConfigGlobal().OcultarAvisoTiluza = false;
-        IniLocal().setValue(QStringLiteral("tutomode"), QString());
-        ApagaArqTempItens();
         formato.reset();
-        LojaAberta::TearDown();
+        EditorVendaAberto::TearDown();
     }
 
     // Opens through aAbre and runs aCorpo on the editor; the discount dialog takes aPerc by keys, the payment

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "EditorVendaAberto.h"
 #include "FormatoLoja.h"
 #include "ImprimeTexto.h"
 #include "LojaAberta.h"
@@ -52,23 +53,8 @@ namespace {
 
 using widgets::BaseDialog;
 
-class ComandosEditor : public LojaAberta {
+class ComandosEditor : public EditorVendaAberto {
 protected:
-    void SetUp() override {
-        LojaAberta::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        RegistraVendas();
-        ApagaArqTempItens();
-        IniLocal().setValue(QStringLiteral("tutomode"), QStringLiteral("1"));
-        abreCaixa();
-    }
-    void TearDown() override {
-        BaseDialog::setDriver({});
-        GanchosVendas() = TGanchosVendas{};
-        IniLocal().setValue(QStringLiteral("tutomode"), QString());
-        ApagaArqTempItens();
-        LojaAberta::TearDown();
-    }
     void usuario(const QString &nome, const QString &direitos) {
         TqzUsuario u;
         u.SetUsername(nome);

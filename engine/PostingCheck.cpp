@@ -322,10 +322,9 @@ CheckResult PostingCheck::debt(const TqzMovEst &me, const Stored &st) const {
     q.setParam(QStringLiteral("id"), Variant(std::int64_t(me.Cliente())));
     q.open();
     if (me.Cliente() < 1 || q.isEmpty()) return {ResItemInexistente, QStringLiteral("débito sem cliente")};
-    // A store default of 0 means none is set.
-    const Currency padrao = ConfigGlobal().LimiteDebitoPadrao();
-    if (q.field(1).isNull() && !(padrao > Currency())) return {};
-    const Currency limite = q.field(1).isNull() ? padrao : q.field(1).asCurrency();
+    // Without a limit of its own the customer follows the store's default, where 0 means no debts at all.
+    const Currency limite =
+        q.field(1).isNull() ? ConfigGlobal().LimiteDebitoPadrao() : q.field(1).asCurrency();
     const Currency depois = q.field(0).asCurrency() - antes + debito;
     if (limite < depois)
         return {ResLimiteDebito, QStringLiteral("débito de %1 acima do limite do cliente %2")

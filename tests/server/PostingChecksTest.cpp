@@ -319,6 +319,46 @@ TEST_P(PostingChecks, AnEditIsHeldToTheLimitAndKeepsTheStoredIdentity) {
     EXPECT_DOUBLE_EQ(estoque(p11), 1);
 }
 
+// A customer without a limit of its own follows the store's default, where 0 means no debts at all: the
+// server holds the same line the sale editor holds.
+TEST_P(PostingChecks, ACustomerWithoutALimitFollowsTheStoreDefault) {
+    struct Caso {
+        const char *nome;
+        const char *padrao;
+        bool limiteZero; // the customer's own limit 0 ("Não permitir débitos")
+        bool aceita;
+    };
+    const Caso casos[] = {
+        {"default 0: no debts", "0", false, false},
+        {"default 100.00 holds 59.99", "100", false, true},
+        {"default 50.00 refuses 59.99", "50", false, false},
+        {"own limit 0 over a default of 100.00", "100", true, false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        configura([&](TqzConfig &cfg) { cfg.LimitePadraoDebito = din(c.padrao).toDouble(); });
+        dm->ExecQuery(QStringLiteral("UPDATE Cliente SET LimiteDebito = :l, Debito = :d WHERE ID = :id"),
+                      {{"l", c.limiteZero ? Variant(din("0")) : Variant()},
+                       {"d", Variant(din("0"))},
+                       {"id", Variant(ana)}});
+        TqzMovEst me;
+        venda(me, "59.99", "0");
+        item(me, p11, 1, "59.99");
+        const QString antes = dump();
+        const int codigo = codigoDe([&] { admin->cliente.SalvaMovEst(me); });
+        if (c.aceita) {
+            EXPECT_EQ(codigo, 0);
+            EXPECT_GT(idDe(me.UID()), 0);
+            EXPECT_EQ(
+                moeda(QStringLiteral("SELECT Debito FROM Cliente WHERE ID = :id"), {{"id", Variant(ana)}}),
+                din("59.99"));
+        } else {
+            EXPECT_EQ(codigo, ResLimiteDebito);
+            EXPECT_EQ(dump(), antes);
+        }
+    }
+}
+
 TEST_P(PostingChecks, ACashEntryOfNothingIsRefused) {
     const QString antes = dump();
     TqzLancExtra le; // no type named (a withdrawal) and no amount

@@ -80,8 +80,10 @@ TEST_P(PostingMixedLoad, FourTerminalsSellingEditingCancellingAndPayingDebtsKeep
     const test::StoreSetup loja = test::prepareStore(*db, 2, 100000);
     std::vector<std::int64_t> clientes;
     for (const char *nome : {"Ana", "Bia"}) {
-        db::Query q(*db, QStringLiteral("INSERT INTO Cliente (Nome) VALUES (:n)"));
+        // Each with a limit the run's debts stay under: without one, a store default of 0 allows none.
+        db::Query q(*db, QStringLiteral("INSERT INTO Cliente (Nome, LimiteDebito) VALUES (:n, :l)"));
         q.setParam(QStringLiteral("n"), Variant(QString::fromLatin1(nome)));
+        q.setParam(QStringLiteral("l"), Variant(Currency::fromInt(1000000)));
         q.exec();
         clientes.push_back(
             consulta(*db, QStringLiteral("SELECT MAX(ID) FROM Cliente"), {}).field(0).asInt64());

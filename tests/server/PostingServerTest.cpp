@@ -146,7 +146,9 @@ TEST_P(PostingServer, SalesAndTheCancelOfOneStoreTheirRowsAndBalancesAndReachEve
 }
 
 TEST_P(PostingServer, ADebtPaymentClearsTheDebtsAndMustBeCancelledBeforeTheSaleItPaid) {
-    // W4: Mochila 100.00 and 4 × 2.50 of Caneta, 40.00 cash, 70.00 on Ana's account.
+    // W4: Mochila 100.00 and 4 × 2.50 of Caneta, 40.00 cash, 70.00 on Ana's account, which the store's
+    // default limit allows.
+    configura([](TqzConfig &c) { c.LimitePadraoDebito = 500; });
     TqzMovEst s3;
     pedidoW4(s3);
     admin->cliente.SalvaMovEst(s3);

@@ -95,8 +95,8 @@ TEST_P(EtiquetasImportadas, TheOlderLabelSettingsBecomeTheLabelOptionsTheLabelPr
     // A terminal that never imported: its options as a new terminal has them.
     gRecibo().setText(QString());
     ASSERT_TRUE(gRecibo().Save());
-    const std::int64_t produto = cadastra(QStringLiteral("7891234567895"), QStringLiteral("SABAO EM PO 1KG"),
-                                          "12.90");
+    const std::int64_t produto =
+        cadastra(QStringLiteral("7891234567895"), QStringLiteral("SABAO EM PO 1KG"), "12.90");
 
     // The main window's start step.
     ASSERT_TRUE(GanchosPri().CarregaConfigRecibo);

@@ -20,9 +20,9 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
-#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -63,9 +63,11 @@ using widgets::BaseDialog;
 const char *const kTelaVar = "QZ_TELA_OPCOES";
 
 QString nomeDe(const QWidget *w) {
-    QString n = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    QString n =
+        w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
     if (const auto *l = qobject_cast<const QLabel *>(w)) n += QStringLiteral(" \"%1\"").arg(l->text());
-    if (const auto *b = qobject_cast<const QAbstractButton *>(w)) n += QStringLiteral(" \"%1\"").arg(b->text());
+    if (const auto *b = qobject_cast<const QAbstractButton *>(w))
+        n += QStringLiteral(" \"%1\"").arg(b->text());
     return n;
 }
 
@@ -86,19 +88,29 @@ QString corte(const QWidget *w) {
         if (l->text().isEmpty()) return {};
         if (l->wordWrap()) {
             if (l->heightForWidth(l->width()) > l->height())
-                return QStringLiteral("quebra em %1 px de altura, tem %2").arg(l->heightForWidth(l->width())).arg(l->height());
+                return QStringLiteral("quebra em %1 px de altura, tem %2")
+                    .arg(l->heightForWidth(l->width()))
+                    .arg(l->height());
             return {};
         }
         const QSize s = l->sizeHint();
         if (s.width() > l->width() || s.height() > l->height())
-            return QStringLiteral("pede %1×%2, tem %3×%4").arg(s.width()).arg(s.height()).arg(l->width()).arg(l->height());
+            return QStringLiteral("pede %1×%2, tem %3×%4")
+                .arg(s.width())
+                .arg(s.height())
+                .arg(l->width())
+                .arg(l->height());
         return {};
     }
     if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w) ||
         qobject_cast<const QToolButton *>(w)) {
         const QSize s = w->sizeHint();
         if (s.width() > w->width() || s.height() > w->height())
-            return QStringLiteral("pede %1×%2, tem %3×%4").arg(s.width()).arg(s.height()).arg(w->width()).arg(w->height());
+            return QStringLiteral("pede %1×%2, tem %3×%4")
+                .arg(s.width())
+                .arg(s.height())
+                .arg(w->width())
+                .arg(w->height());
         return {};
     }
     if (const auto *b = qobject_cast<const QPushButton *>(w)) {
@@ -107,8 +119,10 @@ QString corte(const QWidget *w) {
         const QRect conteudo = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
         QString t = b->text();
         t.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
-        const int precisa = b->fontMetrics().horizontalAdvance(t) + (b->icon().isNull() ? 0 : b->iconSize().width() + 4);
-        if (precisa > conteudo.width()) return QStringLiteral("texto de %1 px em %2").arg(precisa).arg(conteudo.width());
+        const int precisa =
+            b->fontMetrics().horizontalAdvance(t) + (b->icon().isNull() ? 0 : b->iconSize().width() + 4);
+        if (precisa > conteudo.width())
+            return QStringLiteral("texto de %1 px em %2").arg(precisa).arg(conteudo.width());
         return {};
     }
     if (const auto *c = qobject_cast<const QComboBox *>(w)) {
@@ -116,11 +130,16 @@ QString corte(const QWidget *w) {
         QStyleOptionComboBox opt;
         opt.initFrom(c);
         opt.editable = false;
-        const QRect campo = c->style()->subControlRect(QStyle::CC_ComboBox, &opt,
-                                                       QStyle::SC_ComboBoxEditField, c);
+        const QRect campo =
+            c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
         const bool icone = !c->itemIcon(c->currentIndex()).isNull();
-        const int precisa = c->fontMetrics().horizontalAdvance(c->currentText()) + (icone ? c->iconSize().width() + 4 : 0);
-        if (precisa > campo.width()) return QStringLiteral("\"%1\": %2 px em %3").arg(c->currentText()).arg(precisa).arg(campo.width());
+        const int precisa =
+            c->fontMetrics().horizontalAdvance(c->currentText()) + (icone ? c->iconSize().width() + 4 : 0);
+        if (precisa > campo.width())
+            return QStringLiteral("\"%1\": %2 px em %3")
+                .arg(c->currentText())
+                .arg(precisa)
+                .arg(campo.width());
         return {};
     }
     if (const auto *s = qobject_cast<const QAbstractSpinBox *>(w)) {
@@ -148,16 +167,22 @@ void conferePainel(const QWidget *painel, const QString &caminho, QStringList &f
     for (qsizetype i = 0; i < filhos.size(); ++i) {
         const QWidget *a = filhos[i];
         const QString onde = caminho + u'/' + nomeDe(a);
-        if (!painel->rect().contains(a->geometry()) && !qobject_cast<const QScrollArea *>(painel->parentWidget()))
+        if (!painel->rect().contains(a->geometry()) &&
+            !qobject_cast<const QScrollArea *>(painel->parentWidget()))
             falhas << onde + QStringLiteral(": fora do painel (%1,%2 %3×%4 em %5×%6)")
-                                 .arg(a->x()).arg(a->y()).arg(a->width()).arg(a->height())
-                                 .arg(painel->width()).arg(painel->height());
+                                 .arg(a->x())
+                                 .arg(a->y())
+                                 .arg(a->width())
+                                 .arg(a->height())
+                                 .arg(painel->width())
+                                 .arg(painel->height());
         for (qsizetype j = i + 1; j < filhos.size(); ++j)
             if (a->geometry().intersects(filhos[j]->geometry()))
                 falhas << onde + QStringLiteral(" sobre ") + nomeDe(filhos[j]);
         if (const QString c = corte(a); !c.isEmpty()) falhas << onde + QStringLiteral(": ") + c;
         if (const auto *rolagem = qobject_cast<const QScrollArea *>(a); rolagem && rolagem->widget()) {
-            if (rolagem->horizontalScrollBar()->isVisible()) falhas << onde + QStringLiteral(": rolagem lateral");
+            if (rolagem->horizontalScrollBar()->isVisible())
+                falhas << onde + QStringLiteral(": rolagem lateral");
             conferePainel(rolagem->widget(), onde, falhas);
         } else if (!folha(a)) {
             conferePainel(a, onde, falhas);

@@ -20,6 +20,7 @@
 #include "LojaAberta.h"
 #include "TerminalObjetos.h"
 #include "TestHelpers.h"
+#include "objects/FormatSettings.h"
 #include "objects/ObjectReader.h"
 #include "objects/qzClasse.h"
 #include "objects/qzCompCliente.h"
@@ -461,6 +462,45 @@ TEST_P(PagEspecie, Screenshot) {
     });
     TFrmPagEspecie::Editar(QString(), true, me.PagEsp(), &validator, M("127.40"), {}, true, desc, perc,
                            porPerc, imprimir, {}, vq, pagDebito, true, true, true, false);
+}
+
+// The maximum change in the store's format, whatever the PC's locale: shown with the store's decimal
+// separator and typed with it, stored to the cent.
+TEST_P(PagEspecie, TheMaximumChangeShowsAndTakesTheStoresDecimalSeparator) {
+    struct Caso {
+        QChar decimal;
+        QChar milhar;
+        const char *mostrado;
+        const char *digitado;
+        const char *gravado;
+    };
+    const Caso casos[] = {
+        {u',', u'.', "1234,56", "75,25", "75.25"},
+        {u'.', u',', "1234.56", "80.10", "80.10"},
+    };
+    const FormatSettings antes = programFormat();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(QString(c.decimal).toStdString());
+        FormatSettings f = antes;
+        f.decimalSeparator = c.decimal;
+        f.thousandSeparator = c.milhar;
+        setProgramFormat(f);
+        ConfigGlobal().TrocoMax = M("1234.56");
+        QString mostrado;
+        BaseDialog::setDriver([&](BaseDialog &d) {
+            auto *p = dynamic_cast<TFrmConfigEspecies *>(&d);
+            ASSERT_NE(p, nullptr);
+            QApplication::processEvents();
+            mostrado = p->edTrocoMax->text();
+            p->edTrocoMax->selectAll();
+            QTest::keyClicks(p->edTrocoMax, QString::fromLatin1(c.digitado));
+            p->btnOk->click();
+        });
+        EXPECT_TRUE(TFrmConfigEspecies::Mostrar(false, true)) << programa.mensagens.join(u'|').toStdString();
+        EXPECT_EQ(mostrado, QLatin1String(c.mostrado));
+        EXPECT_EQ(moeda(QStringLiteral("SELECT TrocoMax FROM Config")), M(c.gravado));
+    }
+    setProgramFormat(antes);
 }
 
 #ifdef QZ_IMAGENS

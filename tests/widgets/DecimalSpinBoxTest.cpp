@@ -45,7 +45,8 @@ TEST(DecimalSpinBox, ShowsAndReadsTheGivenSeparatorWithoutThousandsSeparators) {
         EXPECT_EQ(ed->text(), QLatin1String(c.mostra));
         EXPECT_DOUBLE_EQ(digita(*ed, QString::fromLatin1(c.digitado)), c.lido);
         ed->setValue(0);
-        EXPECT_EQ(ed->findChild<QLineEdit *>()->text(), QString(QStringLiteral("0") + c.separador + QStringLiteral("00 %")));
+        EXPECT_EQ(ed->findChild<QLineEdit *>()->text(),
+                  QString(QStringLiteral("0") + c.separador + QStringLiteral("00 %")));
     }
 }
 

@@ -38,4 +38,11 @@ void InstalaImpressao() {
     GanchosDados().RunDocMgr = [](bool aBobina, std::uint8_t aTipo, QString &aDoc, bool aModoDocMgr) {
         return (new TFrmDocMgr)->Run(aBobina, aTipo, aDoc, aModoDocMgr);
     };
+    GanchosDados().OpcoesEtiqueta = [](const QString &aImpressora, const QString &aModelo) {
+        // A terminal that never had the older label settings keeps the label options it has.
+        if (aImpressora.isEmpty() && aModelo.isEmpty()) return;
+        if (!aImpressora.isEmpty()) gRecibo().SetImpressora(TipoDocRecibo::Etiqueta, aImpressora);
+        if (!aModelo.isEmpty()) gRecibo().SetModelo(TipoDocRecibo::Etiqueta, aModelo);
+        gRecibo().Save();
+    };
 }

@@ -9,14 +9,16 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "objects/FormatSettings.h"
 #include "objects/qzConfig.h"
 #include "objects/qzErros.h"
 #include "platform/core/Currency.h"
+#include "platform/widgets/DecimalSpinBox.h"
 #include "platform/widgets/SpinBoxMoney.h"
 
 namespace {
 QDoubleSpinBox *caixaValor(QWidget *pai, const char *nome) {
-    auto *ed = new QDoubleSpinBox(pai);
+    auto *ed = new qz::widgets::DecimalSpinBox(qz::programFormat().decimalSeparator, pai);
     ed->setObjectName(QLatin1String(nome));
     ed->setDecimals(2);
     ed->setRange(0, 999999999);

@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "objects/FormatSettings.h"
 #include "objects/qzConfig.h"
+#include "platform/widgets/DecimalSpinBox.h"
 
 TFrmConfigPrecoAuto::TFrmConfigPrecoAuto(QWidget *AOwner) : TFrmBaseOpcaoImgTxt(AOwner) {
     setObjectName(QStringLiteral("TFrmConfigPrecoAuto"));
@@ -22,7 +24,7 @@ TFrmConfigPrecoAuto::TFrmConfigPrecoAuto(QWidget *AOwner) : TFrmBaseOpcaoImgTxt(
     auto *linha = new QHBoxLayout;
     lbMargem = new QLabel(QStringLiteral("Markup padrão %"), panConteudo);
     lbMargem->setObjectName(QStringLiteral("lbMargem"));
-    edMargem = new QDoubleSpinBox(panConteudo);
+    edMargem = new qz::widgets::DecimalSpinBox(qz::programFormat().decimalSeparator, panConteudo);
     edMargem->setObjectName(QStringLiteral("edMargem"));
     edMargem->setDecimals(2);
     edMargem->setRange(0, 999.99);

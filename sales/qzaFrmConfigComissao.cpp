@@ -6,10 +6,10 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 
 #include "objects/FormatSettings.h"
 #include "objects/qzConfig.h"
+#include "platform/widgets/DecimalSpinBox.h"
 
 TFrmConfigComissao::TFrmConfigComissao(QWidget *AOwner) : TFrmBaseOpcaoImgTxt(AOwner) {
     setObjectName(QStringLiteral("TFrmConfigComissao"));
@@ -19,19 +19,13 @@ TFrmConfigComissao::TFrmConfigComissao(QWidget *AOwner) : TFrmBaseOpcaoImgTxt(AO
     layout->setContentsMargins(0, 0, 0, 0);
     lbComissao = new QLabel(QStringLiteral("Comissão:"), panConteudo);
     lbComissao->setObjectName(QStringLiteral("lbComissao"));
-    edComissao = new QDoubleSpinBox(panConteudo);
+    edComissao = new qz::widgets::DecimalSpinBox(qz::programFormat().decimalSeparator, panConteudo);
     edComissao->setObjectName(QStringLiteral("edComissao"));
     edComissao->setDecimals(2);
     edComissao->setRange(0, 100);
     edComissao->setSuffix(QStringLiteral("%"));
     edComissao->setButtonSymbols(QAbstractSpinBox::NoButtons);
     edComissao->setAlignment(Qt::AlignRight);
-    // The percentage is typed with the store's decimal separator, whatever this PC's locale is.
-    QLocale numeros = qz::programFormat().decimalSeparator == u','
-                          ? QLocale(QLocale::Portuguese, QLocale::Brazil)
-                          : QLocale::c();
-    numeros.setNumberOptions(QLocale::OmitGroupSeparator);
-    edComissao->setLocale(numeros);
     lbSobre = new QLabel(QStringLiteral("sobre"), panConteudo);
     cbSobre = new QComboBox(panConteudo);
     cbSobre->setObjectName(QStringLiteral("cbSobre"));

@@ -9,11 +9,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "objects/FormatSettings.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
 #include "objects/qzErros.h"
 #include "objects/qzEspecie.h"
 #include "objects/qzUsuario.h"
+#include "platform/widgets/DecimalSpinBox.h"
 #include "platform/widgets/SpinBoxMoney.h"
 #include "sales/TiposPagNFE.h"
 #include "sales/qzaFrmEspecieConf2.h"
@@ -88,7 +90,7 @@ TFrmConfigEspecies::TFrmConfigEspecies(QWidget *AOwner) : TFrmBaseOpcao(AOwner),
     lbTrocoMax = new QLabel(QStringLiteral("Troco Máximo Permitido"), panPri);
     lbTrocoMax->setObjectName(QStringLiteral("lbTrocoMax"));
     layout->addWidget(lbTrocoMax);
-    edTrocoMax = new QDoubleSpinBox(panPri);
+    edTrocoMax = new qz::widgets::DecimalSpinBox(qz::programFormat().decimalSeparator, panPri);
     edTrocoMax->setObjectName(QStringLiteral("edTrocoMax"));
     edTrocoMax->setDecimals(2);
     edTrocoMax->setRange(0, 999999999);

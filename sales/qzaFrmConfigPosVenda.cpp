@@ -12,8 +12,10 @@ TFrmConfigPosVenda::TFrmConfigPosVenda(QWidget *AOwner) : TFrmBaseOpcaoImgTxtChe
     setWindowTitle(QStringLiteral("Tela de Sucesso"));
     CB->setText(QStringLiteral("Mostrar tela de sucesso após realizar uma venda."));
     lbDescr->hide();
-    auto *layout = new QVBoxLayout(panConteudo);
+    // Below the check box, in the column the base page laid out (a second layout would not take).
+    auto *layout = new QVBoxLayout;
     layout->setContentsMargins(16, 0, 0, 0);
+    static_cast<QVBoxLayout *>(panConteudo->layout())->addLayout(layout);
     rbNovaVenda = new QRadioButton(QStringLiteral("Iniciar nova venda ao pressionar ENTER"), panConteudo);
     rbNovaVenda->setObjectName(QStringLiteral("rbNovaVenda"));
     rbFechar = new QRadioButton(QStringLiteral("Fechar a tela ao pressionar ENTER"), panConteudo);

@@ -15,6 +15,7 @@
 
 #include "cloud/qzMetrics.h"
 #include "objects/CatalogoDireitos.h"
+#include "objects/FormatSettings.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
 #include "objects/qzDireitos.h"
@@ -23,6 +24,7 @@
 #include "objects/qzUsuario.h"
 #include "platform/db/Field.h"
 #include "platform/db/MemTable.h"
+#include "platform/widgets/DecimalSpinBox.h"
 #include "shell/Dados.h"
 #include "shell/FrmAlteraSenha.h"
 #include "shell/FrmPri.h"
@@ -109,7 +111,7 @@ void TFrmUsuario::CriaControles() {
     cbLimitarDesc = new QCheckBox(QStringLiteral("Limitar descontos:"), panPri);
     cbLimitarDesc->setObjectName(QStringLiteral("cbLimitarDesc"));
     dadosUsuario->addRow(cbLimitarDesc);
-    edLimiteDesc = new QDoubleSpinBox(panPri);
+    edLimiteDesc = new qz::widgets::DecimalSpinBox(qz::programFormat().decimalSeparator, panPri);
     edLimiteDesc->setObjectName(QStringLiteral("edLimiteDesc"));
     edLimiteDesc->setDecimals(2);
     edLimiteDesc->setRange(0, 100);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -27,7 +28,16 @@ TdmImagens::~TdmImagens() {
 }
 
 QString TdmImagens::PastaPadrao() {
-    return CaminhoPrograma(QStringLiteral("imagens"));
+    return PastaImagens(PastaPrograma(),
+                        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString());
+}
+
+QString TdmImagens::PastaImagens(const QString &aPrograma, const QString &aExecutavel) {
+    const QString propria = QDir(aPrograma).filePath(QStringLiteral("imagens"));
+    if (QDir(propria).exists() || aExecutavel.isEmpty()) return propria;
+    // A program folder of its own (--home) holds no pictures: the set installed with the program serves it.
+    const QString instalada = QDir(aExecutavel).filePath(QStringLiteral("imagens"));
+    return QDir(instalada).exists() ? instalada : propria;
 }
 
 int TdmImagens::Carrega(qz::widgets::ImageList &Lista, const QString &Pasta) {

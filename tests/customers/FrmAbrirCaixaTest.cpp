@@ -13,6 +13,7 @@
 #include "customers/RegistraCaixa.h"
 #include "customers/qzaFrmAbrirCaixa.h"
 #include "objects/qzConfig.h"
+#include "platform/core/NumberLocale.h"
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "shell/DialogosDados.h"
@@ -144,6 +145,24 @@ TEST_P(FrmAbrirCaixa, OpeningFromTheProgramStoresTheTypedBalance) {
     EXPECT_EQ(abertos(), 1);
     EXPECT_EQ(moeda(QStringLiteral("SELECT SaldoAnt FROM Caixa WHERE ID = :id"), {{"id", Variant(id)}}),
               din("1234.56"));
+}
+
+// The first open of a new store, as the program starts on this PC (no store format of its own): the balance
+// shows this PC's decimal separator, the store's country's where the PC's locale is C, never "0.00" there.
+TEST_P(FrmAbrirCaixa, TheFirstOpenShowsTheBalanceInThisPcsFormatNeverInTheCForm) {
+    FormatoDoSistema doSistema;
+    RegistraCaixa();
+    const QChar decimal = qz::numberLocale().decimalPoint().at(0);
+    if (QLocale::system().language() == QLocale::C) {
+        EXPECT_EQ(decimal, u',');
+    }
+    dirige(QStringLiteral("80") + decimal + QStringLiteral("15"));
+    dados->AbreCaixa();
+    EXPECT_EQ(mostrado, QStringLiteral("0") + decimal + QStringLiteral("00"));
+    const std::int32_t id = dados->Estado.CaixaAberto;
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(moeda(QStringLiteral("SELECT SaldoAnt FROM Caixa WHERE ID = :id"), {{"id", Variant(id)}}),
+              din("80.15"));
 }
 
 // The dialog as docs/ shows it (written when QZ_TELAS names a folder).

@@ -233,6 +233,21 @@ TEST_P(OpcoesVenda, Screenshot) {
     TFrmAposVenda::Editar(me);
 }
 
+// The success screen's option page, opened from that screen, as docs/ shows it (written when QZ_TELAS names
+// a folder).
+TEST_P(OpcoesVenda, ScreenshotOfTheSuccessScreenPage) {
+    const QString pasta = qEnvironmentVariable("QZ_TELAS");
+    if (pasta.isEmpty() || GetParam() != DbKind::Sqlite) GTEST_SKIP() << "QZ_TELAS not set";
+    ConfigGlobal().TelaPosVenda_Mostrar = true;
+    ConfigGlobal().TelaPosVenda_BtnDef = 2;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(d.grab().save(QDir(pasta).filePath(QStringLiteral("opcoes-pos-venda.png"))));
+        d.reject();
+    });
+    TFrmConfigPosVenda::Editar(false);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, OpcoesVenda, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
                          dbKindName);
 

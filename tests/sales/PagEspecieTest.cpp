@@ -11,13 +11,16 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "DigitaTeclas.h"
 #include "FormatoLoja.h"
 #include "LojaAberta.h"
 #include "TerminalObjetos.h"
 #include "TestHelpers.h"
+#include "objects/FormatSettings.h"
 #include "objects/ObjectReader.h"
 #include "objects/qzClasse.h"
 #include "objects/qzCompCliente.h"
@@ -41,6 +44,7 @@
 #include "sales/qzaFrmPagEspecie.h"
 #include "sales/qzaFrmTrocoMax.h"
 #include "shell/DialogosDados.h"
+#include "shell/dmImagens.h"
 #include "shell/dmImgEsp.h"
 
 namespace qz::test {
@@ -459,6 +463,102 @@ TEST_P(PagEspecie, Screenshot) {
     TFrmPagEspecie::Editar(QString(), true, me.PagEsp(), &validator, M("127.40"), {}, true, desc, perc,
                            porPerc, imprimir, {}, vq, pagDebito, true, true, true, false);
 }
+
+// The maximum change in the store's format, whatever the PC's locale: shown with the store's decimal
+// separator and typed with it, stored to the cent.
+TEST_P(PagEspecie, TheMaximumChangeShowsAndTakesTheStoresDecimalSeparator) {
+    struct Caso {
+        QChar decimal;
+        QChar milhar;
+        const char *mostrado;
+        const char *digitado;
+        const char *gravado;
+    };
+    const Caso casos[] = {
+        {u',', u'.', "1234,56", "75,25", "75.25"},
+        {u'.', u',', "1234.56", "80.10", "80.10"},
+    };
+    const FormatSettings antes = programFormat();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(QString(c.decimal).toStdString());
+        FormatSettings f = antes;
+        f.decimalSeparator = c.decimal;
+        f.thousandSeparator = c.milhar;
+        setProgramFormat(f);
+        ConfigGlobal().TrocoMax = M("1234.56");
+        QString mostrado;
+        BaseDialog::setDriver([&](BaseDialog &d) {
+            auto *p = dynamic_cast<TFrmConfigEspecies *>(&d);
+            ASSERT_NE(p, nullptr);
+            QApplication::processEvents();
+            mostrado = p->edTrocoMax->text();
+            p->edTrocoMax->selectAll();
+            QTest::keyClicks(p->edTrocoMax, QString::fromLatin1(c.digitado));
+            p->btnOk->click();
+        });
+        EXPECT_TRUE(TFrmConfigEspecies::Mostrar(false, true)) << programa.mensagens.join(u'|').toStdString();
+        EXPECT_EQ(mostrado, QLatin1String(c.mostrado));
+        EXPECT_EQ(moeda(QStringLiteral("SELECT TrocoMax FROM Config")), M(c.gravado));
+    }
+    setProgramFormat(antes);
+}
+
+#ifdef QZ_IMAGENS
+// Each kind's picture, from the set installed with the program when the program folder (--home) holds none:
+// the payment dialog's rows and, through its options button, the "Ícone" column of the kinds page.
+TEST_P(PagEspecie, EachKindShowsItsInstalledPictureInThePaymentDialogAndTheKindsPage) {
+    FormatoBrasil formato;
+    QTemporaryDir semImagens;
+    const QString instalada = QDir(QStringLiteral(QZ_IMAGENS)).absoluteFilePath(QStringLiteral(".."));
+    const QString pasta = TdmImagens::PastaImagens(semImagens.path(), instalada);
+    EXPECT_EQ(QDir(pasta).canonicalPath(), QDir(QStringLiteral(QZ_IMAGENS)).canonicalPath());
+    TdmImgEsp imagens(pasta);
+    const TqzEspecie *cartao = especie(QStringLiteral("Cartão de Crédito"), 1, 3);
+    ASSERT_NE(cartao, nullptr);
+    ASSERT_EQ(cartao->Img(), 2);
+    const auto arquivo = [](int img) {
+        return QImage(QStringLiteral(QZ_IMAGENS "/imgs48/%1.png").arg(img))
+            .convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto desenho = [](const QTableWidgetItem *it) {
+        return it ? it->icon().pixmap(48, 48).toImage().convertToFormat(QImage::Format_ARGB32) : QImage();
+    };
+    // The picture of the row whose cell starts with the name.
+    const auto figuraDe = [&](const QTableWidget *tv, const QString &nome) {
+        for (int r = 0; r < tv->rowCount(); ++r)
+            for (int c = 0; c < tv->columnCount(); ++c)
+                if (tv->item(r, c) && tv->item(r, c)->text().startsWith(nome))
+                    for (int i = 0; i < tv->columnCount(); ++i)
+                        if (tv->item(r, i) && !tv->item(r, i)->icon().isNull())
+                            return desenho(tv->item(r, i));
+        return QImage();
+    };
+    QImage dialogoDinheiro, dialogoCartao, paginaDinheiro, paginaCartao;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        QApplication::processEvents();
+        if (auto *p = dynamic_cast<TFrmConfigEspecies *>(&d)) {
+            paginaDinheiro = figuraDe(p->TV, QStringLiteral("Dinheiro"));
+            paginaCartao = figuraDe(p->TV, QStringLiteral("Cartão de Crédito"));
+        } else if (auto *pag = dynamic_cast<TFrmPagEspecie *>(&d)) {
+            dialogoDinheiro = figuraDe(pag->tvEsp, QStringLiteral("Dinheiro"));
+            dialogoCartao = figuraDe(pag->tvEsp, QStringLiteral("Cartão de Crédito"));
+            pag->btnOpcoes->click();
+        }
+    });
+    TqzMovEst me;
+    Currency desc;
+    double perc = 0;
+    bool porPerc = false, imprimir = false, vq = false, pagDebito = false;
+    TFrmPagEspecie::Editar(QString(), true, me.PagEsp(), nullptr, M("42.90"), {}, true, desc, perc, porPerc,
+                           imprimir, {}, vq, pagDebito, true, true, true, false);
+    ASSERT_FALSE(arquivo(0).isNull());
+    EXPECT_EQ(dialogoDinheiro, arquivo(0));
+    EXPECT_EQ(dialogoCartao, arquivo(2));
+    EXPECT_EQ(paginaDinheiro, arquivo(0));
+    EXPECT_EQ(paginaCartao, arquivo(2));
+    EXPECT_NE(arquivo(0), arquivo(2));
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Backends, PagEspecie, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
                          dbKindName);

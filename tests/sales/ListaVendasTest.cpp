@@ -850,8 +850,15 @@ TEST_P(ListaVendas, PagesComeAndGoAndTheLinkPageShowsItsStatusInWords) {
     widgets::PageControl &pg = *lista->Paginas;
     lista->RefreshPend();
     EXPECT_FALSE(pg.pageVisible(lista->tsVqAberto)) << "no browser here";
-    TqzChromium::SetVerificaRuntime([] { return true; });
-    TqzChromium::Get().Init();
+    // A browser that starts, until the end of the test.
+    struct Navegador {
+        ScopedHook<TqzChromium::TVerifica> verifica{TqzChromium::SetVerificaRuntime, [] { return true; }};
+        Navegador() { TqzChromium::Get().Init(); }
+        ~Navegador() {
+            verifica.restore();
+            TqzChromium::Get().Init();
+        }
+    } navegador;
     lista->RefreshPend();
     EXPECT_TRUE(pg.pageVisible(lista->tsVqAberto));
     ConfigGlobal().Pais = QStringLiteral("PT");
@@ -892,8 +899,6 @@ TEST_P(ListaVendas, PagesComeAndGoAndTheLinkPageShowsItsStatusInWords) {
         valor(QStringLiteral("SELECT PagPend FROM Tran WHERE ID = :id"), {{"id", Variant(pedido)}}).toBool());
     EXPECT_FALSE(pg.pageVisible(lista->tsPend));
     EXPECT_EQ(lista->PaginaAtiva(), int(TfbVendas2::pgVendas));
-    TqzChromium::SetVerificaRuntime({});
-    TqzChromium::Get().Init();
 }
 
 // The dock beside the sales shows how the focused sale was paid, each kind on its line, and edits it.

@@ -589,6 +589,8 @@ void TfbVendas2::MostraVendas() {
     }
     pgModo->setCurrentIndex(FResumido ? 0 : 1);
     CarregaGrid(pgVendas);
+    // The focused sale may have gone or changed its payment.
+    AtualizaPagamento();
 }
 
 void TfbVendas2::CarregaGrid(int aPagina) {

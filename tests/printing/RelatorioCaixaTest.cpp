@@ -92,8 +92,10 @@ TEST_P(RelatorioCaixa, ClosingTheRegisterPrintsTheReportWhereTheOptionsSay) {
         saidas.clear();
         dados->FechaCaixa();
         EXPECT_FALSE(
-            valor(QStringLiteral("SELECT Aberto FROM Caixa WHERE ID = :id"), {{"id", Variant(caixa)}}).toBool());
-        EXPECT_EQ(saidas, c.saida.isEmpty() ? QStringList() : QStringList{c.saida}) << c.impressora.toStdString();
+            valor(QStringLiteral("SELECT Aberto FROM Caixa WHERE ID = :id"), {{"id", Variant(caixa)}})
+                .toBool());
+        EXPECT_EQ(saidas, c.saida.isEmpty() ? QStringList() : QStringList{c.saida})
+            << c.impressora.toStdString();
         EXPECT_EQ(periodo.recordCount(), 0) << "emptied at the end";
     }
     EXPECT_TRUE(programa.mensagens.contains(QStringLiteral("Deseja realmente fechar o caixa atual?")));

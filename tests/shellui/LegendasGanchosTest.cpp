@@ -25,8 +25,9 @@ bool temIdentificador(const QString &aTexto) {
 // The program's own sources, without tests, build trees and tools.
 QStringList fontes() {
     const QDir raiz(QStringLiteral(QZ_FONTES));
-    static const QSet<QString> fora{QStringLiteral("tests"), QStringLiteral("bench"), QStringLiteral("scripts"),
-                                    QStringLiteral("docs"),  QStringLiteral("data"),  QStringLiteral("cmake")};
+    static const QSet<QString> fora{QStringLiteral("tests"),   QStringLiteral("bench"),
+                                    QStringLiteral("scripts"), QStringLiteral("docs"),
+                                    QStringLiteral("data"),    QStringLiteral("cmake")};
     QStringList textos;
     for (const QString &pasta : raiz.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (fora.contains(pasta) || pasta.startsWith(u'.') || pasta.startsWith(QLatin1String("build")))
@@ -54,8 +55,9 @@ TEST(LegendasGanchos, EverySlotAUserReachesIsNamedInTheUsersWords) {
     const QStringList textos = fontes();
     ASSERT_FALSE(textos.isEmpty()) << QZ_FONTES;
     QStringList nomes;
-    for (const char *padrao : {R"re(\bDialogo\([^;"]*?,\s*"([^"]+)"\s*\))re", R"re(\bdialogoAusente\(\s*"([^"]+)")re",
-                               R"re(\bchamaGancho\([^;"]*?,\s*"([^"]+)")re"})
+    for (const char *padrao :
+         {R"re(\bDialogo\([^;"]*?,\s*"([^"]+)"\s*\))re", R"re(\bdialogoAusente\(\s*"([^"]+)")re",
+          R"re(\bchamaGancho\([^;"]*?,\s*"([^"]+)")re"})
         nomes << capturas(textos, QLatin1String(padrao));
     nomes.removeDuplicates();
     ASSERT_GE(nomes.size(), 40) << "the scan found the slot checks";
@@ -72,7 +74,9 @@ TEST(LegendasGanchos, EverySlotAUserReachesIsNamedInTheUsersWords) {
 
     // The checks that take the wording itself.
     const QStringList mensagens = capturas(
-        textos, QLatin1String(R"re(\b(?:naoDisponivel|ComandoIndisponivel|ExigeGancho)\([^;"]*?"((?:[^"\\]|\\.)*)")re"));
+        textos,
+        QLatin1String(
+            R"re(\b(?:naoDisponivel|ComandoIndisponivel|ExigeGancho)\([^;"]*?"((?:[^"\\]|\\.)*)")re"));
     ASSERT_GE(mensagens.size(), 10);
     for (const QString &m : mensagens)
         EXPECT_FALSE(temIdentificador(m)) << m.toStdString();
@@ -82,8 +86,10 @@ TEST(LegendasGanchos, TheCheckSpotsProgrammersNames) {
     for (const char *nome : {"O diálogo TFrmEditDesc.Editar", "A balança (TfrmBalanca)", "cmGravarClick",
                              "TdmCaixa.mPeriodo", "TfrmEmi_NFeRef2"})
         EXPECT_TRUE(temIdentificador(QString::fromUtf8(nome))) << nome;
-    for (const char *texto : {"A pesquisa de clientes", "A NF-e de devolução ao fornecedor", "Os dados do "
-                              "consumidor na NFC-e", "O arquivo TXITENS para balança", "A tela \"Clientes\""})
+    for (const char *texto : {"A pesquisa de clientes", "A NF-e de devolução ao fornecedor",
+                              "Os dados do "
+                              "consumidor na NFC-e",
+                              "O arquivo TXITENS para balança", "A tela \"Clientes\""})
         EXPECT_FALSE(temIdentificador(QString::fromUtf8(texto))) << texto;
 }
 

@@ -938,6 +938,12 @@ TEST_P(ListaVendas, PaymentDockShowsTheFocusedSalesSplitAndEditsIt) {
     QApplication::processEvents();
     EXPECT_EQ(aberturas, 1);
     EXPECT_TRUE(lista->dsPag->isVisible()) << "still on the sale after the payment";
+    // The per-item view shows the payment of the item's sale.
+    lista->cmDet->click();
+    ASSERT_TRUE(foca(*lista->gridDet, venda, QStringLiteral("Tran")));
+    EXPECT_TRUE(lista->dsPag->isVisible());
+    EXPECT_EQ(linhasDoPainel().value(2), QStringLiteral("PIX ") + MoedaStr(din("4.59")));
+    lista->cmRes->click();
 
     // A payment-link sale shows no edit button; other pages hide the dock.
     executa(QStringLiteral("UPDATE Tran SET Vq = :v WHERE ID = :id"),

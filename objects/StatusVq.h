@@ -2,6 +2,8 @@
 // The payment-link status codes of a transaction (field StatusVq of Tran).
 #include <cstdint>
 
+#include <QString>
+
 enum StatusVqCodigo : std::uint8_t {
     svqCriando = 0,
     svqAguardando = 1,
@@ -13,3 +15,25 @@ enum StatusVqCodigo : std::uint8_t {
     // A paid link the shop confirmed at the counter.
     svqConfirmado = 100,
 };
+
+// "Criando Link", "Aguardando Pagamento", ...; empty for a code the payment-link list does not show.
+inline QString DescricaoStatusVq(int aStatus) {
+    switch (aStatus) {
+    case svqCriando:
+        return QStringLiteral("Criando Link");
+    case svqAguardando:
+        return QStringLiteral("Aguardando Pagamento");
+    case svqPago:
+        return QStringLiteral("Pagamento Efetuado");
+    case svqPagamentoCancelado:
+        return QStringLiteral("Pagamento Cancelado");
+    case svqErroPagamento:
+        return QStringLiteral("Erro no Pagamento");
+    case svqEmAndamento:
+        return QStringLiteral("Pagamento em Andamento");
+    case svqErroCriacao:
+        return QStringLiteral("Erro ao Criar Pagamento");
+    default:
+        return {};
+    }
+}

@@ -8,8 +8,28 @@
 #include "printing/qzaDMCompModelos.h"
 #include "printing/qzaDocMgr.h"
 #include "shell/Dados.h"
+#include "shell/DialogosDados.h"
 #include "shell/GanchosDados.h"
 #include "shell/GanchosPri.h"
+
+namespace {
+
+// The cash report's printer options (print kind 8), from this terminal's receipt options.
+void instalaOpcoesRelCaixa() {
+    TDialogosDados &d = DialogosDados();
+    // A serial text printer is in no system printer list, yet it is the one the report's serial road is for.
+    d.TqzConfigRecibo_ImpressoraOk = [](int aTipoDoc) {
+        const auto tipo = std::uint8_t(aTipoDoc);
+        return gRecibo().ImpSerial(tipo) || gRecibo().ImpressoraOk(tipo);
+    };
+    d.TqzConfigRecibo_GetRelCXBobina = [] { return gRecibo().RelCXBobina(); };
+    d.TqzConfigRecibo_GetImpSerial = [](int aTipoDoc) { return gRecibo().ImpSerial(std::uint8_t(aTipoDoc)); };
+    d.TqzConfigRecibo_GetImpressora = [](int aTipoDoc) {
+        return gRecibo().Impressora(std::uint8_t(aTipoDoc));
+    };
+}
+
+} // namespace
 
 void InstalaImpressao() {
     TDados::GanchosPadrao().CriaDmComp = [] { CriaDmComp(); };
@@ -45,4 +65,5 @@ void InstalaImpressao() {
         if (!aModelo.isEmpty()) gRecibo().SetModelo(TipoDocRecibo::Etiqueta, aModelo);
         gRecibo().Save();
     };
+    instalaOpcoesRelCaixa();
 }

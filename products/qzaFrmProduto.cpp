@@ -52,6 +52,7 @@
 #include "products/qzaFrmConfig_BalPreco.h"
 #include "products/qzaFrmProduto_Estoque.h"
 #include "shell/Dados.h"
+#include "shell/LegendasGanchos.h"
 #include "shell/MostraExcecao.h"
 
 namespace {
@@ -111,8 +112,7 @@ void logDebugProduto(const QString &texto, bool aComClasse = true) {
         LogDebugClassEx(aComClasse ? QStringLiteral("TFrmProduto") : QString(), texto, true);
 }
 void dialogoAusente(const char *aDialogo) {
-    MsgInfo(QStringLiteral("O diálogo %1 ainda não está disponível neste programa.")
-                .arg(QLatin1String(aDialogo)));
+    MsgInfo(MensagemIndisponivel(QLatin1String(aDialogo)));
 }
 // A picker or editor of a later screen: its slot, or the message that names it.
 void chamaGancho(const std::function<void(TFrmProduto &)> &aGancho, const char *aDialogo,

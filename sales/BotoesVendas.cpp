@@ -43,6 +43,7 @@ TEstadoBotoes AjustaBotoes(const TEntradaBotoes &e) {
     s.TodosCaixas = botaoVendas(tem(drVendasCaixasAnteriores), true);
     s.PaginaVendas = s.SoCaixaAtual.Visivel || s.TodosCaixas.Visivel;
     s.Paginas = s.PaginaVendas || tem(drVerPedidos);
+    s.PaginaLinks = e.NavegadorOk && e.Brasil;
 
     s.OpMostrarFin = botaoVendas(tem(drVerCustoLucro), !e.Resumido);
     s.OpMostrarComissao = botaoVendas(tem(drComissao), !e.Resumido);

@@ -18,6 +18,8 @@ struct TEntradaBotoes {
     int StatusNFE = 0; // of the focused row
     int TipoNFE = 0;   // 1 NFC-e, 2 CF-e SAT, 3 NF-e
     bool Japao = false;
+    bool Brasil = false;
+    bool NavegadorOk = false; // the embedded browser can start
     bool MostrarFin = true;
     bool MostrarComissao = true;
     std::function<bool(int aDireito)> TemDireito;
@@ -36,6 +38,7 @@ struct TEstadoBotoes {
     bool ColunasComissao = false; // "Comissão %", "Calc.Comissão", "Valor Comissão"
     bool PaginaVendas = false;    // the sales sheet: needs one of the two scopes
     bool Paginas = false;         // the page control: rights 68, 69 or 70
+    bool PaginaLinks = false;     // the payment links: a usable browser in a Brazilian store
 };
 
 // The fiscal print button's caption for a document kind: "Imprimir NFC-e", "Imprimir CF-e", "Imprimir NF-e";

@@ -1,5 +1,6 @@
 #include "sales/LinhasVendas.h"
 
+#include "objects/StatusVq.h"
 #include "objects/TipoTran.h"
 #include "objects/qzBaseNumeros.h"
 #include "platform/db/Table.h"
@@ -34,7 +35,7 @@ QString textoTipoNF(const QVariant &v) {
 void colunaTexto(std::vector<qz::db::ColumnDef> &aCampos, int aColuna) {
     if (aColuna < 0) return;
     aCampos[size_t(aColuna)].type = qz::db::FieldType::WideString;
-    aCampos[size_t(aColuna)].size = 20;
+    aCampos[size_t(aColuna)].size = 40;
 }
 
 } // namespace
@@ -51,19 +52,36 @@ int indice(const Campos &aCampos, const char *aNome) {
 
 } // namespace
 
-GridSnapshot LinhasDetalhe(qz::db::Table &t) {
+namespace {
+
+// The rows with one column shown as words (rows as they are when the view has no such column).
+GridSnapshot comPalavras(qz::db::Table &t, const char *aCampo, QString (*aTexto)(const QVariant &)) {
     Campos proprios;
     for (int i = 0; i < t.fieldCount(); ++i)
         proprios.push_back(t.fieldDef(i));
-    const int tipo = indice(proprios, "TipoTran");
-    if (tipo < 0) return TableRowSource::snapshot(t);
+    const int coluna = indice(proprios, aCampo);
+    if (coluna < 0) return TableRowSource::snapshot(t);
     TableRowSource::Shape forma;
-    forma.fields = [tipo](Campos c) {
-        colunaTexto(c, tipo);
+    forma.fields = [coluna](Campos c) {
+        colunaTexto(c, coluna);
         return c;
     };
-    forma.row = [tipo](GridSnapshot::Row &l) { l[size_t(tipo)] = textoTipo(l[size_t(tipo)]); };
+    forma.row = [coluna, aTexto](GridSnapshot::Row &l) { l[size_t(coluna)] = aTexto(l[size_t(coluna)]); };
     return TableRowSource::snapshot(t, std::move(forma));
+}
+
+QString textoStatusVq(const QVariant &v) {
+    return v.isNull() ? QString() : DescricaoStatusVq(v.toInt());
+}
+
+} // namespace
+
+GridSnapshot LinhasDetalhe(qz::db::Table &t) {
+    return comPalavras(t, "TipoTran", textoTipo);
+}
+
+GridSnapshot LinhasLinks(qz::db::Table &t) {
+    return comPalavras(t, "StatusVq", textoStatusVq);
 }
 
 GridSnapshot LinhasResumo(qz::db::Table &t, int aMaxLinhas, const QSet<std::int32_t> &aExpandidos,
@@ -94,9 +112,13 @@ GridSnapshot LinhasResumo(qz::db::Table &t, int aMaxLinhas, const QSet<std::int3
         qz::db::ColumnDef tipoNFTexto = campos[size_t(tipo)];
         tipoNFTexto.name = QStringLiteral("TipoNF");
         campos.push_back(tipoNFTexto);
-        for (int c : {total, pago}) {
-            campos[size_t(c)].type = qz::db::FieldType::WideString;
-            campos[size_t(c)].size = 200;
+        // The total and the amount paid keep their money for sorting and export; the cell's lines apart.
+        for (const char *nome : {"TotalFinalTexto", "PagoTexto"}) {
+            qz::db::ColumnDef texto = campos[size_t(desc)];
+            texto.name = QLatin1String(nome);
+            texto.type = qz::db::FieldType::WideString;
+            texto.size = 200;
+            campos.push_back(texto);
         }
         return campos;
     };
@@ -108,14 +130,14 @@ GridSnapshot LinhasResumo(qz::db::Table &t, int aMaxLinhas, const QSet<std::int3
         l.push_back(l[size_t(desc)]);
         l[size_t(desc)] =
             DescricaoVisivel(l[size_t(desc)].toString(), aMaxLinhas, aExpandidos.contains(tran));
-        l[size_t(total)] = TextoTotal(moeda(l[size_t(total)]), moeda(l[size_t(sub)]),
-                                      moeda(l[size_t(descTot)]), l[size_t(ids)].toString(), aTotal);
         l[size_t(tipo)] = textoTipo(l[size_t(tipo)]);
         l.push_back(textoTipoNF(l[size_t(tipoNF)]));
+        l.push_back(TextoTotal(moeda(l[size_t(total)]), moeda(l[size_t(sub)]), moeda(l[size_t(descTot)]),
+                               l[size_t(ids)].toString(), aTotal));
         const qz::Currency vPago = moeda(l[size_t(pago)]);
-        l[size_t(pago)] = l[size_t(pend)].toBool() ? QStringLiteral("Em Aberto")
-                          : vPago.isZero()         ? QString()
-                                                   : MoedaStr(vPago);
+        l.push_back(l[size_t(pend)].toBool() ? QStringLiteral("Em Aberto")
+                    : vPago.isZero()         ? QString()
+                                             : MoedaStr(vPago));
     };
     return TableRowSource::snapshot(t, std::move(forma));
 }

@@ -35,7 +35,12 @@ TFramePagamento::TFramePagamento(QWidget *AOwner) : QWidget(AOwner) {
 void TFramePagamento::Clear() {
     while (FLinhas->count() > 1) {
         QLayoutItem *it = FLinhas->takeAt(0);
-        delete it->widget();
+        // Later: the edit button may be the one whose click reloads the frame.
+        if (QWidget *w = it->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
         delete it;
     }
     btnEditar = nullptr;

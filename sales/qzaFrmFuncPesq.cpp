@@ -49,6 +49,9 @@ TFrmFuncPesq::TFrmFuncPesq(QWidget *parent) : BaseDialog(parent) {
     edBusca = new QLineEdit(this);
     edBusca->setObjectName(QStringLiteral("edBusca"));
     edBusca->installEventFilter(this);
+    // With the box as their buddy the labels show their mnemonic; Alt+N and Alt+U choose the order.
+    for (QLabel *l : {lbNome, lbUsername})
+        l->setBuddy(edBusca);
     grid = new QTableWidget(0, 2, this);
     grid->setObjectName(QStringLiteral("grid"));
     grid->setHorizontalHeaderLabels(
@@ -215,7 +218,8 @@ void TFrmFuncPesq::MudouLinha(int aLinha) {
 }
 
 bool TFrmFuncPesq::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::MouseButtonPress && (watched == lbNome || watched == lbUsername)) {
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Shortcut) &&
+        (watched == lbNome || watched == lbUsername)) {
         SetBuscaPor(watched == lbNome ? 0 : 1);
         return true;
     }

@@ -724,7 +724,7 @@ void TFrmPanVendaProd3::LancarItemTry() {
         if (cli.findKey({qz::Variant(std::int64_t(fornecedor))}) &&
             cli.field(QStringLiteral("SolicitaPedidoVenda")).asBool()) {
             auto &slot = GanchosPanVenda().TfrmInfPedCompra_ObtemDados;
-            if (!slot) throw EVeltrin(naoDisponivel("O pedido de compra do cliente (TfrmInfPedCompra)"));
+            if (!slot) throw EVeltrin(naoDisponivel("O pedido de compra do cliente"));
             QString ped = FPed;
             int item = FItemPed;
             if (!slot(ped, item)) return;
@@ -732,8 +732,7 @@ void TFrmPanVendaProd3::LancarItemTry() {
         }
     }
     if (tipo == ttDevFornecedor) {
-        if (d && d->NFeAtivo())
-            throw EVeltrin(naoDisponivel("A escolha da compra a devolver (TFrmPesqDadosFiscais)"));
+        if (d && d->NFeAtivo()) throw EVeltrin(naoDisponivel("A escolha da compra a devolver"));
         if (fornecedor == 0) throw EVeltrin(QStringLiteral("É necessário informar o Fornecedor"));
     }
     if (tipo == ttTransfSaida) SetUnitario(FProd->Custo);
@@ -783,7 +782,7 @@ bool TFrmPanVendaProd3::ConfereNCM(bool aVenda) {
         if (br.recordCount() == 1) return true;
     }
     auto &slot = GanchosPanVenda().TFrmNCMEdit_ObtemNCM;
-    if (!slot) throw EVeltrin(naoDisponivel("Os dados fiscais do produto (TFrmNCMEdit)"));
+    if (!slot) throw EVeltrin(naoDisponivel("Os dados fiscais do produto"));
     return slot(FIDProd, aVenda);
 }
 
@@ -834,7 +833,7 @@ void TFrmPanVendaProd3::setPedido(const QString &xPedido, int iItem) {
 void TFrmPanVendaProd3::getPeso() {
     auto &g = GanchosPanVenda();
     if (!g.TfrmBalanca_pegaPeso) {
-        MostraExcecao(this, QStringLiteral("getPeso"), EVeltrin(naoDisponivel("A balança (TfrmBalanca)")));
+        MostraExcecao(this, QStringLiteral("getPeso"), EVeltrin(naoDisponivel("A balança")));
         return;
     }
     try {

@@ -2,10 +2,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -15,11 +18,13 @@
 #include "objects/CatalogoDireitos.h"
 #include "objects/TipoTran.h"
 #include "objects/qzBaseNumeros.h"
+#include "objects/qzChromium.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
 #include "objects/qzErros.h"
 #include "objects/qzLocalIni.h"
 #include "objects/qzMovEst.h"
+#include "objects/qzPagEspecie.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/CoresGridStore.h"
@@ -38,6 +43,7 @@
 #include "sales/LinhasVendas.h"
 #include "sales/ReciboVendas.h"
 #include "sales/RegraPagamentoVendas.h"
+#include "sales/qzaFramePagamento.h"
 #include "sales/qzsEmailVenda.h"
 #include "shell/BarraVisualizacao.h"
 #include "shell/Dados.h"
@@ -66,6 +72,7 @@ constexpr int kStatusNFEContingencia = 20;
 constexpr int kStatusReembolsoErro = 3;
 constexpr int kStatusReembolsoRemovido = 4;
 constexpr int kAlturaExtraResumo = 20;
+constexpr int kLarguraPainelPag = 250;
 
 GridColumn coluna(const char *campo, const char *caption, int largura = 100) {
     return GridColumn::make(QLatin1String(campo), QString::fromUtf8(caption), largura);
@@ -300,7 +307,17 @@ void TfbVendas2::CriaPaginas() {
     gridDet->setPreview(QStringLiteral("Obs"));
     // Room for the item lines.
     Grid->setRowHeight(Grid->fontMetrics().height() * MaxLines + kAlturaExtraResumo);
-    panPri->layout()->addWidget(Paginas);
+    // The payment of the focused sale docks beside the pages.
+    auto *corpo = new QWidget(panPri);
+    corpo->setObjectName(QStringLiteral("panCorpo"));
+    auto *layCorpo = new QHBoxLayout(corpo);
+    layCorpo->setContentsMargins(0, 0, 0, 0);
+    layCorpo->setSpacing(2);
+    Paginas->setParent(corpo);
+    layCorpo->addWidget(Paginas, 1);
+    CriaPainelPagamento(corpo);
+    layCorpo->addWidget(dsPag);
+    panPri->layout()->addWidget(corpo);
 
     for (DataGrid *g : {Grid, gridDet, gridPend, gridRej, gridCont})
         connect(g, &DataGrid::rowActivated, this, [this] { protegido([this] { cmEditarClick(); }); });
@@ -315,6 +332,46 @@ void TfbVendas2::CriaPaginas() {
         connect(g, &DataGrid::currentRowChanged, this, [this] {
             if (Tab) protegido([this] { AjustaBotoes(); });
         });
+}
+
+void TfbVendas2::CriaPainelPagamento(QWidget *aDono) {
+    dsPag = new QFrame(aDono);
+    dsPag->setObjectName(QStringLiteral("dsPag"));
+    dsPag->setFrameShape(QFrame::StyledPanel);
+    dsPag->setFixedWidth(kLarguraPainelPag);
+    auto *lay = new QVBoxLayout(dsPag);
+    lay->setContentsMargins(4, 4, 4, 4);
+    auto *titulo = new QLabel(QStringLiteral("Pagamento"), dsPag);
+    titulo->setObjectName(QStringLiteral("lbPagamento"));
+    QFont negrito = titulo->font();
+    negrito.setBold(true);
+    titulo->setFont(negrito);
+    lay->addWidget(titulo);
+    auto *rolagem = new QScrollArea(dsPag);
+    rolagem->setObjectName(QStringLiteral("dpPag"));
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidgetResizable(true);
+    dpPag = rolagem;
+    FramePagamento = new TFramePagamento(rolagem);
+    FramePagamento->FOnClicouPagamento = [this](QObject *) { protegido([this] { OnClicouPagamento(); }); };
+    rolagem->setWidget(FramePagamento);
+    lay->addWidget(rolagem, 1);
+    dsPag->hide();
+}
+
+void TfbVendas2::AtualizaPagamento() {
+    TDados *d = TDados::Dados();
+    std::unique_ptr<qz::db::Table> t;
+    if (d && d->DM() && PaginaAtiva() == pgVendas) t = TranFocada();
+    const bool venda = t && t->field(QStringLiteral("Tipo")).asInt() == ttVenda;
+    dsPag->setVisible(venda);
+    if (!venda) return;
+    TqzPagEspecies pag;
+    d->DM()->LoadPagEsp(t->field(QStringLiteral("ID")).asInt(), pag);
+    const auto valor = [&t](const char *aCampo) { return t->field(QLatin1String(aCampo)).asCurrency(); };
+    FramePagamento->Load(pag, valor("Total"), valor("Desconto"), valor("tax_incluir"), valor("Frete"),
+                         valor("Troco"), valor("CreditoUsado"), valor("Credito"), valor("Debito"),
+                         t->field(QStringLiteral("Vq")).asBool());
 }
 
 void TfbVendas2::CriaBotoes() {
@@ -427,6 +484,15 @@ void TfbVendas2::SalvaFiltro() {
     SalvaIniLocal();
 }
 
+void TfbVendas2::MostraPagina(QWidget *aPagina, bool aVisivel) {
+    if (Paginas->pageVisible(aPagina) == aVisivel) return;
+    // Qt would move to the next tab; the sales page is the one to come back to.
+    if (!aVisivel && Paginas->currentWidget() == aPagina && aPagina != tsVendas &&
+        Paginas->pageVisible(tsVendas))
+        SetPaginaAtiva(pgVendas);
+    Paginas->setPageVisible(aPagina, aVisivel);
+}
+
 int TfbVendas2::PaginaAtiva() const {
     return Paginas->currentIndex();
 }
@@ -523,24 +589,21 @@ void TfbVendas2::MostraVendas() {
     }
     pgModo->setCurrentIndex(FResumido ? 0 : 1);
     CarregaGrid(pgVendas);
+    // The focused sale may have gone or changed its payment.
+    AtualizaPagamento();
 }
 
 void TfbVendas2::CarregaGrid(int aPagina) {
     if (!Tab) return;
     if (aPagina == pgVendas) {
-        // A reload keeps the row the user stands on.
-        DataGrid *g = FResumido ? Grid : gridDet;
-        const std::int32_t foco = g->currentValue(QStringLiteral("ID")).toInt();
-        const int perto = g->currentDataRow();
         if (FResumido) {
             Tab->refresh();
-            Grid->setSnapshot(LinhasResumo(*Tab, MaxLines, Expandidos,
-                                           TOpcoesTotal{cmDescTot->isChecked(), cmMeioPagTot->isChecked()}));
+            Recarrega(*Grid, LinhasResumo(*Tab, MaxLines, Expandidos,
+                                          TOpcoesTotal{cmDescTot->isChecked(), cmMeioPagTot->isChecked()}));
         } else {
             tMovEst->refresh();
-            gridDet->setSnapshot(ComDadosDaVenda(LinhasDetalhe(*tMovEst), tMovEst->database()));
+            Recarrega(*gridDet, ComDadosDaVenda(LinhasDetalhe(*tMovEst), tMovEst->database()));
         }
-        if (foco != 0) focaLinha(*g, QStringLiteral("ID"), foco, perto);
         return;
     }
     qz::db::Table *t = aPagina == pgPend       ? tPend.get()
@@ -554,7 +617,15 @@ void TfbVendas2::CarregaGrid(int aPagina) {
                   : aPagina == pgCont     ? gridCont
                                           : gridVqErro;
     t->refresh();
-    g->load(*t);
+    Recarrega(*g, g == gridVqAberto ? LinhasLinks(*t) : GridSnapshot::of(*t));
+}
+
+void TfbVendas2::Recarrega(DataGrid &aGrid, GridSnapshot aLinhas) {
+    // A reload keeps the row the user stands on.
+    const std::int32_t foco = aGrid.currentValue(QStringLiteral("ID")).toInt();
+    const int perto = aGrid.currentDataRow();
+    aGrid.setSnapshot(std::move(aLinhas));
+    if (foco != 0) focaLinha(aGrid, QStringLiteral("ID"), foco, perto);
 }
 
 void TfbVendas2::FiltraDados() {
@@ -583,18 +654,18 @@ void TfbVendas2::RefreshPend() {
     for (auto [t, w, g] : {std::tuple{tRej.get(), tsRej, gridRej}, std::tuple{tCont.get(), tsCont, gridCont},
                            std::tuple{tVqErro.get(), tsVqErro, gridVqErro}}) {
         t->refresh();
-        Paginas->setPageVisible(w, !t->isEmpty());
-        g->load(*t);
+        MostraPagina(w, !t->isEmpty());
+        Recarrega(*g, GridSnapshot::of(*t));
     }
     tPend->refresh();
-    gridPend->load(*tPend);
+    Recarrega(*gridPend, GridSnapshot::of(*tPend));
     tVqA->refresh();
     Paginas->setTabText(pgVqAberto, CaptionLinks(tVqA->recordCount()));
-    gridVqAberto->load(*tVqA);
+    Recarrega(*gridVqAberto, LinhasLinks(*tVqA));
     tAuxPend->refresh();
     TDados *d = TDados::Dados();
     if (!d || !d->TemDireitoAtual(drVerPedidos)) {
-        Paginas->setPageVisible(tsPend, false);
+        MostraPagina(tsPend, false);
         return;
     }
     const std::int64_t n = tAuxPend->recordCount();
@@ -602,7 +673,7 @@ void TfbVendas2::RefreshPend() {
     QFont semi = Paginas->font();
     semi.setWeight(QFont::DemiBold);
     Paginas->setTabLook(tsPend, n > 0 ? kCorEmAberto : QColor(), n > 0 ? semi : QFont());
-    Paginas->setPageVisible(tsPend, n > 0 || !cbFecharAuto->isChecked());
+    MostraPagina(tsPend, n > 0 || !cbFecharAuto->isChecked());
     Paginas->setTabsHidden(false);
     if (PaginaAtiva() < 0 || !Paginas->pageVisible(Paginas->currentWidget())) SetPaginaAtiva(pgVendas);
     AjustaBotoes();
@@ -869,7 +940,7 @@ bool TfbVendas2::PintaCelulaResumo(const qz::widgets::CellDrawInfo &c) {
                                  c.selected, cancelado, col.fontColor};
         PintaCelulaItens(celula, campo("Descricao").toString(), true, marca, mais && id == HotID());
     } else if (col.field == QLatin1String("TotalFinal")) {
-        const QStringList l = campo("TotalFinal").toString().split(u'\n');
+        const QStringList l = campo("TotalFinalTexto").toString().split(u'\n');
         const QRect r = c.rect.adjusted(0, 2, -4, 0);
         QFont primeira = f;
         primeira.setStrikeOut(cancelado);
@@ -884,13 +955,20 @@ bool TfbVendas2::PintaCelulaResumo(const qz::widgets::CellDrawInfo &c) {
         p.drawText(QRect(r.left(), r.top() + alt, r.width(), r.height() - alt), Qt::AlignRight | Qt::AlignTop,
                    l.mid(1).join(u'\n'));
         if (cmMeioPagTot->isChecked()) ::PintaIconesPagamento(p, c.rect, campo("ids_pagto").toString());
-    } else if (col.field == QLatin1String("Pago") && campo("PagPend").toBool()) {
-        p.fillRect(c.rect, kCorEmAberto);
-        p.setPen(Qt::white);
-        p.drawText(c.contentRect, Qt::AlignRight | Qt::AlignVCenter, c.text);
+    } else if (col.field == QLatin1String("Pago")) {
+        // The amount stays money for sorting and export; the cell shows its words.
+        const QString pago = campo("PagoTexto").toString();
+        if (campo("PagPend").toBool()) {
+            p.fillRect(c.rect, kCorEmAberto);
+            p.setPen(Qt::white);
+        } else {
+            f.setStrikeOut(cancelado);
+            p.setFont(f);
+            p.setPen(cancelado ? kCorCancelado : texto);
+        }
+        p.drawText(c.contentRect, Qt::AlignRight | Qt::AlignVCenter, pago);
     } else if (cancelado && (col.field == QLatin1String("Total") || col.field == QLatin1String("Desconto") ||
-                             col.field == QLatin1String("Debito") || col.field == QLatin1String("Pago") ||
-                             col.field == QLatin1String("Tipo"))) {
+                             col.field == QLatin1String("Debito") || col.field == QLatin1String("Tipo"))) {
         f.setStrikeOut(true);
         p.setFont(f);
         p.setPen(kCorCancelado);
@@ -994,6 +1072,8 @@ TEntradaBotoes TfbVendas2::EntradaBotoes() const {
     e.Resumido = FResumido;
     e.TemDireito = [d](int r) { return d && d->TemDireitoAtual(r); };
     e.Japao = ConfigGlobal().PaisNorm().compare(QLatin1String("JP"), Qt::CaseInsensitive) == 0;
+    e.Brasil = ConfigGlobal().PaisBrasil();
+    e.NavegadorOk = ChromiumOk();
     e.MostrarFin = cmMostrarFin->isChecked();
     e.MostrarComissao = cmMostrarComissao->isChecked();
     if (d && d->DBAberto()) {
@@ -1052,8 +1132,10 @@ void TfbVendas2::AjustaBotoes() {
         gridDet->setColumnVisible(QLatin1String(c), e.ColunasFin);
     for (const char *c : {"Comissao", "ComissaoPerc", "ComissaoLucro"})
         gridDet->setColumnVisible(QLatin1String(c), e.ColunasComissao);
-    Paginas->setPageVisible(tsVendas, e.PaginaVendas);
+    MostraPagina(tsVendas, e.PaginaVendas);
+    MostraPagina(tsVqAberto, e.PaginaLinks);
     Paginas->setVisible(e.Paginas);
+    AtualizaPagamento();
 }
 
 std::unique_ptr<qz::db::Table> TfbVendas2::TranFocada() const {

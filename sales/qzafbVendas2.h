@@ -8,10 +8,13 @@
 
 #include <QSet>
 
+#include "platform/widgets/GridSnapshot.h"
 #include "shell/ufmFormBase.h"
 
 class QAction;
 class QCheckBox;
+class QFrame;
+class TFramePagamento;
 class QMenu;
 class QPainter;
 class QRect;
@@ -90,6 +93,10 @@ public:
     QAction *cmMostrarDev, *cmCancelados, *cmMostrarFin, *cmMostrarComissao, *cmObs, *cmDescTot,
         *cmMeioPagTot;
     QCheckBox *cbFecharAuto;
+    // The payment of the focused sale: the dock, its panel and the summary it holds.
+    QFrame *dsPag = nullptr;
+    QWidget *dpPag = nullptr;
+    TFramePagamento *FramePagamento = nullptr;
     bool MostrarCancelados = false;
     bool MostrarDevolucoes = true;
     int MaxLines = 3;
@@ -99,9 +106,14 @@ public:
 
 private:
     void CriaPaginas();
+    // Shows or hides a page; hiding the active one makes the sales page active first.
+    void MostraPagina(QWidget *aPagina, bool aVisivel);
     bool PintaCelulaResumo(const qz::widgets::CellDrawInfo &c);
     bool PintaCelulaDetalhe(const qz::widgets::CellDrawInfo &c);
     void CriaBotoes();
+    void CriaPainelPagamento(QWidget *aDono);
+    // The dock shows the split of the focused sale of the sales page; hidden for anything else.
+    void AtualizaPagamento();
     void CriaOpcoesExibir(TBarraVisualizacao *aBarra);
     void AplicaOpcoesExibir();
     // The font colours of the sales views from table CoresGrid, and their editor.
@@ -112,6 +124,7 @@ private:
     void AbreTabelas();
     void MostraVendas();
     void CarregaGrid(int aPagina);
+    void Recarrega(qz::widgets::DataGrid &aGrid, qz::widgets::GridSnapshot aLinhas);
     // The ID of the focused row of the page (the item's sale in the detailed view); 0 when none.
     std::int32_t IDFocado() const;
     bool FocadoVq() const;

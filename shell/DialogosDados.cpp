@@ -1,12 +1,10 @@
 #include "shell/DialogosDados.h"
 
 #include "objects/qzConfig.h"
+#include "shell/LegendasGanchos.h"
 
 EDialogoIndisponivel::EDialogoIndisponivel(const QString &aDialogo)
-    : std::runtime_error(QStringLiteral("O diálogo %1 ainda não está disponível neste programa.")
-                             .arg(aDialogo)
-                             .toStdString()),
-      FDialogo(aDialogo) {}
+    : std::runtime_error(MensagemIndisponivel(aDialogo).toStdString()), FDialogo(aDialogo) {}
 
 TDialogosDados &DialogosDados() {
     static TDialogosDados d;

@@ -2,8 +2,9 @@
 // The dialogs and modules of other subsystems that the main data module's entry points call to start and edit
 // transactions and to work the cash register. Each is a slot with the dialog's own signature that its
 // screen's unit fills. Until then, a user action that reaches an empty slot gets EDialogoIndisponivel, which
-// names the dialog, and nothing is sent; slots marked "optional" stand for something that may not exist at
-// that moment (a frame not created yet) and are simply skipped when empty.
+// says in the user's words what is missing (shell/LegendasGanchos.h), and nothing is sent; slots marked
+// "optional" stand for something that may not exist at that moment (a frame not created yet) and are simply
+// skipped when empty.
 #include <cstdint>
 #include <functional>
 #include <stdexcept>

@@ -128,7 +128,7 @@ TEST_P(DadosTransacoes, EmptyEditorSlotNamesTheDialogAndSendsNothing) {
         ADD_FAILURE() << "no error";
     } catch (const std::exception &e) {
         EXPECT_EQ(QString::fromUtf8(e.what()),
-                  QStringLiteral("O diálogo TFrmME2.Editar ainda não está disponível neste programa."));
+                  QStringLiteral("O editor de vendas ainda não está disponível neste programa."));
     }
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Tran")), 0);
 }

@@ -298,8 +298,7 @@ TEST_P(ProdutoEditor, EnterWalksTheFormAndTheFunctionKeysReachTheirDialogs) {
     f.edNCM->setFocus();
     tecla(f.edNCM, Qt::Key_F9);
     EXPECT_EQ(programa.mensagens,
-              QStringList{QStringLiteral("O diálogo TFrmMVAPauta ainda não está disponível "
-                                         "neste programa.")});
+              QStringList{QStringLiteral("A pauta de MVA ainda não está disponível neste programa.")});
     QStringList chamados;
     TFrmProduto::Ganchos().TFrmMVAPauta_Editar = [&](TFrmProduto &) { chamados << QStringLiteral("MVA"); };
     TFrmProduto::Ganchos().TFrmBRTribPesq_Pesquisar = [&](TFrmProduto &) {
@@ -546,8 +545,9 @@ TEST_P(ProdutoEditor, OutsideBrazilTheTaxPageKeepsTheProductsOwnTaxTheDefaultOrN
     TFrmProduto::Ganchos().TFrmTaxPesq_Pesquisar = {};
     programa.mensagens.clear();
     g.gbTax->btTaxa->click();
-    EXPECT_EQ(programa.mensagens,
-              QStringList{QStringLiteral("O diálogo TFrmTaxPesq ainda não está disponível neste programa.")});
+    EXPECT_EQ(
+        programa.mensagens,
+        QStringList{QStringLiteral("A pesquisa de tributações ainda não está disponível neste programa.")});
     EXPECT_EQ(g.gbTax->edTaxa->text(), QStringLiteral("IVA 10,5%"));
 
     // The limits lead to the tax; Enter there leads to the suppliers.

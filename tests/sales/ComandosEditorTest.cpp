@@ -47,6 +47,7 @@
 #include "sales/qzaFrmTotal3.h"
 #include "sales/qzafbRemoveItens.h"
 #include "shell/DialogosDados.h"
+#include "shell/LegendasGanchos.h"
 
 namespace qz::test {
 namespace {
@@ -387,8 +388,7 @@ TEST_P(ComandosEditor, KeysWhoseScreensAreMissingNameThemAndChangeNothing) {
     };
     QStringList esperadas;
     for (const Caso &c : casos)
-        esperadas << QStringLiteral("O diálogo %1 ainda não está disponível neste programa.")
-                         .arg(QLatin1String(c.dialogo));
+        esperadas << MensagemIndisponivel(QLatin1String(c.dialogo));
     programa.mensagens.clear();
     int cliente = -1;
     editor([&] { venda(); },

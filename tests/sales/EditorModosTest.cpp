@@ -429,9 +429,9 @@ TEST_P(EditorModos, ATransferFromAnXMLOpensItsWizardOnceShown) {
             EXPECT_EQ(chamado, aberto);
             EXPECT_TRUE(programa.mensagens.isEmpty());
         } else {
-            EXPECT_EQ(
-                programa.mensagens,
-                QStringList{QStringLiteral("O diálogo TFrmLeXML ainda não está disponível neste programa.")});
+            EXPECT_EQ(programa.mensagens,
+                      QStringList{QStringLiteral(
+                          "A importação do XML da nota fiscal ainda não está disponível neste programa.")});
         }
     }
     GanchosVendas().AbreXMLCompra = nullptr;

@@ -313,8 +313,7 @@ TEST_P(ItensEditor, TheTotalsPanelShowsWhatIsPaidForEachDiscountFreightAndTax) {
     programa.mensagens.clear();
     QTest::mouseClick(t.lbDesconto, Qt::LeftButton);
     EXPECT_EQ(programa.mensagens,
-              QStringList{
-                  QStringLiteral("O diálogo TFrmEditDesc.Editar ainda não está disponível neste programa.")});
+              QStringList{QStringLiteral("A edição do desconto ainda não está disponível neste programa.")});
     EXPECT_EQ(t.Desconto(), M("3.33"));
     GanchosVendas().TFrmEditDesc_Editar = [](TqzMovEst &m) {
         EXPECT_TRUE(m.DescPorPerc()) << "the dialog starts from the panel's discount";

@@ -6,17 +6,27 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
 
 #include "FormatoLoja.h"
 #include "LojaAberta.h"
 #include "PostingStore.h"
 #include "TestDatabases.h"
+#include "objects/qzBaseNumeros.h"
+#include "objects/qzChromium.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
+#include "objects/qzEspecie.h"
 #include "objects/qzMovEst.h"
 #include "objects/qzPagEspecie.h"
+#include "platform/core/ScopedHook.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/CommandBar.h"
@@ -26,10 +36,12 @@
 #include "printing/qzaConfigRecibo.h"
 #include "products/fbTranEst.h"
 #include "sales/RegistraVendas.h"
+#include "sales/qzaFramePagamento.h"
 #include "sales/qzafbVendas2.h"
 #include "shell/DialogosDados.h"
 #include "shell/GanchosDados.h"
 #include "shell/IFrameHost.h"
+#include "shell/SaveDialog.h"
 #include "shell/TabelasDados.h"
 #include "shell/dmImgEsp.h"
 #include "shell/qzaFrmBaseOpcao.h"
@@ -75,6 +87,20 @@ protected:
         dados->CM().SalvaMovEst(*me);
         return std::int32_t(
             valor(QStringLiteral("SELECT ID FROM Tran WHERE UID = :u"), {{"u", Variant(me->UID())}}).toInt());
+    }
+    // A payment kind saved through the store server, once this terminal's list has it; its ID (0: none).
+    int especie(const QString &nome) {
+        TqzEspecie e;
+        e.SetNome(nome);
+        e.SetTipo(1);
+        dados->CM().SalvaAlteracoesObj(e, true);
+        int id = 0;
+        espera([&] {
+            for (int i = 0; i < gEspecies().Count(); ++i)
+                if (gEspecies().GetEspecie(i)->Nome() == nome) id = gEspecies().GetEspecie(i)->ID();
+            return id != 0;
+        });
+        return id;
     }
     void tecla(int k) { lista->processKeyDown(nullptr, k, Qt::NoModifier); }
     // Focuses the row of the transaction on the grid; false when the grid does not show it.
@@ -393,12 +419,13 @@ TEST_P(ListaVendas, DisplayOptionsAreKeptAndReshapeTheSummary) {
     EXPECT_FALSE(foca(*lista->Grid, cancelada));
     EXPECT_FALSE(lista->Grid->columnVisible(QStringLiteral("CanceladoPor")));
     ASSERT_TRUE(foca(*lista->Grid, venda));
-    EXPECT_EQ(lista->Grid->currentValue(QStringLiteral("TotalFinal")).toString().count(u'\n'), 2)
+    EXPECT_EQ(lista->Grid->currentValue(QStringLiteral("TotalFinalTexto")).toString().count(u'\n'), 2)
         << "a line for each of the three payment icons";
 
     lista->cmMeioPagTot->trigger();
     ASSERT_TRUE(foca(*lista->Grid, venda));
-    EXPECT_EQ(lista->Grid->currentValue(QStringLiteral("TotalFinal")).toString(), QStringLiteral("R$ 3,30"));
+    EXPECT_EQ(lista->Grid->currentValue(QStringLiteral("TotalFinalTexto")).toString(),
+              QStringLiteral("R$ 3,30"));
     EXPECT_EQ(FrameHost()->LeCfgForm(QStringLiteral("fbVendas2"), QStringLiteral("cmMeioPagTot"), QString()),
               QStringLiteral("0"));
 
@@ -747,6 +774,213 @@ TEST_P(ListaVendas, LongItemListsOpenOnAClickAndItemsOfASaleShareItsCells) {
     lista->hide();
 }
 
+// The summary's export holds the total and the amount paid as numbers in real cents, whatever the locale,
+// while the grid's cells keep their lines (the discount under the total).
+TEST_P(ListaVendas, ExportWritesTotalsAsNumbersWhileTheCellsKeepTheirLines) {
+    FormatoBrasil br;
+    ASSERT_GT(abreCaixa(), 0);
+    const std::int32_t venda = posta(3, "1.10");
+    posta(2, "4.17");
+    executa(QStringLiteral("UPDATE Tran SET Desconto = :d, TotalFinal = :t, Pago = :t WHERE ID = :id"),
+            {{"d", Variant(din("0.31"))}, {"t", Variant(din("2.99"))}, {"id", Variant(venda)}});
+    lista->FiltraDados();
+    ASSERT_TRUE(foca(*lista->Grid, venda));
+    EXPECT_EQ(lista->Grid->currentValue(QStringLiteral("TotalFinalTexto")).toString(),
+              QStringLiteral("R$ 2,99\n(3,30 - 0,31)"))
+        << "the total and its discount";
+
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("vendas"));
+    ScopedHook executor(TSaveDialog::SetExecutor, [&](TSaveDialog &d) {
+        d.FileName = arquivo;
+        d.FilterIndex = 1;
+        return true;
+    });
+    lista->cmExportar->click();
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), arquivo + QStringLiteral(".xlsx"),
+                                          QStringLiteral("xl/worksheets/sheet1.xml")});
+    ASSERT_TRUE(unzip.waitForFinished(30000));
+    ASSERT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardError().toStdString();
+    // Each cell of the sheet: its type attribute and its value, by reference ("H2").
+    QMap<QString, std::pair<QString, QString>> celulas;
+    QXmlStreamReader x(unzip.readAllStandardOutput());
+    QString ref, tipo;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("c")) {
+            ref = x.attributes().value(QLatin1String("r")).toString();
+            tipo = x.attributes().value(QLatin1String("t")).toString();
+        } else if (x.isStartElement() && x.name() == QLatin1String("v")) {
+            celulas.insert(ref, {tipo, x.readElementText()});
+        }
+    }
+    ASSERT_FALSE(x.hasError()) << x.errorString().toStdString();
+    const std::vector<int> visiveis = lista->Grid->visibleColumns();
+    const auto letra = [&](const char *coluna) {
+        const auto at =
+            std::find(visiveis.begin(), visiveis.end(), lista->Grid->columnIndex(QLatin1String(coluna)));
+        EXPECT_NE(at, visiveis.end()) << coluna;
+        return QChar(u'A' + int(at - visiveis.begin()));
+    };
+    // In the order of the sales, under the row of captions.
+    const struct {
+        const char *coluna;
+        int linha;
+        Currency valor;
+    } casos[] = {{"TotalFinal", 2, din("2.99")},
+                 {"Pago", 2, din("2.99")},
+                 {"TotalFinal", 3, din("8.34")},
+                 {"Pago", 3, din("8.34")}};
+    for (const auto &c : casos) {
+        const QString r = QStringLiteral("%1%2").arg(letra(c.coluna)).arg(c.linha);
+        ASSERT_TRUE(celulas.contains(r)) << r.toStdString();
+        EXPECT_TRUE(celulas[r].first.isEmpty() || celulas[r].first == QLatin1String("n"))
+            << r.toStdString() << " is of type " << celulas[r].first.toStdString();
+        EXPECT_EQ(Currency::fromString(celulas[r].second), c.valor)
+            << r.toStdString() << " " << celulas[r].second.toStdString();
+    }
+}
+
+// Hiding the active page brings the sales page back, not the next tab; the payment-link page is there only
+// with a usable browser in a Brazilian store, and it shows each link's status in words.
+TEST_P(ListaVendas, PagesComeAndGoAndTheLinkPageShowsItsStatusInWords) {
+    ASSERT_GT(abreCaixa(), 0);
+    const QString pais = ConfigGlobal().Pais;
+    widgets::PageControl &pg = *lista->Paginas;
+    lista->RefreshPend();
+    EXPECT_FALSE(pg.pageVisible(lista->tsVqAberto)) << "no browser here";
+    // A browser that starts, until the end of the test.
+    struct Navegador {
+        ScopedHook<TqzChromium::TVerifica> verifica{TqzChromium::SetVerificaRuntime, [] { return true; }};
+        Navegador() { TqzChromium::Get().Init(); }
+        ~Navegador() {
+            verifica.restore();
+            TqzChromium::Get().Init();
+        }
+    } navegador;
+    lista->RefreshPend();
+    EXPECT_TRUE(pg.pageVisible(lista->tsVqAberto));
+    ConfigGlobal().Pais = QStringLiteral("PT");
+    lista->RefreshPend();
+    EXPECT_FALSE(pg.pageVisible(lista->tsVqAberto)) << "outside Brazil";
+    ConfigGlobal().Pais = pais;
+
+    const std::int32_t link = posta(1, "19.90", true);
+    executa(QStringLiteral("UPDATE Tran SET Vq = :v, StatusVq = 1 WHERE ID = :id"),
+            {{"v", Variant(true)}, {"id", Variant(link)}});
+    lista->RefreshPend();
+    ASSERT_TRUE(pg.pageVisible(lista->tsVqAberto));
+    lista->SetPaginaAtiva(TfbVendas2::pgVqAberto);
+    ASSERT_TRUE(foca(*lista->gridVqAberto, link));
+    const int status = lista->gridVqAberto->columnIndex(QStringLiteral("StatusVq"));
+    EXPECT_EQ(lista->gridVqAberto->model()->displayText(lista->gridVqAberto->currentDataRow(), status),
+              QStringLiteral("Aguardando Pagamento"));
+
+    // The last open order is concluded on its page: that page goes, the sales page comes.
+    executa(QStringLiteral("UPDATE Tran SET PagPend = :n WHERE ID = :id"),
+            {{"n", Variant(false)}, {"id", Variant(link)}});
+    const std::int32_t pedido = posta(2, "4.17", true);
+    ASSERT_TRUE(lista->cbFecharAuto->isChecked());
+    lista->RefreshPend();
+    lista->SetPaginaAtiva(TfbVendas2::pgPend);
+    ASSERT_TRUE(foca(*lista->gridPend, pedido));
+    DialogosDados().TFrmPagEspecie_Editar =
+        [&](const QString &, bool, TqzPagEspecies &pag, TqzDebCredValidator &, Currency aProdutos, Currency,
+            bool, Currency &, double &, bool &, bool &, const std::function<Currency(Currency)> &, bool &,
+            bool &, bool, bool, bool, bool, const TDescontoAlteradoEvent &) {
+            TqzPagEspecie &pe = *pag.NewItem();
+            pe.peEspecie = EspecieDinheiro;
+            pe.peValor = aProdutos;
+            return true;
+        };
+    tecla(Qt::Key_F2);
+    EXPECT_FALSE(
+        valor(QStringLiteral("SELECT PagPend FROM Tran WHERE ID = :id"), {{"id", Variant(pedido)}}).toBool());
+    EXPECT_FALSE(pg.pageVisible(lista->tsPend));
+    EXPECT_EQ(lista->PaginaAtiva(), int(TfbVendas2::pgVendas));
+}
+
+// The dock beside the sales shows how the focused sale was paid, each kind on its line, and edits it.
+TEST_P(ListaVendas, PaymentDockShowsTheFocusedSalesSplitAndEditsIt) {
+    ASSERT_GT(abreCaixa(), 0);
+    const int idPix = especie(QStringLiteral("PIX"));
+    ASSERT_GT(idPix, 0);
+    auto me = makeSale({{pao, 7, din("1.37")}}, {{EspecieDinheiro, din("5.00")}, {idPix, din("4.59")}});
+    dados->CM().SalvaMovEst(*me);
+    const std::int32_t venda = std::int32_t(
+        valor(QStringLiteral("SELECT ID FROM Tran WHERE UID = :u"), {{"u", Variant(me->UID())}}).toInt());
+    const std::int32_t pedido = posta(1, "2.22", true);
+    lista->FiltraDados();
+    lista->resize(1180, 560);
+    lista->show();
+    QApplication::processEvents();
+    const auto linhasDoPainel = [&] {
+        QStringList l;
+        for (const QLabel *p :
+             lista->FramePagamento->panValores->findChildren<QLabel *>(QStringLiteral("prompt")))
+            l << p->text() + u' ' + p->parentWidget()->findChild<QLabel *>(QStringLiteral("valor"))->text();
+        return l;
+    };
+    ASSERT_TRUE(foca(*lista->Grid, venda));
+    QApplication::processEvents();
+    EXPECT_TRUE(lista->dsPag->isVisible());
+    const QString dinheiro = gEspecies().GetPorID(EspecieDinheiro)->Nome();
+    EXPECT_EQ(linhasDoPainel(), (QStringList{QStringLiteral("Total à pagar ") + MoedaStr(din("9.59")),
+                                             dinheiro + u' ' + MoedaStr(din("5.00")),
+                                             QStringLiteral("PIX ") + MoedaStr(din("4.59"))}));
+    ASSERT_NE(lista->FramePagamento->btnEditar, nullptr);
+    EXPECT_EQ(lista->FramePagamento->btnEditar->text(), QStringLiteral("Editar Pagamento (F2)"));
+    EXPECT_TRUE(lista->FramePagamento->btnEditar->isVisible());
+    int aberturas = 0;
+    contaPagamentos(aberturas);
+    lista->FramePagamento->btnEditar->click();
+    QApplication::processEvents();
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_TRUE(lista->dsPag->isVisible()) << "still on the sale after the payment";
+    // The per-item view shows the payment of the item's sale.
+    lista->cmDet->click();
+    ASSERT_TRUE(foca(*lista->gridDet, venda, QStringLiteral("Tran")));
+    EXPECT_TRUE(lista->dsPag->isVisible());
+    EXPECT_EQ(linhasDoPainel().value(2), QStringLiteral("PIX ") + MoedaStr(din("4.59")));
+    lista->cmRes->click();
+
+    // A payment-link sale shows no edit button; other pages hide the dock.
+    executa(QStringLiteral("UPDATE Tran SET Vq = :v WHERE ID = :id"),
+            {{"v", Variant(true)}, {"id", Variant(venda)}});
+    lista->FiltraDados();
+    ASSERT_TRUE(foca(*lista->Grid, venda));
+    EXPECT_EQ(lista->FramePagamento->btnEditar, nullptr);
+    lista->SetPaginaAtiva(TfbVendas2::pgPend);
+    ASSERT_TRUE(foca(*lista->gridPend, pedido));
+    EXPECT_FALSE(lista->dsPag->isVisible());
+    lista->hide();
+}
+
+// The first click on a row of a page's grid selects that row, and it stays selected when the list is read
+// again behind it (its start-up filtering, an event from another terminal).
+TEST_P(ListaVendas, TheFirstClickSelectsTheRowItLandsOnAndARefreshKeepsIt) {
+    ASSERT_GT(abreCaixa(), 0);
+    for (const char *preco : {"1.11", "2.22", "3.33"})
+        posta(1, preco, true);
+    lista->FiltraDados();
+    lista->resize(1180, 560);
+    lista->show();
+    lista->SetPaginaAtiva(TfbVendas2::pgPend);
+    widgets::DataGrid &g = *lista->gridPend;
+    ASSERT_EQ(linhas(g), 3);
+    const QModelIndex terceira = g.model()->indexOfDataRow(2, g.columnIndex(QStringLiteral("NomeCliente")));
+    const std::int32_t id =
+        g.model()->snapshot().value(2, g.model()->snapshot().fieldIndex(QStringLiteral("ID"))).toInt();
+    QTest::mouseClick(g.tableView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      g.tableView()->visualRect(terceira).center());
+    QApplication::processEvents();
+    EXPECT_EQ(g.currentValue(QStringLiteral("ID")).toInt(), id);
+    lista->Refresh();
+    EXPECT_EQ(g.currentValue(QStringLiteral("ID")).toInt(), id);
+    lista->hide();
+}
+
 // Both views of the sales page, as docs/ shows them (written when QZ_TELAS names a folder).
 TEST_P(ListaVendas, Screenshot) {
     const QString pasta = qEnvironmentVariable("QZ_TELAS");
@@ -765,7 +999,8 @@ TEST_P(ListaVendas, Screenshot) {
                            {{EspecieDinheiro, din("70")}});
     dados->CM().SalvaMovEst(*grande);
     const std::int32_t duasFormas = posta(3, "0.75");
-    auto cartao = makeSale({{cafe, 2, din("18.90")}}, {{EspecieDinheiro, din("37.80")}});
+    auto cartao = makeSale({{cafe, 2, din("18.90")}},
+                           {{EspecieDinheiro, din("20.00")}, {especie(QStringLiteral("PIX")), din("17.80")}});
     dados->CM().SalvaMovEst(*cartao);
     posta(2, "4.17", true);
     const std::int32_t cancelada = posta(4, "2.50");
@@ -783,6 +1018,13 @@ TEST_P(ListaVendas, Screenshot) {
     lista->show();
     QApplication::processEvents();
     EXPECT_TRUE(lista->grab().save(QDir(pasta).filePath(QStringLiteral("vendas-resumida.png"))));
+    // The payment dock of a sale paid in two parts.
+    ASSERT_TRUE(foca(*lista->Grid, std::int32_t(valor(QStringLiteral("SELECT ID FROM Tran WHERE UID = :u"),
+                                                      {{"u", Variant(cartao->UID())}})
+                                                    .toInt())));
+    QApplication::processEvents();
+    EXPECT_TRUE(lista->dsPag->isVisible());
+    EXPECT_TRUE(lista->grab().save(QDir(pasta).filePath(QStringLiteral("vendas-painel-pagamento.png"))));
     lista->cmDet->click();
     QApplication::processEvents();
     EXPECT_TRUE(lista->grab().save(QDir(pasta).filePath(QStringLiteral("vendas-por-produto.png"))));

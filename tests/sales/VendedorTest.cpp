@@ -118,6 +118,35 @@ TEST_P(Vendedor, SearchListsActiveUsersAndCompletesThePrefixWithoutCase) {
     EXPECT_EQ(painel.lbNome->text(), QStringLiteral("Selecione um usuário (F6)"));
 }
 
+// "Localizar por:" shows its two choices with their mnemonic, not an ampersand, and Alt+U / Alt+N choose
+// them.
+TEST_P(Vendedor, SearchOrderLabelsShowTheirMnemonicAndAltKeysChooseThem) {
+    TFrmEditFunc painel;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *f = qobject_cast<TFrmFuncPesq *>(&d);
+        ASSERT_NE(f, nullptr);
+        for (QLabel *l : {f->lbNome, f->lbUsername}) {
+            // Drawn as wide as the caption without its ampersand.
+            QLabel sem(l->text().remove(u'&'));
+            sem.setFont(l->font());
+            EXPECT_EQ(l->sizeHint().width(), sem.sizeHint().width()) << l->text().toStdString();
+        }
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        QTest::keyClick(f->edBusca, Qt::Key_U, Qt::AltModifier);
+        EXPECT_EQ(f->BuscaPor(), 1);
+        EXPECT_TRUE(f->edBusca->hasFocus());
+        QTest::keyClicks(f->edBusca, QStringLiteral("mar"));
+        EXPECT_EQ(f->edBusca->text(), QStringLiteral("maria"));
+        QTest::keyClick(f->edBusca, Qt::Key_N, Qt::AltModifier);
+        EXPECT_EQ(f->BuscaPor(), 0);
+        EXPECT_EQ(f->edBusca->text(), QStringLiteral("Maria Souza"));
+        QTest::keyClick(f->edBusca, Qt::Key_Return);
+    });
+    painel.Pesquisa(false);
+    EXPECT_EQ(painel.Username(), QStringLiteral("maria"));
+}
+
 TEST_P(Vendedor, WithoutTheRightASetSalespersonStaysAndPickersShareOneDialog) {
     std::vector<BaseDialog *> vistos;
     BaseDialog::setDriver([&](BaseDialog &d) {

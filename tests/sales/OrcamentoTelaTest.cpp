@@ -29,6 +29,7 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "printing/qzaConfigRecibo.h"
+#include "sales/CampoValor.h"
 #include "sales/GanchosVendas.h"
 #include "sales/GravaOrcamento.h"
 #include "sales/RegistraVendas.h"
@@ -42,6 +43,7 @@
 #include "sales/qzaFrmOrcamento.h"
 #include "sales/qzafbOrcamento.h"
 #include "shell/Dados.h"
+#include "shell/TabelasDados.h"
 
 namespace qz::test {
 namespace {

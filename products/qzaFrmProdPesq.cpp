@@ -288,6 +288,7 @@ void TFrmProdPesq::AfterPopup() {
 void TFrmProdPesq::Reset() {
     FAchouParcial = false;
     FAchouPorDescr = false;
+    FExato = 0;
     FIgnoreChange = true;
     edBusca->clear();
     FIgnoreChange = false;
@@ -368,6 +369,7 @@ void TFrmProdPesq::Pesquisa() {
     }
     FRecCount = int(FLinhas.size());
     if (int(FLinhas.size()) > kMaxLinhas) FLinhas.pop_back();
+    FExato = aparado.isEmpty() ? 0 : Exato(texto);
     if (aparado.isEmpty()) {
         FRecCount = 0;
         FAchouParcial = false;
@@ -402,6 +404,22 @@ void TFrmProdPesq::Pesquisa() {
         }
     }
     MostraLinhas();
+}
+
+std::uint32_t TFrmProdPesq::Exato(const QString &aTexto) const {
+    // A code search lists the codes that begin with the text: the one equal to it is the product meant.
+    const bool porCodigo = FIndice == QLatin1String("ICodigo");
+    if (!porCodigo && FIndice != QLatin1String("ICodigo2") && FIndice != QLatin1String("ICodigoNum"))
+        return 0;
+    std::uint32_t achado = 0;
+    for (const Linha &l : FLinhas) {
+        const bool igual = FIndice == QLatin1String("ICodigoNum") ||
+                           (porCodigo ? l.Codigo : l.Codigo2).compare(aTexto, Qt::CaseInsensitive) == 0;
+        if (!igual) continue;
+        if (achado != 0) return 0;
+        achado = l.ID;
+    }
+    return achado;
 }
 
 void TFrmProdPesq::ConfiguraGrid() {

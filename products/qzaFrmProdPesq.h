@@ -57,6 +57,9 @@ public:
     void Navega(int aDelta);
     // The product of the current row; 0 without rows.
     std::uint32_t ProdutoAtual() const;
+    // The one product of the last search whose code (or numeric code) is the searched text itself, ignoring
+    // case; 0 when none or several are, or when the search went by EAN or description.
+    std::uint32_t ProdutoExato() const { return FExato; }
     int LinhaAtual() const;
     // The rights and the store's quick-registration switch read again (message 1126).
     void AtualizaDireitos();
@@ -110,6 +113,7 @@ private:
     };
 
     void Pesquisa();
+    std::uint32_t Exato(const QString &aTexto) const;
     QString Filtro() const;
     // The rows of the view with a key of the folded index from aTexto to aTexto + aZ letters "z".
     bool ListaPorIndice(const QString &aIndice, const QString &aTexto, int aZ);
@@ -136,6 +140,7 @@ private:
     std::uint32_t FTipoTran = 0;
     QString FIndice;
     std::vector<Linha> FLinhas;
+    std::uint32_t FExato = 0;
     bool FIgnoreChange = false;
     // Set while the popup fills or moves its own grid: only a row the user picks moves the panel.
     bool FMostrando = false;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTime>
 #include <QTimer>
@@ -26,6 +27,7 @@
 #include "platform/db/Table.h"
 #include "sales/DireitosVenda.h"
 #include "sales/GanchosVendas.h"
+#include "sales/OrdemEntrada.h"
 #include "sales/qzaFrmEditFunc.h"
 #include "sales/qzaFrmEditObs.h"
 #include "sales/qzaFrmIME_Cli.h"
@@ -127,6 +129,12 @@ TComandosME2::TComandosME2(TFrmME2 &aEditor) : QObject(&aEditor), FEditor(aEdito
     connect(cmDecFont, &QAction::triggered, this, [this] {
         if (FEditor.Root()) FEditor.Root()->SetZoom(FEditor.Root()->GetZoom() - 1);
     });
+    // The item panel keeps the switch in the local settings; the menu shows it as the panel left it.
+    {
+        const QSignalBlocker b(FEditor.cmDesativaBuscaAuto);
+        FEditor.cmDesativaBuscaAuto->setChecked(IniLocal().value(OrdemEntrada::ChaveDesligaBuscaAuto) ==
+                                                QLatin1String("1"));
+    }
     connect(FEditor.cmDesativaBuscaAuto, &QAction::toggled, this, [this](bool on) {
         if (FEditor.PanAddProd() && GanchosVendas().PanVendaProd_BuscaAuto)
             GanchosVendas().PanVendaProd_BuscaAuto(*FEditor.PanAddProd(), !on);
@@ -475,6 +483,7 @@ bool TComandosME2::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget *>(watched)->window() == &FEditor) {
         auto *k = static_cast<QKeyEvent *>(event);
+        if (FEditor.PanAddProd() && FEditor.PanAddProd()->TeclaPropria(watched, *k)) return false;
         if (!k->isAutoRepeat() && Tecla(k->key(), k->modifiers())) return true;
     }
     if (event->type() == QEvent::MouseButtonPress && watched->property("qz_dadosnf").toBool()) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "objects/CatalogoDireitos.h"
 #include "objects/qzConfig.h"
 #include "objects/qzErros.h"
 #include "objects/qzItemMovEst.h"
@@ -10,6 +11,8 @@
 #include "printing/qzaConfigRecibo.h"
 #include "printing/qzaDMComp.h"
 #include "products/fbTranEst.h"
+#include "products/qzaFrmProduto.h"
+#include "sales/DireitosVenda.h"
 #include "sales/GanchosVendas.h"
 #include "sales/GravaME2.h"
 #include "sales/OpcoesTranEst.h"
@@ -27,6 +30,7 @@
 #include "shell/FormManager.h"
 #include "shell/GanchosDados.h"
 #include "shell/GanchosPri.h"
+#include "shell/TabelasDados.h"
 
 namespace {
 
@@ -57,6 +61,28 @@ bool editaDescontoTransacao(TqzMovEst &aME) {
     return true;
 }
 
+// The product editor on an item's product, found in the shared product table.
+void editaProdutoDoItem(std::uint32_t aProduto) {
+    TDados *d = TDados::Dados();
+    if (!d || !d->DBAberto()) throw EVeltrin(QStringLiteral("O banco de dados da loja não está aberto"));
+    // The menu is enabled by the right; the editor asks again for every other road here.
+    if (!TemDireitoVenda(drProdutos))
+        throw EVeltrin(QStringLiteral("Seu usuário não tem acesso a essa operação"));
+    qz::db::Table &pro = d->Tab().tbPro;
+    if (!pro.isOpen()) pro.open();
+    pro.refresh();
+    if (!pro.findKey({qz::Variant(std::int64_t(aProduto))}))
+        throw EVeltrin(QStringLiteral("Produto não encontrado no cadastro."));
+    TFrmProduto::Editar(pro, false, false, QApplication::activeWindow());
+}
+
+// The editor's keys and menu reach the item panel the program builds.
+template <typename F> auto noPainel(F aAcao) {
+    return [aAcao](TFrmPanVendaProdBase &aPainel, auto... aArgs) {
+        if (auto *p = qobject_cast<TFrmPanVendaProd3 *>(&aPainel)) aAcao(*p, aArgs...);
+    };
+}
+
 } // namespace
 
 void RegistraVendas() {
@@ -81,6 +107,11 @@ void RegistraVendas() {
                                           aPagDebito, aPodeSalvar, aPodeDebito, aPodeCredito, aPedido,
                                           aOnDesconto);
         };
+    GanchosVendas().PanVendaProd_FocaQuant = noPainel([](TFrmPanVendaProd3 &p) { p.FocaQuant(); });
+    GanchosVendas().PanVendaProd_CalcPeso = noPainel([](TFrmPanVendaProd3 &p) { p.getCalcPeso(); });
+    GanchosVendas().PanVendaProd_BuscaAuto =
+        noPainel([](TFrmPanVendaProd3 &p, bool aLigada) { p.SetBuscaAuto(aLigada); });
+    GanchosVendas().TFrmProduto_Editar = &editaProdutoDoItem;
     GanchosVendas().CriaPanVendaProd = [](QWidget *aParent) -> std::unique_ptr<TFrmPanVendaProdBase> {
         TDados *d = TDados::Dados();
         if (!d) return nullptr;

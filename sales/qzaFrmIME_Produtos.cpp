@@ -64,8 +64,9 @@ void TFrmIME_Produtos::UpdateItem(TqzItemMovEst &aItem, bool aUpdateLarg) {
         auto nova = std::make_unique<TFrmIME_Prod>(this);
         linha = nova.get();
         aItem._Ref = std::move(nova);
-        linha->SetIME(&aItem);
+        // In its place before it is shown: a line without a parent would show as a window of its own.
         FLayProd->addWidget(linha->panPri);
+        linha->SetIME(&aItem);
         FPosHeight += linha->panPri->sizeHint().height();
         TimerPosHeight->start();
         if (aUpdateLarg) linha->SelectThis();

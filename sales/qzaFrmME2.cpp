@@ -282,7 +282,8 @@ void TFrmME2::CriaComandos() {
     cmClose2 = acao("cmClose2", QStringLiteral("Fechar"));
     cmMostrarCod = acao("cmMostrarCod", QStringLiteral("Mostrar Código do Produto na lista de itens"));
     cmMostrarCod->setCheckable(true);
-    cmDesativaBuscaAuto = acao("cmDesativaBuscaAuto", QStringLiteral("Desativar busca automática"));
+    cmDesativaBuscaAuto =
+        acao("cmDesativaBuscaAuto", QStringLiteral("Desativar busca automática de produtos"));
     cmDesativaBuscaAuto->setCheckable(true);
     cmCasasDecimais = acao("cmCasasDecimais", QStringLiteral("Casas decimais para quantidade"));
 

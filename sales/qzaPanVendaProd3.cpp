@@ -68,6 +68,10 @@ TDados *dadosAtuais() {
     return TDados::Dados();
 }
 
+bool altP(const QKeyEvent &k) {
+    return k.key() == Qt::Key_P && k.modifiers().testFlag(Qt::AltModifier);
+}
+
 } // namespace
 
 // The chosen product's row, as the launch reads it.
@@ -159,9 +163,13 @@ TFrmPanVendaProd3::TFrmPanVendaProd3(qz::db::Database &aDb, QWidget *parent)
     TimerAutoPop = timer(1000);
     TimerFocoProd = timer(50);
     TimerClosePesq = timer(50);
+    TimerSelectAllProd = timer(50);
     connect(TimerAutoPop, &QTimer::timeout, this, [this] {
-        if (edProd->hasFocus() && !Popped()) SetPopped(true);
+        if (!edProd->hasFocus() || Popped()) return;
+        SetPopped(true);
+        FAbertaPeloTimer = true;
     });
+    connect(TimerSelectAllProd, &QTimer::timeout, edProd, &QLineEdit::selectAll);
     connect(TimerFocoProd, &QTimer::timeout, this, [this] {
         try {
             Foca(edProd, QStringLiteral("TimerFocoProd"));
@@ -178,6 +186,7 @@ TFrmPanVendaProd3::TFrmPanVendaProd3(qz::db::Database &aDb, QWidget *parent)
     FPesqProd->setAttribute(Qt::WA_ShowWithoutActivating);
     FPesqProd->SetTipoTran(TipoTran());
     FPesqProd->FiltraCombo();
+    FPesqProd->installEventFilter(this);
 
     for (QLineEdit *e : {edProd, edQtd, edUnit})
         e->installEventFilter(this);
@@ -288,6 +297,8 @@ void TFrmPanVendaProd3::EnableTimerFocoProd(const QString &aFrom) {
 
 void TFrmPanVendaProd3::Clear() {
     FIgnoreChange = true;
+    // Digits typed for the item just launched open no list over the next one.
+    TimerAutoPop->stop();
     LimpaInfoBal(FCBBInfo);
     FIDProd = 0;
     FProd.reset();
@@ -349,8 +360,10 @@ bool TFrmPanVendaProd3::ProdTemFoco() const {
 }
 
 void TFrmPanVendaProd3::UpdateProdEdit(bool aSelectAll) {
+    // The list calls this for a row the user picked: the list's row is the choice from now on.
+    FAbertaPeloTimer = false;
     if (FProd) SetProdText(FProd->Descricao);
-    if (aSelectAll) QTimer::singleShot(50, edProd, &QLineEdit::selectAll);
+    if (aSelectAll) TimerSelectAllProd->start();
 }
 
 std::uint32_t TFrmPanVendaProd3::TaxIDNorm(const Produto &p) const {
@@ -437,6 +450,7 @@ bool TFrmPanVendaProd3::Popped() const {
 
 void TFrmPanVendaProd3::SetPopped(bool aPopped) {
     if (aPopped == Popped()) return;
+    FAbertaPeloTimer = false;
     if (!aPopped) {
         FPesqProd->hide();
         return;
@@ -495,7 +509,9 @@ void TFrmPanVendaProd3::edProdChange() {
     }
 }
 
-void TFrmPanVendaProd3::edProdKeyUp() {
+void TFrmPanVendaProd3::edProdKeyUp(int aKey) {
+    // Enter and Tab acted when they went down; what they wrote into the field is no typing.
+    if (aKey == Qt::Key_Return || aKey == Qt::Key_Enter || aKey == Qt::Key_Tab) return;
     const QString texto = edProd->text();
     if (texto == FSaveSt) return;
     if (texto.trimmed().isEmpty()) {
@@ -535,17 +551,31 @@ bool TFrmPanVendaProd3::edProdKeyDown(int aKey) {
         return true;
     }
     if (aKey == Qt::Key_Return || aKey == Qt::Key_Enter) {
+        // Enter acts on the text as it stands, whatever the timers were about to do.
+        TimerAutoPop->stop();
+        TimerSelectAllProd->stop();
         LimpaInfoBal(FCBBInfo);
         const bool etiqueta = ConfigGlobal().DecodeCodBarBalanca(edProd->text(), FCBBInfo);
         if (etiqueta) SetProdText(FCBBInfo.Codigo);
-        if (!estavaAberta) {
+        // The list's row is the choice only when the user has been at the list; a list the timer opened
+        // over typed digits, or a label's code, is searched now, as if it were closed.
+        const bool listaEscolhe = estavaAberta && !FAbertaPeloTimer && !etiqueta;
+        if (!listaEscolhe) {
+            // The product picked in the list before it closed launches again without reopening it.
+            const std::int64_t escolhido = estavaAberta ? -1 : FIDProdPopped;
             FPesqProd->SetTextoBusca(edProd->text());
-            SetIDProd(FPesqProd->ProdutoAtual());
-            const bool exato =
-                FPesqProd->FRecCount == 1 && !FPesqProd->FAchouPorDescr && !FPesqProd->FAchouParcial;
-            if (!etiqueta && !exato && (FIDProd == 0 || std::int64_t(FIDProd) != FIDProdPopped)) {
-                SetPopped(true);
-                return true;
+            const std::uint32_t exato = FPesqProd->ProdutoExato();
+            if (etiqueta) {
+                // Only the label's own product: a code that merely begins like it is another product.
+                SetIDProd(exato);
+                if (!FProd) return true;
+            } else {
+                SetIDProd(exato ? exato : FPesqProd->ProdutoAtual());
+                if (!exato && (FIDProd == 0 || std::int64_t(FIDProd) != escolhido)) {
+                    FAbertaPeloTimer = false;
+                    SetPopped(true);
+                    return true;
+                }
             }
         }
         if (etiqueta && FProd) {
@@ -566,7 +596,7 @@ bool TFrmPanVendaProd3::edProdKeyDown(int aKey) {
                 SetQuant(FCBBInfo.Valor);
             }
         }
-        if (!FProd && estavaAberta && FPesqProd->ProdutoAtual() > 0) SetIDProd(FPesqProd->ProdutoAtual());
+        if (listaEscolhe && !FProd && FPesqProd->ProdutoAtual() > 0) SetIDProd(FPesqProd->ProdutoAtual());
         if (FProd) {
             SetPopped(false);
             SetProdText(FProd->Descricao);
@@ -578,6 +608,7 @@ bool TFrmPanVendaProd3::edProdKeyDown(int aKey) {
         return true;
     }
     if (estavaAberta && (aKey == Qt::Key_Up || aKey == Qt::Key_Down)) {
+        FAbertaPeloTimer = false;
         FPesqProd->Navega(aKey == Qt::Key_Up ? -1 : 1);
         return true;
     }
@@ -622,21 +653,43 @@ bool TFrmPanVendaProd3::edUnitKeyDown(QKeyEvent *k) {
         LancarItem();
         return true;
     }
-    if (k->key() == Qt::Key_P && (k->modifiers() & Qt::AltModifier)) {
+    if (altP(*k)) {
         getCalcPeso();
         return true;
     }
     return false;
 }
 
+bool TFrmPanVendaProd3::TeclaPropria(const QObject *aAlvo, const QKeyEvent &aTecla) const {
+    return aAlvo == edUnit && altP(aTecla);
+}
+
+void TFrmPanVendaProd3::FocaQuant() {
+    SetPopped(false);
+    Foca(edQtd, QStringLiteral("FocaQuant"));
+}
+
 bool TFrmPanVendaProd3::eventFilter(QObject *o, QEvent *e) {
+    if (o == FPesqProd.get()) {
+        // The list is a window of its own: where showing or clicking it activates it, the keyboard goes back
+        // to the field, as the list follows the field's keys (its quick registration takes them itself).
+        if (e->type() == QEvent::WindowActivate && !FPesqProd->InCadRapido()) {
+            if (QWidget *janela = edProd->window(); janela && janela != FPesqProd.get())
+                janela->activateWindow();
+            edProd->setFocus(Qt::OtherFocusReason);
+        }
+        return false;
+    }
     if (e->type() == QEvent::FocusIn && o == edProd) {
         FProdTexto = edProd->text();
-        QTimer::singleShot(50, edProd, &QLineEdit::selectAll);
+        TimerSelectAllProd->start();
     } else if (e->type() == QEvent::FocusOut && o == edProd) {
         TimerAutoPop->stop();
     } else if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
+        // A key typed before the field selected its text would be replaced with everything else: a reader's
+        // first digits would be cut off its code.
+        if (o == edProd) TimerSelectAllProd->stop();
         if (o == edProd && k->key() == Qt::Key_Tab && FProd) {
             TabPressed();
             return true;
@@ -645,7 +698,7 @@ bool TFrmPanVendaProd3::eventFilter(QObject *o, QEvent *e) {
         if (o == edQtd) return edQtdKeyDown(k->key());
         if (o == edUnit) return edUnitKeyDown(k);
     } else if (e->type() == QEvent::KeyRelease && o == edProd) {
-        edProdKeyUp();
+        edProdKeyUp(static_cast<QKeyEvent *>(e)->key());
     }
     return TFrmPanVendaProdBase::eventFilter(o, e);
 }

@@ -58,6 +58,7 @@ public:
     void ClosePops() override;
     void FocusProd(const QString &aFrom) override;
     bool CanCloseForm() override { return !Popped(); }
+    bool TeclaPropria(const QObject *aAlvo, const QKeyEvent &aTecla) const override;
     void SetTipoTran(std::uint8_t aTipo) override;
 
     // --- what the popup calls ---
@@ -85,6 +86,8 @@ public:
     std::function<void(std::uint32_t aFornecedor)> OnSetFornecedor;
     std::uint32_t Fornecedor() const { return OnGetFornecedor ? OnGetFornecedor() : 0; }
     void TabPressed();
+    // The quantity field takes the focus, the list closed.
+    void FocaQuant();
     // The launch without the decision (the "Lançar" button).
     void LancarItem();
     // The weight from the serial scale into the quantity.
@@ -117,6 +120,7 @@ public:
     QTimer *TimerAutoPop;
     QTimer *TimerFocoProd;
     QTimer *TimerClosePesq;
+    QTimer *TimerSelectAllProd;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -127,7 +131,7 @@ private:
     void edProdChange();
     // True when the key was consumed.
     bool edProdKeyDown(int aKey);
-    void edProdKeyUp();
+    void edProdKeyUp(int aKey);
     bool edQtdKeyDown(int aKey);
     bool edUnitKeyDown(QKeyEvent *k);
     bool AjustaQuantFromText(const QString &aTexto);
@@ -159,6 +163,8 @@ private:
     qz::Currency FTotal;
     bool FPromocao = false;
     bool FIgnoreChange = false;
+    // The list was opened by the automatic search over digits, and the user has not been at it since.
+    bool FAbertaPeloTimer = false;
     TqzCodBarBalInfo FCBBInfo;
     QString FSaveSt;
     QString FProdTexto;

@@ -13,6 +13,7 @@
 #include "platform/core/Currency.h"
 
 class QFrame;
+class QKeyEvent;
 class QObject;
 class TqzMovEst;
 class TFrmPanVendaProdBase;
@@ -99,6 +100,8 @@ public:
     virtual void FocusProd(const QString &aFrom) = 0;
     virtual void FocusMesa() {}
     virtual bool CanCloseForm() = 0;
+    // A key the panel acts on itself where it was typed: the editor's own keys leave it to the panel.
+    virtual bool TeclaPropria(const QObject *, const QKeyEvent &) const { return false; }
 
 private:
     std::uint8_t FTipoTran = 0;

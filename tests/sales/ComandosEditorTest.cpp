@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -32,6 +34,7 @@
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/DataGrid.h"
 #include "products/qzaFrmProdPesq2.h"
+#include "products/qzaFrmProduto.h"
 #include "sales/CampoValor.h"
 #include "sales/ComandosME2.h"
 #include "sales/GanchosVendas.h"
@@ -45,6 +48,7 @@
 #include "sales/qzaFrmObsItem.h"
 #include "sales/qzaFrmOutrasDespesas.h"
 #include "sales/qzaFrmTotal3.h"
+#include "sales/qzaPanVendaProd3.h"
 #include "sales/qzafbRemoveItens.h"
 #include "shell/DialogosDados.h"
 #include "shell/LegendasGanchos.h"
@@ -383,8 +387,6 @@ TEST_P(ComandosEditor, KeysWhoseScreensAreMissingNameThemAndChangeNothing) {
         {Qt::Key_F1, Qt::NoModifier, "TFrmPanVendaProd3.LePeso"},
         {Qt::Key_F5, Qt::NoModifier, "TFrmEditContato.Pesquisa"},
         {Qt::Key_F9, Qt::NoModifier, "TFrmEntrega.Editar"},
-        {Qt::Key_F12, Qt::NoModifier, "TFrmPanVendaProd3.FocaQuant"},
-        {Qt::Key_P, Qt::AltModifier, "TFrmPanVendaProd3.CalcPeso"},
     };
     QStringList esperadas;
     for (const Caso &c : casos)
@@ -399,6 +401,117 @@ TEST_P(ComandosEditor, KeysWhoseScreensAreMissingNameThemAndChangeNothing) {
            });
     EXPECT_EQ(programa.mensagens, esperadas);
     EXPECT_EQ(cliente, 0);
+}
+
+// F12 and Alt+P reach the item panel wherever the focus is, Alt+P once: run twice, the amount it just turned
+// into a quantity would be read again as the price. The menu's switch of the automatic search is the panel's
+// local setting, shown as it stands when the next editor opens.
+TEST_P(ComandosEditor, F12AltPAndTheAutomaticSearchSwitchReachTheItemPanel) {
+    FormatoBrasil formato;
+    IniLocal().remove(QStringLiteral("DesligaBuscaAuto"));
+    const std::int64_t queijo =
+        cadastra(QStringLiteral("12"), QStringLiteral("Queijo prato kg"), "39.90", [](db::Table &t) {
+            t.field(QStringLiteral("PodeAlterarPreco")).setBool(true);
+            t.field(QStringLiteral("PermiteVendaFracionada")).setBool(true);
+        });
+    const auto tecla = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget *w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(w, k, m);
+    };
+    bool qtdComF12 = false, listaComBusca = true, listaSemBusca = true;
+    QString lbTotal;
+    double quant = 0;
+    Currency unit, total;
+    editor([&] { venda(); },
+           [&](TFrmME2 &e) {
+               ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+               QTest::qWait(150);
+               auto *pan = qobject_cast<TFrmPanVendaProd3 *>(e.PanAddProd());
+               ASSERT_NE(pan, nullptr);
+               EXPECT_FALSE(e.cmDesativaBuscaAuto->isChecked());
+               tecla(Qt::Key_F12);
+               qtdComF12 = pan->edQtd->hasFocus();
+               // Letters open the list at once while the automatic search is on, and not once it is off.
+               pan->edProd->setFocus();
+               QTest::keyClicks(pan->edProd, QStringLiteral("qu"));
+               listaComBusca = pan->Popped();
+               pan->ClosePops();
+               e.cmDesativaBuscaAuto->trigger();
+               pan->edProd->clear();
+               QTest::keyClicks(pan->edProd, QStringLiteral("qu"));
+               listaSemBusca = pan->Popped();
+               pan->edProd->clear();
+               // The code, Enter, the quantity's Enter to the price, R$ 10,00 and Alt+P.
+               QTest::keyClicks(pan->edProd, QStringLiteral("12"));
+               tecla(Qt::Key_Return);
+               tecla(Qt::Key_Return);
+               ASSERT_TRUE(pan->edUnit->hasFocus());
+               pan->edUnit->selectAll();
+               QTest::keyClicks(pan->edUnit, QStringLiteral("10,00"));
+               tecla(Qt::Key_P, Qt::AltModifier);
+               lbTotal = pan->lbTotal->text();
+               tecla(Qt::Key_Return);
+               ASSERT_EQ(e.ME()->Itens().Count(), 1);
+               const TqzItemMovEst &it = *e.ME()->Itens().GetItem(0);
+               quant = it.imQuant;
+               unit = it.imUnitario;
+               total = it.imTotalSemDesc;
+               EXPECT_EQ(it.imProduto, std::uint32_t(queijo));
+           });
+    EXPECT_TRUE(qtdComF12);
+    EXPECT_TRUE(listaComBusca);
+    EXPECT_FALSE(listaSemBusca);
+    EXPECT_EQ(IniLocal().value(QStringLiteral("DesligaBuscaAuto")), QStringLiteral("1"));
+    // 0.2506 kg costs 9.99; 0.2507 kg is the first to cost the 10.00 asked.
+    EXPECT_EQ(lbTotal, QStringLiteral("Total: ") + MoedaStr(M("10.00")));
+    EXPECT_DOUBLE_EQ(quant, 0.2507);
+    EXPECT_EQ(unit, M("39.90"));
+    EXPECT_EQ(total, M("10.00"));
+    EXPECT_EQ(programa.mensagens, QStringList{});
+
+    bool marcado = false;
+    editor([&] { venda(); }, [&](TFrmME2 &e) { marcado = e.cmDesativaBuscaAuto->isChecked(); });
+    EXPECT_TRUE(marcado) << "the menu shows the switch as it was left";
+    IniLocal().remove(QStringLiteral("DesligaBuscaAuto"));
+}
+
+// The item line's menu opens the product editor on the line's product; without right 103 the entry is off.
+TEST_P(ComandosEditor, TheItemLinesEditarOpensTheProductEditorOnItsProduct) {
+    const std::int64_t cafe = cadastra(QStringLiteral("C500"), QStringLiteral("Café torrado 500g"), "18.37");
+    cadastra(QStringLiteral("L1"), QStringLiteral("Leite integral 1L"), "4.79");
+    usuario(QStringLiteral("semprod"), QStringLiteral("103=N\r\n"));
+    struct Visto {
+        bool habilitado = false;
+        QStringList abertos;
+    };
+    const auto olha = [&](Visto &v) {
+        editor([&] { venda(); },
+               [&](TFrmME2 &e) {
+                   lanca(e, cafe, 1, "18.37");
+                   auto *l = qobject_cast<TFrmIME_Prod *>(e.ME()->Itens().GetItem(0)->_Ref.get());
+                   ASSERT_NE(l, nullptr);
+                   QTest::mouseClick(l->lbProd, Qt::RightButton);
+                   v.habilitado = l->cmEditar->isEnabled();
+                   l->pmPop->hide();
+                   if (v.habilitado) l->cmEditar->trigger();
+               },
+               [&](BaseDialog &d) {
+                   if (auto *p = qobject_cast<TFrmProduto *>(&d))
+                       v.abertos << p->edCodigo->text() + QStringLiteral(" ") + p->edDescricao->text();
+                   d.reject();
+               });
+    };
+    Visto admin, semDireito;
+    olha(admin);
+    entraNaLojaComo(dados, QStringLiteral("semprod"));
+    dados->RefreshCaixaAberto();
+    olha(semDireito);
+    EXPECT_TRUE(admin.habilitado);
+    EXPECT_EQ(admin.abertos, QStringList{QStringLiteral("C500 Café torrado 500g")});
+    EXPECT_FALSE(semDireito.habilitado);
+    EXPECT_EQ(semDireito.abertos, QStringList{});
+    EXPECT_EQ(programa.mensagens, QStringList{});
 }
 
 // Codes read against the launched quantities, then the queued quantities leave the sale through the lines'

@@ -144,6 +144,8 @@ TEST_P(PanVendaProd3, AnExactCodeLaunchesAtOnceAndOtherTextsOpenTheList) {
     semPassarQtd();
     const std::uint32_t arroz = cadastra(QStringLiteral("AR10"), QStringLiteral("ARROZ TIPO 1"), "2.99");
     cadastra(QStringLiteral("AR100"), QStringLiteral("ARROZ INTEGRAL"), "5.49");
+    cadastra(QStringLiteral("DUP7"), QStringLiteral("DUPLO A"), "1.00");
+    cadastra(QStringLiteral("DUP7"), QStringLiteral("DUPLO B"), "1.00");
     cadastra(QStringLiteral("FJ1"), QStringLiteral("FEIJÃO"), "7.80", [](db::Table &t) {
         t.field(QStringLiteral("EanGtin")).setString(QStringLiteral("7891000100103"));
     });
@@ -161,12 +163,19 @@ TEST_P(PanVendaProd3, AnExactCodeLaunchesAtOnceAndOtherTextsOpenTheList) {
     EXPECT_FALSE(pan->lbDigiteProduto->isVisible());
 
     itens.clear();
-    digita(QStringLiteral("AR10"));
-    EXPECT_TRUE(itens.empty()) << "AR10 also begins AR100";
-    EXPECT_TRUE(pan->Popped());
-    QTest::keyClick(pan->edProd, Qt::Key_Return);
-    ASSERT_EQ(itens.size(), 1u) << "a second Enter launches the highlighted product";
+    digita(QStringLiteral("ar10"));
+    ASSERT_EQ(itens.size(), 1u) << "AR10 is a code of its own, though AR100 begins with it";
     EXPECT_EQ(itens[0].aProdID, arroz);
+
+    for (const char *texto : {"AR1", "DUP7"}) {
+        itens.clear();
+        digita(QLatin1String(texto));
+        EXPECT_TRUE(itens.empty()) << texto << ": a partial code, or a code of two products";
+        EXPECT_TRUE(pan->Popped()) << texto;
+        QTest::keyClick(pan->edProd, Qt::Key_Return);
+        ASSERT_EQ(itens.size(), 1u) << texto << ": a second Enter launches the highlighted product";
+    }
+    EXPECT_EQ(itens[0].aDescr, QStringLiteral("DUPLO A"));
 
     itens.clear();
     digita(QStringLiteral("7891000100103"));

@@ -4,7 +4,10 @@
 // slots that create the module and load the print options.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 #include "LojaAberta.h"
 #include "PseudoTerminalTeste.h"
 #include "TestHelpers.h"
+#include "Wait.h"
 #include "cloud/qelUrls.h"
 #include "objects/FormatSettings.h"
 #include "objects/PastaPrograma.h"
@@ -20,6 +24,7 @@
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
 #include "objects/qzDebito.h"
+#include "objects/qzEspecie.h"
 #include "objects/qzItemDebito.h"
 #include "objects/qzItemMovEst.h"
 #include "objects/qzItensMovEst.h"
@@ -27,6 +32,7 @@
 #include "objects/qzLocalIni.h"
 #include "objects/qzMovEst.h"
 #include "objects/qzPagEspecie.h"
+#include "objects/qzUsuario.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Guid.h"
 #include "platform/db/Query.h"
@@ -38,6 +44,7 @@
 #include "printing/qzaDMComp.h"
 #include "printing/qzaFrmSendEmail.h"
 #include "shell/GanchosPri.h"
+#include "shell/SaveDialog.h"
 #include "shell/TabelasDados.h"
 
 namespace qz::test {
@@ -775,6 +782,8 @@ TEST_P(ReciboLoja, PdfTakesItsNameByLanguageTypeAndFiscalDocument) {
     QStringList mostrados;
     auto mostraAntes = TdmComp::MostraArquivo();
     TdmComp::MostraArquivo() = [&](const QString &a) { mostrados << a; };
+    // The user takes the proposed file.
+    const auto dialogoAntes = TSaveDialog::SetExecutor([](TSaveDialog &) { return true; });
     const QString pasta = CaminhoPrograma(QStringLiteral("PDF"));
 
     const QString venda = dmComp()->GeraPDF(uid, 0);
@@ -809,6 +818,180 @@ TEST_P(ReciboLoja, PdfTakesItsNameByLanguageTypeAndFiscalDocument) {
     EXPECT_EQ(fiscais.size(), 1);
     TdmComp::SalvaNF() = salvaAntes;
     TdmComp::MostraArquivo() = mostraAntes;
+    TSaveDialog::SetExecutor(dialogoAntes);
+}
+
+// "Salvar PDF" on a terminal that chose nothing (a new store, print options never set): the delivered A4
+// sale template, a file where the user says (the folder remembered for the next one), the user told where.
+TEST_P(ReciboLoja, PdfOfANewTerminalAsksWhereWithTheDeliveredSheetAndSaysWhereItWent) {
+    const QString uid = vende();
+    const QString id = QString::number(tranID(uid));
+    gRecibo().SetModelo(0, QString());
+    gRecibo().SetImprimir(0, false);
+    auto mostraAntes = TdmComp::MostraArquivo();
+    TdmComp::MostraArquivo() = [](const QString &) {};
+    QTemporaryDir escolhida;
+    QStringList propostos;
+    QString resposta;
+    const auto dialogoAntes = TSaveDialog::SetExecutor([&](TSaveDialog &d) {
+        propostos << d.FileName;
+        if (resposta.isEmpty()) return false;
+        d.FileName = resposta;
+        return true;
+    });
+    const auto volta = qScopeGuard([&] {
+        TSaveDialog::SetExecutor(dialogoAntes);
+        TdmComp::MostraArquivo() = mostraAntes;
+    });
+
+    // Cancelled: nothing written, nothing said.
+    programa.mensagens.clear();
+    EXPECT_TRUE(dmComp()->GeraPDF(uid, 0).isEmpty());
+    ASSERT_EQ(propostos.size(), 1);
+    EXPECT_EQ(propostos[0], QDir(CaminhoPrograma(QStringLiteral("PDF")))
+                                .filePath(QStringLiteral("Venda_") + id + QStringLiteral(".pdf")));
+    EXPECT_FALSE(QFile::exists(propostos[0]));
+    EXPECT_TRUE(programa.mensagens.isEmpty()) << programa.mensagens.join(u'\n').toStdString();
+
+    resposta = escolhida.filePath(QStringLiteral("venda do João"));
+    const QString arquivo = dmComp()->GeraPDF(uid, 0);
+    EXPECT_EQ(arquivo, resposta + QStringLiteral(".pdf"));
+    EXPECT_EQ(programa.mensagens,
+              QStringList{QStringLiteral("PDF salvo em ") + QDir::toNativeSeparators(arquivo)});
+    const QString texto = textoPdf(readFile(arquivo));
+    for (const char *t : {"Venda Nº ", "Descrição", "Unitário", "Caneta azul", "Total a Pagar"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << " in:\n" << texto.toStdString();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {arquivo});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    const QString meta = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(meta.contains(QRegularExpression(QStringLiteral("Title:\\s+Venda ") + id + u'\n')))
+        << meta.toStdString();
+    EXPECT_TRUE(meta.contains(QStringLiteral("(A4)"))) << "an A4 sheet: " << meta.toStdString();
+
+    // The next one opens in the folder the last went to, remembered in the local settings.
+    resposta = escolhida.filePath(QStringLiteral("outra.pdf"));
+    EXPECT_EQ(dmComp()->GeraPDF(uid, 0), resposta);
+    EXPECT_EQ(QFileInfo(propostos.last()).absolutePath(), QFileInfo(escolhida.path()).absoluteFilePath());
+    EXPECT_EQ(IniLocal().value(QStringLiteral("pastapdf")), QFileInfo(escolhida.path()).absoluteFilePath());
+
+    // No template of the type at all: the user is told, nothing is asked.
+    executa(QStringLiteral("delete from Doc where Tipo = 0"));
+    programa.mensagens.clear();
+    const qsizetype perguntas = propostos.size();
+    EXPECT_TRUE(dmComp()->GeraPDF(uid, 0).isEmpty());
+    EXPECT_EQ(propostos.size(), perguntas);
+    ASSERT_EQ(programa.mensagens.size(), 1);
+    EXPECT_TRUE(
+        programa.mensagens[0].startsWith(QStringLiteral("Não há modelo de impressão de \"Recibo de venda\"")))
+        << programa.mensagens[0].toStdString();
+}
+
+// Every field the delivered sale templates show, filled from a sale with a salesperson, a customer, a
+// discount and two payment kinds: the text each prints (its PDF read back) against its golden file in data/.
+// The sale's number and time change from run to run and are compared apart.
+TEST_P(ReciboLoja, EachDeliveredSaleTemplatePrintsTheWholeSale) {
+    {
+        TqzUsuario marcia;
+        marcia.SetUsername(QStringLiteral("marcia"));
+        marcia.SetNome(QStringLiteral("Márcia Lima"));
+        dados->CM().SalvaAlteracoesObj(marcia, true);
+        TqzEspecie cartao;
+        cartao.SetNome(QStringLiteral("Cartão de Débito"));
+        cartao.SetTipo(1);
+        cartao.SetImg(2);
+        dados->CM().SalvaAlteracoesObj(cartao, true);
+    }
+    // This terminal learns of the new user from the server, as another terminal would.
+    ASSERT_TRUE(waitUntil([&] {
+        const TqzUsuario *u = dados->CM().Usuarios().GetUsuarioPorUsername(QStringLiteral("marcia"));
+        return u && u->Nome() == QStringLiteral("Márcia Lima");
+    }));
+    const auto idCartao = std::uint16_t(conta(QStringLiteral("select ID from Especie where Nome = :n"),
+                                              {{"n", Variant(QStringLiteral("Cartão de Débito"))}}));
+    ASSERT_GT(idCartao, 1);
+    executa(QStringLiteral("insert into Cliente (Nome) values ('Ana Souza')"));
+    const auto cliente = std::int32_t(conta(QStringLiteral("select max(ID) from Cliente")));
+    executa(QStringLiteral("update Config set RecRodape = 'Obrigado pela preferência!'"));
+    dados->Tab().tbConfig.refresh();
+
+    // 3 × 2,35 + 1 × 12,37 = 19,42 less 1,42 = 18,00: 10,00 in cash and 8,00 by card.
+    TqzMovEst me;
+    me.SetOperacao(opTranNova);
+    me.SetTipo(4);
+    me.SetFunc(QStringLiteral("admin"));
+    me.SetVendedor(QStringLiteral("marcia"));
+    me.SetCliente(cliente);
+    me.CriaUID();
+    const std::pair<std::int64_t, std::pair<double, const char *>> itens[] = {{caneta, {3, "2.35"}},
+                                                                              {caderno, {1, "12.37"}}};
+    for (const auto &[prod, qu] : itens) {
+        TqzItemMovEst &im = *me.NewIME();
+        im.imProduto = std::uint32_t(prod);
+        im.imQuant = qu.first;
+        im.imUnitario = cents(qu.second);
+        im.imTotalSemDesc = cents(qu.second) * qu.first;
+        im.imItem = std::uint16_t(me.Itens().Count());
+        im._Operacao = opItemNovo;
+    }
+    for (const auto &[especie, tipo, valor] : {std::tuple(std::uint16_t(1), std::uint8_t(0), "10.00"),
+                                               std::tuple(idCartao, std::uint8_t(1), "8.00")}) {
+        TqzPagEspecie &pe = *me.PagEsp().NewItem();
+        pe.peEspecie = especie;
+        pe.peTipo = tipo;
+        pe.peValor = cents(valor);
+    }
+    me.SetTotalBruto(cents("19.42"));
+    me.SetDescRat(cents("1.42"));
+    me.SetPago(cents("18.00"));
+    dados->CM().SalvaMovEst(me);
+    const QString uid = me.UID();
+    const QString id = QString::number(tranID(uid));
+    ASSERT_EQ(moeda(QStringLiteral("select Desconto from Tran where UID = :u"), {{"u", Variant(uid)}}),
+              cents("1.42"));
+    const DateTime quando =
+        valor(QStringLiteral("select DataHora from Tran where UID = :u"), {{"u", Variant(uid)}}).toDateTime();
+
+    QTemporaryDir saida;
+    const auto dialogoAntes = TSaveDialog::SetExecutor([&](TSaveDialog &d) {
+        d.FileName = QDir(saida.path()).filePath(QFileInfo(d.FileName).fileName());
+        return true;
+    });
+    auto mostraAntes = TdmComp::MostraArquivo();
+    TdmComp::MostraArquivo() = [](const QString &) {};
+    const auto volta = qScopeGuard([&] {
+        TSaveDialog::SetExecutor(dialogoAntes);
+        TdmComp::MostraArquivo() = mostraAntes;
+    });
+    const std::pair<const char *, const char *> modelos[] = {
+        {"{5D0C3A41-7E2B-4C19-9A63-2F1B8E0C4A01}", "venda-bobina"},
+        {"{5D0C3A41-7E2B-4C19-9A63-2F1B8E0C4A02}", "venda-texto"},
+        {"{5D0C3A41-7E2B-4C19-9A63-2F1B8E0C4A07}", "venda-folha"}};
+    for (const auto &[modelo, ouro] : modelos) {
+        SCOPED_TRACE(ouro);
+        gRecibo().SetModelo(0, QString::fromLatin1(modelo));
+        const QString arquivo = dmComp()->GeraPDF(uid, 0);
+        ASSERT_FALSE(arquivo.isEmpty()) << programa.mensagens.join(u'\n').toStdString();
+        QStringList linhas;
+        for (const QString &l :
+             textoPdf(readFile(arquivo)).split(QRegularExpression(QStringLiteral("[\\n\\f]"))))
+            if (!l.simplified().isEmpty()) linhas << l.simplified();
+        QString texto = linhas.join(u'\n') + u'\n';
+        // The number and the time of this run, as the golden files name them.
+        const QString hora = quando.format(QStringLiteral("dd/mm/yyyy hh:nn"));
+        EXPECT_TRUE(texto.contains(hora)) << texto.toStdString();
+        texto.replace(hora, QStringLiteral("<data>"));
+        texto.replace(QRegularExpression(QStringLiteral("(N[.º]) ") + id + QStringLiteral("\\b")),
+                      QStringLiteral("\\1 <n>"));
+        const QString golden = QStringLiteral(QZ_SOURCE_DIR "/tests/printing/data/") +
+                               QString::fromLatin1(ouro) + QStringLiteral(".txt");
+        if (qEnvironmentVariableIsSet("QZ_GRAVA_OURO")) {
+            QFile g(golden);
+            ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+            g.write(texto.toUtf8());
+        }
+        EXPECT_EQ(texto, QString::fromUtf8(readFile(golden)));
+    }
 }
 
 TEST_P(ReciboLoja, SaleMailGoesWithItsFieldsInOrderAndLeavesNoAttachment) {

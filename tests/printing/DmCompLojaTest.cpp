@@ -131,11 +131,8 @@ protected:
         LojaAberta::TearDown();
     }
 
-    // 3 × 2.35 of Caneta azul and 1 × 12.37 of Caderno (19.42), by default 20.00 cash with 0.58 change,
-    // through the store server; its UID.
-    QString vende(std::int32_t cliente = 0, const char *pago = "20.00", const char *troco = "0.58",
-                  const char *debito = nullptr) {
-        TqzMovEst me;
+    // A new counter sale by admin with the two items (3 × 2.35 of Caneta azul, 1 × 12.37 of Caderno).
+    void novaVenda(TqzMovEst &me, std::int32_t cliente) {
         me.SetOperacao(opTranNova);
         me.SetTipo(4);
         me.SetFunc(QStringLiteral("admin"));
@@ -152,6 +149,14 @@ protected:
             im.imItem = std::uint16_t(me.Itens().Count());
             im._Operacao = opItemNovo;
         }
+    }
+
+    // 3 × 2.35 of Caneta azul and 1 × 12.37 of Caderno (19.42), by default 20.00 cash with 0.58 change,
+    // through the store server; its UID.
+    QString vende(std::int32_t cliente = 0, const char *pago = "20.00", const char *troco = "0.58",
+                  const char *debito = nullptr) {
+        TqzMovEst me;
+        novaVenda(me, cliente);
         TqzPagEspecie &pe = *me.PagEsp().NewItem();
         pe.peEspecie = 1;
         pe.peTipo = 0;
@@ -917,23 +922,8 @@ TEST_P(ReciboLoja, EachDeliveredSaleTemplatePrintsTheWholeSale) {
 
     // 3 × 2,35 + 1 × 12,37 = 19,42 less 1,42 = 18,00: 10,00 in cash and 8,00 by card.
     TqzMovEst me;
-    me.SetOperacao(opTranNova);
-    me.SetTipo(4);
-    me.SetFunc(QStringLiteral("admin"));
+    novaVenda(me, cliente);
     me.SetVendedor(QStringLiteral("marcia"));
-    me.SetCliente(cliente);
-    me.CriaUID();
-    const std::pair<std::int64_t, std::pair<double, const char *>> itens[] = {{caneta, {3, "2.35"}},
-                                                                              {caderno, {1, "12.37"}}};
-    for (const auto &[prod, qu] : itens) {
-        TqzItemMovEst &im = *me.NewIME();
-        im.imProduto = std::uint32_t(prod);
-        im.imQuant = qu.first;
-        im.imUnitario = cents(qu.second);
-        im.imTotalSemDesc = cents(qu.second) * qu.first;
-        im.imItem = std::uint16_t(me.Itens().Count());
-        im._Operacao = opItemNovo;
-    }
     for (const auto &[especie, tipo, valor] : {std::tuple(std::uint16_t(1), std::uint8_t(0), "10.00"),
                                                std::tuple(idCartao, std::uint8_t(1), "8.00")}) {
         TqzPagEspecie &pe = *me.PagEsp().NewItem();

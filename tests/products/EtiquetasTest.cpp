@@ -296,6 +296,14 @@ protected:
         report::PdfExport::write(rep.prepare(), pdf);
         return pdf;
     }
+    // The product list shown, in label mode as its button puts it.
+    static TEtiquetas &modoEtiqueta(TfbProdutos &lista) {
+        lista.resize(1200, 700);
+        lista.show();
+        lista.AtualizaDireitos();
+        lista.cmEtiqueta->click();
+        return TEtiquetas::Da(lista);
+    }
     // What each of the first n positions of the sheet shows: its code's symbology and its text.
     void confereFolha(const QString &pdf, const std::vector<int> &produtoPorPosicao) {
         for (size_t pos = 0; pos < produtoPorPosicao.size(); ++pos) {
@@ -423,11 +431,7 @@ TEST_P(EtiquetasLoja, ListInLabelModePrintsItsLinesOnTheTerminalsPrinterFromTheC
     gRecibo().SetModelo(TipoDocRecibo::Etiqueta, kModeloEtq);
 
     TfbProdutos lista;
-    lista.resize(1200, 700);
-    lista.show();
-    lista.AtualizaDireitos();
-    lista.cmEtiqueta->click();
-    TEtiquetas &e = TEtiquetas::Da(lista);
+    TEtiquetas &e = modoEtiqueta(lista);
     ASSERT_TRUE(e.Modo());
     EXPECT_FALSE(e.barEtiqueta->isHidden());
     EXPECT_TRUE(e.panEtiquetas->isHidden()); // no lines yet
@@ -507,11 +511,7 @@ TEST_P(EtiquetasLoja, LabelsGoToAPdfTheUserChoosesWithoutAPrinter) {
     gRecibo().SetImpressora(TipoDocRecibo::Etiqueta, QString());
     gRecibo().SetModelo(TipoDocRecibo::Etiqueta, kModeloEtq);
     TfbProdutos lista;
-    lista.resize(1200, 700);
-    lista.show();
-    lista.AtualizaDireitos();
-    lista.cmEtiqueta->click();
-    TEtiquetas &e = TEtiquetas::Da(lista);
+    TEtiquetas &e = modoEtiqueta(lista);
     lista.edBusca->setText(QString::fromUtf8(kProdutos[0].codigo));
     lista.Busca();
     widgets::BaseDialog::setDriver([](widgets::BaseDialog &d) {

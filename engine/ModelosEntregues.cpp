@@ -69,6 +69,12 @@ QByteArray layout(const char *nome) {
     return f.readAll();
 }
 
+// The example picture of the layout, when it has one.
+QByteArray exemplo(const char *nome) {
+    QFile f(QStringLiteral(":/templates/exemplos/%1.png").arg(QString::fromLatin1(nome)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace
 
 bool GravaModelosEntregues(const QString &aArquivo, const std::function<bool(const QString &)> &aAindaTem) {
@@ -96,6 +102,8 @@ bool GravaModelosEntregues(const QString &aArquivo, const std::function<bool(con
             t.field(QStringLiteral("Nome")).setString(QString::fromUtf8(m.nome));
             t.field(QStringLiteral("Obs")).setString(QString::fromUtf8(m.obs));
             t.field(QStringLiteral("Doc")).setBytes(layout(m.layout));
+            if (const QByteArray img = exemplo(m.layout); !img.isEmpty())
+                t.field(QStringLiteral("Img")).setBytes(img);
             t.field(QStringLiteral("Custom")).setBool(false);
             t.field(QStringLiteral("SRECVER")).setInt(m.versao);
             t.field(QStringLiteral("MinVer")).setInt(0);

@@ -153,6 +153,11 @@ TEST(StoreSeed, AStoreOfTheFirstTemplateDeliveryGetsTheNewOnesAndKeepsWhatTheSho
     };
     ASSERT_EQ(doc("SELECT COUNT(*) FROM Doc WHERE Obs IS NULL OR Obs = ''"), QStringList({"0"}))
         << "every delivered template has its description";
+    EXPECT_EQ(doc("SELECT Nome FROM Doc WHERE Img IS NULL ORDER BY ID"),
+              QStringList({"Etiquetas - folha A4"}))
+        << "the receipts have their example pictures";
+    for (const QString &img : doc("SELECT hex(substr(Img, 1, 4)) FROM Doc WHERE Img IS NOT NULL"))
+        EXPECT_EQ(img, QStringLiteral("89504E47")) << "a PNG picture";
     {
         // The store as the first delivery left it: six templates of version 1 without descriptions; then
         // the shop changed the text receipt and removed the order on a roll.

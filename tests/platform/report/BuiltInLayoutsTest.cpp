@@ -78,13 +78,18 @@ TEST(BuiltInLayouts, EachPrintsTheSaleOnItsPaper) {
         r.setBeforePrint(MoneyFormatRule::hook(2, u','));
         r.prepare();
         QString saida;
+        const QString pdf = fx.pasta.filePath(QStringLiteral("l.pdf"));
+        PdfExport::write(r.prepared(), pdf);
         if (c.texto) {
             saida = TextExport::text(r.prepared());
         } else {
-            const QString pdf = fx.pasta.filePath(QStringLiteral("l.pdf"));
-            PdfExport::write(r.prepared(), pdf);
             saida = ReportFixture::pdfTexto(pdf);
         }
+        // The template manager's example pictures of the delivered layouts are this sale, page one.
+        if (qEnvironmentVariableIsSet("QZ_GRAVA_EXEMPLOS") && !c.linhas.isEmpty() &&
+            QByteArray(c.nome) != "recibo")
+            ReportFixture::pdfImagem(pdf, 90).save(QStringLiteral(QZ_SOURCE_DIR "/data/templates/exemplos/") +
+                                                   QString::fromLatin1(c.nome) + QStringLiteral(".png"));
         const QStringList linhas = impresso(saida);
         qsizetype de = 0;
         for (const QString &l : c.linhas) {

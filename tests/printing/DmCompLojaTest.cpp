@@ -36,6 +36,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Guid.h"
 #include "platform/db/Query.h"
+#include "platform/report/PdfExport.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 #include "printing/InstalaImpressao.h"
@@ -74,6 +75,33 @@ QString textoPdf(const QByteArray &pdf) {
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arq, QStringLiteral("-")});
     EXPECT_TRUE(p.waitForFinished(60000)) << "pdftotext (poppler-utils) missing or stuck";
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The printed lines of a PDF, runs of blanks shortened to one, the run's own time and number as the golden
+// files name them.
+QString linhasImpressas(const QString &arquivo, const DateTime &quando, const QString &id) {
+    QStringList linhas;
+    for (const QString &l : textoPdf(readFile(arquivo)).split(QRegularExpression(QStringLiteral("[\\n\\f]"))))
+        if (!l.simplified().isEmpty()) linhas << l.simplified();
+    QString texto = linhas.join(u'\n') + u'\n';
+    const QString hora = quando.format(QStringLiteral("dd/mm/yyyy hh:nn"));
+    EXPECT_TRUE(texto.contains(hora)) << texto.toStdString();
+    texto.replace(hora, QStringLiteral("<data>"));
+    texto.replace(QRegularExpression(QStringLiteral("(N[.º]) ") + id + QStringLiteral("\\b")),
+                  QStringLiteral("\\1 <n>"));
+    return texto;
+}
+
+// The text against tests/printing/data/<nome>.txt (written there instead when QZ_GRAVA_OURO is set).
+void confereOuro(const QString &texto, const char *nome) {
+    const QString golden = QStringLiteral(QZ_SOURCE_DIR "/tests/printing/data/") + QString::fromLatin1(nome) +
+                           QStringLiteral(".txt");
+    if (qEnvironmentVariableIsSet("QZ_GRAVA_OURO")) {
+        QFile g(golden);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(texto.toUtf8());
+    }
+    EXPECT_EQ(texto, QString::fromUtf8(readFile(golden)));
 }
 
 // A 40-column text line: the left text, blanks, the right text ending at the last column.
@@ -167,6 +195,28 @@ protected:
         me.SetPago(cents(pago));
         dados->CM().SalvaMovEst(me);
         return me.UID();
+    }
+
+    // A debt payment through the store server of the customer's debts (stock row, amount), 10.00 in cash;
+    // its UID.
+    QString pagaDebito(std::int32_t cliente, const std::vector<std::pair<std::int64_t, Currency>> &debitos) {
+        TqzDebito d;
+        for (const auto &[m, v] : debitos) {
+            if (v == Currency()) continue;
+            TqzItemDebito &l = *d.Itens().NewItem();
+            l.idTipoItem = 1;
+            l.idItemID = std::uint32_t(m);
+            l.idTotal = v;
+        }
+        d.Cliente = cliente;
+        d.Pago = cents("10.00");
+        d.Total = cents("10.00");
+        d.CreateGuid();
+        TqzPagEspecie &pe = *d.PagEsp().NewItem();
+        pe.peEspecie = 1;
+        pe.peValor = cents("10.00");
+        dados->CM().SalvaDebito(d);
+        return d.UID();
     }
 
     std::int64_t tranID(const QString &uid) {
@@ -567,25 +617,10 @@ TEST_P(ReciboLoja, DebtPaymentItemsShowWhatWasPaidBeforeAndTheirPurchaseDate) {
     const Currency devCaneta = debitoDe(mCaneta), devCaderno = debitoDe(mCaderno);
     ASSERT_EQ(devCaneta + devCaderno, cents("10.00"));
 
-    TqzDebito d;
-    for (const auto &[m, v] : {std::pair{mCaneta, devCaneta}, std::pair{mCaderno, devCaderno}}) {
-        if (v == Currency()) continue;
-        TqzItemDebito &l = *d.Itens().NewItem();
-        l.idTipoItem = 1;
-        l.idItemID = std::uint32_t(m);
-        l.idTotal = v;
-    }
-    d.Cliente = cliente;
-    d.Pago = cents("10.00");
-    d.Total = cents("10.00");
-    d.CreateGuid();
-    TqzPagEspecie &pe = *d.PagEsp().NewItem();
-    pe.peEspecie = 1;
-    pe.peValor = cents("10.00");
-    dados->CM().SalvaDebito(d);
+    const QString pagamento = pagaDebito(cliente, {{mCaneta, devCaneta}, {mCaderno, devCaderno}});
 
     TdmComp &m = *dmComp();
-    ASSERT_TRUE(m.Localiza(d.UID()));
+    ASSERT_TRUE(m.Localiza(pagamento));
     m.PreparaDados();
     EXPECT_EQ(m.TipoDocTran(), 3);
     const QString data =
@@ -962,25 +997,58 @@ TEST_P(ReciboLoja, EachDeliveredSaleTemplatePrintsTheWholeSale) {
         gRecibo().SetModelo(0, QString::fromLatin1(modelo));
         const QString arquivo = dmComp()->GeraPDF(uid, 0);
         ASSERT_FALSE(arquivo.isEmpty()) << programa.mensagens.join(u'\n').toStdString();
-        QStringList linhas;
-        for (const QString &l :
-             textoPdf(readFile(arquivo)).split(QRegularExpression(QStringLiteral("[\\n\\f]"))))
-            if (!l.simplified().isEmpty()) linhas << l.simplified();
-        QString texto = linhas.join(u'\n') + u'\n';
-        // The number and the time of this run, as the golden files name them.
-        const QString hora = quando.format(QStringLiteral("dd/mm/yyyy hh:nn"));
-        EXPECT_TRUE(texto.contains(hora)) << texto.toStdString();
-        texto.replace(hora, QStringLiteral("<data>"));
-        texto.replace(QRegularExpression(QStringLiteral("(N[.º]) ") + id + QStringLiteral("\\b")),
-                      QStringLiteral("\\1 <n>"));
-        const QString golden = QStringLiteral(QZ_SOURCE_DIR "/tests/printing/data/") +
-                               QString::fromLatin1(ouro) + QStringLiteral(".txt");
-        if (qEnvironmentVariableIsSet("QZ_GRAVA_OURO")) {
-            QFile g(golden);
-            ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-            g.write(texto.toUtf8());
+        confereOuro(linhasImpressas(arquivo, quando, id), ouro);
+    }
+}
+
+// The delivered debt-payment templates on a payment of a sale's debt: each paid item with its purchase date,
+// value, what was paid and what is left, then the totals, against their golden files.
+TEST_P(ReciboLoja, EachDeliveredDebtTemplatePrintsThePayment) {
+    executa(QStringLiteral("insert into Cliente (Nome, LimiteDebito) values ('Ana Souza', :l)"),
+            {{"l", Variant(cents("500"))}});
+    const auto cliente = std::int32_t(conta(QStringLiteral("select max(ID) from Cliente")));
+    const std::int64_t venda = tranID(vende(cliente, "9.42", "0", "10.00"));
+    std::vector<std::pair<std::int64_t, Currency>> debitos;
+    for (std::int64_t prod : {caneta, caderno}) {
+        const std::int64_t m = conta(QStringLiteral("select ID from MovEst where Tran = :t and Produto = :p"),
+                                     {{"t", Variant(venda)}, {"p", Variant(prod)}});
+        debitos.emplace_back(m, moeda(QStringLiteral("select Valor from Debito where Tipo = 1 and ID = :id"),
+                                      {{"id", Variant(m)}}));
+    }
+    const QString pagamento = pagaDebito(cliente, debitos);
+    const QString id = QString::number(tranID(pagamento));
+    const DateTime quando =
+        valor(QStringLiteral("select DataHora from Tran where UID = :u"), {{"u", Variant(pagamento)}})
+            .toDateTime();
+    // The purchase date shows on the items: the golden files name it too.
+    const QString compra =
+        valor(QStringLiteral("select DataHora from Tran where ID = :t"), {{"t", Variant(venda)}})
+            .toDateTime()
+            .format(QStringLiteral("dd/mm/yyyy"));
+
+    QTemporaryDir pasta;
+    const std::pair<const char *, const char *> modelos[] = {
+        {"{5D0C3A41-7E2B-4C19-9A63-2F1B8E0C4A05}", "debito-bobina"},
+        {"{5D0C3A41-7E2B-4C19-9A63-2F1B8E0C4A0A}", "debito-texto"},
+        {"{5D0C3A41-7E2B-4C19-9A63-2F1B8E0C4A09}", "debito-folha"}};
+    for (const auto &[modelo, ouro] : modelos) {
+        SCOPED_TRACE(ouro);
+        const QString arq = pasta.filePath(QString::fromLatin1(ouro) + QStringLiteral(".xml"));
+        {
+            QFile f(arq);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(consulta(*db, QStringLiteral("select Doc from Doc where UID = :u"),
+                             {{"u", Variant(QString::fromLatin1(modelo))}})
+                        .field(0)
+                        .asBytes());
         }
-        EXPECT_EQ(texto, QString::fromUtf8(readFile(golden)));
+        ASSERT_TRUE(dmComp()->Localiza(pagamento));
+        const std::unique_ptr<report::Report> rep = dmComp()->CreateReport(arq, 3);
+        const QString pdf = pasta.filePath(QString::fromLatin1(ouro) + QStringLiteral(".pdf"));
+        report::PdfExport::write(rep->prepared(), pdf);
+        QString texto = linhasImpressas(pdf, quando, id);
+        texto.replace(compra, QStringLiteral("<compra>"));
+        confereOuro(texto, ouro);
     }
 }
 

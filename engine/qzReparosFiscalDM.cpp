@@ -224,8 +224,10 @@ void TDM::ImportNewDoc(const TProgressoEv &aProgresso) {
                           total);
                 tDoc.refresh();
                 if (tDoc.findKey({novo.field(QStringLiteral("UID")).asVariant()})) {
-                    if (tDoc.field(QStringLiteral("SRECVER")).asInt64() >=
-                        novo.field(QStringLiteral("SRECVER")).asInt64())
+                    // A template the shop changed is its own now: a new version does not overwrite it.
+                    if (tDoc.field(QStringLiteral("Custom")).asBool() ||
+                        tDoc.field(QStringLiteral("SRECVER")).asInt64() >=
+                            novo.field(QStringLiteral("SRECVER")).asInt64())
                         continue;
                     tDoc.edit();
                 } else {

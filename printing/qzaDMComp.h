@@ -67,8 +67,9 @@ public:
     // Writes the DANFE of a transaction's fiscal document as a PDF under the file name and shows it; empty
     // until the fiscal print modules exist (the user is then told so).
     static std::function<void(const QString &aUID, const QString &aArquivo)> &SalvaNF();
-    // Saves the sale (tipoRel 0) or order (6) aID in "PDF" beside the program and shows it. A transaction
-    // not found or a type without a template writes nothing. Returns the file written (empty when none).
+    // Saves the sale (tipoRel 0) or order (6) aID as a PDF where the user chooses (TSalvaPdf), with the
+    // terminal's template or else the delivered A4 one, and says where it went. A transaction not found, no
+    // template (the user is told) or a cancelled choice writes nothing. Returns the file written (or empty).
     QString GeraPDF(const QString &aID, std::uint8_t tipoRel);
     // E-mails the sale aUID as a PDF attachment through the mail service: false when the transaction, its
     // template or the report is missing; the service's or connection's error is raised. The attachment is
@@ -134,6 +135,10 @@ private:
     // Loads the terminal's template of the type into repCustom, with the data sets of the current
     // transaction.
     void CarregaModelo(std::uint8_t aTipo);
+    void CarregaModelo(const QString &aUID);
+    // The template a PDF of the type is made with: the terminal's, else the delivered A4 sheet; empty when
+    // there is neither.
+    QString ModeloPdf(std::uint8_t aTipo);
 
     TDados &FDados;
     std::unique_ptr<qz::report::Report> FRepCustom;

@@ -8,12 +8,15 @@
 
 #include "base/qzDebugLog.h"
 #include "cloud/qelUrls.h"
+#include "engine/ModelosEntregues.h"
 #include "objects/PastaPrograma.h"
 #include "objects/qzLang.h"
 #include "platform/net/MultipartStream.h"
 #include "platform/report/PdfExport.h"
 #include "platform/report/Report.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "printing/ListasModelo.h"
+#include "printing/SalvaPdf.h"
 #include "printing/qzaConfigRecibo.h"
 #include "printing/qzaDMComp.h"
 #include "printing/qzaFrmSendEmail.h"
@@ -34,6 +37,12 @@ QString prefixoPdf(std::uint8_t tipoRel) {
                               : QStringLiteral("Venda_");
     if (tipoRel == TipoDocPedido) return l.LinguaEN() ? QStringLiteral("Order_") : QStringLiteral("Pedido_");
     return {};
+}
+
+// The title a PDF viewer shows: "Venda 57", "Pedido 58".
+QString tituloPdf(std::uint8_t tipoRel, const QString &id) {
+    const QString prefixo = prefixoPdf(tipoRel);
+    return prefixo.isEmpty() ? id : QString(prefixo).replace(u'_', u' ') + id;
 }
 
 QString prefixoFiscal(std::uint8_t aTipoNFE) {
@@ -98,9 +107,13 @@ Report &TdmComp::repCustom() {
 }
 
 void TdmComp::CarregaModelo(std::uint8_t aTipo) {
+    CarregaModelo(gRecibo().Modelo(aTipo));
+}
+
+void TdmComp::CarregaModelo(const QString &aUID) {
     FRepCustom = std::make_unique<Report>();
     RegraMoeda(*FRepCustom);
-    FDados.LoadReportFromDoc(*FRepCustom, gRecibo().Modelo(aTipo));
+    FDados.LoadReportFromDoc(*FRepCustom, aUID);
 }
 
 bool TdmComp::PreparaPDF(const QString &aID) {
@@ -109,29 +122,47 @@ bool TdmComp::PreparaPDF(const QString &aID) {
     return true;
 }
 
+QString TdmComp::ModeloPdf(std::uint8_t aTipo) {
+    if (gRecibo().DocOk(aTipo)) return gRecibo().Modelo(aTipo);
+    // A terminal that chose no template for the type yet saves on the delivered A4 sheet.
+    const QString entregue = ModeloEntregueFolha(aTipo);
+    return !entregue.isEmpty() && FDados.FindDoc(entregue) ? entregue : QString();
+}
+
 QString TdmComp::GeraPDF(const QString &aID, std::uint8_t tipoRel) {
     if (!Localiza(aID)) return {};
-    if (!gRecibo().DocOk(TipoDocTran())) return {};
-    const QString pasta = pastaCriada(QStringLiteral("PDF"));
+    const std::uint8_t tipoModelo = tipoRel == TipoDocPedido ? TipoDocPedido : TipoDocVenda;
+    const QString modelo = ModeloPdf(tipoModelo);
+    if (modelo.isEmpty()) {
+        MsgInfo(QStringLiteral("Não há modelo de impressão de \"%1\" para gerar o PDF. Escolha um modelo nas "
+                               "opções de impressão.")
+                    .arg(DescricaoTipoDoc(tipoModelo)));
+        return {};
+    }
     const QString id = tTran.field(QStringLiteral("ID")).asString();
     const std::uint8_t tipoNFE = std::uint8_t(tTran.field(QStringLiteral("TipoNFE")).asInt());
     if (tipoNFE != 0 && tipoRel != TipoDocPedido) {
-        const QString chave = tTran.field(QStringLiteral("ChaveNFE")).asString().trimmed();
-        const QString arquivo = QDir(pasta).filePath(prefixoFiscal(tipoNFE) + (chave.isEmpty() ? id : chave) +
-                                                     QStringLiteral(".pdf"));
         if (!SalvaNF()) {
             MsgInfo(QStringLiteral("O PDF de documentos fiscais ainda não está disponível neste programa."));
             return {};
         }
+        const QString chave = tTran.field(QStringLiteral("ChaveNFE")).asString().trimmed();
+        const QString arquivo = TSalvaPdf::Escolhe(prefixoFiscal(tipoNFE) + (chave.isEmpty() ? id : chave) +
+                                                   QStringLiteral(".pdf"));
+        if (arquivo.isEmpty()) return {};
         SalvaNF()(tTran.field(QStringLiteral("UID")).asString(), arquivo);
+        TSalvaPdf::Avisa(arquivo);
         return arquivo;
     }
     LogDebug(QStringLiteral("tDMComp.SalvaPDF - aTran: ") + aID);
-    CarregaModelo(tipoRel == TipoDocPedido ? TipoDocPedido : TipoDocVenda);
+    CarregaModelo(modelo);
     PreparaDados();
     if (!PreparaPDF(aID)) return {};
-    const QString arquivo = QDir(pasta).filePath(prefixoPdf(tipoRel) + id + QStringLiteral(".pdf"));
-    qz::report::PdfExport::write(repCustom().prepared(), arquivo);
+    const QString prefixo = prefixoPdf(tipoRel);
+    const QString arquivo = TSalvaPdf::Escolhe(prefixo + id + QStringLiteral(".pdf"));
+    if (arquivo.isEmpty()) return {};
+    qz::report::PdfExport::write(repCustom().prepared(), arquivo, tituloPdf(tipoRel, id));
+    TSalvaPdf::Avisa(arquivo);
     MostraArquivo()(arquivo);
     return arquivo;
 }
@@ -187,7 +218,8 @@ bool TdmComp::EnviarEmail(const QString &aUID, const QString &aFromName, const Q
         QDir(pastaCriada(QStringLiteral("Email")))
             .filePath(prefixoAnexo() + tTran.field(QStringLiteral("ID")).asString() + QStringLiteral(".pdf"));
     const ApagaNoFim apaga(arquivo);
-    qz::report::PdfExport::write(repCustom().prepared(), arquivo);
+    qz::report::PdfExport::write(repCustom().prepared(), arquivo,
+                                 tituloPdf(TipoDocTran(), tTran.field(QStringLiteral("ID")).asString()));
     PostaEmail(QStringLiteral("TdmComp.EnviarEmail"),
                {{QStringLiteral("from_name"), aFromName},
                 {QStringLiteral("from_email"), aFromEmail},

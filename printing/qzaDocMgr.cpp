@@ -465,15 +465,26 @@ void TFrmDocMgr::clicaLink(const std::function<void(TFrmDocMgr &)> &aGancho, con
 void TFrmDocMgr::abreNoDoc(bool aBobina, const QString &aDoc) {
     tDoc.open();
     bool bobina = aBobina;
+    bool achou = false;
     if (const std::optional<qz::Guid> uid = qz::Guid::tryParse(aDoc.trimmed());
-        uid && tDoc.locate(QStringLiteral("UID"), {uid->toString()}))
+        uid && tDoc.locate(QStringLiteral("UID"), {uid->toString()})) {
         bobina = tDoc.field(QStringLiteral("Bobina")).asBool();
-    FPapel = bobina ? 1 : 0;
-    {
-        const QSignalBlocker b(tabPapel);
-        tabPapel->setCurrentIndex(FPapel);
+        achou = true;
     }
-    Filtra();
+    const auto abrePapel = [this](bool aRolo) {
+        FPapel = aRolo ? 1 : 0;
+        {
+            const QSignalBlocker b(tabPapel);
+            tabPapel->setCurrentIndex(FPapel);
+        }
+        Filtra();
+    };
+    abrePapel(bobina);
+    // Nothing chosen yet and no template on this paper: the other paper's templates, when it has any.
+    if (!achou && lvDocs->count() == 0) {
+        abrePapel(!bobina);
+        if (lvDocs->count() == 0) abrePapel(bobina);
+    }
     FSaveDoc[size_t(FPapel)] = aDoc;
     SelecionaDoc(aDoc);
     mostraExemplo();
@@ -553,7 +564,7 @@ void TFrmDocMgr::vaiPara(int aPagina) {
     btnVoltar->setEnabled(aPagina > 0);
     if (aPagina == 2) {
         btnAvancar->setText(QStringLiteral("Concluir!"));
-        lbPasso3->setText(FPrefixoPreview + QStringLiteral("Preview de ") + nomeAtual());
+        lbPasso3->setText(FPrefixoPreview + QStringLiteral("Visualizar ") + nomeAtual());
         criaPreview();
     }
 }

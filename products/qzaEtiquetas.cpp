@@ -15,11 +15,13 @@
 #include "objects/qzErros.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
+#include "platform/report/PdfExport.h"
 #include "platform/report/Report.h"
 #include "platform/report/print/PrinterOutput.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/GridModel.h"
 #include "printing/ModulosDoc.h"
+#include "printing/SalvaPdf.h"
 #include "printing/qzaConfigRecibo.h"
 #include "products/GanchosProdutos.h"
 #include "products/RelEtiquetas.h"
@@ -311,7 +313,8 @@ void TEtiquetas::MontaImpressao(MemTable &aEtq, MemTable &aImprimir, int aPular)
 void TEtiquetas::ImprimirAgora() {
     if (mtEtq.isEmpty()) return;
     int pular = 0;
-    if (!TFrmImprimeEtq::Imprimir(TotalEtiquetas(), pular, &FLista)) return;
+    bool pdf = false;
+    if (!TFrmImprimeEtq::Imprimir(TotalEtiquetas(), pular, &FLista, &pdf)) return;
     MontaImpressao(mtEtq, mtImprimir, pular);
     TDados &d = dadosEtq();
     TRelEtiquetas rel(d, mtImprimir);
@@ -319,8 +322,17 @@ void TEtiquetas::ImprimirAgora() {
     qz::report::Report rep;
     rel.AddDatasets(rep);
     d.LoadReportFromDoc(rep, gRecibo().Modelo(TipoDocRecibo::Etiqueta));
-    const QString impressora = gRecibo().Impressora(TipoDocRecibo::Etiqueta);
-    qz::report::PrinterOutput::print(rep.prepare(), impressora);
+    if (pdf) {
+        const qz::report::PreparedReport &paginas = rep.prepare();
+        const QString arquivo = TSalvaPdf::Escolhe(QStringLiteral("Etiquetas.pdf"), &FLista);
+        // A cancelled choice keeps the list, to print or save later.
+        if (arquivo.isEmpty()) return;
+        qz::report::PdfExport::write(paginas, arquivo, QStringLiteral("Etiquetas"));
+        TSalvaPdf::Avisa(arquivo);
+    } else {
+        const QString impressora = gRecibo().Impressora(TipoDocRecibo::Etiqueta);
+        qz::report::PrinterOutput::print(rep.prepare(), impressora);
+    }
     Limpar();
 }
 

@@ -46,6 +46,12 @@ TFrmImprimeEtq::TFrmImprimeEtq(QWidget *AOwner) : BaseDialog(AOwner) {
     std::tie(btnImprimir, btnCancelar) =
         addConfirmRow(layout, QStringLiteral("&Imprimir!"), QStringLiteral("btnImprimir"));
     connect(btnImprimir, &QPushButton::clicked, this, [this] { protegido([this] { btnImprimirClick(); }); });
+    btnPDF = new QPushButton(QStringLiteral("Salvar &PDF"), this);
+    btnPDF->setObjectName(QStringLiteral("btnPDF"));
+    btnPDF->hide();
+    if (auto *linha = qobject_cast<QHBoxLayout *>(layout->itemAt(layout->count() - 1)->layout()))
+        linha->insertWidget(1, btnPDF);
+    connect(btnPDF, &QPushButton::clicked, this, [this] { protegido([this] { btnPDFClick(); }); });
 
     TqzConfigRecibo &rec = gRecibo();
     PreencheImpressoras(*cbImpressora, rec.Impressora(TipoDocRecibo::Etiqueta));
@@ -76,11 +82,23 @@ void TFrmImprimeEtq::btnImprimirClick() {
     accept();
 }
 
-bool TFrmImprimeEtq::Imprimir(int aTotal, int &aPular, QWidget *AOwner) {
+void TFrmImprimeEtq::btnPDFClick() {
+    if (edModelo->IDDoc().isEmpty())
+        throw EVeltrin(QStringLiteral("É necessário um modelo/layout de etiqueta"));
+    TqzConfigRecibo &rec = gRecibo();
+    rec.SetModelo(TipoDocRecibo::Etiqueta, edModelo->IDDoc());
+    rec.Save();
+    FPdf = true;
+    accept();
+}
+
+bool TFrmImprimeEtq::Imprimir(int aTotal, int &aPular, QWidget *AOwner, bool *aPdf) {
     aPular = 0;
     TFrmImprimeEtq f(AOwner);
     f.lbTotal->setText(TextoTotal(aTotal));
+    f.btnPDF->setVisible(aPdf != nullptr);
     if (!f.runModal()) return false;
     aPular = f.edInicio->value() - 1;
+    if (aPdf) *aPdf = f.FPdf;
     return true;
 }

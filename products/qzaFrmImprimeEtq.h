@@ -14,17 +14,21 @@ class TFrmImprimeEtq : public qz::widgets::BaseDialog {
 public:
     explicit TFrmImprimeEtq(QWidget *AOwner = nullptr);
 
-    // True when confirmed; aPular is the number of positions to leave blank before the first label.
-    static bool Imprimir(int aTotal, int &aPular, QWidget *AOwner = nullptr);
+    // True when confirmed; aPular is the number of positions to leave blank before the first label. With
+    // aPdf given, "Salvar PDF" is offered too and *aPdf tells which the user chose.
+    static bool Imprimir(int aTotal, int &aPular, QWidget *AOwner = nullptr, bool *aPdf = nullptr);
     // "5 etiquetas", "1 etiqueta".
     static QString TextoTotal(int aTotal);
 
     // The choices checked and stored, then the dialog closes (EVeltrin when one is missing).
     void btnImprimirClick();
+    // "Salvar PDF": the template checked and stored, then the dialog closes to save the labels as a PDF.
+    void btnPDFClick();
 
     QComboBox *cbImpressora;
     TqzDocEdit *edModelo;
     QLabel *lbTotal;
     QSpinBox *edInicio;
-    QPushButton *btnImprimir, *btnCancelar;
+    QPushButton *btnImprimir, *btnCancelar, *btnPDF;
+    bool FPdf = false;
 };

@@ -364,7 +364,7 @@ void TdmOrc::Imprime(const QString &aUID) {
         const QString arquivo = CaminhoPrograma(QStringLiteral("orcamento.txt"));
         qz::report::TextExport::write(rep->prepared(), arquivo);
         for (int i = 0; i < copias; ++i)
-            PrintFile(impressora, arquivo, rec.DirectPrintFormat());
+            ImprimeTextoRaw(rec, impressora, arquivo, rec.DirectPrintFormat());
         return;
     }
     qz::report::PreparedReport paginas = rep->prepared();

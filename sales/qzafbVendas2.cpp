@@ -1172,7 +1172,8 @@ void TfbVendas2::cmImpPedidoClick() {
 }
 
 void TfbVendas2::cmSalvarPDFClick() {
-    if (PaginaAtiva() != pgVendas || !ConfereRecibo(TipoDocRecibo::Venda, true)) return;
+    // A PDF needs a template, not the print options: the receipt module takes the delivered one.
+    if (PaginaAtiva() != pgVendas) return;
     auto t = TranFocada();
     if (TdmComp *c = dmComp(); t && c)
         c->GeraPDF(TqzMovEst::GuidTexto(t->field(QStringLiteral("UID")).asGuid()), TipoDocRecibo::Venda);
@@ -1180,7 +1181,7 @@ void TfbVendas2::cmSalvarPDFClick() {
 
 void TfbVendas2::cmSalvarPdf_PedClick() {
     const int p = PaginaAtiva();
-    if ((p != pgPend && p != pgVqAberto) || !ConfereRecibo(TipoDocRecibo::Pedido, false)) return;
+    if (p != pgPend && p != pgVqAberto) return;
     auto t = TranFocada();
     if (TdmComp *c = dmComp(); t && c)
         c->GeraPDF(TqzMovEst::GuidTexto(t->field(QStringLiteral("UID")).asGuid()), TipoDocRecibo::Pedido);

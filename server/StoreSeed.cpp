@@ -79,16 +79,27 @@ void seedStore(db::Database &db, ServerLog &log, const QString &dataFolder) {
         log, QStringLiteral("Loja nova: configuração padrão gravada"));
     if (dataFolder.isEmpty()) return;
     // The merge step of every start (ImportNewDoc) takes the file into Doc; the file is written whole or
-    // not at all.
+    // not at all. A store that took the first delivery gets the new templates and the new versions of the
+    // delivered ones it still has.
     try {
+        const bool jaEntregue = dm.sysLog_Find(QStringLiteral("semente modelos"));
+        const auto aindaTem = [&](const QString &uid) {
+            db::Query q(db, QStringLiteral("SELECT COUNT(*) FROM Doc WHERE UID = :u"));
+            q.setParam(QStringLiteral("u"), uid);
+            q.open();
+            return q.field(0).asInt64() > 0;
+        };
         semente(
-            dm, QStringLiteral("semente modelos"),
+            dm, QStringLiteral("semente modelos 2"),
             [&] {
                 QDir().mkpath(dataFolder);
-                GravaModelosEntregues(QDir(dataFolder).filePath(QStringLiteral("newDoc.db")));
+                GravaModelosEntregues(QDir(dataFolder).filePath(QStringLiteral("newDoc.db")),
+                                      jaEntregue ? std::function<bool(const QString &)>(aindaTem) : nullptr);
                 return true;
             },
-            log, QStringLiteral("Loja nova: modelos de impressão entregues"));
+            log,
+            jaEntregue ? QStringLiteral("Modelos de impressão novos entregues")
+                       : QStringLiteral("Loja nova: modelos de impressão entregues"));
     } catch (const std::exception &e) {
         log.write(QStringLiteral("Loja nova: modelos de impressão não entregues: ") +
                   QString::fromUtf8(e.what()));

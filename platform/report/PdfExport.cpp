@@ -21,6 +21,10 @@ QPageLayout layout(const PreparedPage &page) {
 } // namespace
 
 void PdfExport::write(const PreparedReport &report, const QString &path) {
+    write(report, path, report.name);
+}
+
+void PdfExport::write(const PreparedReport &report, const QString &path, const QString &title) {
     {
         QFile probe(path);
         if (!probe.open(QIODevice::WriteOnly))
@@ -29,7 +33,7 @@ void PdfExport::write(const PreparedReport &report, const QString &path) {
     }
     QPdfWriter writer(path);
     writer.setResolution(Dpi);
-    writer.setTitle(report.name);
+    writer.setTitle(title.isEmpty() ? report.name : title);
     writer.setCreator(QStringLiteral("qeladmin"));
     if (!report.pages.empty()) writer.setPageLayout(layout(report.pages.front()));
     QPainter painter;

@@ -10,6 +10,8 @@ class PdfExport {
 public:
     // Throws ReportError when the file cannot be written.
     static void write(const PreparedReport &report, const QString &path);
+    // The same, with the title a PDF viewer shows for the document (the report's name otherwise).
+    static void write(const PreparedReport &report, const QString &path, const QString &title);
 };
 
 } // namespace qz::report

@@ -1,5 +1,6 @@
 #include "platform/report/ReportPainter.h"
 
+#include <QFontMetricsF>
 #include <QStringList>
 
 #include "platform/report/ReportFonts.h"
@@ -15,18 +16,34 @@ void ReportPainter::paint(QPainter &painter, const PreparedPage &page, double dp
     for (const PreparedItem &item : page.items) {
         switch (item.kind) {
         case PreparedItem::Kind::Text: {
-            painter.setFont(ReportFonts::font(item));
             painter.setPen(item.color);
             if (item.monospace) {
-                // Line by line on the page's grid, as a text printer would place them.
+                // Line by line on the page's grid, as a text printer would place them. A font of the column
+                // width is taller than the line: it is drawn at the line's height and widened back to the
+                // column, so that descenders (g, ç, p) and the last line stay whole inside their line.
+                const QFont fonte = ReportFonts::font(item);
+                const double linha = page.lineHeight * k;
+                const double altura = QFontMetricsF(fonte, painter.device()).height();
+                const double escala = altura > linha ? linha / altura : 1.0;
+                QFont cabe = fonte;
+                cabe.setPointSizeF(fonte.pointSizeF() * escala);
+                painter.setFont(cabe);
                 const QStringList lines = item.text.split(u'\n');
                 for (int i = 0; i < lines.size(); ++i) {
                     QRectF r = item.rect;
                     r.moveTop(item.rect.top() + i * page.lineHeight);
                     r.setHeight(page.lineHeight);
-                    painter.drawText(px(r), ReportFonts::textFlags(item) & ~Qt::TextWordWrap, lines[i]);
+                    const QRectF caixa = px(r);
+                    painter.save();
+                    painter.translate(caixa.topLeft());
+                    painter.scale(1.0 / escala, 1.0);
+                    painter.drawText(QRectF(0, 0, caixa.width() * escala, caixa.height()),
+                                     (ReportFonts::textFlags(item) & ~Qt::TextWordWrap) | Qt::TextDontClip,
+                                     lines[i]);
+                    painter.restore();
                 }
             } else {
+                painter.setFont(ReportFonts::font(item));
                 painter.drawText(px(item.rect), ReportFonts::textFlags(item), item.text);
             }
             break;

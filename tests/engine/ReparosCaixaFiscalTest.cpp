@@ -178,12 +178,18 @@ TEST_P(ReparosCaixaFiscal, AddUFWritesTheStatesOfDifalAndFcp) {
 TEST_P(ReparosCaixaFiscal, ImportNewDocMergesTheDeliveredTemplatesByVersionThenDeletesTheFile) {
     QTemporaryDir pasta;
     dm->FPastaDados = pasta.path();
-    const Guid a = Guid::create(), b = Guid::create(), c = Guid::create();
+    const Guid a = Guid::create(), b = Guid::create(), c = Guid::create(), d = Guid::create();
     const auto doc = [&](db::Table &t, std::int64_t id, const Guid &uid, int ver, const char *nome) {
         insere(t, {{"ID", id}, {"UID", uid.toString()}, {"SRECVER", ver}, {"Nome", nome}, {"Tipo", 2}});
     };
     doc(dm->tDoc, 10, a, 5, "A guardado");
     doc(dm->tDoc, 11, b, 3, "B guardado");
+    insere(dm->tDoc, {{"ID", 13},
+                      {"UID", d.toString()},
+                      {"SRECVER", 1},
+                      {"Nome", "D da loja"},
+                      {"Tipo", 2},
+                      {"Custom", true}});
     const QString arquivo = pasta.filePath(QStringLiteral("newDoc.db"));
     {
         auto entrega = db::Database::open(QStringLiteral("sqlite:") + arquivo);
@@ -194,6 +200,7 @@ TEST_P(ReparosCaixaFiscal, ImportNewDocMergesTheDeliveredTemplatesByVersionThenD
         doc(t, 1, a, 5, "A igual");
         doc(t, 2, b, 4, "B novo");
         doc(t, 3, c, 1, "C");
+        doc(t, 4, d, 2, "D novo");
     }
     dm->ImportNewDoc();
     const auto linha = [&](const Guid &g) {
@@ -202,7 +209,8 @@ TEST_P(ReparosCaixaFiscal, ImportNewDocMergesTheDeliveredTemplatesByVersionThenD
     };
     EXPECT_EQ(linha(a), "10 5 A guardado") << "an equal version keeps the stored template";
     EXPECT_EQ(linha(b), "11 4 B novo") << "a newer version updates it and keeps its ID";
-    EXPECT_EQ(linha(c), "12 1 C") << "a new template gets the next ID";
+    EXPECT_EQ(linha(c), "14 1 C") << "a new template gets the next ID";
+    EXPECT_EQ(linha(d), "13 1 D da loja") << "a template the shop changed keeps its changes";
     EXPECT_FALSE(QFile::exists(arquivo));
 
     // A file that cannot be read stays for the next run, and the failure is logged.
@@ -215,7 +223,7 @@ TEST_P(ReparosCaixaFiscal, ImportNewDocMergesTheDeliveredTemplatesByVersionThenD
     dm->ImportNewDoc();
     EXPECT_TRUE(QFile::exists(arquivo));
     EXPECT_TRUE(log.texto().contains(QStringLiteral("TDM.ImportNewDoc - Exception: ")));
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Doc")), "3");
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Doc")), "4");
 }
 
 // The steps whose rule is one change of a few rows, each on a small fixture of its own.

@@ -4,7 +4,10 @@
 // slots that create the module and load the print options.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 #include "LojaAberta.h"
 #include "PseudoTerminalTeste.h"
 #include "TestHelpers.h"
+#include "Wait.h"
 #include "cloud/qelUrls.h"
 #include "objects/FormatSettings.h"
 #include "objects/PastaPrograma.h"
@@ -20,6 +24,7 @@
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
 #include "objects/qzDebito.h"
+#include "objects/qzEspecie.h"
 #include "objects/qzItemDebito.h"
 #include "objects/qzItemMovEst.h"
 #include "objects/qzItensMovEst.h"
@@ -27,9 +32,11 @@
 #include "objects/qzLocalIni.h"
 #include "objects/qzMovEst.h"
 #include "objects/qzPagEspecie.h"
+#include "objects/qzUsuario.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Guid.h"
 #include "platform/db/Query.h"
+#include "platform/report/PdfExport.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 #include "printing/InstalaImpressao.h"
@@ -38,6 +45,7 @@
 #include "printing/qzaDMComp.h"
 #include "printing/qzaFrmSendEmail.h"
 #include "shell/GanchosPri.h"
+#include "shell/SaveDialog.h"
 #include "shell/TabelasDados.h"
 
 namespace qz::test {
@@ -67,6 +75,33 @@ QString textoPdf(const QByteArray &pdf) {
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arq, QStringLiteral("-")});
     EXPECT_TRUE(p.waitForFinished(60000)) << "pdftotext (poppler-utils) missing or stuck";
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The printed lines of a PDF, runs of blanks shortened to one, the run's own time and number as the golden
+// files name them.
+QString linhasImpressas(const QString &arquivo, const DateTime &quando, const QString &id) {
+    QStringList linhas;
+    for (const QString &l : textoPdf(readFile(arquivo)).split(QRegularExpression(QStringLiteral("[\\n\\f]"))))
+        if (!l.simplified().isEmpty()) linhas << l.simplified();
+    QString texto = linhas.join(u'\n') + u'\n';
+    const QString hora = quando.format(QStringLiteral("dd/mm/yyyy hh:nn"));
+    EXPECT_TRUE(texto.contains(hora)) << texto.toStdString();
+    texto.replace(hora, QStringLiteral("<data>"));
+    texto.replace(QRegularExpression(QStringLiteral("(N[.º]) ") + id + QStringLiteral("\\b")),
+                  QStringLiteral("\\1 <n>"));
+    return texto;
+}
+
+// The text against tests/printing/data/<nome>.txt (written there instead when QZ_GRAVA_OURO is set).
+void confereOuro(const QString &texto, const char *nome) {
+    const QString golden = QStringLiteral(QZ_SOURCE_DIR "/tests/printing/data/") + QString::fromLatin1(nome) +
+                           QStringLiteral(".txt");
+    if (qEnvironmentVariableIsSet("QZ_GRAVA_OURO")) {
+        QFile g(golden);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(texto.toUtf8());
+    }
+    EXPECT_EQ(texto, QString::fromUtf8(readFile(golden)));
 }
 
 // A 40-column text line: the left text, blanks, the right text ending at the last column.
@@ -124,11 +159,8 @@ protected:
         LojaAberta::TearDown();
     }
 
-    // 3 × 2.35 of Caneta azul and 1 × 12.37 of Caderno (19.42), by default 20.00 cash with 0.58 change,
-    // through the store server; its UID.
-    QString vende(std::int32_t cliente = 0, const char *pago = "20.00", const char *troco = "0.58",
-                  const char *debito = nullptr) {
-        TqzMovEst me;
+    // A new counter sale by admin with the two items (3 × 2.35 of Caneta azul, 1 × 12.37 of Caderno).
+    void novaVenda(TqzMovEst &me, std::int32_t cliente) {
         me.SetOperacao(opTranNova);
         me.SetTipo(4);
         me.SetFunc(QStringLiteral("admin"));
@@ -145,6 +177,14 @@ protected:
             im.imItem = std::uint16_t(me.Itens().Count());
             im._Operacao = opItemNovo;
         }
+    }
+
+    // 3 × 2.35 of Caneta azul and 1 × 12.37 of Caderno (19.42), by default 20.00 cash with 0.58 change,
+    // through the store server; its UID.
+    QString vende(std::int32_t cliente = 0, const char *pago = "20.00", const char *troco = "0.58",
+                  const char *debito = nullptr) {
+        TqzMovEst me;
+        novaVenda(me, cliente);
         TqzPagEspecie &pe = *me.PagEsp().NewItem();
         pe.peEspecie = 1;
         pe.peTipo = 0;
@@ -155,6 +195,28 @@ protected:
         me.SetPago(cents(pago));
         dados->CM().SalvaMovEst(me);
         return me.UID();
+    }
+
+    // A debt payment through the store server of the customer's debts (stock row, amount), 10.00 in cash;
+    // its UID.
+    QString pagaDebito(std::int32_t cliente, const std::vector<std::pair<std::int64_t, Currency>> &debitos) {
+        TqzDebito d;
+        for (const auto &[m, v] : debitos) {
+            if (v == Currency()) continue;
+            TqzItemDebito &l = *d.Itens().NewItem();
+            l.idTipoItem = 1;
+            l.idItemID = std::uint32_t(m);
+            l.idTotal = v;
+        }
+        d.Cliente = cliente;
+        d.Pago = cents("10.00");
+        d.Total = cents("10.00");
+        d.CreateGuid();
+        TqzPagEspecie &pe = *d.PagEsp().NewItem();
+        pe.peEspecie = 1;
+        pe.peValor = cents("10.00");
+        dados->CM().SalvaDebito(d);
+        return d.UID();
     }
 
     std::int64_t tranID(const QString &uid) {
@@ -555,25 +617,10 @@ TEST_P(ReciboLoja, DebtPaymentItemsShowWhatWasPaidBeforeAndTheirPurchaseDate) {
     const Currency devCaneta = debitoDe(mCaneta), devCaderno = debitoDe(mCaderno);
     ASSERT_EQ(devCaneta + devCaderno, cents("10.00"));
 
-    TqzDebito d;
-    for (const auto &[m, v] : {std::pair{mCaneta, devCaneta}, std::pair{mCaderno, devCaderno}}) {
-        if (v == Currency()) continue;
-        TqzItemDebito &l = *d.Itens().NewItem();
-        l.idTipoItem = 1;
-        l.idItemID = std::uint32_t(m);
-        l.idTotal = v;
-    }
-    d.Cliente = cliente;
-    d.Pago = cents("10.00");
-    d.Total = cents("10.00");
-    d.CreateGuid();
-    TqzPagEspecie &pe = *d.PagEsp().NewItem();
-    pe.peEspecie = 1;
-    pe.peValor = cents("10.00");
-    dados->CM().SalvaDebito(d);
+    const QString pagamento = pagaDebito(cliente, {{mCaneta, devCaneta}, {mCaderno, devCaderno}});
 
     TdmComp &m = *dmComp();
-    ASSERT_TRUE(m.Localiza(d.UID()));
+    ASSERT_TRUE(m.Localiza(pagamento));
     m.PreparaDados();
     EXPECT_EQ(m.TipoDocTran(), 3);
     const QString data =
@@ -775,6 +822,8 @@ TEST_P(ReciboLoja, PdfTakesItsNameByLanguageTypeAndFiscalDocument) {
     QStringList mostrados;
     auto mostraAntes = TdmComp::MostraArquivo();
     TdmComp::MostraArquivo() = [&](const QString &a) { mostrados << a; };
+    // The user takes the proposed file.
+    const auto dialogoAntes = TSaveDialog::SetExecutor([](TSaveDialog &) { return true; });
     const QString pasta = CaminhoPrograma(QStringLiteral("PDF"));
 
     const QString venda = dmComp()->GeraPDF(uid, 0);
@@ -809,6 +858,198 @@ TEST_P(ReciboLoja, PdfTakesItsNameByLanguageTypeAndFiscalDocument) {
     EXPECT_EQ(fiscais.size(), 1);
     TdmComp::SalvaNF() = salvaAntes;
     TdmComp::MostraArquivo() = mostraAntes;
+    TSaveDialog::SetExecutor(dialogoAntes);
+}
+
+// "Salvar PDF" on a terminal that chose nothing (a new store, print options never set): the delivered A4
+// sale template, a file where the user says (the folder remembered for the next one), the user told where.
+TEST_P(ReciboLoja, PdfOfANewTerminalAsksWhereWithTheDeliveredSheetAndSaysWhereItWent) {
+    const QString uid = vende();
+    const QString id = QString::number(tranID(uid));
+    gRecibo().SetModelo(0, QString());
+    gRecibo().SetImprimir(0, false);
+    auto mostraAntes = TdmComp::MostraArquivo();
+    TdmComp::MostraArquivo() = [](const QString &) {};
+    QTemporaryDir escolhida;
+    QStringList propostos;
+    QString resposta;
+    const auto dialogoAntes = TSaveDialog::SetExecutor([&](TSaveDialog &d) {
+        propostos << d.FileName;
+        if (resposta.isEmpty()) return false;
+        d.FileName = resposta;
+        return true;
+    });
+    const auto volta = qScopeGuard([&] {
+        TSaveDialog::SetExecutor(dialogoAntes);
+        TdmComp::MostraArquivo() = mostraAntes;
+    });
+
+    // Cancelled: nothing written, nothing said.
+    programa.mensagens.clear();
+    EXPECT_TRUE(dmComp()->GeraPDF(uid, 0).isEmpty());
+    ASSERT_EQ(propostos.size(), 1);
+    EXPECT_EQ(propostos[0], QDir(CaminhoPrograma(QStringLiteral("PDF")))
+                                .filePath(QStringLiteral("Venda_") + id + QStringLiteral(".pdf")));
+    EXPECT_FALSE(QFile::exists(propostos[0]));
+    EXPECT_TRUE(programa.mensagens.isEmpty()) << programa.mensagens.join(u'\n').toStdString();
+
+    resposta = escolhida.filePath(QStringLiteral("venda do João"));
+    const QString arquivo = dmComp()->GeraPDF(uid, 0);
+    EXPECT_EQ(arquivo, resposta + QStringLiteral(".pdf"));
+    EXPECT_EQ(programa.mensagens,
+              QStringList{QStringLiteral("PDF salvo em ") + QDir::toNativeSeparators(arquivo)});
+    const QString texto = textoPdf(readFile(arquivo));
+    for (const char *t : {"Venda Nº ", "Descrição", "Unitário", "Caneta azul", "Total a Pagar"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << " in:\n" << texto.toStdString();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {arquivo});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    const QString meta = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(meta.contains(QRegularExpression(QStringLiteral("Title:\\s+Venda ") + id + u'\n')))
+        << meta.toStdString();
+    EXPECT_TRUE(meta.contains(QStringLiteral("(A4)"))) << "an A4 sheet: " << meta.toStdString();
+
+    // The next one opens in the folder the last went to, remembered in the local settings.
+    resposta = escolhida.filePath(QStringLiteral("outra.pdf"));
+    EXPECT_EQ(dmComp()->GeraPDF(uid, 0), resposta);
+    EXPECT_EQ(QFileInfo(propostos.last()).absolutePath(), QFileInfo(escolhida.path()).absoluteFilePath());
+    EXPECT_EQ(IniLocal().value(QStringLiteral("pastapdf")), QFileInfo(escolhida.path()).absoluteFilePath());
+
+    // No template of the type at all: the user is told, nothing is asked.
+    executa(QStringLiteral("delete from Doc where Tipo = 0"));
+    programa.mensagens.clear();
+    const qsizetype perguntas = propostos.size();
+    EXPECT_TRUE(dmComp()->GeraPDF(uid, 0).isEmpty());
+    EXPECT_EQ(propostos.size(), perguntas);
+    ASSERT_EQ(programa.mensagens.size(), 1);
+    EXPECT_TRUE(
+        programa.mensagens[0].startsWith(QStringLiteral("Não há modelo de impressão de \"Recibo de venda\"")))
+        << programa.mensagens[0].toStdString();
+}
+
+// Every field the delivered sale templates show, filled from a sale with a salesperson, a customer, a
+// discount and two payment kinds: the text each prints (its PDF read back) against its golden file in data/.
+// The sale's number and time change from run to run and are compared apart.
+TEST_P(ReciboLoja, EachDeliveredSaleTemplatePrintsTheWholeSale) {
+    {
+        TqzUsuario marcia;
+        marcia.SetUsername(QStringLiteral("marcia"));
+        marcia.SetNome(QStringLiteral("Márcia Lima"));
+        dados->CM().SalvaAlteracoesObj(marcia, true);
+        TqzEspecie cartao;
+        cartao.SetNome(QStringLiteral("Cartão de Débito"));
+        cartao.SetTipo(1);
+        cartao.SetImg(2);
+        dados->CM().SalvaAlteracoesObj(cartao, true);
+    }
+    // This terminal learns of the new user from the server, as another terminal would.
+    ASSERT_TRUE(waitUntil([&] {
+        const TqzUsuario *u = dados->CM().Usuarios().GetUsuarioPorUsername(QStringLiteral("marcia"));
+        return u && u->Nome() == QStringLiteral("Márcia Lima");
+    }));
+    const auto idCartao = std::uint16_t(conta(QStringLiteral("select ID from Especie where Nome = :n"),
+                                              {{"n", Variant(QStringLiteral("Cartão de Débito"))}}));
+    ASSERT_GT(idCartao, 1);
+    executa(QStringLiteral("insert into Cliente (Nome) values ('Ana Souza')"));
+    const auto cliente = std::int32_t(conta(QStringLiteral("select max(ID) from Cliente")));
+    executa(QStringLiteral("update Config set RecRodape = 'Obrigado pela preferência!'"));
+    dados->Tab().tbConfig.refresh();
+
+    // 3 × 2,35 + 1 × 12,37 = 19,42 less 1,42 = 18,00: 10,00 in cash and 8,00 by card.
+    TqzMovEst me;
+    novaVenda(me, cliente);
+    me.SetVendedor(QStringLiteral("marcia"));
+    for (const auto &[especie, tipo, valor] : {std::tuple(std::uint16_t(1), std::uint8_t(0), "10.00"),
+                                               std::tuple(idCartao, std::uint8_t(1), "8.00")}) {
+        TqzPagEspecie &pe = *me.PagEsp().NewItem();
+        pe.peEspecie = especie;
+        pe.peTipo = tipo;
+        pe.peValor = cents(valor);
+    }
+    me.SetTotalBruto(cents("19.42"));
+    me.SetDescRat(cents("1.42"));
+    me.SetPago(cents("18.00"));
+    dados->CM().SalvaMovEst(me);
+    const QString uid = me.UID();
+    const QString id = QString::number(tranID(uid));
+    ASSERT_EQ(moeda(QStringLiteral("select Desconto from Tran where UID = :u"), {{"u", Variant(uid)}}),
+              cents("1.42"));
+    const DateTime quando =
+        valor(QStringLiteral("select DataHora from Tran where UID = :u"), {{"u", Variant(uid)}}).toDateTime();
+
+    QTemporaryDir saida;
+    const auto dialogoAntes = TSaveDialog::SetExecutor([&](TSaveDialog &d) {
+        d.FileName = QDir(saida.path()).filePath(QFileInfo(d.FileName).fileName());
+        return true;
+    });
+    auto mostraAntes = TdmComp::MostraArquivo();
+    TdmComp::MostraArquivo() = [](const QString &) {};
+    const auto volta = qScopeGuard([&] {
+        TSaveDialog::SetExecutor(dialogoAntes);
+        TdmComp::MostraArquivo() = mostraAntes;
+    });
+    const std::pair<const char *, const char *> modelos[] = {
+        {"{5D0C3A41-7E2B-4C19-9A63-2F1B8E0C4A01}", "venda-bobina"},
+        {"{5D0C3A41-7E2B-4C19-9A63-2F1B8E0C4A02}", "venda-texto"},
+        {"{5D0C3A41-7E2B-4C19-9A63-2F1B8E0C4A07}", "venda-folha"}};
+    for (const auto &[modelo, ouro] : modelos) {
+        SCOPED_TRACE(ouro);
+        gRecibo().SetModelo(0, QString::fromLatin1(modelo));
+        const QString arquivo = dmComp()->GeraPDF(uid, 0);
+        ASSERT_FALSE(arquivo.isEmpty()) << programa.mensagens.join(u'\n').toStdString();
+        confereOuro(linhasImpressas(arquivo, quando, id), ouro);
+    }
+}
+
+// The delivered debt-payment templates on a payment of a sale's debt: each paid item with its purchase date,
+// value, what was paid and what is left, then the totals, against their golden files.
+TEST_P(ReciboLoja, EachDeliveredDebtTemplatePrintsThePayment) {
+    executa(QStringLiteral("insert into Cliente (Nome, LimiteDebito) values ('Ana Souza', :l)"),
+            {{"l", Variant(cents("500"))}});
+    const auto cliente = std::int32_t(conta(QStringLiteral("select max(ID) from Cliente")));
+    const std::int64_t venda = tranID(vende(cliente, "9.42", "0", "10.00"));
+    std::vector<std::pair<std::int64_t, Currency>> debitos;
+    for (std::int64_t prod : {caneta, caderno}) {
+        const std::int64_t m = conta(QStringLiteral("select ID from MovEst where Tran = :t and Produto = :p"),
+                                     {{"t", Variant(venda)}, {"p", Variant(prod)}});
+        debitos.emplace_back(m, moeda(QStringLiteral("select Valor from Debito where Tipo = 1 and ID = :id"),
+                                      {{"id", Variant(m)}}));
+    }
+    const QString pagamento = pagaDebito(cliente, debitos);
+    const QString id = QString::number(tranID(pagamento));
+    const DateTime quando =
+        valor(QStringLiteral("select DataHora from Tran where UID = :u"), {{"u", Variant(pagamento)}})
+            .toDateTime();
+    // The purchase date shows on the items: the golden files name it too.
+    const QString compra =
+        valor(QStringLiteral("select DataHora from Tran where ID = :t"), {{"t", Variant(venda)}})
+            .toDateTime()
+            .format(QStringLiteral("dd/mm/yyyy"));
+
+    QTemporaryDir pasta;
+    const std::pair<const char *, const char *> modelos[] = {
+        {"{5D0C3A41-7E2B-4C19-9A63-2F1B8E0C4A05}", "debito-bobina"},
+        {"{5D0C3A41-7E2B-4C19-9A63-2F1B8E0C4A0A}", "debito-texto"},
+        {"{5D0C3A41-7E2B-4C19-9A63-2F1B8E0C4A09}", "debito-folha"}};
+    for (const auto &[modelo, ouro] : modelos) {
+        SCOPED_TRACE(ouro);
+        const QString arq = pasta.filePath(QString::fromLatin1(ouro) + QStringLiteral(".xml"));
+        {
+            QFile f(arq);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(consulta(*db, QStringLiteral("select Doc from Doc where UID = :u"),
+                             {{"u", Variant(QString::fromLatin1(modelo))}})
+                        .field(0)
+                        .asBytes());
+        }
+        ASSERT_TRUE(dmComp()->Localiza(pagamento));
+        const std::unique_ptr<report::Report> rep = dmComp()->CreateReport(arq, 3);
+        const QString pdf = pasta.filePath(QString::fromLatin1(ouro) + QStringLiteral(".pdf"));
+        report::PdfExport::write(rep->prepared(), pdf);
+        QString texto = linhasImpressas(pdf, quando, id);
+        texto.replace(compra, QStringLiteral("<compra>"));
+        confereOuro(texto, ouro);
+    }
 }
 
 TEST_P(ReciboLoja, SaleMailGoesWithItsFieldsInOrderAndLeavesNoAttachment) {

@@ -287,7 +287,7 @@ TEST_P(DocMgr, WizardSavesTheParametersPreviewsTheTemplateAndGivesThePickerItsCh
         f.btnAvancar->click();
         ASSERT_EQ(f.Paginas->currentIndex(), 2);
         EXPECT_EQ(valor(QStringLiteral("select RecNomeLoja from Config")).toString(), "Empório São José");
-        EXPECT_EQ(f.lbPasso3->text(), "3. Preview de Recibo 80mm");
+        EXPECT_EQ(f.lbPasso3->text(), "3. Visualizar Recibo 80mm");
         EXPECT_EQ(f.btnAvancar->text(), "Concluir!");
         ASSERT_NE(f.Preview(), nullptr) << f.lbAvisoPreview->text().toStdString();
         EXPECT_GE(f.Preview()->pageCount(), 1);
@@ -325,7 +325,7 @@ TEST_P(DocMgr, WithoutParametersThePreviewComesSecondAndSaysWhatItCannotShow) {
     auto r = roda(false, 1, QString(), [&](TFrmDocMgr &f) {
         f.btnAvancar->click();
         ASSERT_EQ(f.Paginas->currentIndex(), 2);
-        EXPECT_EQ(f.lbPasso3->text(), "2. Preview de Orçamento A4");
+        EXPECT_EQ(f.lbPasso3->text(), "2. Visualizar Orçamento A4");
         EXPECT_EQ(f.Preview(), nullptr);
         EXPECT_TRUE(f.lbAvisoPreview->isVisible());
         EXPECT_EQ(
@@ -346,7 +346,7 @@ TEST_P(DocMgr, WithoutParametersThePreviewComesSecondAndSaysWhatItCannotShow) {
         f.lvDocs->setCurrentRow(1);
         f.btnAvancar->click();
         ASSERT_EQ(f.Paginas->currentIndex(), 2);
-        EXPECT_EQ(f.lbPasso3->text(), "2. Preview de Sem texto");
+        EXPECT_EQ(f.lbPasso3->text(), "2. Visualizar Sem texto");
         EXPECT_TRUE(f.lbAvisoPreview->isVisible());
         f.btnVoltar->click();
         f.lvDocs->setCurrentRow(0);
@@ -354,7 +354,7 @@ TEST_P(DocMgr, WithoutParametersThePreviewComesSecondAndSaysWhatItCannotShow) {
         ASSERT_EQ(f.Paginas->currentIndex(), 1) << "the item-notes option is a parameter of every receipt";
         f.btnAvancar->click();
         ASSERT_EQ(f.Paginas->currentIndex(), 2);
-        EXPECT_EQ(f.lbPasso3->text(), "3. Preview de Quebrado");
+        EXPECT_EQ(f.lbPasso3->text(), "3. Visualizar Quebrado");
         EXPECT_EQ(f.Preview(), nullptr);
         // Named as the list names it, and not to be chosen.
         EXPECT_TRUE(f.lbAvisoPreview->text().startsWith(QStringLiteral("Modelo \"Quebrado\"")))
@@ -454,6 +454,27 @@ TEST_P(DocMgr, PickModeStartsAnUnforcedSyncAndShowsWhatItReceived) {
         f.btnBaixar->click();
         EXPECT_EQ(forcado, true);
     });
+}
+
+// Nothing chosen yet (a new terminal): the picker opens on the paper that has the type's templates, not on an
+// empty sheet; a chosen template opens on its own paper.
+TEST_P(DocMgr, WithNothingChosenThePickerOpensOnThePaperThatHasTemplates) {
+    const QString bobina = doc({"Recibo 80mm", 0, true});
+    doc({"Orçamento A4", 1});
+    const auto abre = [&](int tipo, const QString &uid) {
+        int papel = -1;
+        QStringList lista;
+        roda(false, tipo, uid, [&](TFrmDocMgr &f) {
+            papel = f.tabPapel->currentIndex();
+            lista = nomes(f);
+            f.reject();
+        });
+        return std::pair(papel, lista);
+    };
+    EXPECT_EQ(abre(0, QString()), std::pair(1, QStringList{"Recibo 80mm"})) << "Bobina";
+    EXPECT_EQ(abre(0, bobina), std::pair(1, QStringList{"Recibo 80mm"}));
+    EXPECT_EQ(abre(1, QString()), std::pair(0, QStringList{"Orçamento A4"})) << "Folha";
+    EXPECT_EQ(abre(3, QString()), std::pair(0, QStringList())) << "none at all: the sheet asked for";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DocMgr, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);

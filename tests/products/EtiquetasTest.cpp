@@ -8,10 +8,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -37,6 +39,7 @@
 #include "products/qzaFrmImprimeEtq.h"
 #include "products/qzaFrmQuantEtq.h"
 #include "products/qzafbProdutos.h"
+#include "shell/SaveDialog.h"
 #include "shell/qzaDocEdit.h"
 
 namespace qz::test {
@@ -293,6 +296,14 @@ protected:
         report::PdfExport::write(rep.prepare(), pdf);
         return pdf;
     }
+    // The product list shown, in label mode as its button puts it.
+    static TEtiquetas &modoEtiqueta(TfbProdutos &lista) {
+        lista.resize(1200, 700);
+        lista.show();
+        lista.AtualizaDireitos();
+        lista.cmEtiqueta->click();
+        return TEtiquetas::Da(lista);
+    }
     // What each of the first n positions of the sheet shows: its code's symbology and its text.
     void confereFolha(const QString &pdf, const std::vector<int> &produtoPorPosicao) {
         for (size_t pos = 0; pos < produtoPorPosicao.size(); ++pos) {
@@ -420,11 +431,7 @@ TEST_P(EtiquetasLoja, ListInLabelModePrintsItsLinesOnTheTerminalsPrinterFromTheC
     gRecibo().SetModelo(TipoDocRecibo::Etiqueta, kModeloEtq);
 
     TfbProdutos lista;
-    lista.resize(1200, 700);
-    lista.show();
-    lista.AtualizaDireitos();
-    lista.cmEtiqueta->click();
-    TEtiquetas &e = TEtiquetas::Da(lista);
+    TEtiquetas &e = modoEtiqueta(lista);
     ASSERT_TRUE(e.Modo());
     EXPECT_FALSE(e.barEtiqueta->isHidden());
     EXPECT_TRUE(e.panEtiquetas->isHidden()); // no lines yet
@@ -496,6 +503,50 @@ TEST_P(EtiquetasLoja, ListInLabelModePrintsItsLinesOnTheTerminalsPrinterFromTheC
                                .toString();
     EXPECT_TRUE(opcoes.contains(fila.nome())) << opcoes.toStdString();
     EXPECT_TRUE(opcoes.contains(kModeloEtq)) << opcoes.toStdString();
+}
+
+// "Salvar PDF" in the print dialog: no printer needed, the file goes where the user chose, the user is told
+// where, and the sheet is the one a printer would get.
+TEST_P(EtiquetasLoja, LabelsGoToAPdfTheUserChoosesWithoutAPrinter) {
+    gRecibo().SetImpressora(TipoDocRecibo::Etiqueta, QString());
+    gRecibo().SetModelo(TipoDocRecibo::Etiqueta, kModeloEtq);
+    TfbProdutos lista;
+    TEtiquetas &e = modoEtiqueta(lista);
+    lista.edBusca->setText(QString::fromUtf8(kProdutos[0].codigo));
+    lista.Busca();
+    widgets::BaseDialog::setDriver([](widgets::BaseDialog &d) {
+        auto *q = qobject_cast<TFrmQuantEtq *>(&d);
+        ASSERT_NE(q, nullptr);
+        q->edQuant->setValue(2);
+        q->btnOk->click();
+    });
+    e.cmGerarEtq->click();
+    ASSERT_EQ(e.TotalEtiquetas(), 2);
+
+    const QString escolhido = pasta.filePath(QStringLiteral("etiquetas da semana"));
+    QString proposto;
+    const auto antes = TSaveDialog::SetExecutor([&](TSaveDialog &d) {
+        proposto = d.FileName;
+        d.FileName = escolhido;
+        return true;
+    });
+    const auto volta = qScopeGuard([&] { TSaveDialog::SetExecutor(antes); });
+    bool pdfVisivel = false;
+    widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
+        auto *f = qobject_cast<TFrmImprimeEtq *>(&d);
+        ASSERT_NE(f, nullptr);
+        pdfVisivel = f->btnPDF->isVisibleTo(f);
+        f->btnPDF->click();
+    });
+    e.cmImprimirAgora->click();
+    EXPECT_TRUE(pdfVisivel);
+    EXPECT_EQ(QFileInfo(proposto).fileName(), QStringLiteral("Etiquetas.pdf"));
+    const QString pdf = escolhido + QStringLiteral(".pdf");
+    ASSERT_TRUE(QFile::exists(pdf)) << mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(mensagens.contains(QStringLiteral("PDF salvo em ") + QDir::toNativeSeparators(pdf)))
+        << mensagens.join(u'\n').toStdString();
+    confereFolha(pdf, {0, 0});
+    EXPECT_TRUE(e.mtEtq.isEmpty());
 }
 
 // The product list in label mode and a printed sheet, as docs/ shows them (written when QZ_TELAS names a

@@ -35,6 +35,7 @@
 #include "platform/ui/MessageTarget.h"
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "printing/PerfilImpressora.h"
 #include "printing/qzaConfigRecibo.h"
 #include "printing/qzaDMComp.h"
 #include "sales/GravaOrcamento.h"
@@ -68,7 +69,7 @@ QString textoDoPdf(const QString &arquivo) {
 const QByteArray ModeloTextoOrc =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?><Report Name=\"repOrcTxt\"><Page Kind=\"TfrxDMPPage\" "
     "PaperWidth=\"102\" PaperHeight=\"0\"><Band Kind=\"Title\" Name=\"T\" Height=\"4.2333\"><DotMatrixMemo "
-    "Name=\"N\" Left=\"0\" Top=\"0\" Width=\"101.6\" Height=\"4.2333\" Text=\"ORCAMENTO "
+    "Name=\"N\" Left=\"0\" Top=\"0\" Width=\"101.6\" Height=\"4.2333\" Text=\"ORÇAMENTO "
     "[dbOrc.&#34;Numero&#34;]\"/>"
     "</Band><Band Kind=\"MasterData\" Name=\"I\" DataSet=\"dbItens\" Height=\"4.2333\"><DotMatrixMemo "
     "Name=\"D\" "
@@ -356,12 +357,24 @@ TEST_P(DocsOrcamento, ThePrintDialogStoresItsChoicesAndPrintsOnTheTerminalsQueue
     ASSERT_TRUE(dm.Localiza(uid));
     EXPECT_TRUE(TFrmImprimeOrcamento::MostrarOpcoes(dm));
     EXPECT_FALSE(fila.esperaTrabalhos(2, 1500)) << "options only print nothing";
+    // The text goes in the queue's printer profile, as a receipt does: an ESC/POS printer at its factory
+    // settings gets initialise, the Windows-1252 table, the text, the skipped lines and the cut.
+    TPerfilImpressora::GravaPerfil(fila.nome(), TipoPerfil::EscPos);
+    gRecibo().SetCortarPapel(true);
+    gRecibo().SetSaltoFimRecibo(2);
     dm.Imprime(uid);
     ASSERT_TRUE(fila.esperaTrabalhos(2));
     const QByteArray raw = fila.trabalhos().at(1);
-    EXPECT_TRUE(raw.contains("ORCAMENTO 1")) << raw.toStdString();
-    EXPECT_TRUE(raw.contains("Leite integral"));
+    const QByteArray inicio("\x1b\x40\x1b\x74\x10"); // ESC @, ESC t 16 (WPC1252)
+    const QByteArray fim("\r\n\r\n\x1d\x56\x01");    // two empty lines, GS V 1 (partial cut)
+    EXPECT_TRUE(raw.startsWith(inicio)) << raw.toHex(' ').toStdString();
+    EXPECT_TRUE(raw.endsWith(fim)) << raw.toHex(' ').toStdString();
+    EXPECT_TRUE(raw.contains("OR\xc7"
+                             "AMENTO 1\r\n"))
+        << raw.toHex(' ').toStdString(); // Ç in page 16
+    EXPECT_TRUE(raw.contains("Leite integral\r\n"));
     EXPECT_FALSE(raw.contains("Cesta"));
+    EXPECT_EQ(raw.count("\x1b"), 2) << "no other command: " << raw.toHex(' ').toStdString();
     EXPECT_TRUE(QFile::exists(CaminhoPrograma(QStringLiteral("orcamento.txt"))));
 
     // A printer that is not installed is an error, not a print elsewhere.

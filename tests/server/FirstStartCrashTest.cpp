@@ -69,7 +69,7 @@ TEST(FirstStartCrash, AStartKilledAtAnyPointHealsAtTheNextStart) {
         EXPECT_EQ(primeirapartida::um(*db, "SELECT Username FROM Usuario"), "admin");
         EXPECT_EQ(primeirapartida::um(*db, "SELECT Nome FROM Especie WHERE ID = 1 AND Tipo = 0"), "Dinheiro");
         EXPECT_EQ(primeirapartida::um(*db, "SELECT COUNT(*) FROM Config"), "1");
-        EXPECT_EQ(primeirapartida::um(*db, "SELECT COUNT(*) FROM Doc"), "6") << "the delivered templates";
+        EXPECT_EQ(primeirapartida::um(*db, "SELECT COUNT(*) FROM Doc"), "10") << "the delivered templates";
         EXPECT_EQ(primeirapartida::um(*db, "SELECT COUNT(*) FROM TefCredenciadora"), "44");
         EXPECT_EQ(primeirapartida::um(*db, "SELECT COUNT(DISTINCT Nome) FROM TefCredenciadora"), "44");
         for (const server::MaintenanceStep &s : server::maintenanceSteps()) {

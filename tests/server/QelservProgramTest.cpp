@@ -48,12 +48,16 @@ QStringList modelosEntregues(db::Database &db) {
     return out;
 }
 
-const QStringList Entregues = {QStringLiteral("0 Recibo de venda - bobina 0 1 repWinB"),
-                               QStringLiteral("0 Recibo de venda - texto 0 1 repSerial"),
-                               QStringLiteral("6 Pedido - bobina 0 1 repWinB"),
-                               QStringLiteral("6 Pedido - texto 0 1 repSerial"),
-                               QStringLiteral("3 Pagamento de débito - bobina 0 1 repDebWinB"),
-                               QStringLiteral("2 Etiquetas - folha A4 0 1 etiqueta")};
+const QStringList Entregues = {QStringLiteral("0 Recibo de venda - bobina 0 2 repWinB"),
+                               QStringLiteral("0 Recibo de venda - texto 0 2 repSerial"),
+                               QStringLiteral("6 Pedido - bobina 0 2 repWinB"),
+                               QStringLiteral("6 Pedido - texto 0 2 repSerial"),
+                               QStringLiteral("3 Pagamento de débito - bobina 0 2 repDebWinB"),
+                               QStringLiteral("2 Etiquetas - folha A4 0 2 etiqueta"),
+                               QStringLiteral("0 Recibo de venda - folha A4 0 1 repWin"),
+                               QStringLiteral("6 Pedido - folha A4 0 1 repWin"),
+                               QStringLiteral("3 Pagamento de débito - folha A4 0 1 repDebWin"),
+                               QStringLiteral("3 Pagamento de débito - texto 0 1 repDebSerial")};
 
 } // namespace
 

@@ -137,3 +137,58 @@ TEST(StoreSeed, ANewStoreGetsItsSeedRowsOnceAndTheyAreNotWrittenAgain) {
     EXPECT_EQ(nova2.tipo4, "Venda");
     EXPECT_EQ(nova2.tipos, nova.tipos) << "types 40 to 255 are not the release's";
 }
+
+TEST(StoreSeed, AStoreOfTheFirstTemplateDeliveryGetsTheNewOnesAndKeepsWhatTheShopChangedOrRemoved) {
+    test::QelservProcess p;
+    ASSERT_TRUE(p.start()) << p.output().toStdString();
+    para(p);
+    const auto doc = [&](const char *sql) {
+        auto db = db::Database::open("sqlite:" + p.home() + "/data/qel.db");
+        db::Query q(*db, QString::fromLatin1(sql));
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next())
+            out << q.field(0).asString();
+        return out;
+    };
+    ASSERT_EQ(doc("SELECT COUNT(*) FROM Doc WHERE Obs IS NULL OR Obs = ''"), QStringList({"0"}))
+        << "every delivered template has its description";
+    EXPECT_EQ(doc("SELECT Nome FROM Doc WHERE Img IS NULL ORDER BY ID"),
+              QStringList({"Etiquetas - folha A4"}))
+        << "the receipts have their example pictures";
+    for (const QString &img : doc("SELECT hex(substr(Img, 1, 4)) FROM Doc WHERE Img IS NOT NULL"))
+        EXPECT_EQ(img, QStringLiteral("89504E47")) << "a PNG picture";
+    {
+        // The store as the first delivery left it: six templates of version 1 without descriptions; then
+        // the shop changed the text receipt and removed the order on a roll.
+        auto db = db::Database::open("sqlite:" + p.home() + "/data/qel.db");
+        db->execute("DELETE FROM Doc WHERE UID > '{5D0C3A41-7E2B-4C19-9A63-2F1B8E0C4A06}'");
+        db->execute("UPDATE Doc SET SRECVER = 1, Obs = NULL");
+        db->execute("UPDATE Doc SET Custom = 1, Nome = 'Nosso recibo', Doc = 'da loja' "
+                    "WHERE UID = '{5D0C3A41-7E2B-4C19-9A63-2F1B8E0C4A02}'");
+        db->execute("DELETE FROM Doc WHERE UID = '{5D0C3A41-7E2B-4C19-9A63-2F1B8E0C4A03}'");
+        db->execute("UPDATE syslog SET Info = 'semente modelos' WHERE Info = 'semente modelos 2'");
+    }
+    ASSERT_TRUE(p.start()) << p.output().toStdString();
+    para(p);
+    EXPECT_EQ(doc("SELECT Nome || ' ' || SRECVER || ' ' || CASE WHEN Obs > '' THEN 'com' ELSE 'sem' END "
+                  "FROM Doc ORDER BY UID"),
+              QStringList({"Recibo de venda - bobina 2 com", "Nosso recibo 1 sem", "Pedido - texto 2 com",
+                           "Pagamento de débito - bobina 2 com", "Etiquetas - folha A4 2 com",
+                           "Recibo de venda - folha A4 1 com", "Pedido - folha A4 1 com",
+                           "Pagamento de débito - folha A4 1 com", "Pagamento de débito - texto 1 com"}));
+    EXPECT_EQ(doc("SELECT CAST(Doc AS TEXT) FROM Doc WHERE Nome = 'Nosso recibo'"), QStringList({"da loja"}));
+    EXPECT_TRUE(doc("SELECT CAST(Doc AS TEXT) FROM Doc WHERE Nome = 'Recibo de venda - bobina'")
+                    .value(0)
+                    .contains("moneyTotalItem"))
+        << "the unchanged template takes the new version";
+
+    // A later start delivers nothing again.
+    {
+        auto db = db::Database::open("sqlite:" + p.home() + "/data/qel.db");
+        db->execute("DELETE FROM Doc WHERE Nome = 'Pedido - folha A4'");
+    }
+    ASSERT_TRUE(p.start()) << p.output().toStdString();
+    para(p);
+    EXPECT_EQ(doc("SELECT COUNT(*) FROM Doc"), QStringList({"8"}));
+}

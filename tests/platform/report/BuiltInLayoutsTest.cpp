@@ -48,15 +48,20 @@ TEST(BuiltInLayouts, EachPrintsTheSaleOnItsPaper) {
          {"Mercadinho São João", "Venda Nº 57", "Arroz agulhinha tipo 1 pacote 5kg", "2 X 24,90 49,80",
           "Dinheiro 100,00", "Troco 22,68"}},
         {"repSerial", 102, true, {"Mercadinho São João", "Venda N. 57", "2 X 24,90 49,80", "Troco 22,68"}},
-        {"repDebWin", 210, false, {"Venda Nº 57 05/03/2024 14:07", "Venda 41 10/02/2024 120,40 50,40 70,00"}},
+        {"repDebWin",
+         210,
+         false,
+         {"Venda Nº 57 05/03/2024 14:07", "Arroz agulhinha tipo 1 pacote 5kg 10/02/2024 120,40 50,40 70,00"}},
         {"repDebWinB",
          74,
          false,
-         {"Venda 41", "Compra: 10/02/2024 Valor: 120,40", "Pago: 50,40 Resta: 70,00"}},
+         {"Arroz agulhinha tipo 1 pacote 5kg", "Compra: 10/02/2024 Valor: 120,40",
+          "Pago: 50,40 Resta: 70,00"}},
         {"repDebSerial",
          102,
          true,
-         {"Venda 41", "Compra: 10/02/2024 Valor: 120,40", "Pago: 50,40 Resta: 70,00"}},
+         {"Arroz agulhinha tipo 1 pacote 5kg", "Compra: 10/02/2024 Valor: 120,40",
+          "Pago: 50,40 Resta: 70,00"}},
         // pdftotext reads the spaced heading back without its blanks.
         {"recibo",
          58,
@@ -78,13 +83,18 @@ TEST(BuiltInLayouts, EachPrintsTheSaleOnItsPaper) {
         r.setBeforePrint(MoneyFormatRule::hook(2, u','));
         r.prepare();
         QString saida;
+        const QString pdf = fx.pasta.filePath(QStringLiteral("l.pdf"));
+        PdfExport::write(r.prepared(), pdf);
         if (c.texto) {
             saida = TextExport::text(r.prepared());
         } else {
-            const QString pdf = fx.pasta.filePath(QStringLiteral("l.pdf"));
-            PdfExport::write(r.prepared(), pdf);
             saida = ReportFixture::pdfTexto(pdf);
         }
+        // The template manager's example pictures of the delivered layouts are this sale, page one.
+        if (qEnvironmentVariableIsSet("QZ_GRAVA_EXEMPLOS") && !c.linhas.isEmpty() &&
+            QByteArray(c.nome) != "recibo")
+            ReportFixture::pdfImagem(pdf, 90).save(QStringLiteral(QZ_SOURCE_DIR "/data/templates/exemplos/") +
+                                                   QString::fromLatin1(c.nome) + QStringLiteral(".png"));
         const QStringList linhas = impresso(saida);
         qsizetype de = 0;
         for (const QString &l : c.linhas) {

@@ -197,3 +197,42 @@ TEST(ReportPdf, FieldBindingsColourAndBoldEachRow) {
     EXPECT_EQ(it[2].color, QColor(255, 0, 0));
     EXPECT_TRUE(it[2].bold);
 }
+
+// A text page as a user sees it in the PDF: each line's descenders whole below its baseline, on the last line
+// too, and nothing of a line in the next one.
+TEST(ReportPdf, TextLinesKeepTheirDescendersInsideTheirLineUpToTheLastOne) {
+    ReportFixture fx;
+    Report r;
+    r.load(
+        R"(<Report Name="texto"><Page Kind="TfrxDMPPage" PaperWidth="102" PaperHeight="0" CharWidth="2.54" LineHeight="4.2333">
+        <Band Kind="Title" Name="T" Height="12.7">
+          <DotMatrixMemo Name="L1" Left="0" Top="0" Width="101.6" Height="4.2333" Text="xgçpqy Ação"/>
+          <DotMatrixMemo Name="L3" Left="0" Top="8.4666" Width="101.6" Height="4.2333" Text="xgçpqy Ação"/>
+        </Band></Page></Report>)");
+    r.prepare();
+    const QString pdf = fx.pasta.filePath(QStringLiteral("texto.pdf"));
+    PdfExport::write(r.prepared(), pdf);
+    // 300 dpi: a column is 30 pixels wide, a line 50 high.
+    const QImage img = ReportFixture::pdfImagem(pdf, 300).convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_GE(img.height(), 149);
+    const auto tinta = [&](int coluna, int de, int ate, bool ultima) {
+        for (int i = 0; i < ate - de; ++i) {
+            const int y = ultima ? ate - 1 - i : de + i;
+            for (int x = coluna * 30; x < coluna * 30 + 30; ++x)
+                if (y < img.height() && qGray(img.pixel(x, y)) < 128) return y;
+        }
+        return -1;
+    };
+    for (int linha : {0, 2}) {
+        SCOPED_TRACE(linha);
+        const int de = linha * 50, ate = std::min(de + 50, img.height());
+        const int topoX = tinta(0, de, ate, false), baseX = tinta(0, de, ate, true);
+        const int fimG = tinta(1, de, ate, true);
+        ASSERT_GE(topoX, 0);
+        ASSERT_GT(baseX, topoX);
+        // The descender of g reaches about 0.4 x-heights below the baseline in this font.
+        EXPECT_GT(double(fimG - baseX) / (baseX - topoX), 0.3) << "descender cut at the line's edge";
+    }
+    for (int coluna = 0; coluna < 11; ++coluna)
+        EXPECT_EQ(tinta(coluna, 50, 100, false), -1) << "the first line reaches into the second";
+}

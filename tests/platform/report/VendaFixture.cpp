@@ -52,17 +52,20 @@ VendaFixture::VendaFixture() {
                  {"NomeFunc", QStringLiteral("Márcia")}});
     itran.addField(QStringLiteral("DescrItem"), FieldType::WideString, 1000);
     itran.addField(QStringLiteral("Quant"), FieldType::WideString, 50);
+    // The item texts as a PC with pt_BR writes them (with the symbol); a layout shows the money fields.
     itran.addField(QStringLiteral("UnitarioStr"), FieldType::WideString, 30);
     itran.addField(QStringLiteral("TotalStr"), FieldType::WideString, 30);
     itran.addField(QStringLiteral("DescrPg"), FieldType::WideString, 80);
     itran.addField(QStringLiteral("DataOrig"), FieldType::DateTime);
-    for (const char *money : {"ValorOriginal", "Pago", "Desconto", "Debito"})
+    for (const char *money : {"Unitario", "Total", "ValorOriginal", "Pago", "Desconto", "Debito"})
         itran.addField(QString::fromLatin1(money), FieldType::Money);
     itran.open();
     linha(itran, {{"DescrItem", QStringLiteral("Arroz agulhinha tipo 1 pacote 5kg")},
                   {"Quant", QStringLiteral("2")},
-                  {"UnitarioStr", QStringLiteral("24,90")},
-                  {"TotalStr", QStringLiteral("49,80")},
+                  {"UnitarioStr", QStringLiteral("R$ 24,90")},
+                  {"TotalStr", QStringLiteral("R$ 49,80")},
+                  {"Unitario", QStringLiteral("24.90")},
+                  {"Total", QStringLiteral("49.80")},
                   {"DescrPg", QStringLiteral("Venda 41")},
                   {"DataOrig", QStringLiteral("10/02/2024 09:30")},
                   {"ValorOriginal", QStringLiteral("120.40")},
@@ -71,12 +74,16 @@ VendaFixture::VendaFixture() {
                   {"Debito", QStringLiteral("70")}});
     linha(itran, {{"DescrItem", QStringLiteral("Café torrado e moído extraforte embalagem a vácuo 500g")},
                   {"Quant", QStringLiteral("1")},
-                  {"UnitarioStr", QStringLiteral("18,75")},
-                  {"TotalStr", QStringLiteral("18,75")}});
+                  {"UnitarioStr", QStringLiteral("R$ 18,75")},
+                  {"TotalStr", QStringLiteral("R$ 18,75")},
+                  {"Unitario", QStringLiteral("18.75")},
+                  {"Total", QStringLiteral("18.75")}});
     linha(itran, {{"DescrItem", QStringLiteral("Banana prata")},
                   {"Quant", QStringLiteral("1,255")},
-                  {"UnitarioStr", QStringLiteral("6,99")},
-                  {"TotalStr", QStringLiteral("8,77")}});
+                  {"UnitarioStr", QStringLiteral("R$ 6,99")},
+                  {"TotalStr", QStringLiteral("R$ 8,77")},
+                  {"Unitario", QStringLiteral("6.99")},
+                  {"Total", QStringLiteral("8.77")}});
     totpag.addField(QStringLiteral("Descr"), FieldType::WideString, 40);
     totpag.addField(QStringLiteral("Valor"), FieldType::Money);
     totpag.addField(QStringLiteral("DescrCor"), FieldType::Int32);

@@ -4,6 +4,8 @@
 // dialogs, and the after-quote dialog's e-mail with its refusals and its text selection.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -47,6 +49,7 @@
 #include "sales/qzaFrmImprimeOrcamento.h"
 #include "sales/qzafbOrcamento.h"
 #include "shell/Dados.h"
+#include "shell/TabelasDados.h"
 #include "shell/qzaDocEdit.h"
 
 namespace qz::test {

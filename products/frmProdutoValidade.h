@@ -31,10 +31,8 @@ public:
     // Marks the lot written off by the user, now; no stock moves. False when it already was.
     static bool Baixa(qz::db::Database &aDb, std::int64_t aLote, const QString &aUsuario);
 
-    // The lot entry dialog of the product register; empty: "Incluir" says so.
-    static std::function<bool()> &IncluiLote();
-
     void cmBaixarClick();
+    // The lot entry for the focused lot's product; with no lot focused, for the product picked first.
     void cmIncluirClick();
 
     qz::widgets::DataGrid *gridValidade;

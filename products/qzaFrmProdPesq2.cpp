@@ -80,6 +80,11 @@ TFrmProdPesq2::TFrmProdPesq2(QWidget *AOwner) : BaseDialog(AOwner) {
     botoes->addWidget(btnOk);
     layout->addLayout(botoes);
     setConfirmButton(btnOk);
+    // Enter confirms wherever the focus is; no other button takes it.
+    for (QPushButton *b : {btnNovo, btnEditar})
+        b->setAutoDefault(false);
+    btnOk->setAutoDefault(false);
+    btnOk->setDefault(true);
 
     connect(btnOk, &QPushButton::clicked, this, [this] { accept(); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { protegido([this] { cmEditarClick(); }); });

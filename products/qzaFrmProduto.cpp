@@ -26,6 +26,7 @@
 #include "objects/CatalogoDireitos.h"
 #include "objects/TabelasAvisadas.h"
 #include "objects/qzBaseDocumentos.h"
+#include "objects/qzBaseNumeros.h"
 #include "objects/qzBaseTexto.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
@@ -139,6 +140,11 @@ QCheckBox *marca(QWidget *pai, const char *nome, const QString &texto) {
     auto *cb = new QCheckBox(texto, pai);
     cb->setObjectName(QLatin1String(nome));
     return cb;
+}
+
+// A quantity as the store shows quantities: up to four decimals, none when whole ("0.####").
+QString textoQuantidade(double aQuant) {
+    return NumeroAtivo(std::round(aQuant * 10000.0) / 10000.0);
 }
 
 } // namespace
@@ -1150,7 +1156,9 @@ void TFrmProduto::Clona() {
     // The stock figures are the original's: the copy starts with none.
     for (const char *c : {"EstoqueAtual", "EstoquePend", "EstoqueTot", "EstoqueRepor"})
         MT->field(QLatin1String(c)).setDouble(0);
-    for (const char *c : {"AbaixoMin", "AbaixoMinDesde", "Preco_Alt", "Inativo", "CodigoNum", "Codigo2Num"})
+    // A new product has not been changed by anyone yet.
+    for (const char *c : {"AbaixoMin", "AbaixoMinDesde", "Preco_Alt", "Inativo", "CodigoNum", "Codigo2Num",
+                          "AlteradoEm", "AlteradoPor"})
         MT->field(QLatin1String(c)).setNull();
     FEstoqueAnt = 0;
     FCustoAnt = qz::Currency();
@@ -1381,10 +1389,8 @@ bool TFrmProduto::Checa() {
     }
     // 25: a product may have a minimum without a maximum.
     if (maximo > 0 && maximo < minimo)
-        // The limits are quantities in double columns, shown with the money format's decimals.
         throw EVeltrin(QStringLiteral("O estoque mínimo (%1) está maior que o limite máximo (%2)")
-                           .arg(textoMoeda(qz::Currency::fromDouble(minimo)),
-                                textoMoeda(qz::Currency::fromDouble(maximo))));
+                           .arg(textoQuantidade(minimo), textoQuantidade(maximo)));
     (void)cfg;
     return true;
 }

@@ -617,9 +617,10 @@ void TfbProdutos::processKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifier
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (naBusca) {
+            const int passo = Key == Qt::Key_Up ? -1 : 1;
             PeekKey(Key);
             const int n = gridProdutos->model()->snapshot().rowCount();
-            const int r = gridProdutos->currentDataRow() + (Key == Qt::Key_Up ? -1 : 1);
+            const int r = gridProdutos->currentDataRow() + passo;
             if (r >= 0 && r < n) gridProdutos->setCurrentDataRow(r);
             return;
         }

@@ -14,9 +14,11 @@
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
 #include "objects/qzUsuario.h"
+#include "platform/core/DateTime.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/GridModel.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "products/fbMEPend.h"
 #include "products/fbMovEst.h"
@@ -95,8 +97,8 @@ TEST_P(FrmProdutoLoja, EachBadInputStopsTheSaveWithItsMessageAndWritesNothing) {
         const char *mensagem;
     } casos[] = {
         {"minimo sem maximo passa, maximo abaixo do minimo nao",
-         [](TFrmProduto &f) { f.FrmEstoque->InitData(10, 4); },
-         "O estoque mínimo (10,00) está maior que o limite máximo (4,00)"},
+         [](TFrmProduto &f) { f.FrmEstoque->InitData(12.5, 4); },
+         "O estoque mínimo (12,5) está maior que o limite máximo (4)"},
         {"preco de 11 digitos", [](TFrmProduto &f) { f.edPreco->setText(QStringLiteral("100000000,00")); },
          "O preço de venda informado não é válido"},
         {"balanca com 7 digitos",
@@ -245,6 +247,8 @@ TEST_P(FrmProdutoLoja, AProductDeletedMeanwhileWritesNeitherRowNorSuppliers) {
 TEST_P(FrmProdutoLoja, ACloneStartsWithoutStockAndMeetsTheDuplicateCheck) {
     const std::int64_t id = cadastrado(QStringLiteral("600"), QStringLiteral("Vela"));
     ASSERT_TRUE(dados->CorrigeEstoque(std::uint32_t(id), 0, 8));
+    executa(QStringLiteral("update Produto set AlteradoEm = :d, AlteradoPor = 'maria' where ID = :i"),
+            {{"d", Variant(DateTime::now())}, {"i", Variant(id)}});
     QStringList dialogos;
     widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
         dialogos << d.objectName();
@@ -259,9 +263,14 @@ TEST_P(FrmProdutoLoja, ACloneStartsWithoutStockAndMeetsTheDuplicateCheck) {
 
     f.edCodigo->setText(QStringLiteral("601"));
     ASSERT_TRUE(f.Grava()) << programa.mensagens.join(u'\n').toStdString();
-    db::Query q =
-        consulta(*db, QStringLiteral("select EstoqueAtual, Preco, UID from Produto where Codigo = '601'"));
+    db::Query q = consulta(
+        *db,
+        QStringLiteral("select EstoqueAtual, Preco, UID, AlteradoEm, AlteradoPor from Produto where Codigo = "
+                       "'601'"));
     ASSERT_FALSE(q.isEmpty());
+    // Nobody has changed the new product yet.
+    EXPECT_TRUE(q.field(3).isNull());
+    EXPECT_TRUE(q.field(4).isNull() || q.field(4).asString().isEmpty());
     EXPECT_DOUBLE_EQ(q.field(0).asDouble(), 0);
     EXPECT_EQ(q.field(1).asCurrency(), Currency::fromString(QStringLiteral("12.37")));
     EXPECT_NE(
@@ -424,6 +433,13 @@ TEST_P(FrmProdutoLoja, TheHistoryPageShowsEachMovementWithTheStockAfterIt) {
     EXPECT_DOUBLE_EQ(std::get<1>(r[1]), 15);
     EXPECT_DOUBLE_EQ(std::get<1>(r[2]), 10);
     EXPECT_EQ(frame->gridMovEst->model()->rowCount(), 3);
+    // Quantities as the store shows them, no fixed decimals.
+    const auto texto = [&](int linha, const char *campo) {
+        const widgets::GridModel &m = *frame->gridMovEst->model();
+        return m.data(m.index(linha, frame->gridMovEst->columnIndex(QLatin1String(campo)))).toString();
+    };
+    EXPECT_EQ(texto(1, "QuantFator"), QStringLiteral("5"));
+    EXPECT_EQ(texto(1, "EstoquePost"), QStringLiteral("15"));
 
     frame->cmMostrarCancelados->setChecked(true);
     r = linhas();

@@ -1,9 +1,9 @@
 #include "products/WordMatchSource.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Table.h"
 #include "platform/db/WordIndex.h"
-#include "platform/db/DbError.h"
 
 namespace qz::products {
 
@@ -30,7 +30,8 @@ void WordMatchSource::readUpTo(int n) {
     // Short pages, as a walk of the index reads them: PostgreSQL plans a range of bound keys as a few rows.
     constexpr int kPage = 64;
     while (!m_done && (n < 0 || int(m_found.size()) < n)) {
-        std::vector<qz::db::Table::KeyedRow> page = m_cursor->readKeyed(*m_side, m_low, m_high, m_after, kPage);
+        std::vector<qz::db::Table::KeyedRow> page =
+            m_cursor->readKeyed(*m_side, m_low, m_high, m_after, kPage);
         m_done = int(page.size()) < kPage;
         for (qz::db::Table::KeyedRow &k : page) {
             m_after = std::make_pair(k.key, k.keyRow);

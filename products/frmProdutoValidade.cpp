@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "platform/core/DateTime.h"
+#include "platform/core/Guid.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataGrid.h"
@@ -48,15 +49,18 @@ int TfrmProdutoValidade::DiasVct(DateTime aValidade, DateTime aHoje) {
     return int(aHoje.date().daysTo(aValidade.date()));
 }
 
-GridSnapshot TfrmProdutoValidade::Lotes(qz::db::Database &aDb, bool aBaixados, DateTime aHoje) {
+GridSnapshot TfrmProdutoValidade::Lotes(qz::db::Database &aDb, bool aBaixados, DateTime aHoje,
+                                        const QString &aProdUID) {
+    const QString produto = aProdUID.isEmpty() ? QString() : QStringLiteral(" and v.ProdUID = :u");
     qz::db::Query q(
-        aDb,
-        QStringLiteral("select v.ID, p.Codigo, p.Descricao, v.Validade, v.BaixadoPor, v.DtBaixa, "
-                       "c.Nome, v.Baixado, v.ProdUID from ProdutoValidade v left join Produto p on p.UID = "
-                       "v.ProdUID left join Cliente c on c.ID = p.Fornecedor where v.Baixado = :nao "
-                       "or v.Baixado = :b order by p.Descricao, v.Validade"));
+        aDb, QStringLiteral("select v.ID, p.Codigo, p.Descricao, v.Validade, v.BaixadoPor, v.DtBaixa, "
+                            "c.Nome, v.Baixado, v.ProdUID from ProdutoValidade v left join Produto p on "
+                            "p.UID = v.ProdUID left join Cliente c on c.ID = p.Fornecedor where "
+                            "(v.Baixado = :nao or v.Baixado = :b)") +
+                 produto + QStringLiteral(" order by p.Descricao, v.Validade"));
     q.setParam(QStringLiteral("nao"), false);
     q.setParam(QStringLiteral("b"), aBaixados);
+    if (!aProdUID.isEmpty()) q.setParam(QStringLiteral("u"), qz::Guid::parse(aProdUID));
     q.open();
     using qz::db::ColumnDef;
     using qz::db::FieldType;

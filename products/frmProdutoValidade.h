@@ -27,7 +27,9 @@ public:
 
     // Whole days from aHoje to aValidade, negative when it is before.
     static int DiasVct(qz::DateTime aValidade, qz::DateTime aHoje);
-    static qz::widgets::GridSnapshot Lotes(qz::db::Database &aDb, bool aBaixados, qz::DateTime aHoje);
+    // Every product's lots, or one product's (its UID) when given.
+    static qz::widgets::GridSnapshot Lotes(qz::db::Database &aDb, bool aBaixados, qz::DateTime aHoje,
+                                           const QString &aProdUID = {});
     // Marks the lot written off by the user, now; no stock moves. False when it already was.
     static bool Baixa(qz::db::Database &aDb, std::int64_t aLote, const QString &aUsuario);
 

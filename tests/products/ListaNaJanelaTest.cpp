@@ -15,8 +15,8 @@
 
 #include "LojaAberta.h"
 #include "PostingStore.h"
-#include "objects/qzCompCliente.h"
 #include "objects/TipoTran.h"
+#include "objects/qzCompCliente.h"
 #include "objects/qzMovEst.h"
 #include "platform/core/DateTime.h"
 #include "platform/db/Table.h"
@@ -107,8 +107,8 @@ TEST_P(ListaNaJanela, TheListsKeysReachItThroughTheMainWindow) {
     ASSERT_EQ(atual(), cafe);
     QTest::keyClick(busca, Qt::Key_Return);
     QTest::keyClick(busca, Qt::Key_F7);
-    EXPECT_EQ(abertos,
-              (QStringList{QString::fromUtf8("editor CAFÉ TORRADO"), QString::fromUtf8("validade CAFÉ TORRADO")}));
+    EXPECT_EQ(abertos, (QStringList{QString::fromUtf8("editor CAFÉ TORRADO"),
+                                    QString::fromUtf8("validade CAFÉ TORRADO")}));
 
     // Esc in the search box clears it and lists every product again.
     QTest::keyClick(busca, Qt::Key_Escape);
@@ -215,10 +215,11 @@ TEST_P(ListaNaJanela, IncluirAddsALotToTheFocusedLotsProductOrToThePickedOne) {
     f.cmIncluir->click();
     EXPECT_EQ(vistos, (QStringList{QStringLiteral("seletor"), QString::fromUtf8("AÇÚCAR CRISTAL"),
                                    QString::fromUtf8("AÇÚCAR CRISTAL")}));
-    EXPECT_EQ(conta(QStringLiteral("select count(*) from ProdutoValidade v join Produto p on p.UID = v.ProdUID "
-                                   "where p.ID = :p"),
-                    {{"p", Variant(acucar)}}),
-              2);
+    EXPECT_EQ(
+        conta(QStringLiteral("select count(*) from ProdutoValidade v join Produto p on p.UID = v.ProdUID "
+                             "where p.ID = :p"),
+              {{"p", Variant(acucar)}}),
+        2);
     EXPECT_EQ(f.gridValidade->model()->rowCount(), 2);
 }
 
@@ -247,7 +248,8 @@ TEST_P(ListaNaJanela, ThePickersEnterConfirmsTheProductShown) {
 TEST_P(ListaNaJanela, ThePurchaseSuggestionOpensMaximised) {
     bool maximizada = false;
     widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
-        if (dynamic_cast<TfrmSugestaoCompra *>(&d)) maximizada = d.windowState().testFlag(Qt::WindowMaximized);
+        if (dynamic_cast<TfrmSugestaoCompra *>(&d))
+            maximizada = d.windowState().testFlag(Qt::WindowMaximized);
         d.reject();
     });
     lista->cmSugestao->trigger();

@@ -129,17 +129,8 @@ void TfrmProdutoValidade::cmIncluirClick() {
     QString uid = gridValidade->currentValue(QStringLiteral("ProdUID")).toString();
     QString descricao = gridValidade->currentValue(QStringLiteral("Descricao")).toString();
     if (uid.isEmpty()) {
-        TFrmProdPesq2 *p = TFrmProdPesq2List::GetFrm();
         std::uint32_t id = 0;
-        bool ok = false;
-        try {
-            ok = p->Pesquisar(id);
-        } catch (...) {
-            TFrmProdPesq2List::ReleaseFrm(p);
-            throw;
-        }
-        TFrmProdPesq2List::ReleaseFrm(p);
-        if (!ok || id == 0) return;
+        if (!TFrmProdPesq2List::Usa([&id](TFrmProdPesq2 &p) { return p.Pesquisar(id); }) || id == 0) return;
         qz::db::Query q(d->Db(), QStringLiteral("select UID, Descricao from Produto where ID = :id"));
         q.setParam(QStringLiteral("id"), std::int64_t(id));
         q.open();

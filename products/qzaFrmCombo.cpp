@@ -330,17 +330,9 @@ TfrmComboInc::TfrmComboInc(QWidget *AOwner) : BaseDialog(AOwner) {
     connect(btPesquisar, &QPushButton::clicked, this, [this] {
         if (FEditar) return;
         protegido([this] {
-            TFrmProdPesq2 *p = TFrmProdPesq2List::GetFrm();
             std::uint32_t id = FProdID;
-            bool ok = false;
-            try {
-                ok = p->PesquisarSemCombo(id);
-            } catch (...) {
-                TFrmProdPesq2List::ReleaseFrm(p);
-                throw;
-            }
-            TFrmProdPesq2List::ReleaseFrm(p);
-            if (ok) DefineProduto(id);
+            if (TFrmProdPesq2List::Usa([&id](TFrmProdPesq2 &p) { return p.PesquisarSemCombo(id); }))
+                DefineProduto(id);
         });
     });
 }

@@ -335,6 +335,19 @@ void TFrmProdPesq2List::ReleaseFrm(TFrmProdPesq2 *aFrm) {
     pool().emplace_back(aFrm);
 }
 
+bool TFrmProdPesq2List::Usa(const std::function<bool(TFrmProdPesq2 &)> &aUso) {
+    TFrmProdPesq2 *p = GetFrm();
+    bool ok = false;
+    try {
+        ok = aUso(*p);
+    } catch (...) {
+        ReleaseFrm(p);
+        throw;
+    }
+    ReleaseFrm(p);
+    return ok;
+}
+
 void TFrmProdPesq2List::Limpa() {
     pool().clear();
 }

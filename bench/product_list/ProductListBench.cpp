@@ -202,27 +202,20 @@ void comObservacoes(qz::db::Database &db, qz::db::Table &tab, TBuscaProduto &bus
             "bare count and first page %.1f ms, %.1fx)\n",
             passo, o.total, o.maior, base.second, base.first, o.total / base.first);
     };
-    const Ocupacao abrir = ocupa([&] {
-        busca.Todos(tab);
-        grid.setSnapshot(busca.Linhas(tab));
-        grid.setCurrentDataRow(0);
-        grid.repaint();
-    });
+    const auto mostra = [&](const std::function<void()> &procura) {
+        return ocupa([&] {
+            procura();
+            grid.setSnapshot(busca.Linhas(tab));
+            grid.setCurrentDataRow(0);
+            grid.repaint();
+        });
+    };
+    const Ocupacao abrir = mostra([&] { busca.Todos(tab); });
     linha("open", abrir, cru([&] { return paginaCrua(db, QString(), QString()); }));
-    const Ocupacao palavra = ocupa([&] {
-        busca.Descricao(tab, QStringLiteral("caseiro"), z, true);
-        grid.setSnapshot(busca.Linhas(tab));
-        grid.setCurrentDataRow(0);
-        grid.repaint();
-    });
+    const Ocupacao palavra = mostra([&] { busca.Descricao(tab, QStringLiteral("caseiro"), z, true); });
     linha("word \"caseiro\" from the middle", palavra,
           cru([&] { return palavraCrua(db, QStringLiteral("caseiro")); }));
-    const Ocupacao limpa = ocupa([&] {
-        busca.Todos(tab);
-        grid.setSnapshot(busca.Linhas(tab));
-        grid.setCurrentDataRow(0);
-        grid.repaint();
-    });
+    const Ocupacao limpa = mostra([&] { busca.Todos(tab); });
     linha("search cleared", limpa, cru([&] { return paginaCrua(db, QString(), QString()); }));
 }
 

@@ -51,8 +51,8 @@ namespace {
 const QString kForm = QStringLiteral("fbProdutos");
 const QString kCodigos = QStringLiteral("zzzzzzz");
 const QString kDescricoes = QStringLiteral("zzzzzzzzzzzzzzzzzzzzz");
-// Stock as the quantity it is, without fixed decimals.
-const QString kEstoque;
+// Stock as a quantity: up to four decimals, none when whole.
+const QString kEstoque = QStringLiteral("0.####;-0.####");
 const QString kSemInativos = QStringLiteral("(Inativo = False) or (Inativo is Null)");
 const QString kVendidos = QStringLiteral("TaxaRevenda > 0");
 // Lines of a note shown under its product; a longer note ends in "...".

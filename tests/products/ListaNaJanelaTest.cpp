@@ -26,6 +26,7 @@
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/PageControl.h"
 #include "products/RegistraProdutos.h"
+#include "products/fbTranEst.h"
 #include "products/fbTranRej.h"
 #include "products/frmProdutoValidade.h"
 #include "products/frmSugestaoCompra.h"
@@ -186,6 +187,21 @@ TEST_P(ListaNaJanela, TheRejectedTabShowsWhileItListsAndCancelsThroughTheServer)
     EXPECT_EQ(lst->gridTranRej->model()->rowCount(), 0);
     container->Refresh();
     EXPECT_FALSE(container->Paginas->pageVisible(rej->TabSheet()));
+}
+
+// A rights refresh reads nothing for the stock transactions tab while it is hidden; showing it reads them.
+TEST_P(ListaNaJanela, TheHiddenStockTabLoadsWhenItIsShown) {
+    TfbTranEst *tranEst = nullptr;
+    for (int i = 0; i < container->FM->GetCount(); ++i)
+        if (auto *f = qobject_cast<TfbTranEst *>(container->FM->GetForm(i)->fiInstance.data())) tranEst = f;
+    ASSERT_NE(tranEst, nullptr);
+    const std::int64_t sal = produto(QStringLiteral("SAL REFINADO"), false);
+    ASSERT_TRUE(dados->CorrigeEstoque(std::uint32_t(sal), 0, 7));
+    ASSERT_EQ(conta(QStringLiteral("select count(*) from Tran")), 1);
+    container->AtualizaDireitos();
+    EXPECT_EQ(tranEst->gridRes->model()->rowCount(), 0);
+    container->FM->Mostrar(ClasseFrm<TfbTranEst>());
+    EXPECT_GT(tranEst->gridRes->model()->rowCount(), 0);
 }
 
 TEST_P(ListaNaJanela, IncluirAddsALotToTheFocusedLotsProductOrToThePickedOne) {

@@ -59,6 +59,9 @@ protected:
         ConfigGlobal().CodProdutoDuplicados = false;
         form.reset();
         tab.reset();
+        // The pooled pickers go with the store they were opened on, before the application.
+        TFrmProdPesq2List::Limpa();
+        TFrmDepartamentosPesqList::Limpa();
         LojaAberta::TearDown();
     }
     // A product with a code, a price and a cost, stored as the list keeps it; its ID.

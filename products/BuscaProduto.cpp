@@ -4,6 +4,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/WordIndex.h"
 #include "platform/widgets/TableRowSource.h"
+#include "products/WordMatchSource.h"
 
 using qz::Variant;
 using qz::db::Table;
@@ -82,20 +83,10 @@ void TBuscaProduto::Percorre(Table &aTab, const std::function<void()> &aCada) {
 qz::widgets::GridSnapshot
 TBuscaProduto::Linhas(Table &aTab, const std::function<void(qz::widgets::GridSnapshot::Row &)> &aAjusta) {
     using qz::widgets::GridSnapshot;
-    // The table's own view is read a page at a time as the grid shows it; a word search walks the word
-    // index and keeps what it finds.
+    // The table's own view, or the word index's matches in it, read a page at a time as the grid shows
+    // them.
     if (FPalavras.isEmpty()) return qz::widgets::TableRowSource::snapshot(aTab, {{}, aAjusta});
-    std::vector<qz::db::ColumnDef> campos;
-    for (int i = 0; i < aTab.fieldCount(); ++i)
-        campos.push_back(aTab.fieldDef(i));
-    std::vector<GridSnapshot::Row> linhas;
-    Percorre(aTab, [&] {
-        GridSnapshot::Row r;
-        r.reserve(size_t(aTab.fieldCount()));
-        for (int i = 0; i < aTab.fieldCount(); ++i)
-            r.push_back(aTab.value(i));
-        if (aAjusta) aAjusta(r);
-        linhas.push_back(std::move(r));
-    });
-    return GridSnapshot(std::move(campos), std::move(linhas));
+    return GridSnapshot(std::make_shared<qz::products::WordMatchSource>(
+        aTab, QStringLiteral("ISuperBusca"), FPalavras, FPalavras + FFim,
+        qz::widgets::TableRowSource::Shape{{}, aAjusta}));
 }

@@ -37,9 +37,9 @@ public:
     const QString &Palavras() const { return FPalavras; }
     // Puts the table on each product of the result in turn.
     void Percorre(qz::db::Table &aTab, const std::function<void()> &aCada);
-    // The result's rows with every field of the table, each passed to aAjusta before it is shown; the
-    // table's own view windowed (read as the grid shows it, by a cursor of its own: aAjusta is kept and
-    // called then, so it holds what it needs by value).
+    // The result's rows with every field of the table, each passed to aAjusta before it is shown; read as
+    // the grid shows them, by a cursor of their own (aAjusta is kept and called then, so it holds what it
+    // needs by value).
     qz::widgets::GridSnapshot
     Linhas(qz::db::Table &aTab, const std::function<void(qz::widgets::GridSnapshot::Row &)> &aAjusta = {});
 

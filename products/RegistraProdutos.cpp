@@ -60,6 +60,14 @@ void RegistraProdutos() {
         throw EVeltrin(QString::fromUtf8("A lista de produtos não está aberta."));
     };
     g.Rejeitados = [] { return &ClasseFrm<TfbTranRej>(); };
+    g.RejeitadosVazio = [](TFrmBase &aRej) {
+        auto *r = qobject_cast<TfbTranRej *>(&aRej);
+        return r && r->Vazia();
+    };
+    TfbTranRej::CancelaTran() = [](std::int32_t aTran, bool aPergunta) {
+        TDados *d = TDados::Dados();
+        return d && d->CancelaTran(aTran, aPergunta);
+    };
     g.Validades = [] { return &ClasseFrm<TfrmProdutoValidade>(); };
     g.Inventarios = [] { return &ClasseFrm<TfrmInventario>(); };
     RegistraEtiquetas();

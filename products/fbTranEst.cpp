@@ -32,6 +32,7 @@
 #include "shell/CelulasTran.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
+#include "shell/FormManager.h"
 #include "shell/IFrameHost.h"
 #include "shell/ImagensStatusNFE.h"
 #include "shell/PintaCelulasTran.h"
@@ -552,7 +553,10 @@ void TfbTranEst::AtualizaDireitos() {
     const bool fiscal = d && d->DBAberto() && d->NFAtivo();
     gridRes->setColumnVisible(QStringLiteral("StatusNFE"), fiscal);
     gridDet->setColumnVisible(QStringLiteral("StatusNFE"), fiscal && ConfigGlobal().PaisBrasil());
-    FiltraDados();
+    // A rights refresh changes what shows, not the data: a tab not shown reads nothing now, and its form
+    // manager loads it when it is shown.
+    const TFormManager *fm = FormMgr();
+    if (!fm || fm->FormAtivo() == this) FiltraDados();
 }
 
 void TfbTranEst::NovaTransacao(int aTipo) {

@@ -124,6 +124,10 @@ bool TfbTranRej::RefreshLista() {
     return tem;
 }
 
+bool TfbTranRej::Vazia() const {
+    return gridTranRej->model()->rowCount() == 0;
+}
+
 void TfbTranRej::AtualizaDireitos() {
     TFrmBase::AtualizaDireitos();
     TDados *d = TDados::Dados();

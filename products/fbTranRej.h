@@ -24,6 +24,8 @@ public:
     void FiltraDados() override;
     // True when the list has rows.
     bool RefreshLista();
+    // Whether the list, as last read, shows nothing.
+    bool Vazia() const;
     void AtualizaDireitos() override;
 
     // The listed rows, MsgRej from a cursor of the list's own.

@@ -7,21 +7,19 @@
 #include <QToolButton>
 
 #include "platform/core/DateTime.h"
+#include "platform/core/Guid.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "products/qzaFrmProdPesq2.h"
+#include "products/qzaFrmProdutosIncVal.h"
 #include "shell/Dados.h"
 #include "shell/Protegido.h"
 
 using qz::DateTime;
 using qz::widgets::GridColumn;
 using qz::widgets::GridSnapshot;
-
-std::function<bool()> &TfrmProdutoValidade::IncluiLote() {
-    static std::function<bool()> slot;
-    return slot;
-}
 
 TfrmProdutoValidade::TfrmProdutoValidade(QWidget *AOwner) : TFrmBase(AOwner) {
     setObjectName(QStringLiteral("frmProdutoValidade"));
@@ -51,14 +49,18 @@ int TfrmProdutoValidade::DiasVct(DateTime aValidade, DateTime aHoje) {
     return int(aHoje.date().daysTo(aValidade.date()));
 }
 
-GridSnapshot TfrmProdutoValidade::Lotes(qz::db::Database &aDb, bool aBaixados, DateTime aHoje) {
+GridSnapshot TfrmProdutoValidade::Lotes(qz::db::Database &aDb, bool aBaixados, DateTime aHoje,
+                                        const QString &aProdUID) {
+    const QString produto = aProdUID.isEmpty() ? QString() : QStringLiteral(" and v.ProdUID = :u");
     qz::db::Query q(
         aDb, QStringLiteral("select v.ID, p.Codigo, p.Descricao, v.Validade, v.BaixadoPor, v.DtBaixa, "
-                            "c.Nome, v.Baixado from ProdutoValidade v left join Produto p on p.UID = "
-                            "v.ProdUID left join Cliente c on c.ID = p.Fornecedor where v.Baixado = :nao "
-                            "or v.Baixado = :b order by p.Descricao, v.Validade"));
+                            "c.Nome, v.Baixado, v.ProdUID from ProdutoValidade v left join Produto p on "
+                            "p.UID = v.ProdUID left join Cliente c on c.ID = p.Fornecedor where "
+                            "(v.Baixado = :nao or v.Baixado = :b)") +
+                 produto + QStringLiteral(" order by p.Descricao, v.Validade"));
     q.setParam(QStringLiteral("nao"), false);
     q.setParam(QStringLiteral("b"), aBaixados);
+    if (!aProdUID.isEmpty()) q.setParam(QStringLiteral("u"), qz::Guid::parse(aProdUID));
     q.open();
     using qz::db::ColumnDef;
     using qz::db::FieldType;
@@ -70,12 +72,13 @@ GridSnapshot TfrmProdutoValidade::Lotes(qz::db::Database &aDb, bool aBaixados, D
                                   {QStringLiteral("BaixadoPor"), FieldType::WideString, 40},
                                   {QStringLiteral("DtBaixa"), FieldType::DateTime},
                                   {QStringLiteral("Fornecedor"), FieldType::WideString, 50},
-                                  {QStringLiteral("Baixado"), FieldType::Bool}};
+                                  {QStringLiteral("Baixado"), FieldType::Bool},
+                                  {QStringLiteral("ProdUID"), FieldType::Guid}};
     std::vector<GridSnapshot::Row> linhas;
     for (; !q.eof(); q.next())
         linhas.push_back({q.field(0).value(), q.field(1).value(), q.field(2).value(), q.field(3).value(),
                           QVariant(DiasVct(q.field(3).asDateTime(), aHoje)), q.field(4).value(),
-                          q.field(5).value(), q.field(6).value(), q.field(7).value()});
+                          q.field(5).value(), q.field(6).value(), q.field(7).value(), q.field(8).value()});
     return GridSnapshot(std::move(campos), std::move(linhas));
 }
 
@@ -121,9 +124,19 @@ void TfrmProdutoValidade::cmBaixarClick() {
 }
 
 void TfrmProdutoValidade::cmIncluirClick() {
-    if (!IncluiLote()) {
-        MsgInfo(QStringLiteral("A inclusão de lotes com validade ainda não está disponível neste programa."));
-        return;
+    TDados *d = TDados::Dados();
+    if (!d || !d->DBAberto()) return;
+    QString uid = gridValidade->currentValue(QStringLiteral("ProdUID")).toString();
+    QString descricao = gridValidade->currentValue(QStringLiteral("Descricao")).toString();
+    if (uid.isEmpty()) {
+        std::uint32_t id = 0;
+        if (!TFrmProdPesq2List::Usa([&id](TFrmProdPesq2 &p) { return p.Pesquisar(id); }) || id == 0) return;
+        qz::db::Query q(d->Db(), QStringLiteral("select UID, Descricao from Produto where ID = :id"));
+        q.setParam(QStringLiteral("id"), std::int64_t(id));
+        q.open();
+        if (q.eof()) return;
+        uid = q.field(0).asString();
+        descricao = q.field(1).asString();
     }
-    if (IncluiLote()()) FiltraDados();
+    if (TfrmProdutosIncVal::editar(uid, descricao, this)) FiltraDados();
 }

@@ -27,14 +27,14 @@ public:
 
     // Whole days from aHoje to aValidade, negative when it is before.
     static int DiasVct(qz::DateTime aValidade, qz::DateTime aHoje);
-    static qz::widgets::GridSnapshot Lotes(qz::db::Database &aDb, bool aBaixados, qz::DateTime aHoje);
+    // Every product's lots, or one product's (its UID) when given.
+    static qz::widgets::GridSnapshot Lotes(qz::db::Database &aDb, bool aBaixados, qz::DateTime aHoje,
+                                           const QString &aProdUID = {});
     // Marks the lot written off by the user, now; no stock moves. False when it already was.
     static bool Baixa(qz::db::Database &aDb, std::int64_t aLote, const QString &aUsuario);
 
-    // The lot entry dialog of the product register; empty: "Incluir" says so.
-    static std::function<bool()> &IncluiLote();
-
     void cmBaixarClick();
+    // The lot entry for the focused lot's product; with no lot focused, for the product picked first.
     void cmIncluirClick();
 
     qz::widgets::DataGrid *gridValidade;

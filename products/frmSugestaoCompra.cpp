@@ -206,5 +206,6 @@ void TfrmSugestaoCompra::Mostrar(QWidget *parent) {
         MostraExcecao(parent, QStringLiteral("Sugestão de Compra"), e);
         return;
     }
+    f.setWindowState(f.windowState() | Qt::WindowMaximized);
     f.runModal();
 }

@@ -73,10 +73,12 @@ TfrmCombo::TfrmCombo(QWidget *AOwner) : QWidget(AOwner) {
                                         qz::widgets::SummaryKind::Sum);
     grid->setColumns({GridColumn::make(QStringLiteral("Codigo"), QStringLiteral("Código"), 90),
                       GridColumn::make(QStringLiteral("Descricao"), QStringLiteral("Descrição"), 260),
-                      GridColumn::make(QStringLiteral("Qtd"), QStringLiteral("Quantidade"), 90),
+                      GridColumn::make(QStringLiteral("Qtd"), QStringLiteral("Quantidade"), 90,
+                                       QStringLiteral("0.####;-0.####")),
                       GridColumn::make(QStringLiteral("Unitario"), QStringLiteral("Unitário"), 90), total,
                       rateio});
     grid->setGroupBoxVisible(false);
+    grid->setFooterVisible(true);
     const int cTotal = grid->columnIndex(QStringLiteral("Total"));
     grid->setCellHook([cTotal](const qz::widgets::GridModel &, int, int c, qz::widgets::CellStyle &s) {
         if (c == cTotal) s.bold = true;
@@ -328,17 +330,9 @@ TfrmComboInc::TfrmComboInc(QWidget *AOwner) : BaseDialog(AOwner) {
     connect(btPesquisar, &QPushButton::clicked, this, [this] {
         if (FEditar) return;
         protegido([this] {
-            TFrmProdPesq2 *p = TFrmProdPesq2List::GetFrm();
             std::uint32_t id = FProdID;
-            bool ok = false;
-            try {
-                ok = p->PesquisarSemCombo(id);
-            } catch (...) {
-                TFrmProdPesq2List::ReleaseFrm(p);
-                throw;
-            }
-            TFrmProdPesq2List::ReleaseFrm(p);
-            if (ok) DefineProduto(id);
+            if (TFrmProdPesq2List::Usa([&id](TFrmProdPesq2 &p) { return p.PesquisarSemCombo(id); }))
+                DefineProduto(id);
         });
     });
 }
@@ -398,6 +392,10 @@ void TfrmComboInc::Le(TItemCombo &aItem) const {
 
 bool TfrmComboInc::IncluirItem(TItemCombo &aItem, QWidget *AOwner) {
     TfrmComboInc f(AOwner);
+    // A new component starts with choosing its product, over the dialog already shown.
+    f.setWindowModality(Qt::ApplicationModal);
+    f.show();
+    f.btPesquisar->click();
     if (!f.runModal()) return false;
     f.Le(aItem);
     return true;

@@ -80,6 +80,11 @@ TFrmProdPesq2::TFrmProdPesq2(QWidget *AOwner) : BaseDialog(AOwner) {
     botoes->addWidget(btnOk);
     layout->addLayout(botoes);
     setConfirmButton(btnOk);
+    // Enter confirms wherever the focus is; no other button takes it.
+    for (QPushButton *b : {btnNovo, btnEditar})
+        b->setAutoDefault(false);
+    btnOk->setAutoDefault(false);
+    btnOk->setDefault(true);
 
     connect(btnOk, &QPushButton::clicked, this, [this] { accept(); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { protegido([this] { cmEditarClick(); }); });
@@ -328,6 +333,19 @@ void TFrmProdPesq2List::ReleaseFrm(TFrmProdPesq2 *aFrm) {
     // An idle picker holds no cursor: the store may close or change while it waits.
     aFrm->FechaTabelas();
     pool().emplace_back(aFrm);
+}
+
+bool TFrmProdPesq2List::Usa(const std::function<bool(TFrmProdPesq2 &)> &aUso) {
+    TFrmProdPesq2 *p = GetFrm();
+    bool ok = false;
+    try {
+        ok = aUso(*p);
+    } catch (...) {
+        ReleaseFrm(p);
+        throw;
+    }
+    ReleaseFrm(p);
+    return ok;
 }
 
 void TFrmProdPesq2List::Limpa() {

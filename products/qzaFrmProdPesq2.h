@@ -3,6 +3,7 @@
 // description (from its start, or any word with "Busca Avançada"), with variants without kits and for the
 // products that share one code. The pickers are pooled (TFrmProdPesq2List): one is built once and reused.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -85,6 +86,8 @@ public:
     static TFrmProdPesq2 *GetFrm();
     // Back to the end of the pool.
     static void ReleaseFrm(TFrmProdPesq2 *aFrm);
+    // One use of a picker from the pool, given back also when the use throws; the use's answer.
+    static bool Usa(const std::function<bool(TFrmProdPesq2 &)> &aUso);
     // Frees every idle picker (the end of the program, a test's end).
     static void Limpa();
 };

@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,6 +28,7 @@
 #include "objects/CatalogoDireitos.h"
 #include "objects/TabelasAvisadas.h"
 #include "objects/qzBaseDocumentos.h"
+#include "objects/qzBaseNumeros.h"
 #include "objects/qzBaseTexto.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
@@ -40,6 +43,7 @@
 #include "platform/widgets/FrmMensagemQel.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "products/CriaProduto.h"
+#include "products/ExpiryLotsPage.h"
 #include "products/RegrasProduto.h"
 #include "products/TaxGroup.h"
 #include "products/fbMEPend.h"
@@ -50,10 +54,12 @@
 #include "products/qzaFrmConfigFid.h"
 #include "products/qzaFrmConfigPrecoAuto.h"
 #include "products/qzaFrmConfig_BalPreco.h"
+#include "products/qzaFrmDepartamentos.h"
 #include "products/qzaFrmProduto_Estoque.h"
 #include "shell/Dados.h"
 #include "shell/LegendasGanchos.h"
 #include "shell/MostraExcecao.h"
+#include "shell/Protegido.h"
 
 namespace {
 
@@ -139,6 +145,11 @@ QCheckBox *marca(QWidget *pai, const char *nome, const QString &texto) {
     auto *cb = new QCheckBox(texto, pai);
     cb->setObjectName(QLatin1String(nome));
     return cb;
+}
+
+// A quantity as the store shows quantities: up to four decimals, none when whole ("0.####").
+QString textoQuantidade(double aQuant) {
+    return NumeroAtivo(std::round(aQuant * 10000.0) / 10000.0);
 }
 
 } // namespace
@@ -618,15 +629,30 @@ void TFrmProduto::CriaControles() {
     rbVendaUnidade = new QRadioButton(QStringLiteral("Unidade"), tsBalanca);
     rbVendaUnidade->setObjectName(QStringLiteral("rbVendaUnidade"));
     rbVendaPeso->setChecked(true);
-    edDepartamento = caixa(tsBalanca, "edDepartamento", 3);
-    edDepartamento->setReadOnly(true);
+    edDepartamento = caixa(tsBalanca, "edDepartamento", 2);
+    // The scale file keeps a department in two digits.
+    edDepartamento->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), edDepartamento));
+    edDepartamento->setMaximumWidth(60);
+    btDepartamento = new QPushButton(QStringLiteral("..."), tsBalanca);
+    btDepartamento->setObjectName(QStringLiteral("btDepartamento"));
+    btDepartamento->setAutoDefault(false);
+    lbDepartamento = new QLabel(tsBalanca);
+    lbDepartamento->setObjectName(QStringLiteral("lbDepartamento"));
     lbal->addWidget(cbExportar);
     lbal->addWidget(new QLabel(QStringLiteral("Vender este produto por:")));
     lbal->addWidget(rbVendaPeso);
     lbal->addWidget(rbVendaUnidade);
     lbal->addWidget(new QLabel(QStringLiteral("Departamento")));
-    lbal->addWidget(edDepartamento);
+    auto *ldep = new QHBoxLayout;
+    ldep->addWidget(edDepartamento);
+    ldep->addWidget(btDepartamento);
+    ldep->addWidget(lbDepartamento, 1);
+    lbal->addLayout(ldep);
     lbal->addStretch();
+    connect(edDepartamento, &QLineEdit::textChanged, this, [this] { MostraDepartamento(); });
+    connect(btDepartamento, &QPushButton::clicked, this,
+            [this] { protegido([this] { EscolheDepartamento(); }); });
     pgPaginas->addTab(tsBalanca, QStringLiteral("Exportar para Balança"));
 
     tsTransacoes = new QWidget;
@@ -635,9 +661,14 @@ void TFrmProduto::CriaControles() {
     tsPendentes = new QWidget;
     tsPendentes->setObjectName(QStringLiteral("tsPendentes"));
     new QVBoxLayout(tsPendentes);
+    tsValidade = new qz::products::ExpiryLotsPage(this);
+    tsValidade->hide();
     connect(pgPaginas, &QTabWidget::currentChanged, this, [this] {
         if (pgPaginas->currentWidget() == tsTransacoes) MostraTransacoes();
         if (pgPaginas->currentWidget() == tsPendentes) MostraPendentes();
+        if (pgPaginas->currentWidget() == tsValidade)
+            tsValidade->setProduto(MT->field(QStringLiteral("UID")).asString(),
+                                   MT->field(QStringLiteral("Descricao")).asString(), !FNovo);
         FocaPagina();
     });
     connect(btMVAPauta, &QPushButton::clicked, this,
@@ -1119,6 +1150,7 @@ void TFrmProduto::FormShow() {
     if (!FNovo && direito(drVerTranEstoque)) pgPaginas->addTab(tsTransacoes, QStringLiteral("Transações"));
     if (!FNovo && TfbMEPend::TemPendentes(Tab->database(), id))
         pgPaginas->addTab(tsPendentes, QStringLiteral("Pedidos Pendentes"));
+    if (!FNovo) pgPaginas->addTab(tsValidade, QStringLiteral("Validade"));
     // The window keeps the size of its layout on any screen.
     logFormShow(5);
     logFormShow(6);
@@ -1140,7 +1172,7 @@ void TFrmProduto::Clona() {
     if (!cmClonar->isEnabled() || FNovo) return;
     panAlertaClonarProduto->show();
     cmClonar->setEnabled(false);
-    for (QWidget *pagina : {tsTransacoes, tsPendentes})
+    for (QWidget *pagina : {tsTransacoes, tsPendentes, static_cast<QWidget *>(tsValidade)})
         if (const int i = pgPaginas->indexOf(pagina); i >= 0) pgPaginas->removeTab(i);
     PassaRow();
     FNovo = true;
@@ -1150,7 +1182,9 @@ void TFrmProduto::Clona() {
     // The stock figures are the original's: the copy starts with none.
     for (const char *c : {"EstoqueAtual", "EstoquePend", "EstoqueTot", "EstoqueRepor"})
         MT->field(QLatin1String(c)).setDouble(0);
-    for (const char *c : {"AbaixoMin", "AbaixoMinDesde", "Preco_Alt", "Inativo", "CodigoNum", "Codigo2Num"})
+    // A new product has not been changed by anyone yet.
+    for (const char *c : {"AbaixoMin", "AbaixoMinDesde", "Preco_Alt", "Inativo", "CodigoNum", "Codigo2Num",
+                          "AlteradoEm", "AlteradoPor"})
         MT->field(QLatin1String(c)).setNull();
     FEstoqueAnt = 0;
     FCustoAnt = qz::Currency();
@@ -1163,6 +1197,39 @@ void TFrmProduto::Clona() {
     cbCodigoAuto->show();
     edCodigo->setEnabled(true);
     AtualizaEstado();
+}
+
+void TFrmProduto::MostraDepartamento() {
+    const QString numero = edDepartamento->text().trimmed();
+    lbDepartamento->setStyleSheet(QString());
+    if (numero.isEmpty()) {
+        lbDepartamento->clear();
+        return;
+    }
+    qz::db::Query q(Tab->database(),
+                    QStringLiteral("select Descricao from Departamento where Departamento = :d"));
+    q.setParam(QStringLiteral("d"), std::int64_t(numero.toInt()));
+    q.open();
+    if (q.eof()) {
+        lbDepartamento->setStyleSheet(QStringLiteral("color: red"));
+        lbDepartamento->setText(QStringLiteral("(Departamento da balança não encontrado)"));
+    } else {
+        lbDepartamento->setText(q.field(0).asString());
+    }
+}
+
+void TFrmProduto::EscolheDepartamento() {
+    auto numero = std::uint16_t(edDepartamento->text().trimmed().toUInt());
+    TfrmDepartamentos *f = TFrmDepartamentosPesqList::GetFrm();
+    bool ok = false;
+    try {
+        ok = f->Pesquisar(numero);
+    } catch (...) {
+        TFrmDepartamentosPesqList::ReleaseFrm(f);
+        throw;
+    }
+    TFrmDepartamentosPesqList::ReleaseFrm(f);
+    if (ok && numero > 0) edDepartamento->setText(QString::number(numero));
 }
 
 bool TFrmProduto::CodigoAutomatico() const {
@@ -1194,6 +1261,10 @@ void TFrmProduto::PassaRow() {
     };
     numero("PesoLiq", edPesoLiq);
     numero("PesoBruto", edPesoBruto);
+    if (edDepartamento->text().trimmed().isEmpty())
+        MT->field(QStringLiteral("DepartamentoID")).setNull();
+    else
+        MT->field(QStringLiteral("DepartamentoID")).setInt(edDepartamento->text().trimmed().toInt());
     MT->field(QStringLiteral("PrecoAuto")).setBool(cbPrecoAuto->isChecked());
     MT->field(QStringLiteral("PodeAlterarPreco")).setBool(cbPodeAlterarPreco->isChecked());
     MT->field(QStringLiteral("NaoControlaEstoque")).setBool(cbNaoControlaEstoque->isChecked());
@@ -1381,10 +1452,8 @@ bool TFrmProduto::Checa() {
     }
     // 25: a product may have a minimum without a maximum.
     if (maximo > 0 && maximo < minimo)
-        // The limits are quantities in double columns, shown with the money format's decimals.
         throw EVeltrin(QStringLiteral("O estoque mínimo (%1) está maior que o limite máximo (%2)")
-                           .arg(textoMoeda(qz::Currency::fromDouble(minimo)),
-                                textoMoeda(qz::Currency::fromDouble(maximo))));
+                           .arg(textoQuantidade(minimo), textoQuantidade(maximo)));
     (void)cfg;
     return true;
 }
@@ -1593,7 +1662,7 @@ void TFrmProduto::OrdemTab() {
         {lbFornecedores},
         {cbSeguirBalPadrao, rbBalPeso, rbBalPreco, edComissao, rbComissaoPreco, rbComissaoLucro,
          cbSeguirComissao, cbFidelidade, edFidPontos, cbPromocional, edProDtIni, edProDtFim, edPrecoPromo},
-        {cbExportar, rbVendaPeso, rbVendaUnidade, edDepartamento},
+        {cbExportar, rbVendaPeso, rbVendaUnidade, edDepartamento, btDepartamento},
         {cmGravar, cmCancelar, cmClonar}};
     QWidget *anterior = nullptr;
     for (const auto &cadeia : cadeias)

@@ -30,6 +30,9 @@ class QRadioButton;
 class QTabWidget;
 class QWidget;
 class TfbMovEst;
+namespace qz::products {
+class ExpiryLotsPage;
+}
 class TfrmCombo;
 class TfbMEPend;
 class TFrmProd_Estoque;
@@ -108,6 +111,8 @@ public:
     // The stock history, made the first time its page is shown.
     TfbMovEst *FTran = nullptr;
     QWidget *tsPendentes;
+    // "Validade": the product's expiry lots (a stored product only).
+    qz::products::ExpiryLotsPage *tsValidade;
     TfbMEPend *FPend = nullptr;
     QLabel *panAlertaClonarProduto;
     QLineEdit *edCodigo;
@@ -183,6 +188,9 @@ public:
     QRadioButton *rbVendaPeso;
     QRadioButton *rbVendaUnidade;
     QLineEdit *edDepartamento;
+    // The department picker and the name of the department typed.
+    QPushButton *btDepartamento;
+    QLabel *lbDepartamento;
     // "Adicionar", "Editar", "Excluir" of the category and unit lists.
     QPushButton *btAddCategoria, *btEditCategoria, *btDelCategoria;
     QPushButton *btAddUnid, *btEditUnid, *btDelUnid;
@@ -240,6 +248,9 @@ private:
     void PassaRow();
     // "Automático" of a new product's code is shown and ticked.
     bool CodigoAutomatico() const;
+    // The name of the typed department, or that it does not exist; the picker for the box.
+    void MostraDepartamento();
+    void EscolheDepartamento();
     void AtualizaEstado();
     void AbreTabelas();
     void FormShow();

@@ -102,7 +102,9 @@ void TfbProdEst::HideShowRej(bool aRefresh) {
     MostraAba(FTran, temDireito(drVerTranEstoque));
     TFrmBase *rej = Instancia(FRej);
     if (!rej) return;
-    if (aRefresh) rej->Refresh();
+    // The list is read once when the container opens, and again when asked to.
+    if (aRefresh || !FRejLido) rej->Refresh();
+    FRejLido = true;
     const bool vazio = GanchosProdutos().RejeitadosVazio && GanchosProdutos().RejeitadosVazio(*rej);
     if (vazio) {
         if (FM->FormAtivo() == rej && Paginas->count() > 1) Paginas->setCurrentIndex(1);
@@ -144,6 +146,10 @@ void TfbProdEst::ParentChanged() {
 qz::widgets::DataGrid *TfbProdEst::GetGrid() {
     TFrmBase *f = FM->FormAtivo();
     return f ? f->GetGridPrincipal() : nullptr;
+}
+
+void TfbProdEst::processKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift) {
+    if (TFrmBase *f = FM->FormAtivo()) f->processKeyDown(Sender, Key, Shift);
 }
 
 void TfbProdEst::AtivaTimerBusca() {

@@ -26,6 +26,8 @@ public:
     void ParentChanged() override;
     qz::widgets::DataGrid *GetGrid() override;
     qz::widgets::DataGrid *GetGridPrincipal() override { return GetGrid(); }
+    // The main window's keys go on to the inner tab shown.
+    void processKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift) override;
 
     // The main window's tab changed: the list's search box gets the focus when the list is shown.
     void AtivaTimerBusca();
@@ -48,6 +50,7 @@ private:
     void MostraAba(const TFrmBaseClass *aClasse, bool aVisivel);
     TFrmBase *Instancia(const TFrmBaseClass *aClasse) const;
 
+    bool FRejLido = false;
     const TFrmBaseClass *FTran = nullptr, *FRej = nullptr, *FForn = nullptr, *FTribBR = nullptr,
                         *FTaxas = nullptr;
 };

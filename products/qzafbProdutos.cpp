@@ -51,8 +51,8 @@ namespace {
 const QString kForm = QStringLiteral("fbProdutos");
 const QString kCodigos = QStringLiteral("zzzzzzz");
 const QString kDescricoes = QStringLiteral("zzzzzzzzzzzzzzzzzzzzz");
-// Stock as the quantity it is, without fixed decimals.
-const QString kEstoque;
+// Stock as a quantity: up to four decimals, none when whole.
+const QString kEstoque = QStringLiteral("0.####;-0.####");
 const QString kSemInativos = QStringLiteral("(Inativo = False) or (Inativo is Null)");
 const QString kVendidos = QStringLiteral("TaxaRevenda > 0");
 // Lines of a note shown under its product; a longer note ends in "...".
@@ -617,9 +617,10 @@ void TfbProdutos::processKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifier
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (naBusca) {
+            const int passo = Key == Qt::Key_Up ? -1 : 1;
             PeekKey(Key);
             const int n = gridProdutos->model()->snapshot().rowCount();
-            const int r = gridProdutos->currentDataRow() + (Key == Qt::Key_Up ? -1 : 1);
+            const int r = gridProdutos->currentDataRow() + passo;
             if (r >= 0 && r < n) gridProdutos->setCurrentDataRow(r);
             return;
         }

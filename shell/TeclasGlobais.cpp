@@ -51,10 +51,16 @@ bool TTeclasGlobais::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
     if (!Primeira(watched, event)) return false;
     auto &k = static_cast<QKeyEvent &>(*event);
+    QPointer<QWidget> w = static_cast<QWidget *>(watched);
+    const QPointer<TTeclasGlobais> vivo(this);
     Atalho(k);
-    auto *w = static_cast<QWidget *>(watched);
-    if (w->window() == &FPri) return JanelaPrincipal(w, k);
-    return false;
+    const bool tomada = vivo && w && w->window() == &FPri && JanelaPrincipal(w, k);
+    if (!vivo) return tomada;
+    // A dialog that the key opened saw key presses of its own meanwhile; this press, passed on to the
+    // parents, must not open it again.
+    FUltimo = event;
+    FUltimoAlvo = w;
+    return tomada;
 }
 
 void TTeclasGlobais::Atalho(QKeyEvent &k) {
@@ -94,11 +100,11 @@ bool TTeclasGlobais::JanelaPrincipal(QWidget *w, QKeyEvent &k) {
         FPri.cmLogoffClick();
         return false;
     }
-    if (k.key() == Qt::Key_Escape) return true;
     if (TFrmBase *f = FPri.FM->FormAtivo()) {
         int key = k.key();
         f->processKeyDown(w, key, k.modifiers());
         if (key == 0) return true;
     }
-    return false;
+    // The frame saw Esc; the window itself never does.
+    return k.key() == Qt::Key_Escape;
 }

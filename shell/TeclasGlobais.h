@@ -2,8 +2,8 @@
 // The keys the main window watches in every window of the program, before the window itself: F8 (remote
 // support, unless the local setting "ignoraf8" is "S"), Alt+F12 (the support database), Alt then F11 (the
 // cash drawer, when its command is visible); and in the main window itself: F8 with "ignoraf8", F10 (product
-// search), Ctrl+L (log off), Esc (swallowed), every key forwarded to the frame shown now. Only Esc and a key
-// the frame takes stop there.
+// search), Ctrl+L (log off), every key (Esc too) forwarded to the frame shown now. Only Esc and a key the
+// frame takes stop there. Each press reaches these handlers once, however far it travels up the parents.
 #include <QObject>
 #include <QPointer>
 

@@ -2,13 +2,19 @@
 // PostgreSQL: opening (every active product in description order into the grid, its first screen painted),
 // narrowing per typed letter (the search, the grid loaded again and painted) and the financial footer over
 // the rows shown, each against a bare indexed range read of what the grid needs (the count of the range and
-// its first page, plain SQL); reading every row bare is printed once for scale. A plain program that prints
-// its figures.
+// its first page, plain SQL); reading every row bare is printed once for scale. Then the list as it opens
+// with its notes preview on (as it is by default), the search cleared back to the whole list, and a word from
+// the middle of the descriptions with thousands of matches, each with the longest the interface thread stayed
+// busy at a time while the grid settled. A plain program that prints its figures.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "NosDoisBancos.h"
 #include "engine/qzSchema.h"
@@ -18,6 +24,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
+#include "platform/db/WordIndex.h"
 #include "platform/widgets/DataGrid.h"
 #include "products/BuscaProduto.h"
 
@@ -42,10 +49,15 @@ void cadastra(qz::db::Database &db, int n) {
         t.field(QStringLiteral("UID")).setGuid(qz::Guid::create());
         t.field(QStringLiteral("Codigo")).setString(QStringLiteral("%1").arg(i, 7, 10, QLatin1Char('0')));
         t.field(QStringLiteral("CodigoNum")).setInt64(i);
+        // One product in 16 has "CASEIRO" in the middle of its description; one in 10 has a note.
+        const QString meio = i % 16 == 5 ? QStringLiteral(" CASEIRO") : QString();
         t.field(QStringLiteral("Descricao"))
-            .setString(QStringLiteral("%1 %2 %3")
-                           .arg(QLatin1String(kNomes[i % 16]), QLatin1String(kNomes[(i / 16) % 16]))
+            .setString(QStringLiteral("%1%2 %3 %4")
+                           .arg(QLatin1String(kNomes[i % 16]), meio, QLatin1String(kNomes[(i / 16) % 16]))
                            .arg(i));
+        if (i % 10 == 3)
+            t.field(QStringLiteral("Obs"))
+                .setString(QStringLiteral("Fornecedor %1\nconferir validade").arg(i % 97));
         t.field(QStringLiteral("Preco")).setCurrency(qz::Currency::fromRaw(10000 + 37 * i));
         t.field(QStringLiteral("CustoUnitario")).setCurrency(qz::Currency::fromRaw(5000 + 11 * i));
         t.field(QStringLiteral("EstoqueAtual")).setDouble(i % 50);
@@ -104,6 +116,107 @@ int paginaCrua(qz::db::Database &db, const QString &de, const QString &ate) {
 void pinta(qz::widgets::DataGrid &grid) {
     grid.repaint();
     QApplication::processEvents();
+}
+
+// The step, then the interface thread's events for a while as a user would leave it: the whole time until
+// the grid had nothing left to do, and the longest stretch the thread gave no turn to a 5 ms timer (the step
+// itself counts as one).
+struct Ocupacao {
+    double total = 0, maior = 0;
+};
+Ocupacao ocupa(const std::function<void()> &passo) {
+    Ocupacao o;
+    QElapsedTimer relogio;
+    relogio.start();
+    passo();
+    o.maior = double(relogio.nsecsElapsed()) / 1e6;
+    double ultimo = o.maior, fim = o.maior;
+    QTimer tique;
+    tique.setInterval(5);
+    QObject::connect(&tique, &QTimer::timeout, [&] {
+        const double agora = double(relogio.nsecsElapsed()) / 1e6;
+        o.maior = std::max(o.maior, agora - ultimo);
+        ultimo = agora;
+    });
+    tique.start();
+    // Settled once 300 ms pass without a stretch longer than two ticks.
+    while (double(relogio.nsecsElapsed()) / 1e6 - fim < 300) {
+        const double antes = double(relogio.nsecsElapsed()) / 1e6;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double depois = double(relogio.nsecsElapsed()) / 1e6;
+        if (depois - antes > 10) fim = depois;
+    }
+    o.total = fim;
+    return o;
+}
+
+// The bare reads of the rows a word finds: its matches in the word index in the order of their keys, each
+// product once, with the list's filter, the count and the first page.
+int palavraCrua(qz::db::Database &db, const QString &palavra) {
+    const QString de =
+        QStringLiteral(" from qz_words_Produto_ISuperBusca w join Produto p on p.ID = w.Produto "
+                       "where w.Descricao >= :a and w.Descricao <= :b and (p.Inativo = :f or "
+                       "p.Inativo is null)");
+    const auto liga = [&](qz::db::Query &q) {
+        q.setParam(QStringLiteral("a"), qz::db::WordIndex::fold(palavra));
+        q.setParam(QStringLiteral("b"),
+                   qz::db::WordIndex::fold(palavra + QStringLiteral("zzzzzzzzzzzzzzzzzzzzz")));
+        q.setParam(QStringLiteral("f"), false);
+    };
+    qz::db::Query c(db, QStringLiteral("select count(distinct p.ID)") + de);
+    liga(c);
+    c.open();
+    qz::db::Query q(
+        db, QStringLiteral("select p.*") + de +
+                QStringLiteral(" order by w.Descricao limit %1").arg(qz::widgets::GridSnapshot::kPageRows));
+    liga(q);
+    q.open();
+    for (; !q.eof(); q.next()) {
+    }
+    return int(c.field(0).asInt64());
+}
+
+// The list's grid as the screen makes it: every field of the product, the notes under the rows.
+void comObservacoes(qz::db::Database &db, qz::db::Table &tab, TBuscaProduto &busca) {
+    qz::widgets::DataGrid grid;
+    grid.resize(1200, 700);
+    grid.setColumns(
+        {qz::widgets::GridColumn::make(QStringLiteral("Descricao"), QStringLiteral("Descrição"), 300),
+         qz::widgets::GridColumn::make(QStringLiteral("Codigo"), QStringLiteral("Código")),
+         qz::widgets::GridColumn::make(QStringLiteral("EstoqueAtual"), QStringLiteral("Estoque"), 100,
+                                       QStringLiteral("0.####")),
+         qz::widgets::GridColumn::make(QStringLiteral("Preco"), QStringLiteral("Preço"))});
+    grid.setPreview(QStringLiteral("Obs"), 3);
+    grid.setPreviewVisible(true);
+    grid.show();
+    QApplication::processEvents();
+    const QString z = QStringLiteral("zzzzzzzzzzzzzzzzzzzzz");
+    const auto cru = [&](const std::function<int()> &le) {
+        const auto a = Clock::now();
+        const int n = le();
+        return std::pair{ms(a, Clock::now()), n};
+    };
+    const auto linha = [](const char *passo, const Ocupacao &o, std::pair<double, int> base) {
+        std::printf(
+            "  %s with the notes shown: %.1f ms until settled, the longest busy stretch %.1f ms (%d rows; "
+            "bare count and first page %.1f ms, %.1fx)\n",
+            passo, o.total, o.maior, base.second, base.first, o.total / base.first);
+    };
+    const auto mostra = [&](const std::function<void()> &procura) {
+        return ocupa([&] {
+            procura();
+            grid.setSnapshot(busca.Linhas(tab));
+            grid.setCurrentDataRow(0);
+            grid.repaint();
+        });
+    };
+    const Ocupacao abrir = mostra([&] { busca.Todos(tab); });
+    linha("open", abrir, cru([&] { return paginaCrua(db, QString(), QString()); }));
+    const Ocupacao palavra = mostra([&] { busca.Descricao(tab, QStringLiteral("caseiro"), z, true); });
+    linha("word \"caseiro\" from the middle", palavra,
+          cru([&] { return palavraCrua(db, QStringLiteral("caseiro")); }));
+    const Ocupacao limpa = mostra([&] { busca.Todos(tab); });
+    linha("search cleared", limpa, cru([&] { return paginaCrua(db, QString(), QString()); }));
 }
 
 void roda(const char *nome, qz::db::Database &db, int n) {
@@ -206,6 +319,7 @@ void roda(const char *nome, qz::db::Database &db, int n) {
     const double rodapeCru = ms(g0, Clock::now());
     std::printf("  footer over the rows shown: %.1f ms, \"%s\" (bare SQL sum %.1f ms, %g, %.1fx)\n", rodape,
                 qPrintable(soma), rodapeCru, somaCru, rodape / rodapeCru);
+    comObservacoes(db, tab, busca);
 }
 
 } // namespace

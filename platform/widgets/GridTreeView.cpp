@@ -253,10 +253,27 @@ void GridTreeView::setPreview(const QString &field, int maxLines) {
 
 void GridTreeView::setPreviewVisible(bool visible) {
     m_previewShown = visible;
-    // Rows with a preview line are taller than the others.
-    setUniformRowHeights(!visible);
+    adjustRowHeights();
     doItemsLayout();
     viewport()->update();
+}
+
+void GridTreeView::setModel(QAbstractItemModel *model) {
+    if (QAbstractItemModel *old = this->model()) disconnect(old, nullptr, this, nullptr);
+    QTreeView::setModel(model);
+    if (!model) return;
+    connect(model, &QAbstractItemModel::modelReset, this, &GridTreeView::adjustRowHeights);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &GridTreeView::adjustRowHeights);
+    adjustRowHeights();
+}
+
+void GridTreeView::adjustRowHeights() {
+    const auto *grid = qobject_cast<const GridModel *>(model());
+    m_previewUniform =
+        grid && (grid->snapshot().windowed() || grid->snapshot().rowCount() > GridSnapshot::kRowsCounted);
+    // Rows with a preview line are taller than the others, unless every row has one.
+    const bool uniform = !m_previewShown || m_previewUniform;
+    if (uniform != uniformRowHeights()) setUniformRowHeights(uniform);
 }
 
 QStringList GridTreeView::previewLines(const QModelIndex &index) const {
@@ -274,6 +291,8 @@ QStringList GridTreeView::previewLines(const QModelIndex &index) const {
 }
 
 int GridTreeView::previewHeight(const QModelIndex &index) const {
+    if (uniformPreview())
+        return index.data(GridModel::IsGroupRole).toBool() ? 0 : kPreviewMargin * 2 + fontMetrics().height();
     const qsizetype n = previewLines(index).size();
     return n == 0 ? 0 : int(n) * fontMetrics().height() + 2 * kPreviewMargin;
 }
@@ -281,11 +300,11 @@ int GridTreeView::previewHeight(const QModelIndex &index) const {
 void GridTreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
                            const QModelIndex &index) const {
     const QStringList lines = previewLines(index);
-    if (lines.isEmpty()) {
+    const int band = previewHeight(index);
+    if (band == 0) {
         QTreeView::drawRow(painter, option, index);
         return;
     }
-    const int band = previewHeight(index);
     QStyleOptionViewItem cells = option;
     cells.rect.setHeight(option.rect.height() - band);
     QTreeView::drawRow(painter, cells, index);
@@ -310,8 +329,12 @@ void GridTreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option
                      std::min(width, r.width()), r.height() - 2 * kPreviewMargin);
     const QFontMetrics fm(font());
     QStringList shown;
-    for (const QString &l : lines)
-        shown << fm.elidedText(l, Qt::ElideRight, text.width());
+    if (uniformPreview()) {
+        shown << fm.elidedText(lines.join(QStringLiteral("  ")), Qt::ElideRight, text.width());
+    } else {
+        for (const QString &l : lines)
+            shown << fm.elidedText(l, Qt::ElideRight, text.width());
+    }
     painter->drawText(text, Qt::AlignLeft | Qt::AlignTop, shown.join(u'\n'));
     painter->restore();
 }

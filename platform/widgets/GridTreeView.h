@@ -57,12 +57,19 @@ public:
     // The preview: a text field drawn under each data row across the grid, one line per line of text, at
     // most maxLines (the last one marked "..." when cut). A row whose text is empty has no preview line.
     // Merged cells go on over a preview line; its text starts beside the merged cells that lead the row.
+    // A long list (read a page at a time, or longer than the rows a list counts at once) keeps rows of one
+    // height: every row has one preview line, which shows the text's lines one after the other; measuring
+    // each row would read every row of the list.
     void setPreview(const QString &field, int maxLines = 3);
     QString previewField() const { return m_previewField; }
     void setPreviewVisible(bool visible);
     bool previewVisible() const { return m_previewShown; }
     QStringList previewLines(const QModelIndex &index) const;
     int previewHeight(const QModelIndex &index) const; // 0 without a preview line
+    // Whether every row has the same height now.
+    bool uniformPreview() const { return m_previewShown && m_previewUniform; }
+
+    void setModel(QAbstractItemModel *model) override;
 
 signals:
     void searchMoved(int dataRow);
@@ -81,6 +88,7 @@ private:
     void paintIndicator(QPainter &p);
     void paintMergedCells(QPainter &p);
     QVariant fieldValue(const QModelIndex &index, const QString &field) const;
+    void adjustRowHeights();
 
     GridHeaderView *m_header;
     Indicator *m_indicator; // child widget
@@ -94,6 +102,7 @@ private:
     QString m_previewField;
     int m_previewMaxLines = 3;
     bool m_previewShown = false;
+    bool m_previewUniform = false;
 };
 
 } // namespace qz::widgets

@@ -5,29 +5,39 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "LojaAberta.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
 #include "objects/qzUsuario.h"
+#include "platform/core/DateTime.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/GridModel.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "products/ExpiryLotsPage.h"
 #include "products/fbMEPend.h"
 #include "products/fbMovEst.h"
 #include "products/qzaFrmAjustaTamCod.h"
 #include "products/qzaFrmBasicTextEdit.h"
 #include "products/qzaFrmChecarCodProdutoDuplicado.h"
+#include "products/qzaFrmCombo.h"
 #include "products/qzaFrmConfigCodProdutoDuplicado.h"
 #include "products/qzaFrmConfigPrecoAuto.h"
 #include "products/qzaFrmConfigQuickCad.h"
+#include "products/qzaFrmDepartamentos.h"
+#include "products/qzaFrmProdPesq2.h"
 #include "products/qzaFrmProduto.h"
 #include "products/qzaFrmProduto_Estoque.h"
+#include "products/qzaFrmProdutosIncVal.h"
 #include <QDoubleSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
@@ -49,6 +59,9 @@ protected:
         ConfigGlobal().CodProdutoDuplicados = false;
         form.reset();
         tab.reset();
+        // The pooled pickers go with the store they were opened on, before the application.
+        TFrmProdPesq2List::Limpa();
+        TFrmDepartamentosPesqList::Limpa();
         LojaAberta::TearDown();
     }
     // A product with a code, a price and a cost, stored as the list keeps it; its ID.
@@ -95,8 +108,8 @@ TEST_P(FrmProdutoLoja, EachBadInputStopsTheSaveWithItsMessageAndWritesNothing) {
         const char *mensagem;
     } casos[] = {
         {"minimo sem maximo passa, maximo abaixo do minimo nao",
-         [](TFrmProduto &f) { f.FrmEstoque->InitData(10, 4); },
-         "O estoque mínimo (10,00) está maior que o limite máximo (4,00)"},
+         [](TFrmProduto &f) { f.FrmEstoque->InitData(12.5, 4); },
+         "O estoque mínimo (12,5) está maior que o limite máximo (4)"},
         {"preco de 11 digitos", [](TFrmProduto &f) { f.edPreco->setText(QStringLiteral("100000000,00")); },
          "O preço de venda informado não é válido"},
         {"balanca com 7 digitos",
@@ -245,6 +258,8 @@ TEST_P(FrmProdutoLoja, AProductDeletedMeanwhileWritesNeitherRowNorSuppliers) {
 TEST_P(FrmProdutoLoja, ACloneStartsWithoutStockAndMeetsTheDuplicateCheck) {
     const std::int64_t id = cadastrado(QStringLiteral("600"), QStringLiteral("Vela"));
     ASSERT_TRUE(dados->CorrigeEstoque(std::uint32_t(id), 0, 8));
+    executa(QStringLiteral("update Produto set AlteradoEm = :d, AlteradoPor = 'maria' where ID = :i"),
+            {{"d", Variant(DateTime::now())}, {"i", Variant(id)}});
     QStringList dialogos;
     widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
         dialogos << d.objectName();
@@ -259,9 +274,14 @@ TEST_P(FrmProdutoLoja, ACloneStartsWithoutStockAndMeetsTheDuplicateCheck) {
 
     f.edCodigo->setText(QStringLiteral("601"));
     ASSERT_TRUE(f.Grava()) << programa.mensagens.join(u'\n').toStdString();
-    db::Query q =
-        consulta(*db, QStringLiteral("select EstoqueAtual, Preco, UID from Produto where Codigo = '601'"));
+    db::Query q = consulta(
+        *db,
+        QStringLiteral("select EstoqueAtual, Preco, UID, AlteradoEm, AlteradoPor from Produto where Codigo = "
+                       "'601'"));
     ASSERT_FALSE(q.isEmpty());
+    // Nobody has changed the new product yet.
+    EXPECT_TRUE(q.field(3).isNull());
+    EXPECT_TRUE(q.field(4).isNull() || q.field(4).asString().isEmpty());
     EXPECT_DOUBLE_EQ(q.field(0).asDouble(), 0);
     EXPECT_EQ(q.field(1).asCurrency(), Currency::fromString(QStringLiteral("12.37")));
     EXPECT_NE(
@@ -424,6 +444,13 @@ TEST_P(FrmProdutoLoja, TheHistoryPageShowsEachMovementWithTheStockAfterIt) {
     EXPECT_DOUBLE_EQ(std::get<1>(r[1]), 15);
     EXPECT_DOUBLE_EQ(std::get<1>(r[2]), 10);
     EXPECT_EQ(frame->gridMovEst->model()->rowCount(), 3);
+    // Quantities as the store shows them, no fixed decimals.
+    const auto texto = [&](int linha, const char *campo) {
+        const widgets::GridModel &m = *frame->gridMovEst->model();
+        return m.data(m.index(linha, frame->gridMovEst->columnIndex(QLatin1String(campo)))).toString();
+    };
+    EXPECT_EQ(texto(1, "QuantFator"), QStringLiteral("5"));
+    EXPECT_EQ(texto(1, "EstoquePost"), QStringLiteral("15"));
 
     frame->cmMostrarCancelados->setChecked(true);
     r = linhas();
@@ -630,6 +657,98 @@ TEST_P(FrmProdutoLoja, TheUsersRightsDecideWhatTheEditorLetsThemChange) {
         EXPECT_FALSE(pagina.btnOk->isEnabled()) << k.usuario;
         EXPECT_FALSE(pagina.CB->isEnabled()) << k.usuario;
     }
+}
+
+// The scale page: the department is typed or picked from the department list, its name shows beside it (in
+// red when no department has that number), and the number is what the product keeps.
+TEST_P(FrmProdutoLoja, TheScaleDepartmentIsPickedOrTypedAndStored) {
+    const std::int64_t id = cadastrado(QStringLiteral("700"), QStringLiteral("Queijo prato kg"));
+    executa(QStringLiteral("insert into Departamento (Departamento, Descricao) values (3, 'Padaria')"));
+    executa(QStringLiteral("insert into Departamento (Departamento, Descricao) values (12, 'Frios')"));
+    widgets::BaseDialog::setDriver([](widgets::BaseDialog &d) {
+        auto *lista = dynamic_cast<TfrmDepartamentos *>(&d);
+        if (!lista) return d.reject();
+        lista->grid->setCurrentDataRow(1); // in number order: 3, 12
+        lista->btOk->click();
+    });
+    TFrmProduto &f = abre(id);
+    f.pgPaginas->setCurrentWidget(f.tsBalanca);
+    f.cbExportar->setChecked(true);
+    f.btDepartamento->click();
+    EXPECT_EQ(f.edDepartamento->text(), QStringLiteral("12"));
+    EXPECT_EQ(f.lbDepartamento->text(), QStringLiteral("Frios"));
+    f.edDepartamento->setText(QStringLiteral("7"));
+    EXPECT_EQ(f.lbDepartamento->text(), QString::fromUtf8("(Departamento da balança não encontrado)"));
+    QTest::keyClicks(f.edDepartamento, QStringLiteral("x"));
+    EXPECT_EQ(f.edDepartamento->text(), QStringLiteral("7")) << "digits only";
+    f.edDepartamento->setText(QStringLiteral("12"));
+    ASSERT_TRUE(f.Grava()) << programa.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select DepartamentoID from Produto where ID = :i"), {{"i", Variant(id)}})
+                  .toInt(),
+              12);
+}
+
+// The "Validade" page of a stored product: its own lots only, a new date through "Incluir", and "Baixar"
+// that writes the lot off and hides it.
+TEST_P(FrmProdutoLoja, TheExpiryPageAddsAndWritesOffTheProductsLots) {
+    const std::int64_t id = cadastrado(QStringLiteral("710"), QStringLiteral("Iogurte natural"));
+    const std::int64_t outro = cadastrado(QStringLiteral("711"), QStringLiteral("Leite"));
+    executa(QStringLiteral("insert into ProdutoValidade (ProdUID, Validade, Baixado) select UID, :v, :b from "
+                           "Produto where ID = :i"),
+            {{"v", Variant(DateTime::today())}, {"b", Variant(false)}, {"i", Variant(outro)}});
+    const QDate dia = QDate::currentDate().addDays(20);
+    widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
+        auto *v = dynamic_cast<TfrmProdutosIncVal *>(&d);
+        if (!v) return d.reject();
+        EXPECT_EQ(v->lbProduto->text(), QStringLiteral("Iogurte natural"));
+        v->edValidade->setDate(dia);
+        v->btnOk->click();
+    });
+    TFrmProduto &f = abre(id);
+    ASSERT_GE(f.pgPaginas->indexOf(f.tsValidade), 0);
+    f.pgPaginas->setCurrentWidget(f.tsValidade);
+    EXPECT_EQ(f.tsValidade->grid->model()->rowCount(), 0) << "the other product's lot stays out";
+    f.tsValidade->cmIncluir->click();
+    ASSERT_EQ(f.tsValidade->grid->model()->rowCount(), 1);
+    const widgets::GridModel &m = *f.tsValidade->grid->model();
+    EXPECT_EQ(m.data(m.index(0, f.tsValidade->grid->columnIndex(QStringLiteral("DiasVct")))).toString(),
+              QStringLiteral("20"));
+    f.tsValidade->cmBaixar->click();
+    EXPECT_EQ(
+        conta(QStringLiteral("select count(*) from ProdutoValidade v join Produto p on p.UID = v.ProdUID "
+                             "where p.ID = :i and v.Baixado = :s and v.BaixadoPor = 'admin'"),
+              {{"i", Variant(id)}, {"s", Variant(true)}}),
+        1);
+    EXPECT_EQ(f.tsValidade->grid->model()->rowCount(), 0);
+    f.tsValidade->cbMostrarBaixados->setChecked(true);
+    EXPECT_EQ(f.tsValidade->grid->model()->rowCount(), 1);
+}
+
+// "Incluir Produto" of a kit opens the product picker at once; the grid's footer sums the components.
+TEST_P(FrmProdutoLoja, AKitComponentStartsWithThePickerAndTheGridSumsTheKit) {
+    cadastrado(QStringLiteral("720"), QStringLiteral("Pão francês"));
+    QStringList ordem;
+    widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
+        if (auto *p = dynamic_cast<TFrmProdPesq2 *>(&d)) {
+            ordem << QStringLiteral("seletor");
+            QTest::keyClicks(p->edBusca, QStringLiteral("720"));
+            QTest::keyClick(p->edBusca, Qt::Key_Return);
+        } else if (auto *c = dynamic_cast<TfrmComboInc *>(&d)) {
+            ordem << c->edProduto->text();
+            c->edQtd->setText(QStringLiteral("3"));
+            c->Recalcula();
+            c->btIncluir->click();
+        } else {
+            d.reject();
+        }
+    });
+    TFrmProduto &f = novo();
+    f.cbCombo->click();
+    f.FCombo->btIncluir->click();
+    EXPECT_EQ(ordem, (QStringList{QStringLiteral("seletor"), QString::fromUtf8("Pão francês")}));
+    ASSERT_EQ(f.FCombo->grid->model()->rowCount(), 1);
+    EXPECT_TRUE(f.FCombo->grid->footerVisible());
+    EXPECT_EQ(f.FCombo->grid->footerText(QStringLiteral("Total")), QStringLiteral("37,11"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, FrmProdutoLoja, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

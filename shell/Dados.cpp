@@ -218,7 +218,7 @@ void TDados::CriaTabelasMemoria() {
 
 void TDados::IniciaServidorLocal() {
     TServidorLocal::TOpcoes o;
-    o.Programa = CaminhoPrograma(QStringLiteral("qelserv"));
+    o.Programa = CaminhoInstalado(QStringLiteral("qelserv"));
     o.Pasta = PastaPrograma();
     o.NomeLocal = nomeLocalCfg();
     if (!IniLocal().value(DadosCfg::PortaServidor).trimmed().isEmpty())

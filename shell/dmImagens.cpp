@@ -27,7 +27,7 @@ TdmImagens::~TdmImagens() {
 }
 
 QString TdmImagens::PastaPadrao() {
-    return CaminhoPrograma(QStringLiteral("imagens"));
+    return CaminhoInstalado(QStringLiteral("imagens"));
 }
 
 int TdmImagens::Carrega(qz::widgets::ImageList &Lista, const QString &Pasta) {

@@ -311,6 +311,8 @@ std::unique_ptr<qz::db::Database> TDados::AbreBancoDoServidor() {
     const qz::db::ConnectionInfo info = qz::db::ConnectionInfo::parse(FUrlDB);
     qz::db::OpenOptions opcoes;
     opcoes.password = IniLocal().value(DadosCfg::SenhaSessaoBD, SenhaSessaoBDPadrao);
+    // A restart of PostgreSQL must not leave this terminal reading on a dead connection until it restarts.
+    opcoes.reconnect = true;
     std::unique_ptr<qz::db::Database> db;
     try {
         db = qz::db::Database::open(info, opcoes);

@@ -58,7 +58,8 @@ TEST_F(PastaPropria, TheProgramsServerAndPicturesAreFoundBesideItAndTheStoreIsMa
     ASSERT_TRUE(admin.waitForStarted(10000));
     const bool abriu = espera([&] { return log().contains(QStringLiteral("AbreDB 2")); }, 60000);
     const QString texto = log();
-    const auto m = QRegularExpression(QStringLiteral("servidor local iniciado: (\\S+) \\(pid (\\d+)\\)")).match(texto);
+    const auto m =
+        QRegularExpression(QStringLiteral("servidor local iniciado: (\\S+) \\(pid (\\d+)\\)")).match(texto);
     if (m.hasMatch()) servidor = m.captured(2).toLongLong();
     ::kill(pid_t(admin.processId()), SIGTERM);
     if (!admin.waitForFinished(60000)) admin.kill();

@@ -220,7 +220,10 @@ void Database::connectPostgres() {
         if (detail.isEmpty()) detail = e.driverText().trimmed();
         throw Unavailable(
             openFailureReason(m_info, m_options.password),
-            QStringLiteral("Não foi possível conectar ao banco de dados %1").arg(m_info.toUrl()), detail);
+            QStringLiteral("Não foi possível conectar ao banco de dados da loja (servidor PostgreSQL %1:%2).")
+                .arg(m_info.host)
+                .arg(m_info.port),
+            m_info.toUrl() + QStringLiteral(": ") + detail);
     }
     execute(QStringLiteral("SET client_min_messages = warning"));
     if (PGconn *c = postgresHandle()) m_pipeline = std::make_unique<PgPipeline>(*this, c);

@@ -6,8 +6,8 @@
 #include <QScreen>
 
 TAvisoReconexao::TAvisoReconexao()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus) {
+    : QWidget(nullptr,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
     setObjectName(QStringLiteral("AvisoReconexao"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
@@ -28,9 +28,10 @@ void TAvisoReconexao::Mostra(int aTentativa) {
     // At the top of the window being worked on (or of the screen).
     QWidget *ativa = QApplication::activeModalWidget();
     if (!ativa) ativa = QApplication::activeWindow();
-    const QRect area = ativa ? ativa->frameGeometry()
-                             : (QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
-                                                              : QRect(0, 0, 800, 600));
+    const QRect area =
+        ativa ? ativa->frameGeometry()
+              : (QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
+                                               : QRect(0, 0, 800, 600));
     move(area.center().x() - width() / 2, area.top() + 8);
     if (!isVisible()) show();
     raise();

@@ -28,8 +28,8 @@ void TDados::IniciaReconexao(const QString &aMotivo) {
     FReconectando = true;
     FTentativas = 0;
     FTimer1.stop();
-    LogDebugObjEx(this, QStringLiteral("Conexão com o servidor da loja perdida (%1): reconectando").arg(aMotivo),
-                  true);
+    LogDebugObjEx(
+        this, QStringLiteral("Conexão com o servidor da loja perdida (%1): reconectando").arg(aMotivo), true);
     FNaTentativa = true;
     try {
         if (FCM->Ativo()) FCM->SetAtivo(false);
@@ -62,8 +62,8 @@ bool TDados::TentaReconectar() {
         ok = FCM->Ativo();
     } catch (const std::exception &e) {
         if (registra(FTentativas))
-            LogDebugObjEx(this,
-                          QStringLiteral("Reconexão - tentativa %1: %2").arg(FTentativas).arg(e.what()), true);
+            LogDebugObjEx(this, QStringLiteral("Reconexão - tentativa %1: %2").arg(FTentativas).arg(e.what()),
+                          true);
     }
     FNaTentativa = false;
     if (!ok) {

@@ -49,12 +49,7 @@ TEST_F(PastaPropria, TheProgramsServerAndPicturesAreFoundBesideItAndTheStoreIsMa
                   .toLatin1());
     ini.close();
     QProcess admin;
-    admin.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("dados")));
-    admin.setProcessEnvironment(env);
-    admin.start(QStringLiteral(QZ_QELADMIN), {QStringLiteral("--home"), home.path()});
+    iniciaQelAdmin(admin, home.path());
     ASSERT_TRUE(admin.waitForStarted(10000));
     const bool abriu = espera([&] { return log().contains(QStringLiteral("AbreDB 2")); }, 60000);
     const QString texto = log();

@@ -11,7 +11,9 @@ TAvisoReconexao::TAvisoReconexao()
     setObjectName(QStringLiteral("AvisoReconexao"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
-    setStyleSheet(QStringLiteral("background: #fff4c2; border: 1px solid #c9a400;"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(
+        QStringLiteral("QWidget#AvisoReconexao { background: #fff4c2; border: 1px solid #c9a400; }"));
     auto *l = new QHBoxLayout(this);
     lbReconectando = new QLabel(this);
     lbReconectando->setObjectName(QStringLiteral("lbReconectando"));

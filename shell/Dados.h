@@ -5,9 +5,9 @@
 // HTTP listener, and ends the program cleanly when the store server goes away. Every screen reads the store
 // through it (Dados()). It lives on the user-interface thread.
 //
-// The main window learns what it must do from the signals: SessaoEncerrada (the connection is gone: close
-// the window), FimDoPrograma (the program must end now) and TrazerParaFrente (bring the window up). The
-// module never quits the application itself.
+// The main window learns what it must do from the signals: FimDoPrograma (the program must end now: the store
+// did not open) and TrazerParaFrente (bring the window up); Reconectando and Reconectado follow a store
+// server that went away. The module never quits the application itself.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -371,8 +371,6 @@ public:
     TGanchos Ganchos;
 
 signals:
-    // The connection to the store server is gone: the main window closes.
-    void SessaoEncerrada();
     // The store server is away; the module tries again (attempt number).
     void Reconectando(int aTentativa);
     // The session is back after the server was away.

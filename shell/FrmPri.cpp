@@ -167,11 +167,6 @@ void TFrmPri::FormShow() {
 void TFrmPri::LigaDados(TDados &d) {
     if (FDadosLigados == &d) return;
     FDadosLigados = &d;
-    connect(&d, &TDados::SessaoEncerrada, this, [this] {
-        // The lost-connection box comes next and ends the program itself (FimDoPrograma) when it goes.
-        FSessaoPerdida = true;
-        close();
-    });
     connect(&d, &TDados::FimDoPrograma, this, [this] { Termina(); });
     connect(&d, &TDados::FalhouAbrirDB, this, [this](const QString &) { FFalhaDB = true; });
     connect(&d, &TDados::TrazerParaFrente, this, [this] { TDados::ForcaPrimeiroPlano(this); });
@@ -444,7 +439,7 @@ void TFrmPri::closeEvent(QCloseEvent *event) {
         }
         paraMetricas();
         event->accept();
-        if (!FSessaoPerdida) Termina();
+        Termina();
         return;
     }
     if (Conectado()) {

@@ -64,7 +64,6 @@ ServidorNestePc::~ServidorNestePc() {
 }
 
 Sinais::Sinais(TDados &d) {
-    QObject::connect(&d, &TDados::SessaoEncerrada, [this] { ++sessaoEncerrada; });
     QObject::connect(&d, &TDados::FimDoPrograma, [this] { ++fimDoPrograma; });
     QObject::connect(&d, &TDados::FalhouAbrirDB, [this](const QString &) { ++falhouAbrirDB; });
     QObject::connect(&d, &TDados::TrazerParaFrente, [this] { ++trazerParaFrente; });

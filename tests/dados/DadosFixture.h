@@ -49,7 +49,6 @@ private:
 // Counts of the signals of one module.
 struct Sinais {
     explicit Sinais(TDados &d);
-    int sessaoEncerrada = 0;
     int fimDoPrograma = 0;
     int falhouAbrirDB = 0;
     int trazerParaFrente = 0;

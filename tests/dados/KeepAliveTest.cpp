@@ -78,7 +78,6 @@ TEST_F(KeepAliveTest, AStoppedServerIsWaitedForAndTheSessionComesBackAsTheSameUs
     EXPECT_EQ(reconectado, 1);
     EXPECT_FALSE(dados->Encerrado());
     EXPECT_EQ(sinais.fimDoPrograma, 0);
-    EXPECT_EQ(sinais.sessaoEncerrada, 0);
     EXPECT_TRUE(programa.mensagens.isEmpty()) << programa.mensagens.join(u'|').toStdString();
 }
 

@@ -8,15 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <unistd.h>
 
 #include "DigitaTeclas.h"
 #include "EditorVendaAberto.h"
+#include "PrivateCluster.h"
 #include "TestDatabases.h"
 #include "objects/TipoTran.h"
 #include "objects/qzItemMovEst.h"
@@ -101,43 +100,12 @@ TEST_P(Reinicio, SigtermWithThePaymentDialogOpenEndsTheProgramAndTheNextSaleBrin
 
 INSTANTIATE_TEST_SUITE_P(Backends, Reinicio, ::testing::Values(DbKind::Sqlite), dbKindName);
 
-// A throwaway PostgreSQL cluster of this suite's own, which its tests stop and start.
-class Cluster {
-public:
-    bool inicia() {
-        if (!m_dir.isValid()) return false;
-        QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                QFileDevice::ExeOther | QFileDevice::ReadGroup |
-                                                QFileDevice::ExeGroup);
-        const auto [rc, saida] = executa(QStringLiteral("start"));
-        m_url = saida;
-        return rc == 0 && !m_url.isEmpty();
-    }
-    ~Cluster() {
-        if (!m_url.isEmpty()) executa(QStringLiteral("stop"));
-    }
-    bool para() { return executa(QStringLiteral("down")).first == 0; }
-    bool volta() { return executa(QStringLiteral("up")).first == 0; }
-    const QString &url() const { return m_url; }
-
-private:
-    std::pair<int, QString> executa(const QString &acao) {
-        QProcess p;
-        p.start(QStringLiteral(QZ_SOURCE_DIR "/scripts/pg-test-server.sh"), {acao, m_dir.path()});
-        p.waitForFinished(120000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed()};
-    }
-    QTemporaryDir m_dir;
-    QString m_url;
-};
-
 // The store on a cluster of the test's own (it is stopped and started), as the tests' PostgreSQL.
 class ReinicioPg : public Reinicio {
 protected:
     void SetUp() override {
         if (qEnvironmentVariable("QZ_TEST_PG").isEmpty()) GTEST_SKIP() << "no PostgreSQL for the tests";
-        ASSERT_TRUE(cluster.inicia());
+        ASSERT_TRUE(cluster.start());
         const QByteArray antes = qgetenv("QZ_TEST_PG");
         qputenv("QZ_TEST_PG", cluster.url().toUtf8());
         Reinicio::SetUp();
@@ -185,7 +153,7 @@ protected:
         return v;
     }
 
-    Cluster cluster;
+    PrivateCluster cluster;
 };
 
 TEST_P(ReinicioPg, ASaleOpenWhileTheDatabaseOrTheServerRestartsStaysAndIsStoredOnce) {
@@ -210,8 +178,8 @@ TEST_P(ReinicioPg, ASaleOpenWhileTheDatabaseOrTheServerRestartsStaysAndIsStoredO
         EXPECT_TRUE(espera([this] { return !dados->EmReconexao(); }, 20000));
     };
     const std::vector<Caso> casos = {
-        {"PostgreSQL stopped", [this] { ASSERT_TRUE(cluster.para()); },
-         [this] { ASSERT_TRUE(cluster.volta()); }, semBanco, false},
+        {"PostgreSQL stopped", [this] { ASSERT_TRUE(cluster.down()); }, [this] { ASSERT_TRUE(cluster.up()); },
+         semBanco, false},
         {"qelserv SIGTERM", [&] { servidorVai(SIGTERM); }, servidorVolta, semServidor, true},
         {"qelserv SIGKILL", [&] { servidorVai(SIGKILL); }, servidorVolta, semServidor, true},
     };

@@ -154,7 +154,7 @@ public:
 
     // --- keep-alive ---
     // One keep-alive (the 5 s timer's work): 0 when nothing was sent or the server answered; any other
-    // result has ended the session.
+    // result has started the wait for the server.
     int Timer1Timer();
     QTimer &Timer1() { return FTimer1; }
     // The session is over (failed open); later calls do nothing.

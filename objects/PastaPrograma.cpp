@@ -1,5 +1,6 @@
 #include "objects/PastaPrograma.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -12,4 +13,14 @@ QString PastaPrograma() {
 
 QString CaminhoPrograma(const QString &relativo) {
     return QDir::toNativeSeparators(PastaPrograma() + u'/' + relativo);
+}
+
+QString PastaExecutavel() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath());
+}
+
+QString CaminhoInstalado(const QString &relativo) {
+    const QString junto = QDir::toNativeSeparators(PastaExecutavel() + u'/' + relativo);
+    if (QFileInfo::exists(junto)) return junto;
+    return CaminhoPrograma(relativo);
 }

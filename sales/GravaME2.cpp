@@ -17,6 +17,7 @@
 #include "objects/qzErros.h"
 #include "objects/qzMovEst.h"
 #include "objects/qzUsuario.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "printing/qzaFrmFalhaRecibo.h"
@@ -490,7 +491,16 @@ bool GravaME2(TFrmME2 &aEditor) {
         ~Reativa() { a->setEnabled(antes); }
     } reativa{aEditor.cmGravar, aEditor.cmGravar->isEnabled()};
     aEditor.cmGravar->setEnabled(false);
-    return TGravaME2(aEditor).Executa();
+    try {
+        return TGravaME2(aEditor).Executa();
+    } catch (const std::exception &e) {
+        // The store out of reach: the sale stays in the editor, and the same sale (its UID) goes again.
+        const TSemConexao sem = SemConexao(e);
+        if (sem == TSemConexao::Nao) throw;
+        LogDebugClassEx(Classe, QStringLiteral("GravaME2 sem conexão: ") + QString::fromUtf8(e.what()), true);
+        if (const auto *u = dynamic_cast<const qz::db::Unavailable *>(&e)) WriteDebugLog(u->detail(), true);
+        throw EVeltrin(MsgVendaSemConexao(sem));
+    }
 }
 
 bool GravaME2Depois(TFrmME2 &aEditor) {

@@ -631,12 +631,24 @@ void TFrmME2::Fechar() {
     done(QDialog::Rejected);
 }
 
+void TFrmME2::closeForShutdown() {
+    if (GravaTemp() && FME->Itens().Count() > 0) {
+        SalvaTemp();
+        FGuardaItens = true;
+        LogDebugClassEx(
+            QStringLiteral("TFrmME2"),
+            QStringLiteral("Programa encerrado com a venda aberta: itens guardados para a próxima venda"),
+            true);
+    }
+    done(QDialog::Rejected);
+}
+
 void TFrmME2::done(int r) {
     // Saved or not, the sale in progress is over.
-    try {
-        ApagaArqTempItens();
-    } catch (...) {
-    }
+    if (!FGuardaItens) try {
+            ApagaArqTempItens();
+        } catch (...) {
+        }
     BaseDialog::done(r);
 }
 

@@ -66,6 +66,8 @@ public:
     // "Fechar": a new transaction with items is closed only when the user agrees to lose them, as Esc keeps
     // it.
     void FecharPerguntando();
+    // The program ends: a new sale's items stay in the recovery file, which the next new sale brings back.
+    void closeForShutdown() override;
 
     TqzMovEst *ME() const { return FME; }
     bool Novo() const { return FNovo; }
@@ -151,6 +153,7 @@ private:
     bool FBalcao = false;
     bool FImprimir = false;
     std::uint8_t FRes = 0;
+    bool FGuardaItens = false; // closing keeps the recovery file
     std::int32_t FCliAnt = 0;
     qz::Currency FDebAnt;
     qz::Currency FCredUsado;

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "base/qzDebugLog.h"
 #include "objects/CatalogoDireitos.h"
 #include "objects/FormatSettings.h"
 #include "objects/qzBaseNumeros.h"
@@ -456,7 +457,18 @@ void TFrmPagEspecie::Salvar() {
     PostaValorDigitado();
     if (!btnSalvar->isEnabled()) return;
     TModeloPagamento &m = *FModelo;
-    switch (m.Salvar()) {
+    TModeloPagamento::TResultado r;
+    try {
+        r = m.Salvar();
+    } catch (const std::exception &e) {
+        // The store out of reach (its card operations are read): the payment stays on screen.
+        const TSemConexao sem = SemConexao(e);
+        if (sem == TSemConexao::Nao) throw;
+        LogDebugClassEx(QStringLiteral("TFrmPagEspecie"), QStringLiteral("Salvar: ") + e.what(), true);
+        MsgInfo(MsgVendaSemConexao(sem), true);
+        return;
+    }
+    switch (r) {
     case TModeloPagamento::TResultado::Ok:
         break;
     case TModeloPagamento::TResultado::Recusado:

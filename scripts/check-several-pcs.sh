@@ -3,8 +3,11 @@
 #   scripts/check-several-pcs.sh QELSERV
 # QZ_TEST_PG names the cluster (postgresql://postgres@127.0.0.1:PORT/postgres, trust authentication, as
 # scripts/pg-test-server.sh starts it). The blocks marked "<!-- check: NAME -->" in README.md are taken as
-# written; only the server's address (192.168.0.10 or 127.0.0.1, port 5432) becomes the cluster's, and the
-# store server gets a free port and local name so that it runs beside other tests.
+# written; only the server's address (192.168.0.10 or 127.0.0.1, port 5432) becomes the cluster's, the store's
+# folder /opt/loja a scratch one, the programs' folder build/app the one of QELSERV, and the store server gets
+# a free port and local name so that it runs beside other tests. The machine's own cluster is never touched:
+# the blocks that install, start and open it are checked for programs this system has and for the installed
+# PostgreSQL release, and the test cluster stands in for it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 qelserv=$1
@@ -30,25 +33,49 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for b in create-store server-ini server-start terminal-ini; do
+for b in cluster cluster-network create-store server-home server-ini server-start terminal-ini; do
     [ -n "$(block "$b")" ] || fail "README.md has no block \"$b\""
 done
+
+# 0. The cluster's own steps: valid shell, every program there (Debian 12 as root has no sudo), the release
+# that is installed.
+release=$(ls /usr/lib/postgresql 2>/dev/null | sort -V | tail -n 1)
+for b in cluster cluster-network; do
+    bash -n <(block "$b") || fail "the block \"$b\" is no valid shell"
+    while read -r first second _; do
+        [ -n "$first" ] || continue
+        command -v "$first" >/dev/null || fail "the block \"$b\" runs $first, which this system does not have"
+        case "$first" in
+        pg_ctlcluster | pg_conftool)
+            [ "$second" = "$release" ] || fail "the block \"$b\" names PostgreSQL $second; $release is installed" ;;
+        esac
+    done < <(block "$b")
+done
+block cluster-network | grep -q "/etc/postgresql/$release/main/pg_hba.conf" ||
+    fail "the block \"cluster-network\" does not write the cluster's pg_hba.conf"
 
 # 1. Role and database, on a database made afresh for this run.
 psql -X -q -d postgres -c 'SET client_min_messages = warning' -c 'DROP DATABASE IF EXISTS loja WITH (FORCE)'
 create=$(block create-store)
-create=${create#sudo -u postgres }
+case "$create" in
+"runuser -u postgres -- "*) ;;
+*) fail "the database is not created as the postgres user with runuser" ;;
+esac
+# As written where this runs as root (psql's variables name the test cluster); as this user otherwise.
+[ "$(id -u)" -eq 0 ] || create=${create#runuser -u postgres -- }
 (cd "$root" && eval "$create") || fail "creating the role and the database failed"
 
 # 2. The server PC's settings.
 home=$work/loja
-mkdir -p "$home"
+(cd "$work" && eval "$(block server-home | sed "s|/opt/loja|$home|g")") || fail "making the store's folder failed"
+[ -d "$home" ] || fail "the block \"server-home\" does not make the store's folder"
 block server-ini | to_cluster >"$home/vuzuruzi.ini"
 
 # 3. The server start, as written, on a port of its own.
 port=$(for p in $(seq 27200 27400); do (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null || { echo "$p"; break; }; done)
 read -r -a start <<<"$(block server-start)"
-[ "${start[0]}" = qelserv ] || fail "the server start does not run qelserv"
+[ "${start[0]}" = ./build/app/qelserv ] || fail "the server start does not run the built qelserv"
+[ -x "$root/${start[0]}" ] || [ -x "$qelserv" ] || fail "there is no ${start[0]}"
 start[0]=$qelserv
 start=("${start[@]//\/opt\/loja/$home}")
 "${start[@]}" --port "$port" --local-name "QZCHK$$" --discovery-port 0 --foreground 2>"$work/qelserv.err" &

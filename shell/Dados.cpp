@@ -26,6 +26,7 @@
 #include "platform/db/MemTable.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "shell/AvisoReconexao.h"
 #include "shell/GanchosDados.h"
 #include "shell/GanchosPri.h"
 #include "shell/ListaForms.h"
@@ -45,11 +46,6 @@ constexpr quint16 PortaServidorPadrao = 17200;
 constexpr quint16 PortaHttpPadrao = 17300;
 constexpr int IntervaloKeepAliveMs = 5000;
 constexpr int TentativasTransacao = 10;
-// The program ends on a lost connection even when nobody is at the terminal to answer the box.
-constexpr int MensagemPerdidaMs = 10000;
-
-const QString MsgPerdidaFechado =
-    QStringLiteral("A conexão com o servidor foi perdida. O VuzUruzi será fechado.");
 
 QString mensagem(const std::exception &e) {
     return QString::fromUtf8(e.what());
@@ -85,6 +81,8 @@ TDados::TDados(QObject *parent) : QObject(parent), Ganchos(GanchosPadrao()) {
     FTimer1.stop();
     connect(&FTimer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     connect(&FEvento, &QTimer::timeout, this, [this] { EventoTimer(); });
+    FReconexao.setSingleShot(true);
+    connect(&FReconexao, &QTimer::timeout, this, [this] { TentaReconectar(); });
     CriaTabelasMemoria();
 
     // 2. The local listener: a failure leaves the program without it.
@@ -148,6 +146,8 @@ TDados::TDados(QObject *parent) : QObject(parent), Ganchos(GanchosPadrao()) {
 }
 
 TDados::~TDados() {
+    FReconexao.stop();
+    FAviso.reset();
     FTimer1.stop();
     FEvento.stop();
     FEncerrado = true;
@@ -218,7 +218,7 @@ void TDados::CriaTabelasMemoria() {
 
 void TDados::IniciaServidorLocal() {
     TServidorLocal::TOpcoes o;
-    o.Programa = CaminhoPrograma(QStringLiteral("qelserv"));
+    o.Programa = CaminhoInstalado(QStringLiteral("qelserv"));
     o.Pasta = PastaPrograma();
     o.NomeLocal = nomeLocalCfg();
     if (!IniLocal().value(DadosCfg::PortaServidor).trimmed().isEmpty())
@@ -243,6 +243,9 @@ void TDados::CriaServidorECliente() {
     FCM = std::make_unique<TClienteVeltrin>();
     FCM->SetServidor(FServRem.get());
     FCM->FuncAtual = true;
+    // While the server is away the sale being typed keeps its payment kinds, users and types; the login
+    // that brings the session back reads them again.
+    FCM->CacheConexao = true;
     // The login dialog puts the user's name and password here before it activates the client.
     FCM->Username = QStringLiteral("proxy");
     FCM->Senha = IniLocal().value(DadosCfg::SenhaProxy, SenhaProxyPadrao);
@@ -311,6 +314,8 @@ std::unique_ptr<qz::db::Database> TDados::AbreBancoDoServidor() {
     const qz::db::ConnectionInfo info = qz::db::ConnectionInfo::parse(FUrlDB);
     qz::db::OpenOptions opcoes;
     opcoes.password = IniLocal().value(DadosCfg::SenhaSessaoBD, SenhaSessaoBDPadrao);
+    // A restart of PostgreSQL must not leave this terminal reading on a dead connection until it restarts.
+    opcoes.reconnect = true;
     std::unique_ptr<qz::db::Database> db;
     try {
         db = qz::db::Database::open(info, opcoes);
@@ -516,37 +521,16 @@ int TDados::Timer1Timer() {
     FNoKeepAlive = false;
     if (r != 0) {
         LogDebugObj(this, QStringLiteral("Timer1Timer - KeepAlive: %1").arg(r));
-        ConexaoPerdida(MsgPerdidaFechado, true);
+        IniciaReconexao(QStringLiteral("keep-alive %1").arg(r));
     }
     return r;
 }
 
-void TDados::ConexaoPerdida(const QString &aMensagem, bool aDesativaTudo) {
-    if (FEncerrado) return;
-    FEncerrado = true;
-    FTimer1.stop();
-    if (aDesativaTudo) {
-        try {
-            FCM->SetAtivo(false);
-        } catch (const std::exception &e) {
-            LogException(this, QStringLiteral("ConexaoPerdida CM"), e);
-        }
-        try {
-            FServRem->SetAtivo(false);
-        } catch (const std::exception &e) {
-            LogException(this, QStringLiteral("ConexaoPerdida ServRem"), e);
-        }
-    }
-    emit SessaoEncerrada();
-    MsgInfoTemporaria(aMensagem, MensagemPerdidaMs);
-    emit FimDoPrograma();
-}
-
 void TDados::CMAoDesativar() {
     // The server said it stops (11028) or the client saw the link fail.
-    if (FEncerrado) return;
+    if (FEncerrado || FReconectando || FNaTentativa) return;
     LogDebugObj(this, QStringLiteral("CMAoDesativar"));
-    ConexaoPerdida(MsgPerdidaFechado, false);
+    IniciaReconexao(QStringLiteral("cliente desativado"));
 }
 
 void TDados::CMAoAtualizarConfig() {

@@ -5,9 +5,9 @@
 // HTTP listener, and ends the program cleanly when the store server goes away. Every screen reads the store
 // through it (Dados()). It lives on the user-interface thread.
 //
-// The main window learns what it must do from the signals: SessaoEncerrada (the connection is gone: close
-// the window), FimDoPrograma (the program must end now) and TrazerParaFrente (bring the window up). The
-// module never quits the application itself.
+// The main window learns what it must do from the signals: FimDoPrograma (the program must end now: the store
+// did not open) and TrazerParaFrente (bring the window up); Reconectando and Reconectado follow a store
+// server that went away. The module never quits the application itself.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +38,7 @@ class MemTable;
 class Table;
 } // namespace qz::db
 class QWidget;
+class TAvisoReconexao;
 class ThttpThreadGet;
 class TClienteVeltrin;
 class TDM;
@@ -153,11 +154,23 @@ public:
 
     // --- keep-alive ---
     // One keep-alive (the 5 s timer's work): 0 when nothing was sent or the server answered; any other
-    // result has ended the session.
+    // result has started the wait for the server.
     int Timer1Timer();
     QTimer &Timer1() { return FTimer1; }
-    // The session is over (lost connection or failed open); later calls do nothing.
+    // The session is over (failed open); later calls do nothing.
     bool Encerrado() const { return FEncerrado; }
+
+    // --- the store server away ---
+    // The server went away (its stop event, a failed keep-alive or request): nothing closes; every few
+    // seconds the module tries to reach it again and log in as the same user, with a notice that counts the
+    // attempts.
+    bool EmReconexao() const { return FReconectando; }
+    int TentativasReconexao() const { return FTentativas; }
+    QTimer &TimerReconexao() { return FReconexao; }
+    // One attempt (the reconnect timer's work): true when the session is back.
+    bool TentaReconectar();
+    // The notice on screen while it waits (null otherwise).
+    const TAvisoReconexao *AvisoReconexao() const { return FAviso.get(); }
 
     // --- local HTTP listener ---
     // The port it listens on (0 when it is not listening).
@@ -358,8 +371,10 @@ public:
     TGanchos Ganchos;
 
 signals:
-    // The connection to the store server is gone: the main window closes.
-    void SessaoEncerrada();
+    // The store server is away; the module tries again (attempt number).
+    void Reconectando(int aTentativa);
+    // The session is back after the server was away.
+    void Reconectado();
     // The program must end now (after a lost connection or a failed open).
     void FimDoPrograma();
     // AbreDB failed: the main window's database-failed flag.
@@ -382,8 +397,9 @@ private:
     void SemeiaLinhaUnica(const QString &aTabela);
     void RegistraTerminal();
     void CarregaUsuarios();
-    // The lost-connection path, once: client, transport and proxy off, window closed, message, end.
-    void ConexaoPerdida(const QString &aMensagem, bool aDesativaTudo);
+    // The lost-connection path, once until the session is back: client and transport off, the notice, the
+    // first attempt soon.
+    void IniciaReconexao(const QString &aMotivo);
     void CMAoDesativar();
     void CMAoAtualizarConfig();
     void Chama(const std::function<void()> &aGancho, const char *aNome);
@@ -418,6 +434,11 @@ private:
     bool FFalhaDB = false;
     bool FEncerrado = false;
     bool FNoKeepAlive = false;
+    QTimer FReconexao;
+    bool FReconectando = false;
+    bool FNaTentativa = false; // the client's own deactivation during an attempt is no new loss
+    int FTentativas = 0;
+    std::unique_ptr<TAvisoReconexao> FAviso;
     // Evento's passes waiting for the dependency installer's marker; -1 while it waits for the flag.
     int FPassosEspera = -1;
     // This module as the form framework's host and the poster of messages to every form, while it lives.

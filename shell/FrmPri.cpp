@@ -38,6 +38,7 @@
 #include "shell/FrmQelLogin.h"
 #include "shell/GanchosPri.h"
 #include "shell/ListaForms.h"
+#include "shell/MostraExcecao.h"
 #include "shell/Protegido.h"
 #include "shell/TabelasDados.h"
 #include "shell/TeclasGlobais.h"
@@ -166,11 +167,6 @@ void TFrmPri::FormShow() {
 void TFrmPri::LigaDados(TDados &d) {
     if (FDadosLigados == &d) return;
     FDadosLigados = &d;
-    connect(&d, &TDados::SessaoEncerrada, this, [this] {
-        // The lost-connection box comes next and ends the program itself (FimDoPrograma) when it goes.
-        FSessaoPerdida = true;
-        close();
-    });
     connect(&d, &TDados::FimDoPrograma, this, [this] { Termina(); });
     connect(&d, &TDados::FalhouAbrirDB, this, [this](const QString &) { FFalhaDB = true; });
     connect(&d, &TDados::TrazerParaFrente, this, [this] { TDados::ForcaPrimeiroPlano(this); });
@@ -443,7 +439,7 @@ void TFrmPri::closeEvent(QCloseEvent *event) {
         }
         paraMetricas();
         event->accept();
-        if (!FSessaoPerdida) Termina();
+        Termina();
         return;
     }
     if (Conectado()) {
@@ -460,11 +456,11 @@ void TFrmPri::AEException(const std::exception &e) {
     LogException(this, QStringLiteral("AEException"), e);
     const auto *ev = dynamic_cast<const EErroVeltrin *>(&e);
     if (ev && ev->CodigoErro() == kCodigoTransporte) {
-        // The keep-alive confirms the loss and ends the session once (client, transport, proxy, window).
+        // The keep-alive confirms the loss; while the module waits for the server its notice says so.
         TDados *d = Dados();
-        if (d && d->Timer1Timer() != 0) return;
+        if (d && (d->EmReconexao() || d->Timer1Timer() != 0)) return;
     }
-    if (!FFechando) MsgInfo(QString::fromUtf8(e.what()));
+    if (!FFechando) MsgInfo(TextoParaUsuario(e));
 }
 
 void TFrmPri::resizeEvent(QResizeEvent *event) {

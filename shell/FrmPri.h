@@ -181,7 +181,6 @@ private:
     bool FFalhaDB = false;
     bool FFechando = false;
     bool FTimer1Ligado = false;
-    bool FSessaoPerdida = false;
     bool FLayoutCarregado = false;
     bool FMostrado = false;
     bool FTerminou = false;

@@ -5,7 +5,6 @@
 #include <exception>
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QStyleFactory>
@@ -23,7 +22,6 @@
 #include "objects/qzConfig.h"
 #include "objects/qzLang.h"
 #include "objects/qzLocalIni.h"
-#include "platform/os/ShutdownSignal.h"
 #include "platform/widgets/GridTexts.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "shell/ConfirmaServidor.h"
@@ -32,6 +30,7 @@
 #include "shell/FrmPri.h"
 #include "shell/GanchosPri.h"
 #include "shell/InstalaDownloads.h"
+#include "shell/TerminoPorSinal.h"
 #include "shell/dmImagens.h"
 #include "shell/dmImgEsp.h"
 #include "shell/fbUserGrupo.h"
@@ -144,13 +143,7 @@ int ExecutaAdmin() {
             return 1;
         }
         // SIGTERM closes the program as its window's close does: open dialogs first, then the window.
-        qz::os::ShutdownSignal termina([&programa](int) {
-            LogDebug(QStringLiteral("Sinal de término recebido: fechando o programa"));
-            for (int i = 0; i < 20 && QApplication::activeModalWidget(); ++i) {
-                auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-                if (!dlg) break;
-                dlg->reject();
-            }
+        TTerminoPorSinal termina([&programa] {
             if (programa.FrmPri() && programa.FrmPri()->isVisible())
                 programa.FrmPri()->close();
             else

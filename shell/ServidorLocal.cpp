@@ -36,6 +36,6 @@ bool TServidorLocal::IniciaSeNecessario(const QString &aUltimoServidor) {
         return false;
     }
     FPid = pid;
-    LogDebug(QStringLiteral("TDados - servidor local iniciado: ") + FOpcoes.Programa);
+    LogDebug(QStringLiteral("TDados - servidor local iniciado: %1 (pid %2)").arg(FOpcoes.Programa).arg(pid));
     return true;
 }

@@ -28,16 +28,7 @@ TdmImagens::~TdmImagens() {
 }
 
 QString TdmImagens::PastaPadrao() {
-    return PastaImagens(PastaPrograma(),
-                        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString());
-}
-
-QString TdmImagens::PastaImagens(const QString &aPrograma, const QString &aExecutavel) {
-    const QString propria = QDir(aPrograma).filePath(QStringLiteral("imagens"));
-    if (QDir(propria).exists() || aExecutavel.isEmpty()) return propria;
-    // A program folder of its own (--home) holds no pictures: the set installed with the program serves it.
-    const QString instalada = QDir(aExecutavel).filePath(QStringLiteral("imagens"));
-    return QDir(instalada).exists() ? instalada : propria;
+    return CaminhoInstalado(QStringLiteral("imagens"));
 }
 
 int TdmImagens::Carrega(qz::widgets::ImageList &Lista, const QString &Pasta) {

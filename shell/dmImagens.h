@@ -17,10 +17,8 @@ public:
     TdmImagens(const TdmImagens &) = delete;
     TdmImagens &operator=(const TdmImagens &) = delete;
 
-    // The folder beside the program: "imagens" of the program folder, else the one beside the executable.
+    // The pictures installed with the program: beside the executable, else in the program folder.
     static QString PastaPadrao();
-    // "imagens" of aPrograma when it exists, else that of aExecutavel when that exists, else aPrograma's.
-    static QString PastaImagens(const QString &aPrograma, const QString &aExecutavel);
     // Fills the list from the folder's "<index>.png" files; returns how many pictures it holds.
     static int Carrega(qz::widgets::ImageList &Lista, const QString &Pasta);
     // The flag index of each country code (upper case) in the folder's flags, from its "bandeiras.txt"

@@ -115,6 +115,23 @@ struct Database::Sql {
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements;
 };
 
+struct Database::Retired {
+    QString name;
+    std::unique_ptr<Sql> sql;
+    std::unique_ptr<PgPipeline> pipeline;
+    std::unordered_map<QString, std::unique_ptr<Statement>> cache, queryCache;
+    ~Retired() {
+        // Statements and the pipeline go before the connection they were made on.
+        pipeline.reset();
+        queryCache.clear();
+        cache.clear();
+        sql->statements.clear();
+        if (sql->db.isOpen()) sql->db.close();
+        sql->db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+};
+
 Database::Database(const ConnectionInfo &info, const OpenOptions &options)
     : m_info(info), m_options(options), m_dialect(info.backend),
       m_name(QStringLiteral("qzdb_%1").arg(g_connectionCounter.fetch_add(1))),
@@ -134,6 +151,7 @@ std::unique_ptr<Database> Database::open(const ConnectionInfo &info, const OpenO
 }
 
 Database::~Database() {
+    m_retired.clear();
     m_pipeline.reset(); // what is still pending goes with the transaction
     if (sqliteHandle()) sqlite3_progress_handler(static_cast<sqlite3 *>(sqliteHandle()), 0, nullptr, nullptr);
     m_queryCache.clear();
@@ -192,13 +210,20 @@ void Database::openPostgres() {
     m_sql->db.setDatabaseName(m_info.database);
     if (!m_options.password.isEmpty()) m_sql->db.setPassword(m_options.password);
     m_sql->db.setConnectOptions(QStringLiteral("connect_timeout=15"));
+    connectPostgres();
+}
+
+void Database::connectPostgres() {
     if (!m_sql->db.open()) {
         const QSqlError e = m_sql->db.lastError();
         QString detail = e.databaseText().trimmed();
         if (detail.isEmpty()) detail = e.driverText().trimmed();
         throw Unavailable(
             openFailureReason(m_info, m_options.password),
-            QStringLiteral("Não foi possível conectar ao banco de dados %1").arg(m_info.toUrl()), detail);
+            QStringLiteral("Não foi possível conectar ao banco de dados da loja (servidor PostgreSQL %1:%2).")
+                .arg(m_info.host)
+                .arg(m_info.port),
+            m_info.toUrl() + QStringLiteral(": ") + detail);
     }
     execute(QStringLiteral("SET client_min_messages = warning"));
     if (PGconn *c = postgresHandle()) m_pipeline = std::make_unique<PgPipeline>(*this, c);
@@ -570,7 +595,45 @@ void Database::execute(const QString &sql) {
     q.finish();
 }
 
+bool Database::reconnectIfLost() {
+    if (!m_options.reconnect || backend() != Backend::Postgres || m_pgInTransaction || !connectionLost())
+        return false;
+    if (!m_sql->db.isOpen() && m_cache.empty() && m_queryCache.empty() && m_sql->statements.empty()) {
+        // An earlier attempt found the server still down: the same connection tries again.
+        connectPostgres();
+    } else {
+        auto old = std::make_unique<Retired>();
+        old->name = m_name;
+        old->sql = std::move(m_sql);
+        old->pipeline = std::move(m_pipeline);
+        old->cache = std::move(m_cache);
+        old->queryCache = std::move(m_queryCache);
+        m_retired.push_back(std::move(old));
+        m_cache.clear();
+        m_queryCache.clear();
+        m_begin = m_commit = m_rollback = nullptr;
+        m_reserved.clear();
+        m_reservationPending = false;
+        m_keptFailure = nullptr;
+        m_lost = false;
+        ++m_epoch;
+        bumpGeneration();
+        m_name = QStringLiteral("qzdb_%1").arg(g_connectionCounter.fetch_add(1));
+        m_sql = std::make_unique<Sql>();
+        openPostgres();
+    }
+    if (m_pgSessionTimeoutMs > 0)
+        execute(QStringLiteral("SET statement_timeout = %1").arg(m_pgSessionTimeoutMs));
+    return true;
+}
+
+bool Database::retryAfterLoss(const Unavailable &e) {
+    if (e.reason() != Unavailable::Reason::Lost || !m_options.reconnect || m_pgInTransaction) return false;
+    return reconnectIfLost();
+}
+
 Statement &Database::statement(const QString &sql) {
+    if (m_options.reconnect) reconnectIfLost();
     auto it = m_cache.find(sql);
     if (it == m_cache.end()) {
         std::unique_ptr<Statement> st;
@@ -588,6 +651,7 @@ Statement &Database::statement(const QString &sql) {
 Statement &Database::queryStatement(const QString &sql) {
     // Texts that differ per call (lists of values, say) would otherwise grow the cache without end.
     constexpr size_t kMaxQueries = 256;
+    if (m_options.reconnect) reconnectIfLost();
     auto it = m_queryCache.find(sql);
     if (it == m_queryCache.end()) {
         if (m_queryCache.size() >= kMaxQueries) {
@@ -695,6 +759,7 @@ QSqlDatabase &SqlAccess::connection(const Database &db) {
 
 QSqlQuery &SqlAccess::prepared(Database &db, const QString &sql) {
     db.settleWrites();
+    db.reconnectIfLost();
     auto &statements = db.m_sql->statements;
     auto it = statements.find(sql);
     if (it == statements.end()) {
@@ -739,10 +804,10 @@ void SqlAccess::fail(const Database &db, const QSqlError &error, const QString &
         (code.startsWith(QLatin1String("57P0")) || code.startsWith(QLatin1String("08"))))
         db.m_lost = true;
     if (db.connectionLost())
+        // The address names the user and the text may list columns: both are for the log only.
         throw Unavailable(Unavailable::Reason::Lost,
-                          QStringLiteral("A conexão com o banco de dados %1 foi perdida [%2]")
-                              .arg(db.m_info.toUrl(), context.left(300)),
-                          text);
+                          QStringLiteral("A conexão com o banco de dados da loja foi perdida."),
+                          QStringLiteral("%1 [%2]: %3").arg(db.m_info.toUrl(), context.left(300), text));
     if (db.backend() == Backend::Sqlite && error.nativeErrorCode() == QLatin1String("9"))
         text = QStringLiteral("tempo limite da consulta esgotado (%1)").arg(text);
     if (db.backend() == Backend::Postgres && error.nativeErrorCode() == QLatin1String("57014"))

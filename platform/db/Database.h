@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include "platform/db/ConnectionInfo.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/SchemaDef.h"
 #include "platform/db/Statement.h"
@@ -27,6 +28,9 @@ struct OpenOptions {
     int busyTimeoutMs = 5000; // SQLite: how long a statement waits for another connection's lock
     int lockWaitMs = 2000;    // how long one transaction start waits for its locks before it is a conflict
     bool foreignKeys = true;  // SQLite: enforce the foreign keys the schema declares
+    // PostgreSQL: a connection the server dropped is opened again, in place, before the next statement
+    // outside a transaction (the datasets of the session keep working); off, it stays lost.
+    bool reconnect = false;
 };
 
 class Database {
@@ -94,6 +98,23 @@ public:
     // Whether the connection to a database server is gone (the server stopped or dropped it). Cheap: no
     // round trip; an idle connection that the server closed is seen as such. Always false for SQLite.
     bool connectionLost() const;
+    // With OpenOptions::reconnect, outside a transaction: a lost connection is replaced by a new one to the
+    // same store (statements are prepared again on it). True when it was; throws Unavailable when the server
+    // does not answer yet, and the next call tries again.
+    bool reconnectIfLost();
+    // Moves on each time the session's connection is replaced; what keeps a statement of the session checks
+    // it before using it.
+    std::uint64_t connectionEpoch() const { return m_epoch; }
+    // Runs a read; one that failed because the connection was lost runs once more on a new connection
+    // (with OpenOptions::reconnect, outside a transaction).
+    template <class F> decltype(auto) readRetrying(F &&read) {
+        try {
+            return read();
+        } catch (const Unavailable &e) {
+            if (!retryAfterLoss(e)) throw;
+        }
+        return read();
+    }
 
     // Counters that tell datasets their buffered rows may be stale: generation moves on every transaction
     // start, commit, rollback and untracked write; a table's version on every write to it through this
@@ -127,6 +148,8 @@ private:
     Database(const ConnectionInfo &info, const OpenOptions &options);
     void openSqlite();
     void openPostgres();
+    void connectPostgres();
+    bool retryAfterLoss(const Unavailable &e);
     void setBusyTimeout(int ms);
     void *sqliteHandle() const;
     // The driver's libpq connection while a PostgreSQL session is open, else null.
@@ -158,6 +181,11 @@ private:
     Dialect m_dialect;
     QString m_name;
     std::unique_ptr<Sql> m_sql;
+    // Connections replaced after a loss, with the statements made on them, freed with the session (a caller
+    // may still hold one of those statements while the connection is replaced).
+    struct Retired;
+    std::vector<std::unique_ptr<Retired>> m_retired;
+    std::uint64_t m_epoch = 0;
     void *m_sqlite = nullptr; // the driver's sqlite3 handle while the connection is open
     const Schema *m_schema = nullptr;
     bool m_pgInTransaction = false;

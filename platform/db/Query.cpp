@@ -141,15 +141,19 @@ bool Query::runKept(bool readRows, std::int64_t *affected) {
             throw Error(QStringLiteral("Parâmetro %1 da consulta sem valor").arg(name));
         values.push_back(&it.value());
     }
-    Statement &st = m_db.queryStatement(m_positional);
-    StatementRun run(st);
-    for (const QVariant *v : values)
-        st.bind(*v);
-    TimeoutScope scope(m_db, m_timeoutMs);
-    st.exec();
-    if (readRows) readResult(st);
-    if (affected) *affected = st.rowsAffected();
-    return true;
+    const auto run = [&] {
+        Statement &st = m_db.queryStatement(m_positional);
+        StatementRun running(st);
+        for (const QVariant *v : values)
+            st.bind(*v);
+        TimeoutScope scope(m_db, m_timeoutMs);
+        st.exec();
+        if (readRows) readResult(st);
+        if (affected) *affected = st.rowsAffected();
+        return true;
+    };
+    // A write is not sent twice: the first may have been stored before the connection went.
+    return readRows ? m_db.readRetrying(run) : run();
 }
 
 void Query::readResult(Statement &st) {

@@ -409,7 +409,18 @@ Table::Row Table::readRow(Statement &st) const {
     return r;
 }
 
+void Table::checkConnection() {
+    m_db->reconnectIfLost();
+    if (m_db->connectionEpoch() == m_connectionEpoch) return;
+    m_selects.clear();
+    m_updates.clear();
+    m_inserts.clear();
+    m_lastInsert = 0;
+    m_connectionEpoch = m_db->connectionEpoch();
+}
+
 Statement &Table::selectStatement(const QString &condition, bool reverse, int limit, bool offset) {
+    checkConnection();
     const QString &view = m_sql.viewCondition();
     const QString &order = m_sql.orderSql(reverse);
     for (const SelectKey &k : m_selects)
@@ -426,18 +437,20 @@ Statement &Table::selectStatement(const QString &condition, bool reverse, int li
 
 std::vector<Table::Row> Table::fetch(const QString &condition, const std::vector<QVariant> &args,
                                      bool reverse, int limit) {
-    Statement &st = selectStatement(condition, reverse, limit);
-    StatementRun run(st);
-    for (const QVariant &v : m_sql.viewArgs())
-        st.bind(v);
-    for (const QVariant &v : args)
-        st.bind(v);
-    st.exec();
-    std::vector<Row> rows;
-    if (limit > 0) rows.reserve(size_t(std::min(limit, 1024)));
-    while (st.next())
-        rows.push_back(readRow(st));
-    return rows;
+    return m_db->readRetrying([&] {
+        Statement &st = selectStatement(condition, reverse, limit);
+        StatementRun run(st);
+        for (const QVariant &v : m_sql.viewArgs())
+            st.bind(v);
+        for (const QVariant &v : args)
+            st.bind(v);
+        st.exec();
+        std::vector<Row> rows;
+        if (limit > 0) rows.reserve(size_t(std::min(limit, 1024)));
+        while (st.next())
+            rows.push_back(readRow(st));
+        return rows;
+    });
 }
 
 std::vector<QVariant> Table::orderKey(const Row &row) const {
@@ -475,10 +488,12 @@ std::optional<Table::Row> Table::fetchById(std::int64_t rid, bool inView) {
         if (rows.empty()) return std::nullopt;
         return std::move(rows.front());
     }
-    Statement &st = m_db->statement(m_sql.selectRow());
-    StatementRun run(st, args);
-    if (!st.next()) return std::nullopt;
-    return readRow(st);
+    return m_db->readRetrying([&]() -> std::optional<Row> {
+        Statement &st = m_db->statement(m_sql.selectRow());
+        StatementRun run(st, args);
+        if (!st.next()) return std::nullopt;
+        return readRow(st);
+    });
 }
 
 void Table::setWindow(std::vector<Row> rows, bool atStart, bool atEnd, bool currentLast) {
@@ -1001,6 +1016,7 @@ void Table::cancel() {
 }
 
 Statement &Table::insertStatement(InsertReturn back) {
+    checkConnection();
     // The statement is told by the fields it writes and by what it returns.
     m_mask.push_back(char('0' + int(back)));
     if (m_lastInsert < m_inserts.size() && m_inserts[m_lastInsert].first == m_mask)
@@ -1071,6 +1087,7 @@ Table::Row Table::insertRow() {
 }
 
 Statement &Table::updateStatement(const std::vector<int> &fields) {
+    checkConnection();
     for (const auto &[written, st] : m_updates)
         if (written == fields) return *st;
     Statement &st = m_db->statement(m_sql.update(fields));

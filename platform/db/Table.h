@@ -217,6 +217,8 @@ private:
     void computeCalc(Row &row);
     std::vector<QVariant> convertKey(const Key &key, const char *what) const;
     Statement &insertStatement(InsertReturn back);
+    // The kept statements go when the session's connection was replaced (or is, now, after a loss).
+    void checkConnection();
     Statement &updateStatement(const std::vector<int> &fields);
     Row insertRow();
     Row updateRow();
@@ -293,6 +295,7 @@ private:
     std::uint64_t m_countGeneration = 0, m_countTableVersion = 0, m_countView = 0;
     // Insert statements by the set of fields they write; the last one used is tried first.
     std::vector<std::pair<std::string, Statement *>> m_inserts;
+    std::uint64_t m_connectionEpoch = 0; // of the session's connection the kept statements were made on
     size_t m_lastInsert = 0;
     std::string m_mask;                 // '1' for each field the insert being posted writes
     std::uint64_t *m_version = nullptr; // this table's write counter in the session

@@ -29,6 +29,9 @@ public:
 
     // Modal run; true when the dialog was accepted.
     bool runModal();
+    // The program ends (a termination signal): the dialog closes without saving and without asking. One that
+    // holds work keeps it where the program finds it again.
+    virtual void closeForShutdown() { QDialog::reject(); }
 
     // Installed by tests: called with every dialog runModal() shows; a dialog the driver leaves open is
     // rejected afterwards. An empty driver: a person answers.

@@ -64,7 +64,6 @@ ServidorNestePc::~ServidorNestePc() {
 }
 
 Sinais::Sinais(TDados &d) {
-    QObject::connect(&d, &TDados::SessaoEncerrada, [this] { ++sessaoEncerrada; });
     QObject::connect(&d, &TDados::FimDoPrograma, [this] { ++fimDoPrograma; });
     QObject::connect(&d, &TDados::FalhouAbrirDB, [this](const QString &) { ++falhouAbrirDB; });
     QObject::connect(&d, &TDados::TrazerParaFrente, [this] { ++trazerParaFrente; });
@@ -79,6 +78,7 @@ bool Loja::inicia(DbKind kind, QString *motivo) {
         extras << QStringLiteral("--db") << m_pg->url();
         IniLocal().setValue(DadosCfg::Db, m_pg->url());
     }
+    m_extras = extras;
     if (!m_servidor.start(extras)) {
         *motivo = QStringLiteral("qelserv não iniciou: ") + QString::fromUtf8(m_servidor.output());
         return false;
@@ -86,6 +86,11 @@ bool Loja::inicia(DbKind kind, QString *motivo) {
     IniLocal().setValue(DadosCfg::PortaServidor, QString::number(m_servidor.port()));
     IniLocal().setValue(DadosCfg::NomeLocalServidor, m_servidor.localName());
     return true;
+}
+
+bool Loja::reinicia() {
+    // One attempt: another port would not be the one the terminals know.
+    return m_servidor.start(m_extras, 1);
 }
 
 QString Loja::urlBanco() const {

@@ -49,7 +49,6 @@ private:
 // Counts of the signals of one module.
 struct Sinais {
     explicit Sinais(TDados &d);
-    int sessaoEncerrada = 0;
     int fimDoPrograma = 0;
     int falhouAbrirDB = 0;
     int trazerParaFrente = 0;
@@ -62,6 +61,8 @@ public:
     // False (with the reason) when the backend is not available or the server does not start.
     bool inicia(DbKind kind, QString *motivo);
     QelservProcess &servidor() { return m_servidor; }
+    // Starts the stopped server again on the same port, local name, folder and database.
+    bool reinicia();
     // The store database as the tests read it, on a connection of their own.
     std::unique_ptr<db::Database> abreBanco() const;
     QString urlBanco() const;
@@ -73,6 +74,7 @@ private:
     DbKind m_kind = DbKind::Sqlite;
     std::unique_ptr<ScratchDatabase> m_pg;
     QelservProcess m_servidor;
+    QStringList m_extras;
 };
 
 // Starts the store on the backend for the test that calls it; without a PostgreSQL the test is skipped

@@ -1,4 +1,4 @@
-// The keep-alive and the ends of the session when the store server goes away.
+// The keep-alive, and the wait for the store server when it goes away.
 #include <csignal>
 
 #include <gtest/gtest.h>
@@ -8,11 +8,10 @@
 #include "DadosFixture.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzNXServRemoto.h"
+#include "shell/AvisoReconexao.h"
 
 namespace qz::test {
 namespace {
-
-const QString MsgFechado = QStringLiteral("A conexão com o servidor foi perdida. O VuzUruzi será fechado.");
 
 class KeepAliveTest : public ::testing::Test {
 protected:
@@ -47,26 +46,43 @@ TEST_F(KeepAliveTest, LoggedInKeepAliveIsAnsweredAndKeepsTheSession) {
     EXPECT_TRUE(programa.mensagens.isEmpty());
 }
 
-// A stopped server says so first (11028): the session ends on that event alone, with the timer off.
-TEST_F(KeepAliveTest, StoppedServerEndsTheSessionThroughItsEvent) {
+// A stopped server says so first (11028): on that event alone the module waits for it, with the keep-alive
+// off and no box, and logs in again as the same user once it is back.
+TEST_F(KeepAliveTest, AStoppedServerIsWaitedForAndTheSessionComesBackAsTheSameUser) {
     auto dados = loja.entra();
     ASSERT_TRUE(dados->AbreDB());
     Sinais sinais(*dados);
-    dados->Timer1().stop();
+    int reconectado = 0;
+    QObject::connect(dados.get(), &TDados::Reconectado, [&] { ++reconectado; });
     loja.servidor().signal(SIGTERM);
-    ASSERT_TRUE(espera([&] { return dados->Encerrado(); })) << loja.servidor().logText().toStdString();
-    EXPECT_FALSE(dados->CM().Ativo());
-    EXPECT_EQ(programa.mensagens, QStringList{MsgFechado});
-    EXPECT_EQ(sinais.sessaoEncerrada, 1);
-    EXPECT_EQ(sinais.fimDoPrograma, 1);
+    ASSERT_TRUE(espera([&] { return dados->EmReconexao(); })) << loja.servidor().logText().toStdString();
     EXPECT_TRUE(loja.servidor().logText().contains(QStringLiteral("evento 11028")));
-    // Later ticks neither send nor speak again.
+    ASSERT_TRUE(loja.servidor().waitExit(20000).has_value());
+    EXPECT_FALSE(dados->CM().Ativo());
+    EXPECT_FALSE(dados->Timer1().isActive());
+    ASSERT_NE(dados->AvisoReconexao(), nullptr);
+    EXPECT_TRUE(dados->AvisoReconexao()->isVisible());
+    // The attempts go on, a few seconds apart, while it is away; each says its number.
+    ASSERT_TRUE(espera([&] { return dados->TentativasReconexao() >= 2; }));
+    EXPECT_TRUE(dados->AvisoReconexao()->Texto().contains(
+        QStringLiteral("Reconectando… (tentativa %1)").arg(dados->TentativasReconexao())))
+        << dados->AvisoReconexao()->Texto().toStdString();
+    EXPECT_EQ(dados->Timer1Timer(), 0) << "no keep-alive while it waits";
+    ASSERT_TRUE(loja.reinicia());
+    ASSERT_TRUE(espera([&] { return !dados->EmReconexao(); }, 20000));
+    EXPECT_TRUE(dados->CM().Ativo());
+    EXPECT_EQ(dados->CM().UsuarioAtual().Username(), QStringLiteral("admin"));
+    EXPECT_TRUE(dados->Timer1().isActive());
     EXPECT_EQ(dados->Timer1Timer(), 0);
-    EXPECT_EQ(programa.mensagens.size(), 1);
+    EXPECT_EQ(dados->AvisoReconexao(), nullptr);
+    EXPECT_EQ(reconectado, 1);
+    EXPECT_FALSE(dados->Encerrado());
+    EXPECT_EQ(sinais.fimDoPrograma, 0);
+    EXPECT_TRUE(programa.mensagens.isEmpty()) << programa.mensagens.join(u'|').toStdString();
 }
 
-// A killed server sends nothing: the next keep-alive fails on the transport and ends the session.
-TEST_F(KeepAliveTest, KilledServerEndsTheSessionAtTheNextKeepAlive) {
+// A killed server sends nothing: the next keep-alive fails on the transport and the module waits for it.
+TEST_F(KeepAliveTest, AKilledServerIsSeenAtTheNextKeepAliveAndWaitedFor) {
     auto dados = loja.entra();
     ASSERT_TRUE(dados->AbreDB());
     Sinais sinais(*dados);
@@ -74,14 +90,16 @@ TEST_F(KeepAliveTest, KilledServerEndsTheSessionAtTheNextKeepAlive) {
     loja.servidor().signal(SIGKILL);
     loja.servidor().waitExit();
     EXPECT_NE(dados->Timer1Timer(), 0);
-    EXPECT_TRUE(dados->Encerrado());
+    EXPECT_TRUE(dados->EmReconexao());
     EXPECT_FALSE(dados->CM().Ativo());
-    EXPECT_FALSE(dados->ServRem().Ativo());
-    EXPECT_EQ(sinais.sessaoEncerrada, 1);
-    EXPECT_EQ(sinais.fimDoPrograma, 1);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(programa.mensagens, QStringList{MsgFechado});
+    EXPECT_FALSE(dados->ServRem().TransporteAtivo());
     EXPECT_EQ(dados->Timer1Timer(), 0);
+    ASSERT_TRUE(loja.reinicia());
+    ASSERT_TRUE(espera([&] { return !dados->EmReconexao(); }, 20000));
+    EXPECT_TRUE(dados->CM().Ativo());
+    EXPECT_EQ(sinais.fimDoPrograma, 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(programa.mensagens.isEmpty()) << programa.mensagens.join(u'|').toStdString();
 }
 
 } // namespace

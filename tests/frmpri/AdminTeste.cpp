@@ -25,6 +25,17 @@ bool espera(const std::function<bool()> &cond, int timeoutMs) {
     return qz::ui::waitPumping(cond, timeoutMs, 10);
 }
 
+#ifdef QZ_QELADMIN
+void iniciaQelAdmin(QProcess &aAdmin, const QString &aHome) {
+    aAdmin.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), aHome);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), aHome + QStringLiteral("/dados"));
+    aAdmin.setProcessEnvironment(env);
+    aAdmin.start(QStringLiteral(QZ_QELADMIN), {QStringLiteral("--home"), aHome});
+}
+#endif
+
 void pausa(int ms) {
     qz::ui::waitPumping([] { return false; }, ms, 10);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -19,6 +20,10 @@ class TFrmQelLogin;
 namespace qz::test {
 
 bool espera(const std::function<bool()> &cond, int timeoutMs = 20000);
+#ifdef QZ_QELADMIN
+// Starts the built admin program on a home folder, its machine-wide and user files kept in that folder.
+void iniciaQelAdmin(QProcess &aAdmin, const QString &aHome);
+#endif
 void pausa(int ms);
 
 class AdminTeste : public ::testing::Test {

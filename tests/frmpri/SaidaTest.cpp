@@ -18,13 +18,7 @@ protected:
     std::optional<int> terminaApos(const QString &linha) {
         escreveIni();
         QProcess admin;
-        admin.setProcessChannelMode(QProcess::MergedChannels);
-        // The program's machine-wide and user files stay in the test's folder.
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("dados")));
-        admin.setProcessEnvironment(env);
-        admin.start(QStringLiteral(QZ_QELADMIN), {QStringLiteral("--home"), home.path()});
+        iniciaQelAdmin(admin, home.path());
         if (!admin.waitForStarted(10000)) return std::nullopt;
         const bool viu = espera([&] { return logDebug().contains(linha); }, 60000);
         EXPECT_TRUE(viu) << linha.toStdString() << "\n" << logDebug().right(3000).toStdString();

@@ -504,15 +504,11 @@ TEST_P(PagEspecie, TheMaximumChangeShowsAndTakesTheStoresDecimalSeparator) {
 }
 
 #ifdef QZ_IMAGENS
-// Each kind's picture, from the set installed with the program when the program folder (--home) holds none:
+// Each kind's picture from the set shipped with the program:
 // the payment dialog's rows and, through its options button, the "Ícone" column of the kinds page.
 TEST_P(PagEspecie, EachKindShowsItsInstalledPictureInThePaymentDialogAndTheKindsPage) {
     FormatoBrasil formato;
-    QTemporaryDir semImagens;
-    const QString instalada = QDir(QStringLiteral(QZ_IMAGENS)).absoluteFilePath(QStringLiteral(".."));
-    const QString pasta = TdmImagens::PastaImagens(semImagens.path(), instalada);
-    EXPECT_EQ(QDir(pasta).canonicalPath(), QDir(QStringLiteral(QZ_IMAGENS)).canonicalPath());
-    TdmImgEsp imagens(pasta);
+    TdmImgEsp imagens(QStringLiteral(QZ_IMAGENS));
     const TqzEspecie *cartao = especie(QStringLiteral("Cartão de Crédito"), 1, 3);
     ASSERT_NE(cartao, nullptr);
     ASSERT_EQ(cartao->Img(), 2);

@@ -76,6 +76,8 @@ void PostingServer::SetUp() {
         c.FidVendaPontos = 1;
         c.FidParcial = false;
     });
+    // The worked examples' card takes the place of the seeded kind 3.
+    dm->ExecQuery(QStringLiteral("DELETE FROM Especie WHERE ID = 3"));
     std::unique_ptr<TClasseCS> obj = admin->cliente.CriaClasseCS(tcEspecie);
     auto &cartao = static_cast<TqzEspecie &>(*obj);
     cartao.SetID(3);

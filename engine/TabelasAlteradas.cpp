@@ -28,7 +28,7 @@ struct TAviso {
     std::uint8_t numero;
 };
 constexpr TAviso Avisos[] = {
-    {"Tran", tbVendas},       {"ITran", tbVendas},      {"MovEst", tbVendas},
+    {"Tran", tbVendas},        {"ITran", tbVendas},     {"MovEst", tbVendas},
     {"PagEspecies", tbVendas}, {"Produto", tbProdutos}, {"Orcamento", tbOrcamentos},
 };
 

@@ -1,13 +1,14 @@
 #include "engine/TerminalLoja.h"
 
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 
 namespace {
 
-std::int64_t umValor(qz::db::Database &db, const QString &sql, const QString &param = {}, std::int64_t v = 0) {
+std::int64_t umValor(qz::db::Database &db, const QString &sql, const QString &param = {},
+                     std::int64_t v = 0) {
     qz::db::Query q(db, sql);
     if (!param.isEmpty()) q.setParam(param, v);
     q.open();

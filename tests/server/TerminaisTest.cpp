@@ -57,7 +57,8 @@ QByteArray fluxo(TClasseCS &obj) {
 std::vector<int> tabelasAvisadas(test::EventClient &c) {
     std::vector<int> out;
     for (const auto &e : c.events())
-        if (e.eventId == qzmc_TableUpdatedEv && e.payload.size() == 1) out.push_back(std::uint8_t(e.payload[0]));
+        if (e.eventId == qzmc_TableUpdatedEv && e.payload.size() == 1)
+            out.push_back(std::uint8_t(e.payload[0]));
     return out;
 }
 
@@ -172,10 +173,10 @@ TEST_P(Terminais, ACommitAnnouncesItsTablesOnceToTheOtherTerminals) {
                  Variant(id)),
               100);
     const size_t antes = tabelasAvisadas(b).size();
-    ASSERT_EQ(
-        a.request(ReqCancelaTran, RegCancelaTran(QStringLiteral("admin"), std::int32_t(id), QStringLiteral("teste")))
-            .result,
-        0);
+    ASSERT_EQ(a.request(ReqCancelaTran,
+                        RegCancelaTran(QStringLiteral("admin"), std::int32_t(id), QStringLiteral("teste")))
+                  .result,
+              0);
     ASSERT_TRUE(esperaTabelas(b, antes + 2));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::vector<int> depois = tabelasAvisadas(b);

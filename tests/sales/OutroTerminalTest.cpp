@@ -123,11 +123,13 @@ TEST_P(OutroTerminal, APriceChangedThereShowsInThisOpenProductList) {
         const auto &s = lista->gridProdutos->model()->snapshot();
         const int id = s.fieldIndex(QStringLiteral("ID")), preco = s.fieldIndex(QStringLiteral("Preco"));
         for (int r = 0; r < s.rowCount(); ++r)
-            if (s.value(r, id).toLongLong() == caneta) return Currency::fromRaw(s.value(r, preco).toLongLong());
+            if (s.value(r, id).toLongLong() == caneta)
+                return Currency::fromRaw(s.value(r, preco).toLongLong());
         return Currency();
     };
     ASSERT_EQ(precoDaCaneta(), din("2.50"));
-    EXPECT_TRUE(espera([&] { return precoDaCaneta() == din("3.17"); }, 2000)) << precoDaCaneta().toString().toStdString();
+    EXPECT_TRUE(espera([&] { return precoDaCaneta() == din("3.17"); }, 2000))
+        << precoDaCaneta().toString().toStdString();
     EXPECT_EQ(lista->gridProdutos->currentValue(QStringLiteral("ID")), foco);
 
     // An import there announces the table for every product: the list reads it at once and once more when

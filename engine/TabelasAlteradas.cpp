@@ -1,22 +1,16 @@
 #include "engine/TabelasAlteradas.h"
 
 #include <algorithm>
-#include <memory>
-#include <mutex>
 #include <utility>
 
 #include "base/qzDebugLog.h"
+#include "engine/GlobalSink.h"
 #include "objects/TabelasAvisadas.h"
 
 namespace {
 
-std::mutex &travaSink() {
-    static std::mutex m;
-    return m;
-}
-
-std::shared_ptr<const TTabelasAlteradasSink> &sinkAtual() {
-    static std::shared_ptr<const TTabelasAlteradasSink> s;
+qz::engine::GlobalSink<TTabelasAlteradasSink> &sinkTabelas() {
+    static qz::engine::GlobalSink<TTabelasAlteradasSink> s;
     return s;
 }
 
@@ -35,10 +29,7 @@ constexpr TAviso Avisos[] = {
 } // namespace
 
 TTabelasAlteradasSink SetTabelasAlteradasSink(TTabelasAlteradasSink sink) {
-    std::lock_guard lock(travaSink());
-    auto anterior = std::exchange(
-        sinkAtual(), sink ? std::make_shared<const TTabelasAlteradasSink>(std::move(sink)) : nullptr);
-    return anterior ? *anterior : TTabelasAlteradasSink();
+    return sinkTabelas().replace(std::move(sink));
 }
 
 std::vector<std::uint8_t> TabelasAvisadasDe(const QStringList &aTabelas) {
@@ -55,11 +46,7 @@ std::vector<std::uint8_t> TabelasAvisadasDe(const QStringList &aTabelas) {
 void EnviaTabelasAlteradas(const QStringList &aTabelas) {
     const std::vector<std::uint8_t> numeros = TabelasAvisadasDe(aTabelas);
     if (numeros.empty()) return;
-    std::shared_ptr<const TTabelasAlteradasSink> sink;
-    {
-        std::lock_guard lock(travaSink());
-        sink = sinkAtual();
-    }
+    const std::shared_ptr<const TTabelasAlteradasSink> sink = sinkTabelas().current();
     if (!sink) return;
     try {
         (*sink)(numeros);

@@ -65,6 +65,16 @@ protected:
         ASSERT_EQ(outro.SalvaMovEst(*me), 0);
     }
 
+    // The sales list shown in the main window, on the sales of the open cash session.
+    TfbVendas2 *mostraVendasDoCaixa() {
+        pri->FM->Mostrar(ClasseFrm<TfbVendas2>());
+        auto *lista = qobject_cast<TfbVendas2 *>(pri->FM->FormAtivo());
+        if (!lista) return nullptr;
+        lista->cmSoCaixaAtual->setChecked(true);
+        lista->FiltraDados();
+        return lista;
+    }
+
     std::unique_ptr<TFrmPri> pri;
     TqzNXServRemoto outro;
 };
@@ -72,11 +82,8 @@ protected:
 TEST_P(OutroTerminal, ASaleThereShowsInThisSalesListAtOnceWithOneRefreshKeepingTheFocusedRow) {
     ASSERT_GT(abreCaixa(), 0);
     const std::int64_t pao = produto(QString::fromUtf8("Pão"));
-    pri->FM->Mostrar(ClasseFrm<TfbVendas2>());
-    auto *lista = qobject_cast<TfbVendas2 *>(pri->FM->FormAtivo());
+    TfbVendas2 *lista = mostraVendasDoCaixa();
     ASSERT_NE(lista, nullptr);
-    lista->cmSoCaixaAtual->setChecked(true);
-    lista->FiltraDados();
     for (int i = 0; i < 3; ++i)
         vendeLa(pao, 1);
     ASSERT_TRUE(espera([&] { return linhas(*lista->Grid) == 3; }, 5000));
@@ -158,11 +165,8 @@ TEST_P(OutroTerminal, CashOpenedAndClosedThereMovesThisWindowsCurrentCash) {
     const std::int32_t primeiro = abreCaixa();
     ASSERT_GT(primeiro, 0);
     const std::int64_t pao = produto(QString::fromUtf8("Pão"));
-    pri->FM->Mostrar(ClasseFrm<TfbVendas2>());
-    auto *lista = qobject_cast<TfbVendas2 *>(pri->FM->FormAtivo());
+    TfbVendas2 *lista = mostraVendasDoCaixa();
     ASSERT_NE(lista, nullptr);
-    lista->cmSoCaixaAtual->setChecked(true);
-    lista->FiltraDados();
     vendeLa(pao, 2);
     ASSERT_TRUE(espera([&] { return linhas(*lista->Grid) == 1; }, 5000));
 

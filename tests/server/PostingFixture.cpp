@@ -67,6 +67,10 @@ void PostingServer::SetUp() {
     ASSERT_TRUE(server->start({"--db", scratch->url()})) << server->output().toStdString();
     dm = std::make_unique<TDM>(*db);
     dm->Open(false);
+    // The worked examples' kinds: the seeded cash, the payment link as kind 2, and their own card as 3
+    // (below), not the cards and PIX of a new store.
+    dm->ExecQuery(QStringLiteral("DELETE FROM Especie WHERE ID IN (2, 3, 4)"));
+    dm->ExecQuery(QStringLiteral("UPDATE Especie SET ID = 2 WHERE Tipo = 4"));
     admin = std::make_unique<TerminalPostagem>(server->port());
     admin->entra(QStringLiteral("admin"));
 
@@ -76,8 +80,6 @@ void PostingServer::SetUp() {
         c.FidVendaPontos = 1;
         c.FidParcial = false;
     });
-    // The worked examples' card takes the place of the seeded kind 3.
-    dm->ExecQuery(QStringLiteral("DELETE FROM Especie WHERE ID = 3"));
     std::unique_ptr<TClasseCS> obj = admin->cliente.CriaClasseCS(tcEspecie);
     auto &cartao = static_cast<TqzEspecie &>(*obj);
     cartao.SetID(3);

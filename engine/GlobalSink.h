@@ -12,7 +12,8 @@ public:
     // Returns the receiver it replaced (empty when none).
     Fn replace(Fn next) {
         std::lock_guard lock(m_mutex);
-        auto previous = std::exchange(m_current, next ? std::make_shared<const Fn>(std::move(next)) : nullptr);
+        auto previous =
+            std::exchange(m_current, next ? std::make_shared<const Fn>(std::move(next)) : nullptr);
         return previous ? *previous : Fn();
     }
     std::shared_ptr<const Fn> current() const {

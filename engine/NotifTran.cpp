@@ -1,19 +1,14 @@
 #include "engine/NotifTran.h"
 
-#include <mutex>
 #include <utility>
 
 #include "base/qzDebugLog.h"
+#include "engine/GlobalSink.h"
 
 namespace {
 
-std::mutex &travaSink() {
-    static std::mutex m;
-    return m;
-}
-
-std::shared_ptr<const TNotifTranSink> &sinkAtual() {
-    static std::shared_ptr<const TNotifTranSink> s;
+qz::engine::GlobalSink<TNotifTranSink> &sinkNotas() {
+    static qz::engine::GlobalSink<TNotifTranSink> s;
     return s;
 }
 
@@ -39,19 +34,12 @@ TNotifTran TNotifTran::DeBytes(QByteArrayView bytes) {
 }
 
 TNotifTranSink SetNotifTranSink(TNotifTranSink sink) {
-    std::lock_guard lock(travaSink());
-    auto anterior =
-        std::exchange(sinkAtual(), sink ? std::make_shared<const TNotifTranSink>(std::move(sink)) : nullptr);
-    return anterior ? *anterior : TNotifTranSink();
+    return sinkNotas().replace(std::move(sink));
 }
 
 void EnviaNotifTran(std::unique_ptr<TNotifTran> nota) {
     if (!nota) return;
-    std::shared_ptr<const TNotifTranSink> sink;
-    {
-        std::lock_guard lock(travaSink());
-        sink = sinkAtual();
-    }
+    const std::shared_ptr<const TNotifTranSink> sink = sinkNotas().current();
     if (!sink) {
         LogDebug(QStringLiteral("TDM.NotificaHost - H: 0 - Tipo: %1 - UID: %2")
                      .arg(nota->Tipo)

@@ -1,6 +1,9 @@
 #include "engine/qzDMServ.h"
 
+#include <utility>
+
 #include "base/qzDebugLog.h"
+#include "engine/TabelasAlteradas.h"
 #include "engine/qzDerivados.h"
 #include "engine/qzSchema.h"
 #include "platform/db/DbError.h"
@@ -95,7 +98,13 @@ void TDM::criaCursores() {
     tNFConfig.addCalcField(QStringLiteral("ESat"), FieldType::Bool);
     tNFConfig.onCalcFields = [this](Table &t) { tNFConfigCalcFields(t); };
 
-    for (Table *t : {&tTran, &tAuxTran, &tTranAux, &tTran2, &tbTran, &tAuxITran, &tMovEst, &tAuxME})
+    // A transaction is stamped with the terminal that posts it when it is stored; later edits (a cancel, a
+    // repair) keep the terminal it was posted at.
+    for (Table *t : {&tTran, &tAuxTran, &tTranAux, &tTran2, &tbTran})
+        InstalaDerivados(*t, [this](Table &c) {
+            if (FMaq != 0 && c.insertingStoredRow()) c.field(QStringLiteral("Maq")).setInt64(FMaq);
+        });
+    for (Table *t : {&tAuxITran, &tMovEst, &tAuxME})
         InstalaDerivados(*t);
     // Each item posted reads its product and the movements around it in the stock chain: these cursors fetch
     // what the chain, the derived columns and the commission and repair steps look at, not the wide rows.
@@ -167,6 +176,7 @@ bool TDM::InitTran(const QStringList &aTables, bool aWith) {
     if (!qz::db::Transaction::start(FDB, aWith ? aTables : QStringList(), FRetry)) return false;
     FidControl.Clear();
     FNotas.clear(); // notes of a transaction whose end this module did not see
+    FTabelasTran = aTables;
     return true;
 }
 
@@ -186,11 +196,13 @@ void TDM::AposCommit() {
     FNotas.clear();
     for (auto &n : notas)
         EnviaNotifTran(std::move(n));
+    EnviaTabelasAlteradas(std::exchange(FTabelasTran, {}));
     FidControl.DisparaTimer();
 }
 
 void TDM::AposRollback() {
     FNotas.clear();
+    FTabelasTran.clear();
     FidControl.DescartaPremios();
 }
 

@@ -452,6 +452,9 @@ public:
     void ImportNewDoc(const TProgressoEv &aProgresso = {});
     // The store server's data folder; empty: the folder of the SQLite database file.
     QString FPastaDados;
+    // The number of the terminal whose requests this module runs (its Terminal row); 0 when unknown. Every
+    // transaction it stores carries it in Maq.
+    std::uint16_t FMaq = 0;
     QString PastaDados() const;
 
     // --- IBPT tax table (TabelaIBPT.h) ---
@@ -515,6 +518,8 @@ private:
     qz::db::Database &FDB;
     bool FHandlersFid = true;
     std::vector<std::unique_ptr<TNotifTran>> FNotas;
+    // The tables of the running transaction, announced after its commit.
+    QStringList FTabelasTran;
 
 public:
     // --- cursors (component: table, default index) ---

@@ -183,6 +183,8 @@ void addScreens(qz::db::Schema &s) {
         .guid("TermID")
         .wstr("Nome", 50)
         .wmemo("Opcoes")
+        // The terminal's number in the transactions it posts (Tran.Maq), given by the store server.
+        .u16("Numero")
         .index("ITermID", "TermID");
 
     s.table(QStringLiteral("Doc"))

@@ -46,6 +46,9 @@ constexpr std::int32_t ReqSalvaCC = 9444;
 constexpr std::int32_t ReqReprocessarCancelamentoVq = 9445;
 // The store's identity (16 bytes, a GUID), which a terminal compares with the database it opened.
 constexpr std::int32_t ReqObtemIdLoja = 9446;
+// A terminal's number: its identity (16 bytes, a GUID) in, its number (u16) out; from then on the
+// connection's transactions carry that number.
+constexpr std::int32_t ReqRegistraTerminal = 9447;
 
 // The channel's messages that carry events (net::MsgComEv, net::HorarioEv, …) run from 9453 to 9459.
 constexpr std::int32_t MsgPrimeiroEv = net::MsgComEv;

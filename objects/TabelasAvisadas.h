@@ -7,6 +7,8 @@
 inline constexpr std::uint8_t tbVendas = 1;
 inline constexpr std::uint8_t tbOrcamentos = 2;
 inline constexpr std::uint8_t tbTransportadoras = 3;
+// The product list (table Produto), the number the store's documents give that table.
+inline constexpr std::uint8_t tbProdutos = 12;
 inline constexpr std::uint8_t tbInutilizacao = 62;
 inline constexpr std::uint8_t tbInventario = 70;
 // The product editor's lists of categories and units of measure.

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QtEndian>
 
+#include "base/TermID.h"
 #include "base/qzDebugLog.h"
 #include "objects/ErroVeltrin.h"
 #include "objects/ObjectReader.h"
@@ -204,6 +205,7 @@ void TClienteVeltrin::SetAtivo(bool Value) {
             QString pasta;
             ChecaErro(FServidor->ObtemPastaServ(pasta));
             FPastaServ = pasta;
+            if (!TermIDAtual().isEmpty()) RegistraTerminal(TermIDAtual());
             FAtivo = true;
             Ativou();
         } catch (const std::exception &e) {
@@ -252,6 +254,7 @@ void TClienteVeltrin::Desativou() {
         gListaTipoTran().Limpa();
     }
     FHandle = 0;
+    FNumTerminal = 0;
     if (FAtivo) {
         FAtivo = false;
         if (AoDesativar) AoDesativar();
@@ -276,6 +279,12 @@ TqzServidorBase &servidor(TqzServidorBase *S) {
     return *S;
 }
 } // namespace
+
+void TClienteVeltrin::RegistraTerminal(const QString &aTermID) {
+    std::uint16_t numero = 0;
+    ChecaErro(servidor(FServidor).RegistraTerminal(aTermID, numero));
+    FNumTerminal = numero;
+}
 
 std::int32_t TClienteVeltrin::AbrirCaixa(qz::Currency Saldo, std::uint32_t NumCxReabrir) {
     std::int32_t caixa = std::int32_t(NumCxReabrir);

@@ -99,6 +99,10 @@ public:
     TqzUsuario &UsuarioAtual() { return *FUsuarioAtual; }
     TqzListaUsuarios &Usuarios() { return *FUsuarios; }
     QString PastaServ() const { return FPastaServ; }
+    // This terminal's number in the store (0 until registered). Activation registers the terminal identity
+    // of this PC when it is known; RegistraTerminal does it for an identity read later.
+    std::uint16_t NumTerminal() const { return FNumTerminal; }
+    void RegistraTerminal(const QString &aTermID);
     bool Ativando() const { return FAtivando; }
 
     // --- requests (a non-zero code raises EErroVeltrin) ---
@@ -183,6 +187,7 @@ private:
     bool FDestruindo = false;
     std::int32_t FHandle = 0;
     QString FPastaServ;
+    std::uint16_t FNumTerminal = 0;
     std::unique_ptr<TqzUsuario> FUsuarioAtual;
     std::unique_ptr<TqzListaUsuarios> FUsuarios;
     std::unique_ptr<qz::ui::MessageTarget> FJanela;

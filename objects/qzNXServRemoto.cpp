@@ -52,6 +52,8 @@ const char *nomeMsg(int Msg) {
         return "ObtemPastaServ";
     case qz::ReqObtemIdLoja:
         return "ObtemIdLoja";
+    case qz::ReqRegistraTerminal:
+        return "RegistraTerminal";
     case 9391:
         return "SalvaCredTempo";
     case qz::ReqCancelaTran:
@@ -304,6 +306,17 @@ int TqzNXServRemoto::ObtemIdLoja(QString &Id) {
     QByteArray resposta;
     const int code = EnviaRequisicao(qz::ReqObtemIdLoja, {}, &resposta);
     if (code == 0 && resposta.size() == 16) Id = qz::Guid::fromBytes(resposta).toString();
+    return code;
+}
+
+int TqzNXServRemoto::RegistraTerminal(const QString &TermID, std::uint16_t &Numero) {
+    Numero = 0;
+    const std::optional<qz::Guid> id = qz::Guid::tryParse(TermID);
+    if (!id) return qz::ResRegistroInvalido;
+    QByteArray resposta;
+    const int code = EnviaRequisicao(qz::ReqRegistraTerminal, id->toBytes(), &resposta);
+    if (code == 0 && resposta.size() == 2)
+        Numero = std::uint16_t(std::uint8_t(resposta[0]) | (std::uint8_t(resposta[1]) << 8));
     return code;
 }
 

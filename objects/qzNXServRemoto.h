@@ -76,6 +76,7 @@ public:
     int ObtemPastaServ(QString &Pasta) override;
     // The identity of the store the server serves (a braced GUID; empty unless the code is 0).
     int ObtemIdLoja(QString &Id);
+    int RegistraTerminal(const QString &TermID, std::uint16_t &Numero) override;
     int SalvaMovEst(TqzMovEst &ME) override;
     int SalvaDebito(TqzDebito &D) override;
     int SalvaLancExtra(TqzLancExtra &L) override;

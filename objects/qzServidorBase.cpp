@@ -36,6 +36,11 @@ void TqzServidorBase::SetAtivo(bool Value) {
 
 void TqzServidorBase::ClienteRemovido(TqzCliente &) {}
 
+int TqzServidorBase::RegistraTerminal(const QString &, std::uint16_t &Numero) {
+    Numero = 0;
+    return 0;
+}
+
 int TqzServidorBase::ObtemPastaServ(QString &Pasta) {
     Pasta = PastaPrograma();
     return 0;

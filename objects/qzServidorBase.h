@@ -45,6 +45,9 @@ public:
 
     // The folder of the running program.
     virtual int ObtemPastaServ(QString &Pasta);
+    // This terminal's number in the store, by its identity (a GUID text); a server that numbers no terminals
+    // answers 0 with Numero 0.
+    virtual int RegistraTerminal(const QString &TermID, std::uint16_t &Numero);
     virtual int SalvaMovEst(TqzMovEst &ME) = 0;
     virtual int SalvaDebito(TqzDebito &D) = 0;
     virtual int SalvaLancExtra(TqzLancExtra &L) = 0;

@@ -1,6 +1,7 @@
 #include "products/RegistraProdutos.h"
 
 #include "objects/qzErros.h"
+#include "platform/widgets/ScrollKeeper.h"
 #include "products/FerramentasProdutos.h"
 #include "products/GanchosProdutos.h"
 #include "products/TxItens.h"
@@ -12,6 +13,7 @@
 #include "products/qzaDMPesquisa.h"
 #include "products/qzaEtiquetas.h"
 #include "products/qzafbProdEst.h"
+#include "products/qzafbProdutos.h"
 #include "shell/Dados.h"
 #include "shell/GanchosDados.h"
 #include "shell/GanchosPri.h"
@@ -33,6 +35,13 @@ void RegistraProdutos() {
     if (TDados *d = TDados::Dados()) d->Ganchos.CriaDmPES = TDados::GanchosPadrao().CriaDmPES;
     GanchosDados().RefreshTranProdEst = [](TFrmBase &aAtivo) {
         if (auto *c = qobject_cast<TfbProdEst *>(&aAtivo)) c->RefreshTran();
+    };
+    GanchosDados().RefreshProdutos = [](TFrmBase &aAtivo) {
+        auto *c = qobject_cast<TfbProdEst *>(&aAtivo);
+        if (TfbProdutos *lista = c ? c->Lista() : nullptr) {
+            qz::widgets::ScrollKeeper fica(*lista);
+            lista->Refresh();
+        }
     };
 
     // The stock tools of the product list and the container's tabs.

@@ -152,6 +152,15 @@ QString textoQuantidade(double aQuant) {
     return NumeroAtivo(std::round(aQuant * 10000.0) / 10000.0);
 }
 
+// The other terminals read the list again; the change itself is stored whether or not the notice goes.
+void avisaTabela(std::uint8_t aTabela) {
+    try {
+        dados().CM().TableUpdated(aTabela);
+    } catch (const std::exception &e) {
+        LogDebugClass(QStringLiteral("TFrmProduto"),
+                      QStringLiteral("TableUpdated %1: %2").arg(aTabela).arg(QString::fromUtf8(e.what())));
+    }
+}
 } // namespace
 
 const QStringList &TFrmProduto::CamposEditaveis() {
@@ -1559,6 +1568,7 @@ void TFrmProduto::GravaTabelas() {
     }
     tr.commit();
     logDebugProduto(QStringLiteral("cmGravarClick - 7"));
+    avisaTabela(tbProdutos);
     // From here on the row is stored: a second save edits it.
     MT->field(QStringLiteral("ID")).setInt64(id);
     MT->field(QStringLiteral("Codigo")).setString(t.field(QStringLiteral("Codigo")).asString());
@@ -1840,15 +1850,6 @@ bool existeNaLista(qz::db::Database &db, const QString &tabela, const QString &n
 }
 void exigeDireitoCadastro() {
     if (!direito(drCadProdutos)) throw EVeltrin(QStringLiteral("Seu usuário não tem acesso a essa operação"));
-}
-// The other terminals read the list again; the change itself is stored whether or not the notice goes.
-void avisaTabela(std::uint8_t aTabela) {
-    try {
-        dados().CM().TableUpdated(aTabela);
-    } catch (const std::exception &e) {
-        LogDebugClass(QStringLiteral("TFrmProduto"),
-                      QStringLiteral("TableUpdated %1: %2").arg(aTabela).arg(QString::fromUtf8(e.what())));
-    }
 }
 } // namespace
 

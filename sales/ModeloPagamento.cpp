@@ -67,21 +67,37 @@ bool TModeloPagamento::PermiteCred(const TLinhaPagamento &aLinha) const {
     return e && e->PermiteCred();
 }
 
-void TModeloPagamento::AdicionaLinhas(int aTipo) {
+void TModeloPagamento::AdicionaLinhas(int aTipo, const TDigitado *aDigitado) {
     for (int i = 0; i < FEspecies.Count(); ++i) {
         const TqzEspecie *e = FEspecies.GetEspecie(i);
         if (e->Inativo()) continue;
         const int tipo = e->Tipo();
         if (aTipo >= 0 ? tipo != aTipo : (tipo < 3 || tipo == tpEspLinkPagto)) continue;
         bool algum = false;
-        for (int j = 0; j < FPagEsp.Count(); ++j) {
-            const TqzPagEspecie *pe = FPagEsp.GetItem(j);
-            if (pe->peEspecie != e->ID()) continue;
-            FLinhas.push_back({e->ID(), tipo, pe->peValor});
-            algum = true;
+        if (aDigitado) {
+            if (const auto it = aDigitado->find(e->ID()); it != aDigitado->end())
+                for (const Currency &v : it->second) {
+                    FLinhas.push_back({e->ID(), tipo, v});
+                    algum = true;
+                }
+        } else {
+            for (int j = 0; j < FPagEsp.Count(); ++j) {
+                const TqzPagEspecie *pe = FPagEsp.GetItem(j);
+                if (pe->peEspecie != e->ID()) continue;
+                FLinhas.push_back({e->ID(), tipo, pe->peValor});
+                algum = true;
+            }
         }
         if (!algum) FLinhas.push_back({e->ID(), tipo, Currency()});
     }
+}
+
+void TModeloPagamento::AdicionaLinhasEspecies(const TDigitado *aDigitado) {
+    AdicionaLinhas(tpEspDinheiro, aDigitado);
+    if (FCtx.Brasil && FCtx.Novo && FCtx.LinkPagamento) AdicionaLinhas(tpEspLinkPagto, aDigitado);
+    AdicionaLinhas(1, aDigitado);
+    AdicionaLinhas(2, aDigitado);
+    AdicionaLinhas(-1, aDigitado);
 }
 
 void TModeloPagamento::Monta() {
@@ -90,11 +106,7 @@ void TModeloPagamento::Monta() {
         if (FCtx.Novo) FCredUsado = PropostaCredito();
         FLinhas.push_back({0, tpLinhaCredito, FCredUsado});
     }
-    AdicionaLinhas(tpEspDinheiro);
-    if (FCtx.Brasil && FCtx.Novo && FCtx.LinkPagamento) AdicionaLinhas(tpEspLinkPagto);
-    AdicionaLinhas(1);
-    AdicionaLinhas(2);
-    AdicionaLinhas(-1);
+    AdicionaLinhasEspecies(nullptr);
 
     FFoco = 0;
     const int primeira = PrimeiraLinhaEspecie();
@@ -116,6 +128,28 @@ void TModeloPagamento::Monta() {
         Atualiza();
     }
     FMontado = true;
+}
+
+void TModeloPagamento::AtualizaEspecies() {
+    TDigitado digitado;
+    std::vector<TLinhaPagamento> credito;
+    for (const TLinhaPagamento &l : FLinhas)
+        if (l.Tipo == tpLinhaCredito)
+            credito.push_back(l);
+        else
+            digitado[l.Especie].push_back(l.Valor);
+    const std::uint16_t foco =
+        FFoco >= 0 && FFoco < int(FLinhas.size()) ? FLinhas[std::size_t(FFoco)].Especie : std::uint16_t(0);
+    FLinhas = credito;
+    AdicionaLinhasEspecies(&digitado);
+    FFoco = 0;
+    for (std::size_t i = 0; i < FLinhas.size(); ++i)
+        if (FLinhas[i].Especie == foco) {
+            FFoco = int(i);
+            break;
+        }
+    RecalculaTotal();
+    Atualiza();
 }
 
 void TModeloPagamento::RecalculaTotal() {

@@ -5,6 +5,7 @@
 // draws it and passes the keys on.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include <QString>
@@ -74,6 +75,9 @@ public:
                  bool aDescPorPerc, qz::Currency aTroco = qz::Currency());
     // Builds the rows and the focus, the first amounts and the boxes of a stored payment.
     void Monta();
+    // The store's kinds changed while the dialog was open (its set-up was edited): a new kind gets its row in
+    // its place, a kind gone or made inactive loses its rows, and the amounts typed so far stay.
+    void AtualizaEspecies();
 
     // --- amounts ---
     qz::Currency Tax() const;
@@ -129,7 +133,12 @@ private:
     const TqzEspecie *Especie(std::uint16_t aID) const;
     bool PermiteTroco(const TLinhaPagamento &aLinha) const;
     bool PermiteCred(const TLinhaPagamento &aLinha) const;
-    void AdicionaLinhas(int aTipo);
+    // Per kind, the amounts of its rows in order.
+    using TDigitado = std::map<std::uint16_t, std::vector<qz::Currency>>;
+    // The rows of the active kinds of a type (-1: types 3 and up but links), with the split's amounts or,
+    // given aDigitado, with those (one empty row for a kind without any).
+    void AdicionaLinhas(int aTipo, const TDigitado *aDigitado = nullptr);
+    void AdicionaLinhasEspecies(const TDigitado *aDigitado);
     int PrimeiraLinhaEspecie() const { return TemLinhaCredito() ? 1 : 0; }
     void RecalculaTotal();
     void Distribui();

@@ -7,6 +7,7 @@
 #include "objects/qzErros.h"
 #include "objects/qzItemMovEst.h"
 #include "objects/qzMovEst.h"
+#include "platform/widgets/ScrollKeeper.h"
 #include "printing/ModulosDoc.h"
 #include "printing/qzaConfigRecibo.h"
 #include "printing/qzaDMComp.h"
@@ -127,7 +128,10 @@ void RegistraVendas() {
     if (!FramesPri::Classe(QStringLiteral("TfbVendas2")))
         FramesPri::Registra(QStringLiteral("TfbVendas2"), ClasseFrm<TfbVendas2>());
     GanchosDados().RefreshVendas = [](TFrmBase &aAtivo) {
-        if (auto *v = qobject_cast<TfbVendas2 *>(&aAtivo)) v->Refresh();
+        if (auto *v = qobject_cast<TfbVendas2 *>(&aAtivo)) {
+            qz::widgets::ScrollKeeper fica(*v);
+            v->Refresh();
+        }
     };
     GanchosVendas().cmGravarClick = [](TFrmME2 &aEditor) { GravaME2(aEditor); };
     // The price lookup: Alt+F10 in the editor, F10 in the main window.

@@ -512,7 +512,13 @@ void TFrmPagEspecie::InsereLinha() {
 void TFrmPagEspecie::Opcoes() {
     TFrmOpcoes::Editar(QStringLiteral("Opções de Pagamento"), {ClasseOpcao<TFrmConfigEspecies>()}, false,
                        this);
-    reject();
+    // Back to the payment with what was set up there: the kinds saved come back as the store server's
+    // notices, read here before the rows are laid out again, and the amounts typed so far stay.
+    if (TDados *d = TDados::Dados(); d && d->DBAberto()) d->CM().ProcessaMensagens();
+    tvEsp->setCurrentCell(tvEsp->currentRow(), ColDescr); // posts a pending edit
+    FModelo->AtualizaEspecies();
+    Desenha();
+    tvEsp->setFocus();
 }
 
 bool TFrmPagEspecie::eventFilter(QObject *watched, QEvent *event) {

@@ -1,5 +1,6 @@
 // The requests that concern the link itself rather than the store's data.
 #include "engine/StoreIdentity.h"
+#include "engine/TerminalLoja.h"
 #include "platform/core/Guid.h"
 #include "server/RequestHandlers.h"
 #include "server/RequestIds.h"
@@ -32,6 +33,20 @@ Reply obtemIdLoja(Request &r) {
     return {ResOk, Guid::parse(id).toBytes()};
 }
 
+// The terminal names itself by its identity; the server gives its number, which the connection's
+// postings carry from then on whatever number a request names.
+Reply registraTerminal(Request &r) {
+    if (r.payload.size() != 16) return {ResRegistroInvalido, {}};
+    const Guid id = Guid::fromBytes(r.payload);
+    if (id.isEmpty()) return {ResRegistroInvalido, {}};
+    const std::uint16_t numero = NumeroDoTerminal(r.session.database(), id.toString());
+    r.session.setTerminal(numero);
+    QByteArray resposta(2, '\0');
+    resposta[0] = char(numero & 0xff);
+    resposta[1] = char(numero >> 8);
+    return {ResOk, resposta};
+}
+
 // The program update: this server's program is replaced by the system's installer, never by a download it
 // would run itself; the answer says so instead of "Tela não disponível".
 Reply updateQel(Request &) {
@@ -44,6 +59,7 @@ void registerLinkHandlers(StoreServer &server) {
     server.handlers().add(ReqKeepAlive, QStringLiteral("KeepAlive"), keepAlive);
     server.handlers().add(ReqTableUpdated, QStringLiteral("TableUpdated"), tableUpdated);
     server.handlers().add(ReqObtemIdLoja, QStringLiteral("ObtemIdLoja"), obtemIdLoja);
+    server.handlers().add(ReqRegistraTerminal, QStringLiteral("RegistraTerminal"), registraTerminal);
     server.handlers().add(ReqUpdateQel, QStringLiteral("update_qel"), updateQel);
 }
 

@@ -53,6 +53,8 @@ Reply salvaMovEst(Request &r) {
                                  .arg(c.code));
         return {c.code, {}};
     }
+    // The terminal is the connection's, never the number the request names.
+    me.SetMaq(r.session.terminal());
     // The request carries no way to skip the cash session: only the engine's own steps do that.
     return {sessionEngine(r.session).SalvaMovEst(me, false), {}};
 }

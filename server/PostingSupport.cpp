@@ -4,8 +4,10 @@
 
 #include "base/qzDebugLog.h"
 #include "engine/NotifTran.h"
+#include "engine/TabelasAlteradas.h"
 #include "objects/ClasseCS.h"
 #include "objects/qzDireitos.h"
+#include "objects/qzMsgCom.h"
 #include "objects/qzRegistroTexto.h"
 #include "objects/qzUsuario.h"
 #include "platform/core/ByteStream.h"
@@ -19,8 +21,10 @@ namespace qz::server {
 
 namespace {
 
-// The server whose handler runs the engine on this thread; the notes of its commit go to its terminals.
+// The server whose handler runs the engine on this thread, and the session that sent the request; the notes
+// of its commit go to its terminals.
 thread_local StoreServer *servidorDaChamada = nullptr;
+thread_local const Session *sessaoDaChamada = nullptr;
 
 void instalaRepasse() {
     static std::once_flag uma;
@@ -33,6 +37,15 @@ void instalaRepasse() {
                 return;
             }
             servidorDaChamada->broadcastEvent(EvNFEUpdated, nota->Bytes());
+        });
+        // The sender's own screens read again after their request; the other terminals learn it here.
+        SetTabelasAlteradasSink([](const std::vector<std::uint8_t> &tabelas) {
+            if (!servidorDaChamada) return;
+            for (const std::uint8_t t : tabelas) {
+                const char byte = char(t);
+                servidorDaChamada->broadcastEvent(qzmc_TableUpdatedEv, QByteArrayView(&byte, 1),
+                                                  sessaoDaChamada);
+            }
         });
     });
 }
@@ -86,13 +99,16 @@ bool leObjeto(const QByteArray &payload, TClasseCS &obj) {
 }
 
 EngineCall::EngineCall(Request &r)
-    : m_anterior(servidorDaChamada), m_config(r.server.configLoja().atual(r.session.database())) {
+    : m_anterior(servidorDaChamada), m_sessaoAnterior(sessaoDaChamada),
+      m_config(r.server.configLoja().atual(r.session.database())) {
     instalaRepasse();
     servidorDaChamada = &r.server;
+    sessaoDaChamada = &r.session;
 }
 
 EngineCall::~EngineCall() {
     servidorDaChamada = m_anterior;
+    sessaoDaChamada = m_sessaoAnterior;
 }
 
 } // namespace qz::server

@@ -18,6 +18,7 @@ class Database;
 
 namespace qz::server {
 
+class Session;
 class StoreServer;
 
 // Event ids of these handlers.
@@ -35,7 +36,8 @@ std::unique_ptr<TqzUsuario> usuarioAdmin(Request &r, Reply *refusal);
 bool leObjeto(const QByteArray &payload, TClasseCS &obj);
 
 // For the life of one engine call on this thread: the server's configuration snapshot of its start is in
-// force, and the notes the engine sends after its commit go to the terminals of this server.
+// force, and the notes the engine sends after its commit go to the terminals of this server (the tables it
+// wrote, event 11046, to every terminal but the sender).
 class EngineCall {
 public:
     EngineCall(Request &r);
@@ -45,6 +47,7 @@ public:
 
 private:
     StoreServer *m_anterior;
+    const Session *m_sessaoAnterior;
     TConfigEmVigor m_config;
 };
 

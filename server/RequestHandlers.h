@@ -5,7 +5,7 @@ namespace qz::server {
 
 class StoreServer;
 
-// KeepAlive (9414), TableUpdated (9438) and the store's identity (9446).
+// KeepAlive (9414), TableUpdated (9438), the store's identity (9446) and the terminal's number (9447).
 void registerLinkHandlers(StoreServer &server);
 // Login (9356), Logout (9357), GetLoginData (9432).
 void registerLoginHandlers(StoreServer &server);

@@ -91,6 +91,10 @@ public:
     // acting user is one key search (read again from the database each time) rather than a new cursor.
     // Connection thread only.
     db::Table &usuarios();
+    // The number of the terminal that registered through this connection (its Terminal row); 0 until then.
+    // Connection thread only.
+    std::uint16_t terminal() const { return m_terminal; }
+    void setTerminal(std::uint16_t numero) { m_terminal = numero; }
     SessionData *data() const { return m_data.get(); }
     void setData(std::unique_ptr<SessionData> data) { m_data = std::move(data); }
     // Frees the data, then the database; called on the connection's thread when it ends.
@@ -107,6 +111,7 @@ private:
     bool m_wasLoggedIn = false;
     bool m_wantsEvents = true;
     std::chrono::steady_clock::time_point m_lastSeen;
+    std::uint16_t m_terminal = 0;
     std::unique_ptr<SessionData> m_data;
     std::unique_ptr<db::Database> m_db;
     std::unique_ptr<db::Table> m_usuarios; // on m_db, so declared after it

@@ -24,6 +24,43 @@ bool vazio(db::Database &db, const QString &sql) {
     return q.field(0).asInt64() == 0;
 }
 
+// Units of a new store: the four of the product editor's first list (its "Kg" is written "KG", the
+// form the fiscal documents use), and "UN", "KG" and "CX", which an existing store gets too.
+struct TUnidadeSemente {
+    const char *nome;
+    bool sempre;
+};
+constexpr TUnidadeSemente UnidadesSemente[] = {{"UN", true},    {"KG", true},    {"CX", true},
+                                               {"Peça", false}, {"Lata", false}, {"metro", false}};
+
+// Card and PIX kinds of the payment-kind page's types, with the fiscal payment code its picker offers (PIX
+// is "Outros" there); pictures of the shipped set.
+struct TEspecieSemente {
+    const char *nome;
+    std::uint8_t tipo;
+    std::uint8_t tipoPagNFE;
+    std::int32_t img;
+};
+constexpr TEspecieSemente EspeciesSemente[] = {
+    {"Cartão de Crédito", 1, 3, 2}, {"Cartão de Débito", 1, 4, 2}, {"PIX", 3, 99, 6}};
+
+bool existeNome(db::Database &db, const QString &tabela, const QString &coluna, const QString &nome) {
+    db::Query q(db,
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE LOWER(%2) = LOWER(:n)").arg(tabela, coluna));
+    q.setParam(QStringLiteral("n"), nome);
+    q.open();
+    return q.field(0).asInt64() > 0;
+}
+
+bool insereSeFaltar(db::Database &db, const QString &tabela, const QString &coluna, const QString &nome,
+                    const QString &insert) {
+    if (existeNome(db, tabela, coluna, nome)) return false;
+    db::Query q(db, insert);
+    q.setParam(QStringLiteral("n"), nome);
+    q.exec();
+    return true;
+}
+
 // One seed: written, when it is missing, in the same transaction as its marker. The log line goes out
 // after the commit.
 void semente(TDM &dm, const QString &marca, const std::function<bool()> &grava, ServerLog &log,
@@ -68,6 +105,42 @@ void seedStore(db::Database &db, ServerLog &log, const QString &dataFolder) {
             return true;
         },
         log, QStringLiteral("Loja nova: meio de pagamento 1 \"Dinheiro\" criado"));
+    // What a Brazilian shop sells and is paid with on its first day; an existing store (one that lived
+    // before these seeds) gets only what it has under no name of its own.
+    semente(
+        dm, QStringLiteral("semente unidades"),
+        [&] {
+            const bool nova = vazio(db, QStringLiteral("SELECT COUNT(*) FROM Unidade"));
+            bool gravou = false;
+            for (const TUnidadeSemente &u : UnidadesSemente) {
+                if (!nova && !u.sempre) continue;
+                gravou = insereSeFaltar(db, QStringLiteral("Unidade"), QStringLiteral("Descricao"),
+                                        QString::fromUtf8(u.nome),
+                                        QStringLiteral("INSERT INTO Unidade (Descricao) VALUES (:n)")) ||
+                         gravou;
+            }
+            return gravou;
+        },
+        log, QStringLiteral("Loja nova: unidades de medida criadas"));
+    semente(
+        dm, QStringLiteral("semente cartões e PIX"),
+        [&] {
+            bool gravou = false;
+            for (const TEspecieSemente &k : EspeciesSemente) {
+                if (existeNome(db, QStringLiteral("Especie"), QStringLiteral("Nome"),
+                               QString::fromUtf8(k.nome)))
+                    continue;
+                TqzEspecie e;
+                e.SetNome(QString::fromUtf8(k.nome));
+                e.SetTipo(k.tipo);
+                e.SetTipoPagNFE(k.tipoPagNFE);
+                e.SetImg(k.img);
+                dm.SalvaEspecie(e);
+                gravou = true;
+            }
+            return gravou;
+        },
+        log, QStringLiteral("Loja nova: meios de pagamento de cartão e PIX criados"));
     semente(
         dm, QStringLiteral("semente Config"),
         [&] {

@@ -77,11 +77,11 @@ void StoreServer::shutdown(int waitMs) {
     m_channel.reset();
 }
 
-int StoreServer::broadcastEvent(std::int32_t eventId, QByteArrayView payload) {
+int StoreServer::broadcastEvent(std::int32_t eventId, QByteArrayView payload, const Session *except) {
     const QByteArray frame = net::encodeEvent(net::MsgComEv, net::encodeEventBlock(eventId, payload));
     int sent = 0;
     for (const auto &s : sessions())
-        if (s->receivesBroadcasts() && s->sendFrame(frame)) ++sent;
+        if (s.get() != except && s->receivesBroadcasts() && s->sendFrame(frame)) ++sent;
     return sent;
 }
 

@@ -58,9 +58,9 @@ public:
     // Event 11028 to every connection, then every connection closed (waiting up to waitMs for them).
     void shutdown(int waitMs = 5000);
 
-    // Sends the event to every session that has logged in and wants events, the sender included; returns
-    // how many it went to. Any thread.
-    int broadcastEvent(std::int32_t eventId, QByteArrayView payload);
+    // Sends the event to every session that has logged in and wants events, the sender included unless it is
+    // named as except; returns how many it went to. Any thread.
+    int broadcastEvent(std::int32_t eventId, QByteArrayView payload, const Session *except = nullptr);
     std::vector<std::shared_ptr<Session>> sessions() const;
     // A new client handle: positive, unique while the server runs.
     std::int32_t newHandle();

@@ -24,6 +24,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/MemTable.h"
+#include "platform/ui/KeyedThrottle.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "shell/AvisoReconexao.h"
@@ -381,10 +382,13 @@ void TDados::RegistraTerminal() {
         ~Fim() { t.cancelRange(); }
     } fim{t};
     t.first();
-    if (!t.isEmpty()) return;
-    t.insert();
-    t.field(QStringLiteral("TermID")).setString(id);
-    t.post();
+    if (t.isEmpty()) {
+        t.insert();
+        t.field(QStringLiteral("TermID")).setString(id);
+        t.post();
+    }
+    // The number the store server gives this PC goes on every transaction it posts.
+    if (FCM->NumTerminal() == 0) FCM->RegistraTerminal(id);
 }
 
 void TDados::LoadTransp() {

@@ -28,6 +28,9 @@
 #include "platform/core/Variant.h"
 #include "shell/IFrameHost.h"
 
+namespace qz::ui {
+class KeyedThrottle;
+}
 namespace qz::report {
 class Report;
 }
@@ -341,8 +344,10 @@ public:
     // --- server-event reactions ---
     void CMAoAtualizarNFConfig();
     // 1: the sales list or the products' transactions, when shown; 2: the quotes list, when shown; 3: the
-    // carriers.
+    // carriers; 12: the product list, when shown. At most one refresh per table and second: a burst of
+    // notices (a long import at another terminal) reads each list once more when its second ends.
     void CMAoAtualizarTabela(std::uint8_t aIDTab);
+    void AtualizaTabela(std::uint8_t aIDTab);
 
     // --- account flags ---
     // Asks the accounts service for the store's flags, once per account.
@@ -420,6 +425,7 @@ private:
     std::unique_ptr<qz::db::Database> FDb;
     std::unique_ptr<TTabelasDados> FTab;
     std::unique_ptr<TDM> FDM;
+    std::unique_ptr<qz::ui::KeyedThrottle> FRefrescoTabelas;
     std::unique_ptr<qz::db::MemTable> FmtUsuario;
     std::unique_ptr<qz::db::MemTable> FmtCloneUsuario;
     std::unique_ptr<qz::db::MemTable> FmtEsp;

@@ -1,6 +1,8 @@
 // The main data module's reactions to the store server's fiscal-settings and table events.
 #include "base/qzDebugLog.h"
 #include "engine/qzDMServ.h"
+#include "objects/TabelasAvisadas.h"
+#include "platform/ui/KeyedThrottle.h"
 #include "shell/Dados.h"
 #include "shell/FormManager.h"
 #include "shell/FrmPri.h"
@@ -10,9 +12,8 @@
 
 namespace {
 
-constexpr std::uint8_t TabVendas = 1;
-constexpr std::uint8_t TabOrcamentos = 2;
-constexpr std::uint8_t TabTransp = 3;
+// A list read again at most once a second for the notices of its table.
+constexpr int IntervaloRefrescoTabela = 1000;
 
 void refresca(qz::db::Table &t) {
     if (t.isOpen()) t.refresh();
@@ -41,16 +42,26 @@ void TDados::CMAoAtualizarNFConfig() {
 
 void TDados::CMAoAtualizarTabela(std::uint8_t aIDTab) {
     LogDebugObj(this, QStringLiteral("CMAoAtualizarTable: aIDTab: %1").arg(aIDTab));
+    if (!FRefrescoTabelas)
+        FRefrescoTabelas = std::make_unique<qz::ui::KeyedThrottle>(
+            IntervaloRefrescoTabela, [this](int aTab) { AtualizaTabela(std::uint8_t(aTab)); });
+    FRefrescoTabelas->trigger(aIDTab);
+}
+
+void TDados::AtualizaTabela(std::uint8_t aIDTab) {
     switch (aIDTab) {
-    case TabVendas:
+    case tbVendas:
         refrescaFrame(GanchosDados().RefreshVendas, "RefreshVendas");
         refrescaFrame(GanchosDados().RefreshTranProdEst, "RefreshTranProdEst");
         break;
-    case TabOrcamentos:
+    case tbOrcamentos:
         refrescaFrame(GanchosDados().RefreshOrcamento, "RefreshOrcamento");
         break;
-    case TabTransp:
+    case tbTransportadoras:
         if (FTab) LoadTransp();
+        break;
+    case tbProdutos:
+        refrescaFrame(GanchosDados().RefreshProdutos, "RefreshProdutos");
         break;
     default:
         break;

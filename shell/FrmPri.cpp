@@ -104,6 +104,13 @@ TFrmPri::TFrmPri(const QString &aPrimeiroArg, QWidget *parent)
     // The report thread reads the account from this copy, never from the configuration object.
     FTimerConta.setInterval(1000);
     connect(&FTimerConta, &QTimer::timeout, this, [this] { FConta.Set(ConfigGlobal().Conta); });
+
+    // A cash session opened or closed here or at another terminal (event 11033) reaches the cash display.
+    TDados::GanchosPadrao().RefreshCaixaAberto = [] {
+        if (TFrmPri *p = FrmPri()) p->RefreshCaixaAberto();
+    };
+    if (TDados *d = TDados::Dados())
+        d->Ganchos.RefreshCaixaAberto = TDados::GanchosPadrao().RefreshCaixaAberto;
 }
 
 TFrmPri::~TFrmPri() {
@@ -483,6 +490,7 @@ bool TFrmPri::GetShowCaption() const {
 }
 
 void TFrmPri::RefreshCaixaAberto() {
+    if (!FM) return; // the window is going
     if (TfmFormInfo *fi = FM->ClassByName(QStringLiteral("TfbVendas2")); fi && fi->fiInstance)
         fi->fiInstance->FiltraDados();
 }

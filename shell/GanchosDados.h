@@ -23,6 +23,7 @@ struct TGanchosDados {
     std::function<void(TFrmBase &aAtivo)> RefreshVendas;      // table 1, the sales list
     std::function<void(TFrmBase &aAtivo)> RefreshTranProdEst; // table 1, the products' transactions
     std::function<void(TFrmBase &aAtivo)> RefreshOrcamento;   // table 2, the quotes list
+    std::function<void(TFrmBase &aAtivo)> RefreshProdutos;    // table 12, the product list
     // An administrator named "admin" without a recovery e-mail is asked for one.
     std::function<void()> ChecaEmailUsuarioAtual;
 };

@@ -358,11 +358,12 @@ TEST_P(ConsultasDados, ProductsBrandsAndPaymentMeans) {
     dados->ApagaMarcaVazia();
     EXPECT_EQ(contaLinhas(*db, QStringLiteral("Marca")), 1);
 
-    // A new store has the cash kind 1 and the payment-link kind 2; the list starts with "Misto".
-    EXPECT_EQ(dados->ProxIDEspecie(), 2);
+    // A new store has the cash kind 1, the cards and PIX (2 to 4) and the payment-link kind 5; the list
+    // starts with "Misto".
+    EXPECT_EQ(dados->ProxIDEspecie(), 5);
     dados->mtEsp().first();
     EXPECT_EQ(dados->mtEsp().field(QStringLiteral("ID")).asInt(), 65535);
-    ASSERT_EQ(dados->erImgEsp().size(), 2u);
+    ASSERT_EQ(dados->erImgEsp().size(), 5u);
     EXPECT_EQ(dados->erImgEsp()[0].Valor.toInt(), 1);
     EXPECT_EQ(dados->erImgEsp()[0].Descricao, QStringLiteral("Dinheiro"));
 

@@ -309,8 +309,8 @@ TEST_P(DadosTransacoes, RefusedPaymentLinkLeavesTheStoredSaleAsItWas) {
 }
 
 TEST_P(DadosTransacoes, OrderBecomesAPaymentLinkSaleWhenTheLinkIsMade) {
-    // A new store has its payment-link kind, 2.
-    ASSERT_TRUE(espera([] { return gEspecies().IDEspecieVq() == 2; }));
+    // A new store has its payment-link kind, 5 (after cash, the cards and PIX).
+    ASSERT_TRUE(espera([] { return gEspecies().IDEspecieVq() == 5; }));
     const std::int64_t a = produto(QStringLiteral("Caneta"));
     auto pedido = makeSale({{a, 3, dinTran("2.35")}}, {});
     pedido->SetPagPend(true);
@@ -341,7 +341,7 @@ TEST_P(DadosTransacoes, OrderBecomesAPaymentLinkSaleWhenTheLinkIsMade) {
     const auto id = valor(QStringLiteral("SELECT ID FROM Tran WHERE UID = :u"), porUid).toInt64();
     EXPECT_EQ(valor(QStringLiteral("SELECT Especie FROM PagEspecies WHERE Tran = :t"), {{"t", Variant(id)}})
                   .toInt(),
-              2);
+              5);
     EXPECT_EQ(moeda(QStringLiteral("SELECT Valor FROM PagEspecies WHERE Tran = :t"), {{"t", Variant(id)}}),
               dinTran("7.05"));
 }

@@ -60,16 +60,16 @@ TEST_P(EventosDados, UsersAndPaymentMeansSavedElsewhereReachTheLists) {
     db::MemTable &esp = dados->mtEsp();
     TqzEspecie e;
     e.SetID(std::uint16_t(dados->ProxIDEspecie() + 1));
-    e.SetNome(QStringLiteral("Pix"));
+    e.SetNome(QStringLiteral("Vale Presente"));
     e.SetImg(6);
     ASSERT_EQ(b->salva(e, true), 0);
     ASSERT_TRUE(espera([&] { return esp.locate(QStringLiteral("ID"), {int(e.ID())}); }));
-    EXPECT_EQ(esp.field(QStringLiteral("Nome")).asString(), QStringLiteral("Pix"));
+    EXPECT_EQ(esp.field(QStringLiteral("Nome")).asString(), QStringLiteral("Vale Presente"));
     const auto &itens = dados->erImgEsp();
     const auto item = std::find_if(itens.begin(), itens.end(),
                                    [&](const TDados::TItemImagem &i) { return i.Valor.toInt() == e.ID(); });
     ASSERT_NE(item, itens.end());
-    EXPECT_EQ(item->Descricao, QStringLiteral("Pix"));
+    EXPECT_EQ(item->Descricao, QStringLiteral("Vale Presente"));
     EXPECT_EQ(item->Imagem, 6);
 }
 

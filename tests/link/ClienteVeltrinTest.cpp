@@ -80,11 +80,12 @@ TEST_F(ClienteVeltrin, ActivationOnANewStoreLoadsItsSeedRowsAndTheServerFolder) 
     EXPECT_EQ(admin->Senha(), "");
     EXPECT_EQ(a.cliente.UsuarioAtual().Username(), "admin");
     EXPECT_TRUE(a.cliente.UsuarioAtual().Admin());
-    // The cash kind and the payment-link kind of a new store.
-    ASSERT_EQ(gEspecies().Count(), 2);
+    // The kinds of a new store: cash, both cards, PIX and the payment link.
+    ASSERT_EQ(gEspecies().Count(), 5);
     EXPECT_EQ(gEspecies().GetEspecie(0)->ID(), 1);
     EXPECT_EQ(gEspecies().GetEspecie(0)->Nome(), "Dinheiro");
-    EXPECT_EQ(gEspecies().GetEspecie(1)->Nome(), "Link de Pagamento");
+    EXPECT_EQ(gEspecies().GetEspecie(1)->Nome(), "Cartão de Crédito");
+    EXPECT_EQ(gEspecies().GetEspecie(4)->Nome(), "Link de Pagamento");
     EXPECT_EQ(gEspecies().IDDinheiro(), 1);
     ASSERT_NE(gListaTipoTran().GetPorTipo(4), nullptr);
     EXPECT_EQ(gListaTipoTran().GetPorTipo(4)->Nome, "Venda");
@@ -107,10 +108,10 @@ TEST_F(ClienteVeltrin, AClientOutlivingANewerOneStillFillsTheGlobalLists) {
     {
         Terminal b(server.port());
         b.entra("admin");
-        ASSERT_EQ(gEspecies().Count(), 2);
+        ASSERT_EQ(gEspecies().Count(), 5);
     }
     a->entra("admin");
-    ASSERT_EQ(gEspecies().Count(), 2) << "the older client took the lists over";
+    ASSERT_EQ(gEspecies().Count(), 5) << "the older client took the lists over";
     EXPECT_EQ(gEspecies().GetEspecie(0)->Nome(), "Dinheiro");
     ASSERT_NE(gListaTipoTran().GetPorTipo(4), nullptr);
     a.reset();
@@ -348,13 +349,13 @@ TEST_F(ClienteVeltrin, PaymentKindsGetTheNextIdAndTransactionTypesCannotBeDelete
     // Both terminals hear of it before the delete: the sender's event follows its reply, and a late one would
     // bring the kind back after the other terminal had removed it.
     ASSERT_TRUE(espera([&] { return !a.eventos(qzmc_NovoObj).empty() && !b.eventos(qzmc_NovoObj).empty(); }));
-    EXPECT_EQ(test::leEventoObj(b.eventos(qzmc_NovoObj).front().dados).chave, "3");
-    ASSERT_NE(gEspecies().GetPorID(3), nullptr);
-    EXPECT_EQ(gEspecies().GetPorID(3)->Nome(), "Cartão");
+    EXPECT_EQ(test::leEventoObj(b.eventos(qzmc_NovoObj).front().dados).chave, "6");
+    ASSERT_NE(gEspecies().GetPorID(6), nullptr);
+    EXPECT_EQ(gEspecies().GetPorID(6)->Nome(), "Cartão");
 
-    a.cliente.ApagaObj(*gEspecies().GetPorID(3));
-    ASSERT_TRUE(espera([&] { return gEspecies().GetPorID(3) == nullptr; }));
-    EXPECT_EQ(destruidas, std::vector<int>({3}));
+    a.cliente.ApagaObj(*gEspecies().GetPorID(6));
+    ASSERT_TRUE(espera([&] { return gEspecies().GetPorID(6) == nullptr; }));
+    EXPECT_EQ(destruidas, std::vector<int>({6}));
     EXPECT_EQ(codigoDe([&] { a.cliente.ApagaObj(*gListaTipoTran().GetPorTipo(4)); }), 1);
 }
 
@@ -425,7 +426,7 @@ TEST(ClienteVeltrinPostgreSql, SavesListsEventsAndThePasswordCheckWorkOnAPostgre
     Terminal a(server.port()), b(server.port());
     a.entra("admin");
     b.entra("admin");
-    ASSERT_EQ(gEspecies().Count(), 2);
+    ASSERT_EQ(gEspecies().Count(), 5);
     a.cliente.SalvaAlteracoesObj(*novoUsuario(a.cliente, "maria", "s3nha"), true);
     ASSERT_TRUE(espera([&] {
         return a.cliente.Usuarios().GetUsuarioPorUsername("maria") &&
@@ -440,10 +441,10 @@ TEST(ClienteVeltrinPostgreSql, SavesListsEventsAndThePasswordCheckWorkOnAPostgre
     EXPECT_FALSE(a.cliente.Verifica("maria", "x"));
 
     std::unique_ptr<TClasseCS> obj = a.cliente.CriaClasseCS(tcEspecie);
-    static_cast<TqzEspecie &>(*obj).SetNome("Pix");
+    static_cast<TqzEspecie &>(*obj).SetNome("Vale");
     a.cliente.SalvaAlteracoesObj(static_cast<TqzClasse &>(*obj), true);
     ASSERT_TRUE(espera(
-        [&] { return gEspecies().GetPorID(3) != nullptr && gEspecies().GetPorID(3)->Nome() == "Pix"; }));
+        [&] { return gEspecies().GetPorID(6) != nullptr && gEspecies().GetPorID(6)->Nome() == "Vale"; }));
     EXPECT_EQ(codigoDe([&] { alteraUsuario(a.cliente, "admin", [](TqzUsuario &u) { u.SetInativo(true); }); }),
               22);
 }

@@ -22,12 +22,14 @@
 #include <gtest/gtest.h>
 
 #include "LojaAberta.h"
+#include "TerminalObjetos.h"
 #include "TestHelpers.h"
 #include "base/qzDebugLog.h"
 #include "objects/TabelasAvisadas.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
 #include "objects/qzLocalIni.h"
+#include "objects/qzMsgCom.h"
 #include "platform/core/ScopedHook.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/BaseDialog.h"
@@ -379,6 +381,25 @@ TEST_P(ProdutoEditor, CategoryAndUnitChangesAreAnnouncedToEveryTerminal) {
     EXPECT_EQ(avisos.back(), tbUnidade);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from Unidade where Descricao = 'Rolo'")), 0);
     posta.restore();
+}
+
+// A price saved in the editor is told to the other terminals (table 12), whose product lists read it again.
+TEST_P(ProdutoEditor, ASavedPriceIsAnnouncedToTheOtherTerminals) {
+    EventClient outro;
+    ASSERT_TRUE(outro.openTcp(loja->servidor().port()));
+    ASSERT_NE(LoginAdmin(outro), 0);
+    const std::int64_t id = cadastrado(QStringLiteral("810"), QStringLiteral("Régua"));
+    TFrmProduto &f = abre(id);
+    f.edPreco->setText(QStringLiteral("13,17"));
+    ASSERT_TRUE(f.Grava()) << programa.mensagens.join(u'\n').toStdString();
+    const auto avisada = [&] {
+        for (const EventClient::Event &e : outro.events())
+            if (e.eventId == qzmc_TableUpdatedEv && e.payload == QByteArray(1, char(tbProdutos))) return true;
+        return false;
+    };
+    EXPECT_TRUE(espera(avisada, 5000));
+    EXPECT_EQ(conta(QStringLiteral("select Preco from Produto where ID = :i"), {{"i", Variant(id)}}),
+              Currency::fromString(QStringLiteral("13.17")).raw());
 }
 
 TEST_P(ProdutoEditor, TheCodeLengthRunStartsAfterItShowsCountsEveryRowAndCloses) {

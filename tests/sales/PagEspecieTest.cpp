@@ -75,8 +75,11 @@ protected:
             return widgets::MessageAnswer::Ok;
         });
     }
-    // A kind saved through the store server, once this terminal's list has it.
+    // A kind saved through the store server, once this terminal's list has it; a kind of a new store as
+    // it is.
     const TqzEspecie *especie(const QString &nome, std::uint8_t tipo, std::uint8_t codigo) {
+        for (int i = 0; i < gEspecies().Count(); ++i)
+            if (gEspecies().GetEspecie(i)->Nome() == nome) return gEspecies().GetEspecie(i);
         TqzEspecie e;
         e.SetNome(nome);
         e.SetTipo(tipo);
@@ -123,8 +126,9 @@ TEST_P(PagEspecie, ASaleOf100Paid60InCashAnd40ByCardGivesTwoLinesInTheSplit) {
     BaseDialog::setDriver([&](BaseDialog &d) {
         auto *dlg = dynamic_cast<TFrmPagEspecie *>(&d);
         ASSERT_NE(dlg, nullptr);
-        // Cash, then the card: the store's payment link is not offered while links cannot be made here.
-        ASSERT_EQ(dlg->tvEsp->rowCount(), 2);
+        // Cash, then the cards and PIX: the store's payment link is not offered while links cannot be made
+        // here.
+        ASSERT_EQ(dlg->tvEsp->rowCount(), 4);
         EXPECT_EQ(dlg->tvEsp->item(0, 0)->text(), "Dinheiro");
         EXPECT_EQ(dlg->tvEsp->item(1, 0)->text(), "Cartão de Crédito");
         EXPECT_EQ(dlg->tvEsp->item(0, 1)->text(), "100,00") << "the whole amount due in cash";
@@ -363,8 +367,8 @@ TEST_P(PagEspecie, TheKindPageSavesANewKindAndTheMaximumChangeAndAnotherTerminal
         }
     });
     EXPECT_TRUE(TFrmConfigEspecies::Mostrar(true, false)) << programa.mensagens.join(u'|').toStdString();
-    EXPECT_EQ(linhasAntes, 1) << "cash";
-    EXPECT_EQ(linhasDepois, 2);
+    EXPECT_EQ(linhasAntes, 4) << "cash, both cards and PIX";
+    EXPECT_EQ(linhasDepois, 5);
     EXPECT_TRUE(especiesAvisadas(b, 2).contains(QStringLiteral("Vale Refeição da Loja")));
     const Params nome{{QStringLiteral("n"), Variant(QStringLiteral("Vale Refeição da Loja"))}};
     EXPECT_EQ(valor(QStringLiteral("SELECT Tipo FROM Especie WHERE Nome = :n"), nome).toInt(), 1);
@@ -375,13 +379,72 @@ TEST_P(PagEspecie, TheKindPageSavesANewKindAndTheMaximumChangeAndAnotherTerminal
     EXPECT_EQ(moeda(QStringLiteral("SELECT TrocoMax FROM Config")), M("250.00"));
 }
 
+// A new store offers cash, both cards and PIX; the gear sets up one more kind and comes back to the same
+// payment with it listed and the amount already typed still there, and the sale is paid with both.
+TEST_P(PagEspecie, TheGearSetsUpAKindAndReturnsToThePaymentWithItListedAndTheTypedAmountKept) {
+    FormatoBrasil formato;
+    const auto nomes = [](TFrmPagEspecie &dlg) {
+        QStringList n;
+        for (int r = 0; r < dlg.tvEsp->rowCount(); ++r)
+            n << dlg.tvEsp->item(r, 0)->text();
+        return n;
+    };
+    QStringList antes, depois;
+    QString digitadoDepois;
+    bool aberto = false;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (auto *dlg = dynamic_cast<TFrmPagEspecie *>(&d)) {
+            antes = nomes(*dlg);
+            digita(*dlg, 0, QStringLiteral("30,00"), Qt::Key_Tab);
+            dlg->btnOpcoes->click();
+            aberto = dlg->isVisible();
+            depois = nomes(*dlg);
+            digitadoDepois = dlg->tvEsp->item(0, 1)->text();
+            const int vale = int(depois.indexOf(QStringLiteral("Vale Troca")));
+            ASSERT_GE(vale, 0) << depois.join(u'|').toStdString() << " / " << antes.join(u'|').toStdString();
+            digita(*dlg, vale, QStringLiteral("70,00"), Qt::Key_Tab);
+            QTest::keyClick(dlg->tvEsp, Qt::Key_F2);
+        } else if (auto *e = dynamic_cast<TfrmEspecieConf2 *>(&d)) {
+            e->edNome->setText(QStringLiteral("Vale Troca"));
+            e->cbTPag->setCurrentIndex(9); // "Outros"
+            e->btnSalvar->click();
+        } else if (auto *pagina = dynamic_cast<TFrmConfigEspecies *>(&d)) {
+            // "Opções de Pagamento" with its one page: the page is the dialog.
+            pagina->btnNovo->click();
+            pagina->btnOk->click();
+        }
+    });
+    TqzMovEst me;
+    TqzDebCredValidator validator;
+    Currency desc;
+    double perc = 0;
+    bool porPerc = false, imprimir = false, vq = false, pagDebito = false;
+    ASSERT_TRUE(Dialogo(DialogosDados().TFrmPagEspecie_Editar, "TFrmPagEspecie.Editar")(
+        QString(), true, me.PagEsp(), validator, M("100.00"), Currency(), true, desc, perc, porPerc, imprimir,
+        {}, vq, pagDebito, true, true, true, false, {}))
+        << programa.mensagens.join(u'|').toStdString();
+    EXPECT_EQ(antes, QStringList({"Dinheiro", "Cartão de Crédito", "Cartão de Débito", "PIX"}));
+    EXPECT_TRUE(aberto) << "the payment dialog stays open";
+    EXPECT_EQ(depois, antes + QStringList{"Vale Troca"});
+    EXPECT_EQ(digitadoDepois, QStringLiteral("30,00"));
+    ASSERT_EQ(me.PagEsp().Count(), 2);
+    EXPECT_EQ(me.PagEsp().GetItem(0)->peEspecie, gEspecies().IDDinheiro());
+    EXPECT_EQ(me.PagEsp().GetItem(0)->peValor, M("30.00"));
+    const Params nome{{QStringLiteral("n"), Variant(QStringLiteral("Vale Troca"))}};
+    EXPECT_EQ(me.PagEsp().GetItem(1)->peEspecie,
+              valor(QStringLiteral("SELECT ID FROM Especie WHERE Nome = :n"), nome).toInt());
+    EXPECT_EQ(me.PagEsp().GetItem(1)->peValor, M("70.00"));
+    EXPECT_EQ(me.PagEsp().GetItem(1)->peTipo, 3);
+    EXPECT_EQ(valor(QStringLiteral("SELECT TipoPagNFE FROM Especie WHERE Nome = :n"), nome).toInt(), 99);
+}
+
 TEST_P(PagEspecie, OnlyAdministratorsActOnKindsAndTheCashKindStaysActive) {
     QStringList mensagens;
     ouveMensagens(mensagens);
     {
         TFrmConfigEspecies p;
         p.Ler();
-        ASSERT_EQ(p.TV->rowCount(), 1);
+        ASSERT_EQ(p.TV->rowCount(), 4);
         p.TV->setCurrentCell(0, 1);
         p.btnAtivar->click();
         EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Especie WHERE Inativo = :s"),

@@ -67,6 +67,10 @@ void PostingServer::SetUp() {
     ASSERT_TRUE(server->start({"--db", scratch->url()})) << server->output().toStdString();
     dm = std::make_unique<TDM>(*db);
     dm->Open(false);
+    // The worked examples' kinds: the seeded cash, the payment link as kind 2, and their own card as 3
+    // (below), not the cards and PIX of a new store.
+    dm->ExecQuery(QStringLiteral("DELETE FROM Especie WHERE ID IN (2, 3, 4)"));
+    dm->ExecQuery(QStringLiteral("UPDATE Especie SET ID = 2 WHERE Tipo = 4"));
     admin = std::make_unique<TerminalPostagem>(server->port());
     admin->entra(QStringLiteral("admin"));
 

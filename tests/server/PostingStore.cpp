@@ -38,6 +38,8 @@ StoreSetup prepareStore(db::Database &db, int products, double stock) {
     TDM dm(db);
     dm.Open(false);
     const DateTime compra = DateTime::now().addDays(-1);
+    // The fixture's card takes the place of the seeded kind of its number.
+    dm.ExecQuery(QStringLiteral("DELETE FROM Especie WHERE ID = :id"), {{"id", Variant(EspecieCartao)}});
     insereLinha(dm.tEspecie, {{"ID", EspecieCartao},
                               {"Tipo", 1},
                               {"DiasRec", 30},

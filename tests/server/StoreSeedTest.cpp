@@ -21,6 +21,7 @@ struct Linhas {
     QString tipo4;
     int tipos = 0;
     QStringList credenciadoras;
+    QStringList unidades;
 };
 
 Linhas le(const QString &home) {
@@ -55,6 +56,10 @@ Linhas le(const QString &home) {
     tc.open();
     for (tc.first(); !tc.eof(); tc.next())
         l.credenciadoras << tc.field("Nome").asString();
+    db::Query un(*db, "SELECT Descricao FROM Unidade ORDER BY Descricao");
+    un.open();
+    for (un.first(); !un.eof(); un.next())
+        l.unidades << un.field(0).asString();
     return l;
 }
 
@@ -82,7 +87,9 @@ TEST(StoreSeed, ANewStoreGetsItsSeedRowsOnceAndTheyAreNotWrittenAgain) {
     const Linhas nova = le(p.home());
     EXPECT_EQ(nova.pais, QStringLiteral("BR"));
     EXPECT_EQ(nova.usuarios, QStringList({"admin 1 0 1"})) << "admin, an administrator without a password";
-    EXPECT_EQ(nova.especies, QStringList({"1 Dinheiro 0", "2 Link de Pagamento 4"}));
+    EXPECT_EQ(nova.especies, QStringList({"1 Dinheiro 0", "2 Cartão de Crédito 1", "3 Cartão de Débito 1",
+                                          "4 PIX 3", "5 Link de Pagamento 4"}));
+    EXPECT_EQ(nova.unidades, QStringList({"CX", "KG", "Lata", "Peça", "UN", "metro"}));
     ASSERT_EQ(nova.credenciadoras.size(), 44);
     EXPECT_EQ(nova.credenciadoras.first(), QStringLiteral("VISANET"));
     EXPECT_EQ(nova.credenciadoras.last(), QStringLiteral("HIPERCARD"));
@@ -111,6 +118,7 @@ TEST(StoreSeed, ANewStoreGetsItsSeedRowsOnceAndTheyAreNotWrittenAgain) {
     {
         auto db = db::Database::open("sqlite:" + p.home() + "/data/qel.db");
         db->execute("DELETE FROM Especie");
+        db->execute("DELETE FROM Unidade WHERE Descricao <> 'UN'");
         // The shop renamed and hid its counter sale and added a type of its own.
         db->execute("UPDATE tipotran SET nome = 'Venda balcão', visivel = 0 WHERE tipo = 4");
         db->execute("INSERT INTO tipotran (tipo, nome) VALUES (41, 'Troca')");
@@ -120,6 +128,7 @@ TEST(StoreSeed, ANewStoreGetsItsSeedRowsOnceAndTheyAreNotWrittenAgain) {
     const Linhas depois = le(p.home());
     EXPECT_EQ(depois.usuarios, nova.usuarios);
     EXPECT_TRUE(depois.especies.isEmpty()) << "a kind the store deleted does not come back";
+    EXPECT_EQ(depois.unidades, QStringList{"UN"});
     EXPECT_EQ(depois.credenciadoras, nova.credenciadoras) << "seeds are written once";
     EXPECT_EQ(depois.configs, 1);
     EXPECT_EQ(depois.tipo4, QStringLiteral("Venda balcão")) << "a plain restart keeps the shop's types";
@@ -191,4 +200,37 @@ TEST(StoreSeed, AStoreOfTheFirstTemplateDeliveryGetsTheNewOnesAndKeepsWhatTheSho
     ASSERT_TRUE(p.start()) << p.output().toStdString();
     para(p);
     EXPECT_EQ(doc("SELECT COUNT(*) FROM Doc"), QStringList({"8"}));
+}
+
+// A store this engine made before the card and unit seeds existed gets, once, what it has under no name of
+// its own: the cards and the three units, never a second "pix" or "kg", nor the editor's first list.
+TEST(StoreSeed, AStoreFromBeforeTheCardAndUnitSeedsGetsWhatItLacksOnce) {
+    test::QelservProcess p;
+    ASSERT_TRUE(p.start()) << p.output().toStdString();
+    para(p);
+    {
+        auto db = db::Database::open("sqlite:" + p.home() + "/data/qel.db");
+        db->execute("DELETE FROM syslog WHERE Info IN ('semente unidades', 'semente cartões e PIX')");
+        db->execute("DELETE FROM Especie WHERE ID IN (2, 3)");
+        db->execute("UPDATE Especie SET Nome = 'pix' WHERE ID = 4");
+        db->execute("DELETE FROM Unidade");
+        db->execute("INSERT INTO Unidade (Descricao) VALUES ('kg')");
+        db->execute("INSERT INTO Unidade (Descricao) VALUES ('Litro')");
+    }
+    ASSERT_TRUE(p.start()) << p.output().toStdString();
+    para(p);
+    const Linhas l = le(p.home());
+    EXPECT_EQ(l.especies, QStringList({"1 Dinheiro 0", "4 pix 3", "5 Link de Pagamento 4",
+                                       "6 Cartão de Crédito 1", "7 Cartão de Débito 1"}));
+    EXPECT_EQ(l.unidades, QStringList({"CX", "Litro", "UN", "kg"}));
+    {
+        auto db = db::Database::open("sqlite:" + p.home() + "/data/qel.db");
+        db->execute("DELETE FROM Especie WHERE ID = 6");
+        db->execute("DELETE FROM Unidade WHERE Descricao = 'CX'");
+    }
+    ASSERT_TRUE(p.start()) << p.output().toStdString();
+    para(p);
+    const Linhas depois = le(p.home());
+    EXPECT_EQ(depois.especies.size(), 4) << "what the shop removed stays removed";
+    EXPECT_EQ(depois.unidades, QStringList({"Litro", "UN", "kg"}));
 }

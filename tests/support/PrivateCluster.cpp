@@ -12,9 +12,10 @@ PrivateCluster::~PrivateCluster() {
 bool PrivateCluster::start() {
     if (!m_dir.isValid()) return false;
     // The cluster's owner (postgres, when the tests run as root) must reach the folder.
-    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                            QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                            QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::ExeOther);
     const auto [rc, out] = run(QStringLiteral("start"));
     if (rc != 0) return false;
     m_url = out;

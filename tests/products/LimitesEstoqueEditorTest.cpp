@@ -31,7 +31,8 @@ protected:
         return form->Grava();
     }
     QString abaixo(std::int64_t id) {
-        const Variant v = valor(QStringLiteral("select AbaixoMin from Produto where ID = :i"), {{"i", Variant(id)}});
+        const Variant v =
+            valor(QStringLiteral("select AbaixoMin from Produto where ID = :i"), {{"i", Variant(id)}});
         return v.isNull() ? QString() : (v.toBool() ? QStringLiteral("Sim") : QStringLiteral("Não"));
     }
     double repor(std::int64_t id) {
@@ -39,7 +40,8 @@ protected:
             .toDouble();
     }
     bool comData(std::int64_t id) {
-        return !valor(QStringLiteral("select AbaixoMinDesde from Produto where ID = :i"), {{"i", Variant(id)}})
+        return !valor(QStringLiteral("select AbaixoMinDesde from Produto where ID = :i"),
+                      {{"i", Variant(id)}})
                     .isNull();
     }
 
@@ -48,12 +50,12 @@ protected:
 };
 
 TEST_P(LimitesEditor, ALimitChangedInTheEditorIsDerivedWhenTheProductIsSaved) {
-    const std::int64_t id = cadastra(QStringLiteral("801"), QStringLiteral("Farinha de mandioca 1kg"), "8.49",
-                                     [](db::Table &t) {
-                                         t.field(QStringLiteral("NaoControlaEstoque")).setBool(false);
-                                         t.field(QStringLiteral("CustoUnitario"))
-                                             .setCurrency(Currency::fromString(QStringLiteral("5.13")));
-                                     });
+    const std::int64_t id =
+        cadastra(QStringLiteral("801"), QStringLiteral("Farinha de mandioca 1kg"), "8.49", [](db::Table &t) {
+            t.field(QStringLiteral("NaoControlaEstoque")).setBool(false);
+            t.field(QStringLiteral("CustoUnitario"))
+                .setCurrency(Currency::fromString(QStringLiteral("5.13")));
+        });
     ASSERT_TRUE(dados->CorrigeEstoque(std::uint32_t(id), 0, 6.5));
     EXPECT_EQ(abaixo(id), QString()) << "no minimum yet";
 

@@ -24,9 +24,10 @@ protected:
     };
     Limites limites(std::int64_t p) {
         Limites l;
-        const QString a = valor(QStringLiteral("SELECT CASE WHEN AbaixoMin IS NULL THEN '' WHEN AbaixoMin THEN '1' "
-                                               "ELSE '0' END FROM Produto WHERE ID = :p"),
-                                {{"p", Variant(p)}});
+        const QString a =
+            valor(QStringLiteral("SELECT CASE WHEN AbaixoMin IS NULL THEN '' WHEN AbaixoMin THEN '1' "
+                                 "ELSE '0' END FROM Produto WHERE ID = :p"),
+                  {{"p", Variant(p)}});
         l.abaixo = a;
         l.repor = estoque(p, "EstoqueRepor");
         l.comData = valor(QStringLiteral("SELECT AbaixoMinDesde FROM Produto WHERE ID = :p"),
@@ -52,7 +53,8 @@ protected:
 
 TEST_P(LimitesEstoque, SalesACancelAndAPurchaseKeepTheLimitsOfTheirProducts) {
     // Caderno has 5: a minimum of 4 and a maximum of 10,5 set by plain SQL are derived at once.
-    sql(QStringLiteral("UPDATE Produto SET EstoqueMin = 4, EstoqueMax = 10.5 WHERE ID = :p"), {{"p", Variant(p11)}});
+    sql(QStringLiteral("UPDATE Produto SET EstoqueMin = 4, EstoqueMax = 10.5 WHERE ID = :p"),
+        {{"p", Variant(p11)}});
     // Mochila keeps no stock: its minimum means nothing.
     sql(QStringLiteral("UPDATE Produto SET EstoqueMin = 3 WHERE ID = :p"), {{"p", Variant(p12)}});
     struct Esperado {
@@ -69,7 +71,8 @@ TEST_P(LimitesEstoque, SalesACancelAndAPurchaseKeepTheLimitsOfTheirProducts) {
             EXPECT_EQ(l.comData, QString::fromLatin1(e.abaixo) == QLatin1String("1")) << e.quando;
         }
     };
-    confere({{"limites gravados", p11, "0", 0}, {"limites gravados", p10, "", 0}, {"sem estoque", p12, "", 0}});
+    confere(
+        {{"limites gravados", p11, "0", 0}, {"limites gravados", p10, "", 0}, {"sem estoque", p12, "", 0}});
 
     const double antes = DateTime::now().value();
     const std::int64_t primeira = vende(p11, 2, "15.37", "30.74");
@@ -114,8 +117,9 @@ TEST_P(LimitesEstoque, AnOlderStoresProductsAreFilledOnceTheDatabaseKeepsThem) {
     else
         for (const char *t : {"qz_produto_limites_i", "qz_produto_limites_u"})
             db->execute(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(t)));
-    sql(QStringLiteral("UPDATE Produto SET EstoqueMin = 8, EstoqueMax = 30, AbaixoMin = NULL, EstoqueRepor = NULL "
-                       "WHERE ID IN (:a, :b)"),
+    sql(QStringLiteral(
+            "UPDATE Produto SET EstoqueMin = 8, EstoqueMax = 30, AbaixoMin = NULL, EstoqueRepor = NULL "
+            "WHERE ID IN (:a, :b)"),
         {{"a", Variant(p10)}, {"b", Variant(p11)}});
     EXPECT_EQ(limites(p11).abaixo, QString());
 

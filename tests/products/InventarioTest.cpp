@@ -217,6 +217,8 @@ TEST_P(InventarioLoja, WhatMovedAfterTheCountsDateStaysAndAnEqualCountSendsNothi
     EXPECT_DOUBLE_EQ(item(itens, a).Quant, 10);
     item(itens, a).Quant = 7; // three missing on the shelf yesterday
     ASSERT_TRUE(TInventario::Conclui(dados->Db(), inv, itens));
+    // Stored before the moment of each count was kept: the item stands for the end of its day.
+    executa(QStringLiteral("update InventarioItens set ContadoEm = null"));
     TInventario::Aplica(*dados, inv);
     EXPECT_DOUBLE_EQ(estoque(a), 5);
 

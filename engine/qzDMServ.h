@@ -151,6 +151,8 @@ public:
     // The balance and the unit cost in force at the end of a day.
     double EstoqueEm(std::uint32_t aProduto, qz::DateTime aData);
     qz::Currency CustoEm(std::uint32_t aProduto, qz::DateTime aData);
+    // The balance just before a moment: every row dated earlier counts, the moment's own and later ones not.
+    double EstoqueAntesDe(std::uint32_t aProduto, qz::DateTime aMomento);
     double MenorSaldoPermSemEstoque(std::int32_t aTran);
     // Rounded to four decimals, then cut toward zero to three: 2.99987 gives 2.999, -0.0004 gives 0.
     static double Trunc3(double aValor);
@@ -403,6 +405,10 @@ public:
     void AjustaUIDProdutos(const TProgressoEv &aProgresso = {});
     void CorrigeUIDProdValidade(const TProgressoEv &aProgresso = {});
     void CorrigeIdProdInv(const TProgressoEv &aProgresso = {});
+    // The texts of the stored cost adjustments (type 16) with the new cost they set.
+    void CorrigeDescrAjusteCusto(const TProgressoEv &aProgresso = {});
+    // AbaixoMin, AbaixoMinDesde and EstoqueRepor of the products stored before the database kept them.
+    void PreencheLimitesEstoque(const TProgressoEv &aProgresso = {});
     void Ajusta_ImagensLegadas(const TProgressoEv &aProgresso, qz::DateTime DataLocal,
                                qz::DateTime DataServidor);
     void Apaga_SincrDocs(const TProgressoEv &aProgresso = {});

@@ -178,10 +178,8 @@ double TDM::UltimoSaldo(std::uint32_t aProduto) {
 
 namespace {
 
-// The window of rows up to the end of aData, on the last row inside it; false when none is left. A row at the
-// very first instant of the next day belongs to that day.
-bool posicionaFimDoDia(Table &T, std::uint32_t aProduto, DateTime aData) {
-    const DateTime limite = aData.addDays(1);
+// The window of rows dated before aLimite, on the last row inside it; false when none is left.
+bool posicionaAntesDe(Table &T, std::uint32_t aProduto, DateTime limite) {
     T.setIndex(QStringLiteral("IProduto"));
     T.setRange({chave(aProduto), Variant(DateTime::encode(1980, 1, 1))}, {chave(aProduto), Variant(limite)});
     T.last();
@@ -193,11 +191,21 @@ bool posicionaFimDoDia(Table &T, std::uint32_t aProduto, DateTime aData) {
     return true;
 }
 
+// A row at the very first instant of the next day belongs to that day.
+bool posicionaFimDoDia(Table &T, std::uint32_t aProduto, DateTime aData) {
+    return posicionaAntesDe(T, aProduto, aData.addDays(1));
+}
+
 } // namespace
 
 double TDM::EstoqueEm(std::uint32_t aProduto, DateTime aData) {
     ViewGuard guarda(tAuxME);
     return posicionaFimDoDia(tAuxME, aProduto, aData) ? saldoPost(tAuxME) : 0;
+}
+
+double TDM::EstoqueAntesDe(std::uint32_t aProduto, DateTime aMomento) {
+    ViewGuard guarda(tAuxME);
+    return posicionaAntesDe(tAuxME, aProduto, aMomento) ? saldoPost(tAuxME) : 0;
 }
 
 Currency TDM::CustoEm(std::uint32_t aProduto, DateTime aData) {

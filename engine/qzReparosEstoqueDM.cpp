@@ -398,6 +398,33 @@ void TDM::CorrigeIdProdInv(const TProgressoEv &aProgresso) {
                 QStringLiteral("Erro Verificando Inventario Itens:")});
 }
 
+void TDM::PreencheLimitesEstoque(const TProgressoEv &aProgresso) {
+    progresso(aProgresso, QStringLiteral("Verificando estoque mínimo dos produtos ..."), 0, 0);
+    // The database's keeper derives the limits of every row a write reaches; this write reaches them all.
+    FDB.execute(QStringLiteral("UPDATE Produto SET EstoqueMin = EstoqueMin"));
+}
+
+void TDM::CorrigeDescrAjusteCusto(const TProgressoEv &aProgresso) {
+    // Cost adjustments were described with their quantity (0) as the new cost; the text shows the unit price.
+    Query q(FDB, QStringLiteral("SELECT ID, Descricao FROM Tran WHERE Tipo = :t ORDER BY ID"));
+    q.setParam(QStringLiteral("t"), int(ttAjusteCusto));
+    q.open();
+    ViewGuard guarda(tTran2);
+    const auto total = std::uint32_t(q.recordCount());
+    std::uint32_t pos = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        progresso(aProgresso, QStringLiteral("Corrigindo descrição dos ajustes de custo ..."), ++pos, total);
+        TqzMovEst me;
+        me.SetID(q.field(0).asInt());
+        LoadIMEs(me);
+        const QString texto = me.Itens().Descr();
+        if (texto == q.field(1).asString() || !vaiPara(tTran2, q.field(0).asInt64())) continue;
+        tTran2.edit();
+        tTran2.field(QStringLiteral("Descricao")).setString(texto);
+        tTran2.post();
+    }
+}
+
 void TDM::Ajusta_ImagensLegadas(const TProgressoEv &, DateTime DataLocal, DateTime DataServidor) {
     try {
         Query q(FDB, QStringLiteral("SELECT UID FROM Produto WHERE Imagem IS NOT NULL AND ImagemMD5 IS NULL "

@@ -21,6 +21,7 @@ qz::db::SchemaSync::Report upgradeStoreDatabase(qz::db::Database &db) {
     const qz::db::SchemaSync::Report report = qz::db::SchemaSync::apply(db, storeSchema());
     fillProductCodeNumbers(db);
     fillProductStockOnHand(db);
+    ensureStockLimitTriggers(db);
     return report;
 }
 

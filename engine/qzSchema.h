@@ -28,6 +28,9 @@ void fillProductCodeNumbers(qz::db::Database &db);
 // Once per store: EstoqueTot of the products written before the balance step kept it (EstoqueAtual +
 // EstoquePend, Null without stock control); the marker "EstoqueTot" in syslog says it ran.
 void fillProductStockOnHand(qz::db::Database &db);
+// The database's own keeper of the products' stock limits (AbaixoMin, AbaixoMinDesde, EstoqueRepor), made or
+// remade when it is missing or differs; a store's rows written before it are filled by a maintenance step.
+void ensureStockLimitTriggers(qz::db::Database &db);
 // The print templates a release delivers: an SQLite file "newDoc.db" holding the table newDoc, with the
 // columns of Doc, that the store server merges into Doc at its start (TDM::ImportNewDoc).
 const qz::db::Schema &newDocSchema();

@@ -140,6 +140,8 @@ void addProductTables(qz::db::Schema &s) {
         .money("Valor")
         .dateTime("Data")
         .u8("Status")
+        // The moment the quantity was counted: applying compares it with the stock at that moment.
+        .dateTime("ContadoEm")
         .index("IInventarioStatusDescricao", "Inventario;Status;Descricao")
         .index("IInventarioProduto", "Inventario;Produto");
 

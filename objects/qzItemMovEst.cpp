@@ -166,10 +166,8 @@ qz::Currency TqzItemMovEst::Debito() const {
 }
 
 QString TqzItemMovEst::Descr() const {
-    if (imTipoTran == ttAjusteCusto)
-        return imProdutoDescr + QStringLiteral(" = ") +
-               // A cost adjustment carries the new cost in the double quantity column.
-               MoedaStr(qz::Currency::fromDecimal(qz::Decimal::fromDouble(imQuant)));
+    // A cost adjustment moves no stock: its quantity is 0 and the new cost is its unit price.
+    if (imTipoTran == ttAjusteCusto) return imProdutoDescr + QStringLiteral(" = ") + MoedaStr(imUnitario);
     return NumeroAtivo(imQuant) + QStringLiteral(" X ") + imProdutoDescr;
 }
 

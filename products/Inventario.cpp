@@ -1,5 +1,6 @@
 #include "products/Inventario.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -47,6 +48,19 @@ void localiza(qz::db::Table &t, const Guid &aInv) {
     t.open();
     if (!t.findKey({Variant(aInv.toString())})) throw EVeltrin(QStringLiteral("Inventário não encontrado"));
 }
+DateTime fimDoDia(DateTime aData) {
+    return DateTime::fromDate(aData.date()).addDays(1);
+}
+// An inventory that is not concluded, or was applied already, is refused.
+void verificaAplicavel(qz::db::Table &inv) {
+    if (!inv.field(c("Gerado")).asBool())
+        throw EVeltrin(
+            QStringLiteral("O inventário deve ser concluído antes de atualizar o estoque dos produtos"));
+    if (!inv.field(c("AplicadoEm")).isNull())
+        throw EVeltrin(
+            QStringLiteral("Este inventário já atualizou o estoque dos produtos em %1")
+                .arg(inv.field(c("AplicadoEm")).asDateTime().format(QStringLiteral("dd/mm/yyyy hh:nn"))));
+}
 } // namespace
 
 Currency TItemInventario::Valor() const {
@@ -78,11 +92,16 @@ Guid TInventario::Cria(qz::db::Database &db, DateTime aData) {
     return uid;
 }
 
+DateTime TInventario::MomentoDaContagem(DateTime aData) {
+    return std::min(DateTime::now(), fimDoDia(aData));
+}
+
 std::vector<TInventario::Item> TInventario::GeraItens(TDM &dm, qz::db::Database &db, const Guid &aInv,
                                                       const Passo &passo) {
     qz::db::Table inv(db, c("Inventario"), c("IUID"));
     localiza(inv, aInv);
     const DateTime data = inv.field(c("Data")).asDateTime();
+    const DateTime momento = MomentoDaContagem(data);
 
     qz::db::Query prods(db, QStringLiteral("select ID, Descricao, Unid, NCM, Codigo, Codigo2, CustoUnitario "
                                            "from Produto order by ID desc"));
@@ -102,7 +121,8 @@ std::vector<TInventario::Item> TInventario::GeraItens(TDM &dm, qz::db::Database 
         it.CodigoProd = prods.field(c("Codigo")).asString();
         it.CodigoExtra = prods.field(c("Codigo2")).asString();
         const Currency custoAtual = prods.field(c("CustoUnitario")).asCurrency();
-        it.Quant = quatroDecimais(dm.EstoqueEm(it.Produto, data));
+        it.Quant = quatroDecimais(dm.EstoqueAntesDe(it.Produto, momento));
+        it.ContadoEm = momento;
         it.Custo = dm.CustoEm(it.Produto, data);
         if (it.Custo == Currency() || !it.Conferido()) it.Custo = custoAtual;
         total += it.Valor();
@@ -119,6 +139,7 @@ std::vector<TInventario::Item> TInventario::GeraItens(TDM &dm, qz::db::Database 
         t.field(c("Custo")).setCurrency(it.Custo);
         t.field(c("Valor")).setCurrency(it.Valor());
         t.field(c("Data")).setDateTime(data);
+        t.field(c("ContadoEm")).setDateTime(momento);
         t.field(c("Status")).setInt(it.Conferido() ? 1 : 0);
         t.post();
         itens.push_back(std::move(it));
@@ -133,8 +154,9 @@ std::vector<TInventario::Item> TInventario::GeraItens(TDM &dm, qz::db::Database 
 
 std::vector<TInventario::Item> TInventario::Itens(qz::db::Database &db, const Guid &aInv) {
     qz::db::Query q(
-        db, QStringLiteral("select Produto, Descricao, Unid, NCM, CodigoProd, CodigoExtraProd, Quant, "
-                           "Custo from InventarioItens where Inventario = :i order by Produto desc"));
+        db,
+        QStringLiteral("select Produto, Descricao, Unid, NCM, CodigoProd, CodigoExtraProd, Quant, "
+                       "Custo, ContadoEm from InventarioItens where Inventario = :i order by Produto desc"));
     q.setParam(c("i"), aInv);
     q.open();
     std::vector<Item> itens;
@@ -148,6 +170,7 @@ std::vector<TInventario::Item> TInventario::Itens(qz::db::Database &db, const Gu
         it.CodigoExtra = q.field(5).asString();
         it.Quant = q.field(6).asDouble();
         it.Custo = q.field(7).asCurrency();
+        if (!q.field(8).isNull()) it.ContadoEm = q.field(8).asDateTime();
         itens.push_back(std::move(it));
     }
     return itens;
@@ -181,6 +204,7 @@ int gravaItens(qz::db::Database &db, const Guid &aInv, const std::vector<TItemIn
         t.field(c("Custo")).setCurrency(it.Custo);
         t.field(c("Valor")).setCurrency(it.Valor());
         t.field(c("Status")).setInt(it.Conferido() ? 1 : 0);
+        if (it.ContadoEm.value() > 0) t.field(c("ContadoEm")).setDateTime(it.ContadoEm);
         t.post();
     }
     if (concluir) {
@@ -211,19 +235,15 @@ TInventario::Aplicacao TInventario::Aplica(TDados &dados, const Guid &aInv, cons
     qz::db::Database &db = dados.Db();
     qz::db::Table inv(db, c("Inventario"), c("IUID"));
     localiza(inv, aInv);
-    if (!inv.field(c("Gerado")).asBool())
-        throw EVeltrin(
-            QStringLiteral("O inventário deve ser concluído antes de atualizar o estoque dos produtos"));
-    if (!inv.field(c("AplicadoEm")).isNull())
-        throw EVeltrin(
-            QStringLiteral("Este inventário já atualizou o estoque dos produtos em %1")
-                .arg(inv.field(c("AplicadoEm")).asDateTime().format(QStringLiteral("dd/mm/yyyy hh:nn"))));
-    const DateTime data = inv.field(c("Data")).asDateTime();
+    verificaAplicavel(inv);
+    // Items stored before the moment of each count was kept stand for the end of the inventory's day.
+    const DateTime fim = fimDoDia(inv.field(c("Data")).asDateTime());
 
     qz::db::Query q(
-        db, QStringLiteral("select i.Produto, i.Quant, i.Custo, p.CustoUnitario from InventarioItens i "
-                           "join Produto p on p.ID = i.Produto where i.Inventario = :i and i.Status = 1 "
-                           "order by i.Descricao, i.ID"));
+        db, QStringLiteral(
+                "select i.Produto, i.Quant, i.Custo, p.CustoUnitario, i.ContadoEm from InventarioItens i "
+                "join Produto p on p.ID = i.Produto where i.Inventario = :i and i.Status = 1 "
+                "order by i.Descricao, i.ID"));
     q.setParam(c("i"), aInv);
     q.open();
 
@@ -254,7 +274,8 @@ TInventario::Aplicacao TInventario::Aplica(TDados &dados, const Guid &aInv, cons
         const auto produto = std::uint32_t(q.field(0).asInt64());
         const double contado = q.field(1).asDouble();
         const Currency custoContado = q.field(2).asCurrency();
-        const std::int64_t diferenca = milesimos(contado) - milesimos(dm->EstoqueEm(produto, data));
+        const DateTime momento = q.field(4).isNull() ? fim : q.field(4).asDateTime();
+        const std::int64_t diferenca = milesimos(contado) - milesimos(dm->EstoqueAntesDe(produto, momento));
         if (diferenca < 0) {
             item(*menos, produto, ++numEstoque)->imQuant = double(-diferenca) / 1000.0;
             ++r.ItensMenos;
@@ -281,6 +302,12 @@ TInventario::Aplicacao TInventario::Aplica(TDados &dados, const Guid &aInv, cons
     inv.field(c("AplicadoEm")).setDateTime(DateTime::now());
     inv.post();
     return r;
+}
+
+void TInventario::VerificaAplicavel(qz::db::Database &db, const Guid &aInv) {
+    qz::db::Table inv(db, c("Inventario"), c("IUID"));
+    localiza(inv, aInv);
+    verificaAplicavel(inv);
 }
 
 void TInventario::Apaga(qz::db::Database &db, const Guid &aInv) {

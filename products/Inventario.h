@@ -2,7 +2,7 @@
 // A stock count: created for a date, its items taken from each product's stock and cost on that date,
 // checked and corrected, concluded when every item is valid, and applied once to the products as stock and
 // cost adjustments through the store server. Applying moves each product by the counted quantity minus its
-// stock on the count's date, so that what was sold or bought after the count stays.
+// stock at the moment it was counted, so that what was sold or bought after the count stays.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -25,6 +25,8 @@ struct TItemInventario {
     QString Descricao, Unid, NCM, CodigoProd, CodigoExtra;
     double Quant = 0;
     qz::Currency Custo;
+    // When the quantity was counted (taken from the stock, or typed); 0 for items stored without it.
+    qz::DateTime ContadoEm;
     bool Deletado = false;
     // Checked: neither the count nor the cost is negative.
     bool Conferido() const { return Quant >= 0 && Custo >= qz::Currency(); }
@@ -45,8 +47,10 @@ public:
     static void ValidaData(qz::db::Database &db, qz::DateTime aData);
     // A new Inventario row (not concluded, value 0); its UID, which the items go to.
     static qz::Guid Cria(qz::db::Database &db, qz::DateTime aData);
-    // One item per product (newest first) from its stock and cost at the end of the date, stored and
-    // returned; the inventory's value is their sum.
+    // The moment a count made now stands for: now, or the end of the inventory's day when that is past.
+    static qz::DateTime MomentoDaContagem(qz::DateTime aData);
+    // One item per product (newest first) from its stock at MomentoDaContagem and its cost on the date,
+    // stored and returned; the inventory's value is their sum.
     static std::vector<Item> GeraItens(TDM &dm, qz::db::Database &db, const qz::Guid &aInv,
                                        const Passo &passo = {});
     // The stored items of an inventory.
@@ -61,6 +65,8 @@ public:
     // applied. Throws when it is not concluded or was already applied. After a failure half-way it can run
     // again: the steps already posted are not posted twice.
     static Aplicacao Aplica(TDados &dados, const qz::Guid &aInv, const Passo &passo = {});
+    // Throws Aplica's refusal when the inventory is not concluded or was already applied.
+    static void VerificaAplicavel(qz::db::Database &db, const qz::Guid &aInv);
     // Deletes the inventory and its items in one transaction.
     static void Apaga(qz::db::Database &db, const qz::Guid &aInv);
 

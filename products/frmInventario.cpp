@@ -138,6 +138,8 @@ void TfrmInventario::cmAtualizarEstoqueClick() {
     TDados *d = TDados::Dados();
     const QVariant uid = gridInv->currentValue(QStringLiteral("UID"));
     if (!d || !uid.isValid() || uid.isNull()) return;
+    // Refused before the question, so that nobody confirms what cannot be done.
+    TInventario::VerificaAplicavel(d->Db(), qz::Guid::parse(uid.toString()));
     if (!TfrmInventarioAviso::confirma(this)) return;
     {
         qz::widgets::WaitPanel painel(

@@ -1,5 +1,7 @@
 #include "products/frmInventarioItens.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +33,7 @@ struct TfrmInventarioItens::Estado {
     qz::DateTime dData;
     std::vector<TItemInventario> FItens;
     std::vector<size_t> FLinhas; // grid row → item
+    bool FAlterado = false;      // typed or deleted since the items were last stored
 };
 
 namespace {
@@ -223,11 +226,13 @@ std::optional<QVariant> TfrmInventarioItens::Grava(int aLinha, int aColuna, cons
     if (aColuna == cQuant) {
         // Counts are double columns, kept to 4 decimals.
         it.Quant = qz::Decimal::fromString(texto).toDouble();
+        it.ContadoEm = TInventario::MomentoDaContagem(F->dData);
         mostrado = QVariant(it.Quant);
     } else {
         it.Custo = qz::Currency::fromString(texto);
         mostrado = QVariant(qlonglong(it.Custo.raw()));
     }
+    F->FAlterado = true;
     // The value and the checked state follow once the editor has closed.
     QTimer::singleShot(0, this, [this] { Mostra(FFiltro); });
     return mostrado;
@@ -247,6 +252,7 @@ void TfrmInventarioItens::ApagarItem() {
         return;
     }
     F->FItens[F->FLinhas[size_t(r)]].Deletado = true;
+    F->FAlterado = true;
     Mostra(FFiltro);
 }
 
@@ -266,7 +272,19 @@ void TfrmInventarioItens::ConferirTodos() {
                                       QStringLiteral("Conferindo Itens do Inventário\r\n\r\nAguarde ..."), 0);
         TInventario::ConfereTodos(d->Db(), F->sInv, F->FItens);
     }
+    // Deleted items leave the stored inventory only when it is concluded.
+    F->FAlterado = std::any_of(F->FItens.begin(), F->FItens.end(),
+                               [](const TItemInventario &it) { return it.Deletado; });
     Mostra(FFiltro);
+}
+
+void TfrmInventarioItens::reject() {
+    if (F->FAlterado &&
+        !SimNaoWnd(QStringLiteral("As alterações feitas nos itens ainda não foram gravadas. Deseja sair e "
+                                  "perder as alterações?"),
+                   this, true))
+        return;
+    BaseDialog::reject();
 }
 
 void TfrmInventarioItens::Exportar() {

@@ -41,6 +41,8 @@ public:
     // Stores the items and closes; tells when an item is pending or invalid.
     void Concluir();
     std::vector<TItemInventario> &Itens();
+    // Esc and "Fechar": with counts, costs or deletions not stored yet, only after the user says so.
+    void reject() override;
 
     QLabel *lbData;
     QRadioButton *rbPendentes, *rbConferidos, *rbTodos;

@@ -56,6 +56,8 @@ std::vector<MaintenanceStep> catalogue() {
         step("AjustaUIDProdutos", F::Repair, comProgresso<&TDM::AjustaUIDProdutos>),
         step("CorrigeUIDProdValidade", F::Repair, comProgresso<&TDM::CorrigeUIDProdValidade>),
         step("CorrigeIdProdInv", F::Repair, comProgresso<&TDM::CorrigeIdProdInv>),
+        step("CorrigeDescrAjusteCusto", F::Mend, comProgresso<&TDM::CorrigeDescrAjusteCusto>),
+        step("PreencheLimitesEstoque", F::Mend, comProgresso<&TDM::PreencheLimitesEstoque>),
         step("Ajusta_ImagensLegadas", F::Repair,
              [](TDM &dm, const StepContext &c) {
                  const qz::DateTime agora = qz::DateTime::now();

@@ -19,6 +19,7 @@ enum class StepFamily {
     EveryRelease, // when the program's release is newer than the store's, and on a new store
     Seed,         // once: rows a store starts with, also on a new store
     Repair,       // once on an older store; a new store needs no repair and is only marked
+    Mend,         // once on every store, this engine's own too: rows an earlier release of it wrote wrong
     EveryStart,   // at every start, never marked
 };
 

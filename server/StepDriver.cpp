@@ -94,6 +94,7 @@ bool runMaintenanceSteps(TDM &dm, const std::vector<MaintenanceStep> &steps, boo
             break;
         case StepFamily::Seed:
         case StepFamily::Repair:
+        case StepFamily::Mend:
             if (dm.sysLog_Find(s.marker)) continue;
             if (storeOfThisEngine && s.family == StepFamily::Repair) {
                 dm.sysLog_Add(s.marker);

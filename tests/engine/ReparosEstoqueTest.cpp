@@ -77,6 +77,27 @@ TEST_P(ReparosEstoque, CorrigeCustoPostsTheCurrentCostOfAProductWithoutACostMove
     EXPECT_EQ(nTran(16), 1);
 }
 
+// A cost adjustment moves no stock: its text names the new cost, its unit price. Texts stored with the
+// quantity (0) as the cost are rewritten once, and only those.
+TEST_P(ReparosEstoque, ACostAdjustmentIsDescribedByItsNewCostAndEarlierTextsAreRewritten) {
+    produto("Estojo", false, "7.41", 5, false, 0);
+    dm->CorrigeCusto();
+    const QString ajuste = QStringLiteral("SELECT Descricao FROM Tran WHERE Tipo = 16");
+    EXPECT_EQ(valor(ajuste), QStringLiteral("Estojo = R$ 7,41"));
+
+    const QString outros = QStringLiteral("SELECT Descricao FROM Tran WHERE Tipo <> 16 ORDER BY ID");
+    const QString antes = valor(outros);
+    db->execute(QStringLiteral("UPDATE Tran SET Descricao = 'Estojo = R$ 0,00' WHERE Tipo = 16"));
+    dm->CorrigeDescrAjusteCusto();
+    EXPECT_EQ(valor(ajuste), QStringLiteral("Estojo = R$ 7,41"));
+    EXPECT_EQ(valor(outros), antes);
+
+    const QString versao = valor(QStringLiteral("SELECT RecVer FROM Tran WHERE Tipo = 16"));
+    dm->CorrigeDescrAjusteCusto();
+    EXPECT_EQ(valor(QStringLiteral("SELECT RecVer FROM Tran WHERE Tipo = 16")), versao)
+        << "a right text stays";
+}
+
 TEST_P(ReparosEstoque, ReprocessaEstoqueGivesTheChainAFreshPostGives) {
     TqzMovEst w2;
     pedidoW2(w2);

@@ -13,12 +13,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 
+#include "objects/qzPagEspecie.h"
+#include "platform/core/Decimal.h"
 #include "platform/core/ScopedHook.h"
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MessageBoxes.h"
 #include "products/Inventario.h"
 #include "products/frmIncInventario.h"
 #include "products/frmInventario.h"
@@ -47,6 +53,47 @@ protected:
         it->imTipoTran = std::uint8_t(tipo);
         it->_Operacao = opItemNovo;
         dados->CM().SalvaMovEst(me);
+    }
+    // A cash sale of the quantity at 2,37 a unit, posted by the store server now.
+    void vende(std::int64_t produto, double quant) {
+        const Currency total = Currency::fromString(QStringLiteral("2.37")).times(Decimal::fromDouble(quant));
+        TqzMovEst me;
+        me.CriaUID();
+        me.SetTipo(ttVenda);
+        me.SetCaixa(dados->Estado.CaixaAberto);
+        me.SetDataHora(DateTime::now());
+        me.SetFunc(QStringLiteral("admin"));
+        me.SetOperacao(opTranNova);
+        me.SetTotalBruto(total);
+        me.SetPago(total);
+        TqzItemMovEst *it = me.NewIME();
+        it->imProduto = std::uint32_t(produto);
+        it->imQuant = quant;
+        it->imUnitario = Currency::fromString(QStringLiteral("2.37"));
+        it->imTotalSemDesc = total;
+        it->imItem = 1;
+        it->_Operacao = opItemNovo;
+        TqzPagEspecie &pag = *me.PagEsp().NewItem();
+        pag.peEspecie = 1;
+        pag.peValor = total;
+        dados->CM().SalvaMovEst(me);
+        // The next moment is a later one on every clock the rows are stamped with.
+        QTest::qWait(5);
+    }
+    // The text typed into a cell of the items grid's quantity column, then Enter, as a user edits a count.
+    static bool digitaQuantidade(QTreeView &vista, int linha, const QString &texto) {
+        QTest::qWait(20);
+        const QModelIndex i = vista.model()->index(linha, 5);
+        if (!i.isValid()) return false;
+        vista.setCurrentIndex(i);
+        vista.edit(i);
+        auto *editor = qobject_cast<QLineEdit *>(vista.indexWidget(i));
+        if (!editor) return false;
+        editor->selectAll();
+        QTest::keyClicks(editor, texto);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        return true;
     }
     double estoque(std::int64_t p) {
         return valor(QStringLiteral("select EstoqueAtual from Produto where ID = :p"),
@@ -170,6 +217,8 @@ TEST_P(InventarioLoja, WhatMovedAfterTheCountsDateStaysAndAnEqualCountSendsNothi
     EXPECT_DOUBLE_EQ(item(itens, a).Quant, 10);
     item(itens, a).Quant = 7; // three missing on the shelf yesterday
     ASSERT_TRUE(TInventario::Conclui(dados->Db(), inv, itens));
+    // Stored before the moment of each count was kept: the item stands for the end of its day.
+    executa(QStringLiteral("update InventarioItens set ContadoEm = null"));
     TInventario::Aplica(*dados, inv);
     EXPECT_DOUBLE_EQ(estoque(a), 5);
 
@@ -323,6 +372,121 @@ TEST_P(InventarioLoja, TheListFollowsChangesOfTable70) {
     PostaTodasJanelas(wmTabelaAtualizada, 70);
     QCoreApplication::processEvents();
     EXPECT_EQ(f.gridInv->model()->rowCount(), 1);
+}
+
+// The shop day: the items taken at the opening, a sale, the count typed in the grid, another sale,
+// and the count applied. Each count stands for the moment it was typed, an untouched item for the moment
+// the items were taken: what was sold after either stays sold.
+TEST_P(InventarioLoja, ACountAppliedTheSameDayKeepsTheSalesMadeAfterIt) {
+    const auto a = produto(QStringLiteral("A arroz"), false);
+    const auto b = produto(QStringLiteral("B feijão"), false);
+    ajuste(a, ttAjusteMais, 10);
+    ajuste(b, ttAjusteMais, 5.5);
+    abreCaixa(Currency::fromString(QStringLiteral("50.00")));
+    QTest::qWait(5);
+    const Guid inv = TInventario::Cria(*db, DateTime::today());
+    bool digitou = false;
+    widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
+        auto *itens = dynamic_cast<TfrmInventarioItens *>(&d);
+        if (!itens) return d.reject();
+        vende(a, 1); // before the count: the shelf shows it gone
+        QTreeView *vista = itens->grid->findChild<QTreeView *>();
+        ASSERT_NE(vista, nullptr);
+        for (int r = 0; r < vista->model()->rowCount(); ++r)
+            if (vista->model()->index(r, 2).data().toString() == QStringLiteral("A arroz"))
+                digitou = digitaQuantidade(*vista, r, QStringLiteral("7"));
+        QTest::qWait(5);
+        itens->btnConcluir->click();
+    });
+    TfrmInventarioItens::Gerar(inv, DateTime::today());
+    ASSERT_TRUE(digitou);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select Quant from InventarioItens where Produto = :p"),
+                           {{QStringLiteral("p"), Variant(a)}})
+                         .toDouble(),
+                     7);
+    vende(a, 1);
+    vende(b, 2.25);
+    ASSERT_DOUBLE_EQ(estoque(a), 8);
+    ASSERT_DOUBLE_EQ(estoque(b), 3.25);
+
+    widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
+        if (auto *aviso = dynamic_cast<TfrmInventarioAviso *>(&d)) return aviso->btnSim->click();
+        d.reject();
+    });
+    TfrmInventario f;
+    f.AtualizaDireitos();
+    f.cmAtualizarEstoque->click();
+    widgets::BaseDialog::setDriver({});
+    EXPECT_TRUE(programa.mensagens.contains(
+        QStringLiteral("O estoque e o custo do(s) produto(s) relacionados no inventário está atualizado.")))
+        << programa.mensagens.join(u'\n').toStdString();
+    EXPECT_DOUBLE_EQ(estoque(a), 6) << "counted 7, one sold afterwards";
+    EXPECT_DOUBLE_EQ(estoque(b), 3.25) << "not counted again: the sale after the items were taken stays";
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from MovEst where Produto = :p and TipoTran = :t"),
+                    {{QStringLiteral("p"), Variant(b)}, {QStringLiteral("t"), Variant(ttAjusteMais)}}),
+              1);
+}
+
+// Esc in the items dialog with a count typed but not stored asks first; "Atualizar Estoque" on an inventory
+// not concluded says so before asking to confirm.
+TEST_P(InventarioLoja, EscWithTypedCountsAsksFirstAndAnOpenInventoryIsRefusedBeforeTheQuestion) {
+    const auto a = produto(QStringLiteral("A arroz"), false);
+    ajuste(a, ttAjusteMais, 4);
+    const Guid inv = TInventario::Cria(*db, DateTime::today());
+    TInventario::GeraItens(*dados->DM(), dados->Db(), inv);
+    QStringList perguntas;
+    bool sair = false;
+    widgets::setMessageAnswerer([&](const widgets::MessageRequest &r) {
+        if (r.kind == widgets::MessageRequest::Kind::Information) {
+            programa.mensagens << r.text;
+            return widgets::MessageAnswer::Ok;
+        }
+        perguntas << r.text;
+        return sair ? widgets::MessageAnswer::Yes : widgets::MessageAnswer::No;
+    });
+    bool abertoAposEsc = false;
+    widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
+        auto *itens = dynamic_cast<TfrmInventarioItens *>(&d);
+        if (!itens) return d.reject();
+        QTreeView *vista = itens->grid->findChild<QTreeView *>();
+        ASSERT_NE(vista, nullptr);
+        EXPECT_TRUE(digitaQuantidade(*vista, 0, QStringLiteral("x"))); // refused in a message
+        EXPECT_TRUE(digitaQuantidade(*vista, 0, QStringLiteral("3,5")));
+        QTest::keyClick(vista, Qt::Key_Escape);
+        abertoAposEsc = itens->isVisible();
+        sair = true;
+        QTest::keyClick(vista, Qt::Key_Escape);
+    });
+    TfrmInventarioItens::Editar(inv, DateTime::today());
+    widgets::BaseDialog::setDriver({});
+    EXPECT_TRUE(programa.mensagens.contains(QStringLiteral("Informe um número")));
+    EXPECT_TRUE(abertoAposEsc) << "the first Esc was answered No";
+    EXPECT_EQ(perguntas.size(), 2);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select Quant from InventarioItens where Produto = :p"),
+                           {{QStringLiteral("p"), Variant(a)}})
+                         .toDouble(),
+                     4)
+        << "left without storing, as the user chose";
+
+    perguntas.clear();
+    programa.mensagens.clear();
+    bool avisoAberto = false;
+    widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
+        avisoAberto = avisoAberto || dynamic_cast<TfrmInventarioAviso *>(&d) != nullptr;
+        d.reject();
+    });
+    TfrmInventario f;
+    f.AtualizaDireitos();
+    f.cmAtualizarEstoque->click();
+    widgets::BaseDialog::setDriver({});
+    EXPECT_FALSE(avisoAberto);
+    EXPECT_EQ(programa.mensagens,
+              QStringList{QStringLiteral(
+                  "O inventário deve ser concluído antes de atualizar o estoque dos produtos")});
+    widgets::setMessageAnswerer([this](const widgets::MessageRequest &r) {
+        programa.mensagens << r.text;
+        return widgets::MessageAnswer::Ok;
+    });
 }
 
 TEST(InventarioGrade, ACountOrCostTypedAsTextOrNegativeIsRefused) {

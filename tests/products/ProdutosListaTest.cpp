@@ -197,8 +197,9 @@ TEST_P(ProdutosLista, TypedTextFindsByCodeExtraCodeEanNumberOrWord) {
 }
 
 TEST_P(ProdutosLista, ViewsNarrowAndTheFooterSumsTheRowsShown) {
-    executa(QStringLiteral("update Produto set AbaixoMin = :s where Codigo in ('1002', 'ABC', '2001')"),
-            {{"s", Variant(true)}});
+    // Below their minimum: the database derives AbaixoMin from the stock and the limit.
+    executa(QStringLiteral(
+        "update Produto set EstoqueMin = EstoqueAtual + 1 where Codigo in ('1002', 'ABC', '2001')"));
     lista->cmFinanceiro->setChecked(true);
     lista->FiltraDados();
     ASSERT_TRUE(lista->gridProdutos->footerVisible());

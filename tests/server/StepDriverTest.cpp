@@ -48,7 +48,8 @@ protected:
                 passo("Reparo", StepFamily::Repair),
                 passo("ReparoFuturo", StepFamily::Repair, false),
                 passo("Sempre", StepFamily::EveryStart),
-                passo("Reparo2", StepFamily::Repair)};
+                passo("Reparo2", StepFamily::Repair),
+                passo("Emenda", StepFamily::Mend)};
     }
     QStringList marcas() {
         // The upgrade's own marker is not the driver's.
@@ -70,10 +71,11 @@ protected:
 
 TEST_P(StepDriver, ANewStoreRunsItsSeedsAndMarksItsRepairsThenARestartRunsOnlyTheRecurringOnes) {
     EXPECT_TRUE(server::runMaintenanceSteps(*dm, catalogo(), true, *log));
-    EXPECT_EQ(rodou, QStringList({"Tipos@0", "Semente@0", "Sempre@0"}));
+    // A mend runs on the store this engine created too: an earlier release of it wrote those rows.
+    EXPECT_EQ(rodou, QStringList({"Tipos@0", "Semente@0", "Sempre@0", "Emenda@0"}));
     // A seed whose routine is not built yet stays unmarked, so the store still gets it once it is.
-    EXPECT_EQ(marcas(),
-              QStringList({"Reparo 501", "Reparo2 501", "ReparoFuturo 501", "Semente 501", "lastver 501"}));
+    EXPECT_EQ(marcas(), QStringList({"Emenda 501", "Reparo 501", "Reparo2 501", "ReparoFuturo 501",
+                                     "Semente 501", "lastver 501"}));
     EXPECT_EQ(DM, nullptr) << "the module-wide instance is the driver's only while it runs";
 
     rodou.clear();
@@ -95,15 +97,16 @@ TEST_P(StepDriver, AnOlderStoreRunsItsMissingStepsInOrderAndRetriesAFailedOneAtT
     dm->FVersaoCurta = 501;
     falha << QStringLiteral("Reparo");
     EXPECT_FALSE(server::runMaintenanceSteps(*dm, catalogo(), false, *log));
-    EXPECT_EQ(rodou, QStringList({"Tipos@480", "Reparo@480", "Sempre@480", "Reparo2@480"}));
-    EXPECT_EQ(marcas(), QStringList({"Reparo2 501", "Semente 480", "lastver 480"}))
+    EXPECT_EQ(rodou, QStringList({"Tipos@480", "Reparo@480", "Sempre@480", "Reparo2@480", "Emenda@480"}));
+    EXPECT_EQ(marcas(), QStringList({"Emenda 501", "Reparo2 501", "Semente 480", "lastver 480"}))
         << "the failed step and the store's version wait for the next start";
 
     rodou.clear();
     falha.clear();
     EXPECT_TRUE(server::runMaintenanceSteps(*dm, catalogo(), false, *log));
     EXPECT_EQ(rodou, QStringList({"Tipos@480", "Reparo@480", "Sempre@480"}));
-    EXPECT_EQ(marcas(), QStringList({"Reparo 501", "Reparo2 501", "Semente 480", "lastver 501"}));
+    EXPECT_EQ(marcas(),
+              QStringList({"Emenda 501", "Reparo 501", "Reparo2 501", "Semente 480", "lastver 501"}));
 }
 
 QZ_DB_BACKENDS(StepDriver);

@@ -928,19 +928,15 @@ TEST_P(ReciboLoja, PdfOfANewTerminalAsksWhereWithTheDeliveredSheetAndSaysWhereIt
 }
 
 // Every field the delivered sale templates show, filled from a sale with a salesperson, a customer, a
-// discount and two payment kinds: the text each prints (its PDF read back) against its golden file in data/.
-// The sale's number and time change from run to run and are compared apart.
+// discount and two payment kinds (cash and the debit card a new store has): the text each prints (its PDF
+// read back) against its golden file in data/. The sale's number and time change from run to run and are
+// compared apart.
 TEST_P(ReciboLoja, EachDeliveredSaleTemplatePrintsTheWholeSale) {
     {
         TqzUsuario marcia;
         marcia.SetUsername(QStringLiteral("marcia"));
         marcia.SetNome(QStringLiteral("Márcia Lima"));
         dados->CM().SalvaAlteracoesObj(marcia, true);
-        TqzEspecie cartao;
-        cartao.SetNome(QStringLiteral("Cartão de Débito"));
-        cartao.SetTipo(1);
-        cartao.SetImg(2);
-        dados->CM().SalvaAlteracoesObj(cartao, true);
     }
     // This terminal learns of the new user from the server, as another terminal would.
     ASSERT_TRUE(waitUntil([&] {

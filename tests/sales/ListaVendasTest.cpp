@@ -88,8 +88,11 @@ protected:
         return std::int32_t(
             valor(QStringLiteral("SELECT ID FROM Tran WHERE UID = :u"), {{"u", Variant(me->UID())}}).toInt());
     }
-    // A payment kind saved through the store server, once this terminal's list has it; its ID (0: none).
+    // The payment kind of that name: the store's own, or one saved through the store server once this
+    // terminal's list has it; its ID (0: none).
     int especie(const QString &nome) {
+        for (int i = 0; i < gEspecies().Count(); ++i)
+            if (gEspecies().GetEspecie(i)->Nome() == nome) return gEspecies().GetEspecie(i)->ID();
         TqzEspecie e;
         e.SetNome(nome);
         e.SetTipo(1);

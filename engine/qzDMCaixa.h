@@ -2,13 +2,16 @@
 // Opening and closing of the shop's cash session (table Caixa), as the store server runs them on its own
 // session. Every refusal rolls back before answering, so nothing is written.
 #include <cstdint>
+#include <memory>
 
 #include <QString>
 
+#include "objects/qzCaixas.h"
 #include "platform/core/Currency.h"
+#include "platform/db/MemTable.h"
+#include "platform/db/Query.h"
 
 class TDM;
-class TqzCaixas;
 
 class TdmCaixa {
 public:
@@ -25,7 +28,8 @@ public:
     int FechaCaixa(const QString &aFunc, std::int32_t aNumCx, bool aReproc, qz::Currency aSaldo);
 
     // The cash in the drawer of session aID, or of the sessions of aCXRange when aID < 1: cash payments less
-    // change (returns aside) plus the opening balances; 0 when neither payments nor balances are positive.
+    // change and less cash paid back by returns, plus the opening balances; 0 when neither payments nor
+    // balances are positive.
     qz::Currency getDinheiroCaixa(std::int32_t aID, const TqzCaixas *aCXRange);
     // The number of the last session (0 when there is none).
     std::int32_t getUltCaixa();
@@ -33,7 +37,43 @@ public:
     // The ID of the first active kind of type 0, or 1 without one.
     std::int32_t IDEspecieDinheiro();
 
+    // Defines and opens the statement's memory tables; Processa calls it when they are closed.
+    void AbreConn();
+    // Rebuilds the statement of session aID, or of the sessions of aCXRange when aID < 1, into the memory
+    // tables. Returns the session's final balance ("Saldo Final"), 0 for a set of sessions.
+    qz::Currency Processa(std::int32_t aID, const TqzCaixas *aCXRange);
+    // The transaction filter of the report-content flags: "all", a condition, or empty for none.
+    QString GetFiltroTran() const;
+    void RefreshImpTran() { FImpTran = !GetFiltroTran().isEmpty(); }
+
+    const TqzCaixas &CXRange() const { return FCXRange; }
+    bool ImpTran() const { return FImpTran; }
+    bool Periodo() const { return FPeriodo; }
+    void SetPeriodo(bool aPeriodo) { FPeriodo = aPeriodo; }
+
+    qz::db::MemTable mtTot{QStringLiteral("mtTot")};
+    qz::db::MemTable mtRF1{QStringLiteral("mtRF1")};
+    qz::db::MemTable mtRF2{QStringLiteral("mtRF2")};
+    qz::db::MemTable mtRF3{QStringLiteral("mtRF3")};
+    qz::db::MemTable mtRF4{QStringLiteral("mtRF4")};
+    qz::db::MemTable mtPagEsp{QStringLiteral("mtPagEsp")};
+    qz::db::MemTable mtMPObs{QStringLiteral("mtMPObs")};
+    qz::db::MemTable mtEst{QStringLiteral("mtEst")};
+    qz::db::MemTable mtObs{QStringLiteral("mtObs")};
+    // The report queries of the last statement; empty until Processa runs (qRepTran also when the
+    // transactions section is off).
+    std::unique_ptr<qz::db::Query> qRepTran;
+    std::unique_ptr<qz::db::Query> tRepProd;
+    std::unique_ptr<qz::db::Query> qVC;
+
 private:
+    struct Resumo;
+    void adicionaTotal(int aItem, const QString &aDescricao, bool aSempre, qz::Currency aValor);
+    void totaisEspecies(const QString &aCond, bool aSessao, qz::Currency aSaldoAntSessao);
+    void resumoFinanceiro(Resumo &r, const QString &aCond, const QString &aCondPag);
+    void movimentoProdutos(const QString &aCond);
+    void saldoEstoqueProduto(std::uint32_t aProduto, const QString &aCond, double &aInicial, double &aFinal);
+
     int abre(const QString &aFunc, bool aManterSaldo, std::int32_t &aNumCx, qz::Currency aSaldo);
     int fecha(const QString &aFunc, std::int32_t aNumCx, bool aReproc, qz::Currency aSaldo);
     int checaFiscal();
@@ -41,4 +81,7 @@ private:
                          qz::Currency aSaldo, const QString &aPagEspValor);
 
     TDM &FDM;
+    TqzCaixas FCXRange;
+    bool FImpTran = false;
+    bool FPeriodo = false;
 };

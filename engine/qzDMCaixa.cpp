@@ -367,17 +367,20 @@ Currency TdmCaixa::getDinheiroCaixa(std::int32_t aID, const TqzCaixas *aCXRange)
     qz::db::Query s(db, sqlSaldo);
     s.open();
     const Currency saldoAnt = s.isEmpty() ? Currency() : s.field(0).asCurrency();
+    // Cash paid back by returns left the drawer, whichever sign its lines were stored with.
     qz::db::Query d(db,
-                    QStringLiteral("select Sum(Valor) as TotalValor, Sum(Troco) as TotalTroco from "
-                                   "PagEspecies where %1 and ((Cancelado is Null) or (Cancelado = :f)) and "
-                                   "tipo = 0 and tipoTran <> 18")
+                    QStringLiteral("select Sum(case when tipoTran = 18 then 0 else Valor end), Sum(case when "
+                                   "tipoTran = 18 then 0 else Troco end), Sum(case when tipoTran = 18 then "
+                                   "Abs(Valor) - Troco else 0 end) from PagEspecies where %1 and ((Cancelado "
+                                   "is Null) or (Cancelado = :f)) and tipo = 0")
                         .arg(cond));
     d.setParam(QStringLiteral("f"), false);
     d.open();
     const Currency valor = d.isEmpty() ? Currency() : d.field(0).asCurrency();
     const Currency troco = d.isEmpty() ? Currency() : d.field(1).asCurrency();
+    const Currency devolvido = d.isEmpty() ? Currency() : d.field(2).asCurrency();
     if (valor <= Currency() && saldoAnt <= Currency()) return {};
-    return valor - troco + saldoAnt;
+    return valor - troco - devolvido + saldoAnt;
 }
 
 std::int32_t TdmCaixa::getUltCaixa() {

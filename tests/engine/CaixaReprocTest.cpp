@@ -125,22 +125,25 @@ TEST_P(CaixaReproc, ReprocessingRecomputesAClosedSessionAndKeepsWhatWasCounted) 
     EXPECT_EQ(dump(), antes);
 }
 
-TEST_P(CaixaReproc, TheCashInTheDrawerIsCashLessChangePlusTheOpeningBalances) {
+TEST_P(CaixaReproc, TheCashInTheDrawerIsCashLessChangeAndRefundsPlusTheOpeningBalances) {
     EXPECT_EQ(cx->getUltCaixa(), 0);
     const std::int32_t a = abre("100");
     pagEsp(a, 0, 4, "50", "5", false);
     pagEsp(a, 0, 4, "20", "0", true);  // cancelled
-    pagEsp(a, 0, 18, "7", "0", false); // a return's money
+    pagEsp(a, 0, 18, "7", "0", false); // a return's money, paid back out of the drawer
     pagEsp(a, 1, 4, "30", "0", false); // card
-    ASSERT_EQ(cx->FechaCaixa(QStringLiteral("ana"), a, din("145")), 0);
-    EXPECT_EQ(cx->getDinheiroCaixa(a, nullptr), din("145"));
+    ASSERT_EQ(cx->FechaCaixa(QStringLiteral("ana"), a, din("138")), 0);
+    EXPECT_EQ(cx->getDinheiroCaixa(a, nullptr), din("138"));
+    // Stored with a negative amount it leaves the same money.
+    pagEsp(a, 0, 18, "-2.45", "0", false);
+    EXPECT_EQ(cx->getDinheiroCaixa(a, nullptr), din("135.55"));
 
     const std::int32_t b = abre("0");
     pagEsp(b, 0, 9, "10", "0", false);
     EXPECT_EQ(cx->getDinheiroCaixa(b, nullptr), din("10"));
     TqzCaixas ambos;
     ambos.AddRange(std::uint32_t(a), std::uint32_t(b));
-    EXPECT_EQ(cx->getDinheiroCaixa(0, &ambos), din("155"));
+    EXPECT_EQ(cx->getDinheiroCaixa(0, &ambos), din("145.55"));
     EXPECT_EQ(cx->getUltCaixa(), b);
 
     // Change given out of an empty drawer does not make the drawer negative.

@@ -4,6 +4,7 @@
 
 #include "engine/qzDMCaixa.h"
 #include "engine/qzDMServ.h"
+#include "objects/TipoTran.h"
 #include "objects/qzBaseNumeros.h"
 #include "objects/qzConfig.h"
 #include "platform/core/DateTime.h"
@@ -46,6 +47,17 @@ Currency absC(Currency v) {
 // A sum of CustoU × Quant comes back in raw money units times a float quantity.
 Currency custoTotal(const qz::db::Field &f) {
     return f.isNull() ? Currency() : Currency::fromRaw(std::llround(f.asDouble()));
+}
+
+// What a sale left on the customer's account, as the engine derives it for its cursors: the final total less
+// what was paid and the credit used, unless pending.
+QString debitoSQL() {
+    const QString aberto =
+        QStringLiteral("(COALESCE(TotalFinal, 0) - COALESCE(Pago, 0) - COALESCE(CreditoUsado, 0))");
+    return QStringLiteral(
+               "CASE WHEN Tipo = %1 AND (PagPend IS NULL OR PagPend = :f) AND %2 > 0 THEN %2 ELSE 0 END")
+        .arg(int(ttVenda))
+        .arg(aberto);
 }
 
 } // namespace
@@ -466,12 +478,13 @@ void TdmCaixa::resumoFinanceiro(Resumo &r, const QString &aCond, const QString &
     }
     // Paid in these sessions: first what was also recorded here, then what other sessions recorded.
     for (const bool aqui : {true, false}) {
-        Query q(db, QStringLiteral(
-                        "SELECT Tipo, COUNT(*), SUM(Credito), SUM(Debito), SUM(Pago), SUM(CreditoUsado), "
-                        "SUM(Troco) FROM Tran WHERE %1 AND %2 AND %3 GROUP BY Tipo")
-                        .arg(aCondPag, naoCanc,
-                             aqui ? QStringLiteral("(CaixaPag = Caixa) AND (Tipo <> 2)")
-                                  : QStringLiteral("(CaixaPag <> Caixa)")));
+        Query q(db,
+                QStringLiteral("SELECT Tipo, COUNT(*), SUM(Credito), SUM(%4), SUM(Pago), SUM(CreditoUsado), "
+                               "SUM(Troco) FROM Tran WHERE %1 AND %2 AND %3 GROUP BY Tipo")
+                    .arg(aCondPag, naoCanc,
+                         aqui ? QStringLiteral("(CaixaPag = Caixa) AND (Tipo <> 2)")
+                              : QStringLiteral("(CaixaPag <> Caixa)"),
+                         debitoSQL()));
         q.setParam(QStringLiteral("f"), false);
         q.open();
         for (q.first(); !q.eof(); q.next()) {

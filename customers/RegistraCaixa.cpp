@@ -1,8 +1,29 @@
 #include "customers/RegistraCaixa.h"
 
 #include "customers/qzaFrmAbrirCaixa.h"
+#include "engine/qzDMCaixa.h"
+#include "shell/Dados.h"
 #include "shell/DialogosDados.h"
 
+namespace {
+
+// The program's cash statement module; throws when no store is open.
+TdmCaixa &dmCaixa() {
+    TDados *d = TDados::Dados();
+    if (!d) throw std::runtime_error("O banco de dados da loja não está aberto");
+    return d->DmCaixa();
+}
+
+} // namespace
+
 void RegistraCaixa() {
-    DialogosDados().TFrmAbrirCaixa_Abrir = &TFrmAbrirCaixa::Abrir;
+    auto &dd = DialogosDados();
+    dd.TFrmAbrirCaixa_Abrir = &TFrmAbrirCaixa::Abrir;
+    dd.TdmCaixa_Processa = [](std::int32_t aCaixa) { return dmCaixa().Processa(aCaixa, nullptr); };
+    dd.TdmCaixa_FCXRange = [] {
+        const TqzCaixas &r = dmCaixa().CXRange();
+        return TCXRangeCaixa{r.DataI, r.DataF};
+    };
+    dd.TdmCaixa_FPeriodo = [] { return dmCaixa().Periodo(); };
+    dd.TdmCaixa_SetFPeriodo = [](bool aPeriodo) { dmCaixa().SetPeriodo(aPeriodo); };
 }

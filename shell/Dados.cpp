@@ -11,6 +11,7 @@
 #include "cloud/qelUrls.h"
 #include "cloud/qzInfoCampanha.h"
 #include "engine/StoreIdentity.h"
+#include "engine/qzDMCaixa.h"
 #include "engine/qzDMServ.h"
 #include "engine/qzSchema.h"
 #include "objects/PastaPrograma.h"
@@ -479,6 +480,7 @@ void TDados::FecharDB() {
         Chama(Ganchos.LiberaDmComp, "LiberaDmComp");
         Chama(Ganchos.LiberaDmOrc, "LiberaDmOrc");
     }
+    FDmCaixa.reset();
     FDM.reset();
     FTab.reset();
     FDb.reset();
@@ -488,6 +490,15 @@ void TDados::FecharDB() {
 qz::db::Database &TDados::Db() {
     if (!FDb) throw std::runtime_error("O banco de dados da loja não está aberto");
     return *FDb;
+}
+
+TdmCaixa &TDados::DmCaixa() {
+    if (!FDmCaixa) {
+        if (!FDM) throw std::runtime_error("O banco de dados da loja não está aberto");
+        FDmCaixa = std::make_unique<TdmCaixa>(*FDM);
+        FDmCaixa->AbreConn();
+    }
+    return *FDmCaixa;
 }
 
 TTabelasDados &TDados::Tab() {

@@ -45,6 +45,7 @@ class TAvisoReconexao;
 class ThttpThreadGet;
 class TClienteVeltrin;
 class TDM;
+class TdmCaixa;
 class TqzNXServRemoto;
 class TqelUrls;
 class TqzCaixas;
@@ -99,7 +100,6 @@ public:
         std::function<void()> LiberaDmComp;           // ... and its end (FecharDB)
         std::function<void()> LiberaDmOrc;            // the quote documents module's end (FecharDB)
         std::function<void()> CriaDmPES;              // the product/brand query module
-        std::function<void()> CriaDmCaixa;            // the cash data module
     };
 
     // The creation steps: listener, local store server when needed, proxy and client with the preliminary
@@ -134,6 +134,8 @@ public:
     TTabelasDados &Tab();
     // The engine module on this program's session (after AbreDB), or nullptr.
     TDM *DM() { return FDM.get(); }
+    // The cash statement module over DM(), made on first use; throws when the database is not open.
+    TdmCaixa &DmCaixa();
     // The catalog document of qelapp_pref on this module's own view of it (PrefCatalogo.h).
     void loadPreferencesCatalogo(bool &aLocalConfig, TDocCatalogo &aJson);
     bool savePreferencesCatalogo(const TDocCatalogo &aJson);
@@ -425,6 +427,7 @@ private:
     std::unique_ptr<qz::db::Database> FDb;
     std::unique_ptr<TTabelasDados> FTab;
     std::unique_ptr<TDM> FDM;
+    std::unique_ptr<TdmCaixa> FDmCaixa;
     std::unique_ptr<qz::ui::KeyedThrottle> FRefrescoTabelas;
     std::unique_ptr<qz::db::MemTable> FmtUsuario;
     std::unique_ptr<qz::db::MemTable> FmtCloneUsuario;

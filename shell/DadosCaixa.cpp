@@ -134,7 +134,6 @@ void TDados::FechaCaixa() {
             throw;
         }
     }
-    Chama(Ganchos.CriaDmCaixa, "CriaDmCaixa");
     if (ConfigGlobal().RelCaixaAuto && achou && !t.field(QStringLiteral("Aberto")).asBool() &&
         disponivel(d.TdmCaixa_Processa, "TdmCaixa.Processa")) {
         d.TdmCaixa_Processa(id);

@@ -22,6 +22,7 @@ enum TDireitoNum : int {
     drSuprimento = 18,
     drSangria = 19,
     drAbrirFecharCaixa = 20,
+    drVerTotalCaixa = 21,
     drOpcoes = 22,
     drAlterarTransacoes = 28,
     drVerCustoLucro = 30,

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "ArquivosTeste.h"
 #include "objects/qzErros.h"
 #include "payments/CardNumberMask.h"
 #include "payments/TefFolders.h"
@@ -16,17 +17,9 @@ using namespace qz::payments;
 
 namespace {
 
-QByteArray leArquivo(const QString &aCaminho) {
-    QFile f(aCaminho);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << aCaminho.toStdString();
-    return f.readAll();
+TefResponse lida(const QString &aTexto) {
+    return TefResponse::fromBytes(qz::Win1252::encode(aTexto));
 }
-
-QByteArray golden(const char *aNome) {
-    return leArquivo(QStringLiteral(QZ_TEST_DATA_DIR "/") + QString::fromUtf8(aNome));
-}
-
-TefResponse resposta(const QString &aTexto) { return TefResponse::fromBytes(qz::Win1252::encode(aTexto)); }
 
 } // namespace
 
@@ -70,26 +63,27 @@ TEST(TefRequest, CentavosDoValorFixo) {
         qint64 raw;
         const char *esperado;
     } casos[] = {
-        {5000, "050"},               // 0,50
-        {5, "000"},                  // 0,0005: below the cent
-        {150, "002"},                // 0,015: half to even goes up
-        {250, "002"},                // 0,025: half to even stays
-        {123400, "1234"},            // 12,34
-        {12345600, "123456"},        // 1.234,56
+        {5000, "050"},                    // 0,50
+        {5, "000"},                       // 0,0005: below the cent
+        {150, "002"},                     // 0,015: half to even goes up
+        {250, "002"},                     // 0,025: half to even stays
+        {123400, "1234"},                 // 12,34
+        {12345600, "123456"},             // 1.234,56
         {123456789 * 100LL, "123456789"}, // 1.234.567,89: every cent, no 8-digit cut
     };
     for (const auto &c : casos)
-        EXPECT_EQ(TefRequest::centavos(qz::Currency::fromRaw(c.raw)), QString::fromLatin1(c.esperado)) << c.raw;
+        EXPECT_EQ(TefRequest::centavos(qz::Currency::fromRaw(c.raw)), QString::fromLatin1(c.esperado))
+            << c.raw;
     EXPECT_THROW(TefRequest::centavos(qz::Currency::fromRaw(-100)), EVeltrin);
 }
 
 TEST(TefResponse, LeCampoSoNoInicioDaLinha) {
-    const TefResponse r = resposta(QStringLiteral("000-000 = CRT\r\n"
-                                                  "029-001 = NSU 012-000 = 111 COMPROVANTE\r\n"
-                                                  "012-000 = 998877\r\n"
-                                                  "013-000 =\r\n"
-                                                  "030-000 = ") +
-                                   QString(120, QLatin1Char('x')) + QStringLiteral("\r\n999-999 = 0\r\n"));
+    const TefResponse r = lida(QStringLiteral("000-000 = CRT\r\n"
+                                              "029-001 = NSU 012-000 = 111 COMPROVANTE\r\n"
+                                              "012-000 = 998877\r\n"
+                                              "013-000 =\r\n"
+                                              "030-000 = ") +
+                               QString(120, QLatin1Char('x')) + QStringLiteral("\r\n999-999 = 0\r\n"));
     const struct {
         const char *chave;
         QString esperado;
@@ -106,27 +100,28 @@ TEST(TefResponse, LeCampoSoNoInicioDaLinha) {
 }
 
 TEST(TefResponse, CompletaSoComUltimaLinha999) {
-    EXPECT_TRUE(resposta(QStringLiteral("000-000 = CRT\r\n999-999 = 0\r\n")).complete());
-    EXPECT_TRUE(resposta(QStringLiteral("000-000 = CRT\n999-999 = 0")).complete());
-    EXPECT_FALSE(resposta(QStringLiteral("000-000 = CRT\r\n009-000 = 0\r\n01")).complete());
-    EXPECT_FALSE(resposta(QString()).complete());
+    EXPECT_TRUE(lida(QStringLiteral("000-000 = CRT\r\n999-999 = 0\r\n")).complete());
+    EXPECT_TRUE(lida(QStringLiteral("000-000 = CRT\n999-999 = 0")).complete());
+    EXPECT_FALSE(lida(QStringLiteral("000-000 = CRT\r\n009-000 = 0\r\n01")).complete());
+    EXPECT_FALSE(lida(QString()).complete());
 }
 
 TEST(TefResponse, NumerosECodigoDePagina) {
-    const TefResponse r = resposta(QStringLiteral("003-000 = 12A4\r\n009-000 = -2006\r\n"
-                                                  "030-000 = OPERAÇÃO CANCELADA\r\n999-999 = 0\r\n"));
+    const TefResponse r = lida(QStringLiteral("003-000 = 12A4\r\n009-000 = -2006\r\n"
+                                              "030-000 = OPERAÇÃO CANCELADA\r\n999-999 = 0\r\n"));
     EXPECT_FALSE(r.numero(QStringLiteral("003-000")).has_value());
     EXPECT_EQ(r.numero(QStringLiteral("009-000")), -2006);
     EXPECT_FALSE(r.numero(QStringLiteral("001-000")).has_value());
     EXPECT_EQ(r.LeCampo(QStringLiteral("030-000 = ")), QStringLiteral("OPERAÇÃO CANCELADA"));
     // With a byte-order mark the file is UTF-8.
-    const TefResponse u = TefResponse::fromBytes(QByteArray("\xEF\xBB\xBF" "030-000 = A\xC3\xA7\xC3\xA3o\r\n"));
+    const TefResponse u = TefResponse::fromBytes(QByteArray("\xEF\xBB\xBF"
+                                                            "030-000 = A\xC3\xA7\xC3\xA3o\r\n"));
     EXPECT_EQ(u.LeCampo(QStringLiteral("030-000")), QStringLiteral("Ação"));
 }
 
 TEST(TefResponse, Comprovantes) {
-    const TefResponse r = resposta(QStringLiteral("712-000 = 3\r\n713-001 = \"LOJA\"\r\n713-002 = VISA\r\n"
-                                                  "713-003 = 12,34\r\n028-000 = 0\r\n710-000 = X\r\n"));
+    const TefResponse r = lida(QStringLiteral("712-000 = 3\r\n713-001 = \"LOJA\"\r\n713-002 = VISA\r\n"
+                                              "713-003 = 12,34\r\n028-000 = 0\r\n710-000 = X\r\n"));
     EXPECT_EQ(r.comprovante(QStringLiteral("712-000"), QStringLiteral("713")),
               QStringLiteral("LOJA \r\nVISA\r\n12,34"));
     EXPECT_EQ(r.comprovante(QStringLiteral("028-000"), QStringLiteral("029")), QString());

@@ -1,5 +1,6 @@
 #pragma once
-// Files of the TEF tests: read back as bytes, the golden files beside the tests, a response written in cp1252.
+// Files of the TEF tests: read back as bytes, the golden files beside the tests, a response written in
+// cp1252.
 #include <QFile>
 #include <QString>
 

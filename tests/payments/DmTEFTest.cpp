@@ -80,8 +80,9 @@ TEST_P(DmTEFTest, VendaGravaRequisicaoECopia) {
     grava(QDir(resp).filePath(QStringLiteral("intPos.sts")), QStringLiteral("x"));
     const std::uint32_t id = qz::engine::reservaCodSeqTef(*db);
     TdmTEF tef(*db, prog);
-    tef.geraVenda(id, 1, 0, 67, qz::Currency::fromRaw(123400), QStringLiteral("210"), QStringLiteral("PELLUM"),
-                  QStringLiteral("C459"), QStringLiteral("0000"), QStringLiteral("Qel"));
+    tef.geraVenda(id, 1, 0, 67, qz::Currency::fromRaw(123400), QStringLiteral("210"),
+                  QStringLiteral("PELLUM"), QStringLiteral("C459"), QStringLiteral("0000"),
+                  QStringLiteral("Qel"));
     EXPECT_EQ(leArquivo(reqFile()), golden("crt_57.txt"));
     EXPECT_EQ(leArquivo(QDir(prog).filePath(QStringLiteral("TranTef/intpos.001"))), golden("crt_57.txt"));
     EXPECT_FALSE(QFile::exists(QDir(resp).filePath(QStringLiteral("intPos.sts"))));
@@ -129,14 +130,14 @@ TEST_P(DmTEFTest, VariantesDaResposta) {
         bool cnf;
         const char *copia; // saved copy under TranTef, or nullptr
     } casos[] = {
-        {"cancelada -2006", resposta(QStringLiteral("009-000 = -2006")), 6, QStringLiteral("OPERAÇÃO CANCELADA"), 0,
+        {"cancelada -2006", resposta(QStringLiteral("009-000 = -2006")), 6,
+         QStringLiteral("OPERAÇÃO CANCELADA"), 0, 0, false, nullptr},
+        {"cancelada 6", resposta(QStringLiteral("009-000 = 6")), 6, QStringLiteral("OPERAÇÃO CANCELADA"), 0,
          0, false, nullptr},
-        {"cancelada 6", resposta(QStringLiteral("009-000 = 6")), 6, QStringLiteral("OPERAÇÃO CANCELADA"), 0, 0,
-         false, nullptr},
-        {"cancelada -9999", resposta(QStringLiteral("009-000 = -9999")), 6, QStringLiteral("OPERAÇÃO CANCELADA"),
+        {"cancelada -9999", resposta(QStringLiteral("009-000 = -9999")), 6,
+         QStringLiteral("OPERAÇÃO CANCELADA"), 0, 0, false, nullptr},
+        {"999", resposta(QStringLiteral("009-000 = 999|030-000 = AGUARDE")), 999, QStringLiteral("AGUARDE"),
          0, 0, false, nullptr},
-        {"999", resposta(QStringLiteral("009-000 = 999|030-000 = AGUARDE")), 999, QStringLiteral("AGUARDE"), 0, 0,
-         false, nullptr},
         {"negada", resposta(QStringLiteral("009-000 = 1|030-000 = ../NEGADA"), QStringLiteral("012-000")), 1,
          QStringLiteral("../NEGADA"), 1, 1, true, "TEF_57 NEGADA.txt"},
         {"sem 027", resposta({}, QStringLiteral("027-000")), TdmTEF::kRespostaInvalida,
@@ -146,11 +147,12 @@ TEST_P(DmTEFTest, VariantesDaResposta) {
          QStringLiteral("Erro ao ler arquivo de retorno, rede adquirente invalida."), 0, 0, false,
          "TEF_NSU_998877.txt"},
         {"status não numérico", resposta(QStringLiteral("009-000 = X")), TdmTEF::kRespostaInvalida,
-         QStringLiteral("Erro ao ler arquivo de retorno, status invalido."), 0, 0, false, "TEF_NSU_998877.txt"},
+         QStringLiteral("Erro ao ler arquivo de retorno, status invalido."), 0, 0, false,
+         "TEF_NSU_998877.txt"},
         {"chave dentro de outra linha", resposta(QStringLiteral("028-000 = 1|029-001 = 012-000 = 111")), 0,
          QStringLiteral("APROVADA"), 1, 0, true, "TEF_NSU_998877.txt"},
-        {"valor não numérico", resposta(QStringLiteral("003-000 = 12X4")), 0, QStringLiteral("APROVADA"), 1, 0,
-         true, "TEF_NSU_998877.txt"},
+        {"valor não numérico", resposta(QStringLiteral("003-000 = 12X4")), 0, QStringLiteral("APROVADA"), 1,
+         0, true, "TEF_NSU_998877.txt"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -175,7 +177,8 @@ TEST_P(DmTEFTest, VariantesDaResposta) {
         EXPECT_EQ(QFile::exists(reqFile()), c.cnf);
         EXPECT_EQ(numero(QStringLiteral("SELECT CodSeq FROM TEF_Config")), antes + (c.cnf ? 1 : 0));
         if (c.copia) {
-            EXPECT_TRUE(QFile::exists(QDir(prog).filePath(QStringLiteral("TranTef/") + QString::fromUtf8(c.copia))));
+            EXPECT_TRUE(
+                QFile::exists(QDir(prog).filePath(QStringLiteral("TranTef/") + QString::fromUtf8(c.copia))));
         }
         EXPECT_FALSE(QFile::exists(respFile()));
         EXPECT_FALSE(QFile::exists(QDir(resp).filePath(QStringLiteral("intPos.sts"))));
@@ -194,8 +197,8 @@ TEST_P(DmTEFTest, RespostaIncompletaFicaParaDepois) {
 
 TEST_P(DmTEFTest, CartaoSoComSeisEQuatroDigitos) {
     const QString pan = QStringLiteral("4111111111111111");
-    escreveResposta(resposta(QStringLiteral("740-000 = ") + pan + QStringLiteral("|712-000 = 1|713-001 = CARTAO ") +
-                             pan));
+    escreveResposta(resposta(QStringLiteral("740-000 = ") + pan +
+                             QStringLiteral("|712-000 = 1|713-001 = CARTAO ") + pan));
     TdmTEF tef(*db, prog);
     ASSERT_TRUE(tef.verArq({}, 0, {}));
     qz::db::Query q(*db, QStringLiteral("SELECT NroCartao, Retorno, CompCli FROM TEF_Tran"));
@@ -223,8 +226,8 @@ TEST_P(DmTEFTest, CancelamentoComESemData) {
         int statusOper;
     } casos[] = {
         {"sem 022", resposta(QStringLiteral("000-000 = CNC|012-000 = 555"), {}), 0},
-        {"com 022", resposta(QStringLiteral("000-000 = CNC|012-000 = 556|022-000 = 14122026|023-000 = 101500"), {}),
-         2},
+        {"com 022",
+         resposta(QStringLiteral("000-000 = CNC|012-000 = 556|022-000 = 14122026|023-000 = 101500"), {}), 2},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -233,11 +236,13 @@ TEST_P(DmTEFTest, CancelamentoComESemData) {
         ASSERT_TRUE(tef.verArq({}, id, {}));
         EXPECT_EQ(tef.iStatus, 0);
         EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM TEF_Tran")), 1);
-        qz::db::Query q(*db, QStringLiteral("SELECT Cancelado, StatusOper, NSU_Canc, HrComp_Canc FROM TEF_Tran"));
+        qz::db::Query q(*db,
+                        QStringLiteral("SELECT Cancelado, StatusOper, NSU_Canc, HrComp_Canc FROM TEF_Tran"));
         q.open();
         EXPECT_TRUE(q.field(QStringLiteral("Cancelado")).asBool());
         EXPECT_EQ(q.field(QStringLiteral("StatusOper")).asInt(), c.statusOper);
-        EXPECT_EQ(q.field(QStringLiteral("NSU_Canc")).asString(), c.texto.section(QStringLiteral("012-000 = "), 1).section(QLatin1Char('\r'), 0, 0));
+        EXPECT_EQ(q.field(QStringLiteral("NSU_Canc")).asString(),
+                  c.texto.section(QStringLiteral("012-000 = "), 1).section(QLatin1Char('\r'), 0, 0));
         EXPECT_TRUE(QFile::exists(reqFile()));
     }
 }

@@ -9,9 +9,8 @@
 namespace qz::payments {
 
 void TefRequest::add(int aCampo, int aIndice, const QString &aValor) {
-    const QString chave = QStringLiteral("%1-%2 = ")
-                              .arg(aCampo, 3, 10, QLatin1Char('0'))
-                              .arg(aIndice, 3, 10, QLatin1Char('0'));
+    const QString chave =
+        QStringLiteral("%1-%2 = ").arg(aCampo, 3, 10, QLatin1Char('0')).arg(aIndice, 3, 10, QLatin1Char('0'));
     m_lines << (chave + aValor.trimmed()).trimmed();
 }
 
@@ -24,13 +23,16 @@ QByteArray TefRequest::bytes() const {
 
 void TefRequest::saveIn(const QString &aPasta) const {
     const QString caminho = QDir(aPasta).filePath(fileName());
-    // An uncommitted save file removes its temporary copy, so the TEF client's folder keeps nothing half-written.
+    // An uncommitted save file removes its temporary copy, so the TEF client's folder keeps nothing
+    // half-written.
     QSaveFile f(caminho);
     if (!f.open(QIODevice::WriteOnly))
-        throw EVeltrin(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(caminho, f.errorString()));
+        throw EVeltrin(
+            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(caminho, f.errorString()));
     const QByteArray dados = bytes();
     if (f.write(dados) != dados.size() || !f.commit())
-        throw EVeltrin(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(caminho, f.errorString()));
+        throw EVeltrin(
+            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(caminho, f.errorString()));
 }
 
 QString TefRequest::centavos(Currency aValor) {

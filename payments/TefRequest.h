@@ -18,7 +18,8 @@ public:
     void clear() { m_lines.clear(); }
     const QStringList &lines() const { return m_lines; }
     QByteArray bytes() const;
-    // Writes fileName() in the folder; the TEF client sees the whole file or none (written beside, then renamed).
+    // Writes fileName() in the folder; the TEF client sees the whole file or none (written beside, then
+    // renamed).
     void saveIn(const QString &aPasta) const;
 
     // Cents of a line amount from its fixed-point value (half to even below the cent), at least three digits.

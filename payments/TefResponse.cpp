@@ -51,7 +51,8 @@ std::optional<qint64> TefResponse::numero(const QString &aChave) const {
 QString TefResponse::LeComprovante(const QString &aPrefixo, int aLinhas) const {
     QStringList linhas;
     for (int i = 1; i <= aLinhas; ++i) {
-        QString v = LeCampo(aPrefixo + QLatin1Char('-') + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
+        QString v =
+            LeCampo(aPrefixo + QLatin1Char('-') + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
         linhas << v.replace(QLatin1Char('"'), QLatin1Char(' '));
     }
     return linhas.join(QStringLiteral("\r\n"));

@@ -17,8 +17,8 @@ public:
 
     // The last line is 999-999: the TEF client finished writing.
     bool complete() const;
-    // The value of the first line that starts with the key ("009-000" or "009-000 = "), at most 100 characters;
-    // empty when no line has it.
+    // The value of the first line that starts with the key ("009-000" or "009-000 = "), at most 100
+    // characters; empty when no line has it.
     QString LeCampo(const QString &aChave) const;
     // A field that must be a whole number: nothing when absent or not a number.
     std::optional<qint64> numero(const QString &aChave) const;

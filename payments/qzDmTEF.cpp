@@ -3,26 +3,20 @@
 #include <QDir>
 #include <QFile>
 
+#include "base/qzDebugLog.h"
 #include "engine/TefSequence.h"
+#include "objects/qzBaseTexto.h"
 #include "objects/qzErros.h"
 #include "payments/CardNumberMask.h"
 #include "payments/TefFolders.h"
 #include "payments/TefRedes.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Guid.h"
-#include "base/qzDebugLog.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
-#include "platform/core/CodePage.h"
 
 namespace {
-
-QString soDigitos(const QString &aTexto) {
-    QString r;
-    for (QChar c : aTexto)
-        if (c.isDigit()) r += c;
-    return r;
-}
 
 std::optional<QDate> dataDDMMYYYY(const QString &aTexto) {
     const QDate d = QDate::fromString(aTexto.trimmed(), QStringLiteral("ddMMyyyy"));
@@ -117,8 +111,8 @@ void TdmTEF::geraCanc(int aIndiceRede, const QString &sData, qz::Currency aValor
     mArq.add(3, TefRequest::centavos(aValor));
     mArq.add(4, QStringLiteral("0"));
     mArq.add(10, CodigoRede(aIndiceRede));
-    mArq.add(22, soDigitos(sData));
-    mArq.add(23, soDigitos(sHora));
+    mArq.add(22, SoDigitos(sData));
+    mArq.add(23, SoDigitos(sHora));
     mArq.add(12, sNSU);
     mArq.add(706, QStringLiteral("4"));
     mArq.add(716, m_ident.EmpresaCNC);
@@ -154,9 +148,14 @@ bool TdmTEF::verArq(const QString &Tran, std::int64_t idTEF, const QString &PagE
     // The TEF client may still be writing: the next look reads the whole file.
     if (!resp.complete()) return false;
 
+    // A reading that fails before the operation is recorded leaves the response for the next look: deleted
+    // unread, an approved payment would be lost.
     struct Limpa {
         TdmTEF *self;
-        ~Limpa() { self->ApagaRetorno(); }
+        bool apaga = true;
+        ~Limpa() {
+            if (apaga) self->ApagaRetorno();
+        }
     } limpa{this};
 
     idGravado = 0;
@@ -196,24 +195,28 @@ bool TdmTEF::verArq(const QString &Tran, std::int64_t idTEF, const QString &PagE
 
     sMensagem = resp.LeCampo(QStringLiteral("030-000 = "));
     iStatus = S;
+    limpa.apaga = false;
     if (tipo.compare(QStringLiteral("CNC"), Qt::CaseInsensitive) != 0)
         idGravado = gravaTran(resp, Tran, PagEspecie, S);
     else
         gravaCanc(resp, idTEF, S);
+    limpa.apaga = true;
     salvaCopia(resp, S);
     const std::uint32_t n = qz::engine::reservaCodSeqTef(m_db);
     geraCNF(n, resp);
     WriteDebugLog(QStringLiteral("TEF: resposta %1 %2 status %3 NSU %4, CNF %5")
-                       .arg(tipo, ident)
-                       .arg(S)
-                       .arg(resp.LeCampo(QStringLiteral("012-000 = ")).trimmed())
-                       .arg(n));
+                      .arg(tipo, ident)
+                      .arg(S)
+                      .arg(resp.LeCampo(QStringLiteral("012-000 = ")).trimmed())
+                      .arg(n));
     return true;
 }
 
 std::int64_t TdmTEF::gravaTran(const TefResponse &aResp, const QString &aTran, const QString &aPagEspecie,
                                int aS) {
-    auto campo = [&aResp](const char *aChave) { return aResp.LeCampo(QString::fromLatin1(aChave)).trimmed(); };
+    auto campo = [&aResp](const char *aChave) {
+        return aResp.LeCampo(QString::fromLatin1(aChave)).trimmed();
+    };
     qz::db::Table t(m_db, QStringLiteral("TEF_Tran"), QStringLiteral("IID"));
     t.open();
     t.append();
@@ -264,10 +267,12 @@ std::int64_t TdmTEF::gravaTran(const TefResponse &aResp, const QString &aTran, c
     fld("Retorno").setString(mascaraCartao(aResp.text()));
     const QString padrao = mascaraCartao(aResp.comprovante(QStringLiteral("028-000"), QStringLiteral("029")));
     fld("CompPadrao").setString(padrao);
-    fld("CompCli").setString(mascaraCartao(aResp.comprovante(QStringLiteral("712-000"), QStringLiteral("713"))));
-    fld("CompLoja").setString(mascaraCartao(aResp.comprovante(QStringLiteral("714-000"), QStringLiteral("715"))));
-    fld("CompCliRed").setString(
-        mascaraCartao(aResp.comprovante(QStringLiteral("710-000"), QStringLiteral("711"))));
+    fld("CompCli").setString(
+        mascaraCartao(aResp.comprovante(QStringLiteral("712-000"), QStringLiteral("713"))));
+    fld("CompLoja")
+        .setString(mascaraCartao(aResp.comprovante(QStringLiteral("714-000"), QStringLiteral("715"))));
+    fld("CompCliRed")
+        .setString(mascaraCartao(aResp.comprovante(QStringLiteral("710-000"), QStringLiteral("711"))));
     if (campo("730-000") == QStringLiteral("51")) fld("CompCanc").setString(padrao);
     fld("Cancelado").setBool(false);
     fld("dinc").setDateTime(qz::DateTime::now());
@@ -282,7 +287,8 @@ void TdmTEF::gravaCanc(const TefResponse &aResp, std::int64_t aIdTEF, int aS) {
     t.edit();
     if (aS == 0) {
         t.field(QStringLiteral("Cancelado")).setBool(true);
-        t.field(QStringLiteral("NSU_Canc")).setString(aResp.LeCampo(QStringLiteral("012-000 = ")).trimmed().left(40));
+        t.field(QStringLiteral("NSU_Canc"))
+            .setString(aResp.LeCampo(QStringLiteral("012-000 = ")).trimmed().left(40));
         if (auto d = dataDDMMYYYY(aResp.LeCampo(QStringLiteral("022-000 = ")))) {
             t.field(QStringLiteral("DtComp_Canc")).setDateTime(qz::DateTime::fromDate(*d));
             t.field(QStringLiteral("StatusOper")).setInt(2);
@@ -308,7 +314,8 @@ void TdmTEF::salvaCopia(const TefResponse &aResp, int aS) {
         nome = QStringLiteral("TEF_COD_") + ident;
     QFile f(QDir(pastaTranTef()).filePath(nome.trimmed() + QStringLiteral(".txt")));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EVeltrin(QStringLiteral("Não foi possível gravar a cópia da resposta do TEF: ") + f.errorString());
+        throw EVeltrin(QStringLiteral("Não foi possível gravar a cópia da resposta do TEF: ") +
+                       f.errorString());
     QString texto;
     for (const QString &l : aResp.lines())
         texto += mascaraCartao(l) + QStringLiteral("\r\n");

@@ -1,5 +1,6 @@
 #pragma once
-// The only writer of the TEF client's requests and reader of its responses: one instance per request or reading.
+// The only writer of the TEF client's requests and reader of its responses: one instance per request or
+// reading.
 #include <QString>
 #include <cstdint>
 
@@ -11,7 +12,8 @@ namespace qz::db {
 class Database;
 }
 
-// What the TEF client is told about this program (716-000 to 738-000); kept as settings, these are the defaults.
+// What the TEF client is told about this program (716-000 to 738-000); kept as settings, these are the
+// defaults.
 struct TefIdentificacao {
     QString EmpresaCRT = QStringLiteral("Qel"), EmpresaADM = QStringLiteral("Pellum"),
             EmpresaCNC = QStringLiteral("QEL");
@@ -28,7 +30,8 @@ public:
     // iStatus of a response that cannot be recorded (no status, no acquirer or no control code).
     static constexpr int kRespostaInvalida = -1;
 
-    // aPastaCopias is the folder beside the program where "TranTef" keeps the copies of requests and responses.
+    // aPastaCopias is the folder beside the program where "TranTef" keeps the copies of requests and
+    // responses.
     TdmTEF(qz::db::Database &aDb, const QString &aPastaCopias, TefIdentificacao aIdent = {});
 
     void geraVenda(std::uint32_t aID, int aTipoCartao, int aMoeda, int aTipoValor, qz::Currency aValor,
@@ -53,7 +56,8 @@ private:
     void ApagaRetorno();
     void gravaRequisicao(bool aCopia);
     void geraCNF(std::uint32_t aId, const qz::payments::TefResponse &aResp);
-    std::int64_t gravaTran(const qz::payments::TefResponse &aResp, const QString &aTran, const QString &aPagEspecie, int aS);
+    std::int64_t gravaTran(const qz::payments::TefResponse &aResp, const QString &aTran,
+                           const QString &aPagEspecie, int aS);
     void gravaCanc(const qz::payments::TefResponse &aResp, std::int64_t aIdTEF, int aS);
     void salvaCopia(const qz::payments::TefResponse &aResp, int aS);
     QString pastaTranTef() const;

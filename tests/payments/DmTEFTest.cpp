@@ -49,12 +49,7 @@ protected:
         req = dir.filePath(QStringLiteral("req"));
         resp = dir.filePath(QStringLiteral("resp"));
         prog = dir.filePath(QStringLiteral("prog"));
-        qz::db::Query q(*db, QStringLiteral("INSERT INTO TEF_Config (ArqReq, ArqResp, CodSeq, TEF, Layout) "
-                                            "VALUES (:req, :resp, 56, :tef, '210')"));
-        q.setParam(QStringLiteral("req"), req);
-        q.setParam(QStringLiteral("resp"), resp);
-        q.setParam(QStringLiteral("tef"), true);
-        q.exec();
+        configuraTef(*db, req, resp, 56);
     }
 
     std::int64_t numero(const QString &aSql) {
@@ -253,6 +248,15 @@ TEST_P(DmTEFTest, PastasIguaisRecusadasAntesDeGravar) {
     EXPECT_THROW(tef.geraADM(), EVeltrin);
     EXPECT_FALSE(QFile::exists(reqFile()));
     EXPECT_EQ(numero(QStringLiteral("SELECT CodSeq FROM TEF_Config")), 56);
+}
+
+TEST_P(DmTEFTest, FalhaAoGravarGuardaARespostaParaDepois) {
+    escreveResposta(resposta());
+    db->execute(QStringLiteral("DROP TABLE TEF_Tran"));
+    TdmTEF tef(*db, prog);
+    EXPECT_ANY_THROW(tef.verArq(qz::Guid::create().toString(), 0, qz::Guid::create().toString()));
+    EXPECT_EQ(leArquivo(respFile()), qz::Win1252::encode(resposta()));
+    EXPECT_FALSE(QFile::exists(reqFile()));
 }
 
 QZ_DB_BACKENDS(DmTEFTest);

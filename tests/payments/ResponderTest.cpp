@@ -49,13 +49,9 @@ TEST_P(ResponderTest, VendaAprovadaConfirmadaECancelada) {
     for (const char *p : {"req", "resp", "prog"})
         QDir(dir.path()).mkpath(QString::fromLatin1(p));
     const QString req = dir.filePath(QStringLiteral("req")), resp = dir.filePath(QStringLiteral("resp"));
-    const QString prog = dir.filePath(QStringLiteral("prog")), log = dir.filePath(QStringLiteral("pedidos.log"));
-    qz::db::Query ins(*db, QStringLiteral("INSERT INTO TEF_Config (ArqReq, ArqResp, CodSeq, TEF, Layout) "
-                                          "VALUES (:req, :resp, 10, :tef, '210')"));
-    ins.setParam(QStringLiteral("req"), req);
-    ins.setParam(QStringLiteral("resp"), resp);
-    ins.setParam(QStringLiteral("tef"), true);
-    ins.exec();
+    const QString prog = dir.filePath(QStringLiteral("prog")),
+                  log = dir.filePath(QStringLiteral("pedidos.log"));
+    configuraTef(*db, req, resp, 10);
 
     QProcess cliente;
     cliente.start(QStringLiteral(QZ_TEF_RESPONDER),
@@ -67,8 +63,8 @@ TEST_P(ResponderTest, VendaAprovadaConfirmadaECancelada) {
     {
         TdmTEF tef(*db, prog);
         tef.geraVenda(qz::engine::reservaCodSeqTef(*db), 1, 0, 67, qz::Currency::fromRaw(400000),
-                      QStringLiteral("210"), QStringLiteral("PELLUM"), QStringLiteral("C459"), QStringLiteral("0000"),
-                      QStringLiteral("Qel"));
+                      QStringLiteral("210"), QStringLiteral("PELLUM"), QStringLiteral("C459"),
+                      QStringLiteral("0000"), QStringLiteral("Qel"));
         ASSERT_TRUE(aguardaResposta(tef, tran.toString(), 0, pag.toString()));
         EXPECT_EQ(tef.iStatus, 0);
     }
@@ -91,7 +87,8 @@ TEST_P(ResponderTest, VendaAprovadaConfirmadaECancelada) {
     ASSERT_TRUE(aguardaLinha(log, "CNF 14 REDE 11223344"));
     EXPECT_TRUE(leArquivo(log).split('\n').contains("CNC 13 REDECARD "));
     EXPECT_EQ(leArquivo(log).count("\n"), 4);
-    qz::db::Query c(*db, QStringLiteral("SELECT COUNT(*) FROM TEF_Tran WHERE StatusOper = 2 AND Cancelado = :t"));
+    qz::db::Query c(*db,
+                    QStringLiteral("SELECT COUNT(*) FROM TEF_Tran WHERE StatusOper = 2 AND Cancelado = :t"));
     c.setParam(QStringLiteral("t"), true);
     c.open();
     EXPECT_EQ(c.field(0).asInt(), 1);

@@ -3,6 +3,7 @@
 #include <thread>
 #include <vector>
 
+#include "ArquivosTeste.h"
 #include "TestDatabases.h"
 #include "engine/TefSequence.h"
 #include "engine/qzSchema.h"
@@ -30,13 +31,7 @@ TEST_P(TefSequenceTest, SemConfiguracaoRecusa) {
 
 TEST_P(TefSequenceTest, DoisTerminaisNuncaRepetemNumero) {
     upgradeStoreDatabase(*db);
-    qz::db::Query ins(*db, QStringLiteral("INSERT INTO TEF_Config (ArqReq, ArqResp, CodSeq, TEF) "
-                                          "VALUES (:req, :resp, :seq, :tef)"));
-    ins.setParam(QStringLiteral("req"), QStringLiteral("/tmp/req"));
-    ins.setParam(QStringLiteral("resp"), QStringLiteral("/tmp/resp"));
-    ins.setParam(QStringLiteral("seq"), 56);
-    ins.setParam(QStringLiteral("tef"), true);
-    ins.exec();
+    configuraTef(*db, QStringLiteral("/tmp/req"), QStringLiteral("/tmp/resp"), 56);
     EXPECT_EQ(qz::engine::reservaCodSeqTef(*db), 57u);
 
     constexpr int kPorTerminal = 40;

@@ -1,5 +1,6 @@
 // The admin program.
 #include "customers/RegistraCaixa.h"
+#include "payments/RegistraPagamentos.h"
 #include "platform/core/NumberLocale.h"
 #include "printing/InstalaImpressao.h"
 #include "products/RegistraProdutos.h"
@@ -18,5 +19,6 @@ int main(int argc, char **argv) {
     RegistraVendas();
     RegistraCaixa();
     RegistraProdutos();
+    RegistraPagamentos();
     return ExecutaAdmin();
 }

@@ -199,6 +199,25 @@ void addTEF(qz::db::Schema &s) {
         .index("IUID", "UID")
         .index("ITran", "Tran")
         .index("IPagEspecie", "PagEspecie");
+
+    // The store's one row of TEF settings; folder paths get 255 characters, a path of 25 would be cut.
+    s.table(QStringLiteral("TEF_Config"))
+        .autoInc("ID")
+        .guid("UID")
+        .str("ArqReq", 255)
+        .str("ArqResp", 255)
+        .u32("CodSeq")
+        .boolean("TEF")
+        .str("EmpTef", 20)
+        .u8("Moeda")
+        .str("Layout", 25)
+        .u8("TamImp")
+        .u8("LayoutImpCli")
+        .u8("LayoutImpLoja")
+        .str("Impressora", 30)
+        .wstr("cloudID", 20)
+        .dateTime("dinc")
+        .index("IID", "ID");
 }
 
 void addLoja(qz::db::Schema &s) {

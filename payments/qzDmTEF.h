@@ -1,0 +1,70 @@
+#pragma once
+// The only writer of the TEF client's requests and reader of its responses: one instance per request or
+// reading.
+#include <QString>
+#include <cstdint>
+
+#include "payments/TefRequest.h"
+#include "payments/TefResponse.h"
+#include "platform/core/Currency.h"
+
+namespace qz::db {
+class Database;
+}
+
+// What the TEF client is told about this program (716-000 to 738-000); kept as settings, these are the
+// defaults.
+struct TefIdentificacao {
+    QString EmpresaCRT = QStringLiteral("Qel"), EmpresaADM = QStringLiteral("Pellum"),
+            EmpresaCNC = QStringLiteral("QEL");
+    QString SistemaCRT = QStringLiteral("PELLUM"), SistemaADM = QStringLiteral("VuzUruzi"),
+            SistemaCNC = QStringLiteral("Pellum");
+    QString VersaoCRT = QStringLiteral("C459"), VersaoADM = QStringLiteral("C399"),
+            VersaoCNC = QStringLiteral("215");
+    QString LayoutCNC = QStringLiteral("C399"), LayoutCNF = QStringLiteral("219");
+    QString RegCertCRT, RegCert = QStringLiteral("R7KW2MQ9XT4PZ8NV");
+};
+
+class TdmTEF {
+public:
+    // iStatus of a response that cannot be recorded (no status, no acquirer or no control code).
+    static constexpr int kRespostaInvalida = -1;
+
+    // aPastaCopias is the folder beside the program where "TranTef" keeps the copies of requests and
+    // responses.
+    TdmTEF(qz::db::Database &aDb, const QString &aPastaCopias, TefIdentificacao aIdent = {});
+
+    void geraVenda(std::uint32_t aID, int aTipoCartao, int aMoeda, int aTipoValor, qz::Currency aValor,
+                   const QString &sVersaoLayout, const QString &sSistema, const QString &sVersaoSistema,
+                   const QString &sRegCert, const QString &sEmpresa);
+    void geraADM();
+    void geraCanc(int aIndiceRede, const QString &sData, qz::Currency aValor, const QString &sHora,
+                  const QString &sNSU);
+    // False when there is no complete response yet (the file is left for the next look).
+    bool verArq(const QString &Tran, std::int64_t idTEF, const QString &PagEspecie);
+
+    int iStatus = 0;
+    QString sMensagem;
+    // ID in TEF_Tran of the row the last reading appended; 0 when none.
+    std::int64_t idGravado = 0;
+
+    QString pastaReq() const { return m_arqReq; }
+    QString pastaResp() const { return m_arqResp; }
+
+private:
+    void abreConfig();
+    void ApagaRetorno();
+    void gravaRequisicao(bool aCopia);
+    void geraCNF(std::uint32_t aId, const qz::payments::TefResponse &aResp);
+    std::int64_t gravaTran(const qz::payments::TefResponse &aResp, const QString &aTran,
+                           const QString &aPagEspecie, int aS);
+    void gravaCanc(const qz::payments::TefResponse &aResp, std::int64_t aIdTEF, int aS);
+    void salvaCopia(const qz::payments::TefResponse &aResp, int aS);
+    QString pastaTranTef() const;
+
+    qz::db::Database &m_db;
+    QString m_pastaCopias;
+    TefIdentificacao m_ident;
+    QString m_arqReq, m_arqResp, m_layout;
+    qz::payments::TefRequest mArq;
+};

@@ -75,8 +75,9 @@ void TqzEndereco::LoadFromDataset(qz::db::Dataset &aDataset) {
     enPais = aDataset.field(QStringLiteral("pais")).asString();
     if (enPais.isEmpty()) enPais = ConfigGlobal().PaisNorm();
     enObs = aDataset.field(QStringLiteral("end_obs")).asString();
-    enPos = hasField(aDataset, QStringLiteral("pos")) ? std::uint8_t(aDataset.field(QStringLiteral("pos")).asInt())
-                                                      : 0;
+    enPos = hasField(aDataset, QStringLiteral("pos"))
+                ? std::uint8_t(aDataset.field(QStringLiteral("pos")).asInt())
+                : 0;
     const auto flag = [&](const QString &aNome) {
         return hasField(aDataset, aNome) ? aDataset.field(aNome).asBool() : true;
     };
@@ -103,7 +104,8 @@ void TqzEndereco::SaveToDataset(qz::db::Dataset &aDataset) const {
     aDataset.field(QStringLiteral("pais")).setString(enPais);
     aDataset.field(QStringLiteral("end_obs")).setString(enObs);
     if (hasField(aDataset, QStringLiteral("pos"))) aDataset.field(QStringLiteral("pos")).setInt(enPos);
-    if (hasField(aDataset, QStringLiteral("def_cad"))) aDataset.field(QStringLiteral("def_cad")).setBool(enDefCad);
+    if (hasField(aDataset, QStringLiteral("def_cad")))
+        aDataset.field(QStringLiteral("def_cad")).setBool(enDefCad);
     if (hasField(aDataset, QStringLiteral("def_cob")))
         aDataset.field(QStringLiteral("def_cob")).setBool(enDefCobr);
     if (hasField(aDataset, QStringLiteral("def_ent")))
@@ -111,12 +113,12 @@ void TqzEndereco::SaveToDataset(qz::db::Dataset &aDataset) const {
 }
 
 bool TqzEndereco::Alterou(const TqzEndereco &aOutro) const {
-    return enEndereco != aOutro.enEndereco || enEndereco2 != aOutro.enEndereco2 || enCidade != aOutro.enCidade ||
-           enUF != aOutro.enUF || enBairro != aOutro.enBairro || enCEP != aOutro.enCEP ||
-           enNumero != aOutro.enNumero || enCodMun != aOutro.enCodMun || enDest != aOutro.enDest ||
-           enPais != aOutro.enPais || enPos != aOutro.enPos || enCliente != aOutro.enCliente ||
-           enObs != aOutro.enObs || enDefCad != aOutro.enDefCad || enDefCobr != aOutro.enDefCobr ||
-           enDefEntrega != aOutro.enDefEntrega;
+    return enEndereco != aOutro.enEndereco || enEndereco2 != aOutro.enEndereco2 ||
+           enCidade != aOutro.enCidade || enUF != aOutro.enUF || enBairro != aOutro.enBairro ||
+           enCEP != aOutro.enCEP || enNumero != aOutro.enNumero || enCodMun != aOutro.enCodMun ||
+           enDest != aOutro.enDest || enPais != aOutro.enPais || enPos != aOutro.enPos ||
+           enCliente != aOutro.enCliente || enObs != aOutro.enObs || enDefCad != aOutro.enDefCad ||
+           enDefCobr != aOutro.enDefCobr || enDefEntrega != aOutro.enDefEntrega;
 }
 
 bool TqzEndereco::is_br() const {
@@ -129,8 +131,9 @@ bool TqzEndereco::is_foreign() const {
 
 bool TqzEndereco::NFeOk() const {
     if (!is_br()) return !enEndereco.trimmed().isEmpty() && !enCidade.trimmed().isEmpty();
-    return !enEndereco.trimmed().isEmpty() && !enNumero.trimmed().isEmpty() && !enCidade.trimmed().isEmpty() &&
-           !enUF.trimmed().isEmpty() && !SoDigitos(enCodMun).isEmpty() && SoDigitos(enCEP).size() == 8;
+    return !enEndereco.trimmed().isEmpty() && !enNumero.trimmed().isEmpty() &&
+           !enCidade.trimmed().isEmpty() && !enUF.trimmed().isEmpty() && !SoDigitos(enCodMun).isEmpty() &&
+           SoDigitos(enCEP).size() == 8;
 }
 
 bool TqzEndereco::Vazio() const {

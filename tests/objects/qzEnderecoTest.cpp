@@ -67,8 +67,9 @@ TEST_P(Endereco, AnEnderecoRowRoundTripsWithPositionAndFlags) {
         e.SaveToDataset(t);
         t.post();
     }
-    Query q(*db, QStringLiteral("SELECT endereco_id, cliente_id, pos, endereco, cep, end_codmun, def_ent, def_cad "
-                                "FROM endereco"));
+    Query q(*db,
+            QStringLiteral("SELECT endereco_id, cliente_id, pos, endereco, cep, end_codmun, def_ent, def_cad "
+                           "FROM endereco"));
     q.open();
     ASSERT_FALSE(q.eof());
     EXPECT_EQ(q.field(0).asString(), e.enID.toString());
@@ -101,7 +102,8 @@ TEST_P(Endereco, AClienteRowTakesTheOwnerFromIdAndGivesTheMainAddressEveryFlag) 
     e.SaveToDataset(t);
     t.post();
 
-    Query q(*db, QStringLiteral("SELECT Endereco, End_Numero, CEP, End_CodMun, Cidade, endereco_id FROM Cliente"));
+    Query q(*db,
+            QStringLiteral("SELECT Endereco, End_Numero, CEP, End_CodMun, Cidade, endereco_id FROM Cliente"));
     q.open();
     EXPECT_EQ(q.field(0).asString(), QStringLiteral("Rua das Flores"));
     EXPECT_EQ(q.field(1).asString(), QStringLiteral("120"));
@@ -151,9 +153,17 @@ TEST(EnderecoValor, NFeOkNeedsEveryBrazilianFieldAndEightCepDigits) {
         const char *valor;
         bool ok;
     } casos[] = {
-        {"", "", true},          {"cep", "12345-678", true}, {"cep", "1234-567", false}, {"cep", "123456789", false},
-        {"numero", " ", false},  {"codmun", "-", false},     {"uf", "", false},          {"cidade", "  ", false},
-        {"endereco", "", false}, {"endereco2", "", true},    {"bairro", "", true},
+        {"", "", true},
+        {"cep", "12345-678", true},
+        {"cep", "1234-567", false},
+        {"cep", "123456789", false},
+        {"numero", " ", false},
+        {"codmun", "-", false},
+        {"uf", "", false},
+        {"cidade", "  ", false},
+        {"endereco", "", false},
+        {"endereco2", "", true},
+        {"bairro", "", true},
     };
     for (const auto &c : casos) {
         TqzEndereco e = completo();
@@ -203,11 +213,13 @@ TEST(EnderecoValor, SummariesJoinOnlyWhatIsFilled) {
     const TqzEndereco e = completo();
     EXPECT_EQ(e.Resumo(), QStringLiteral("Ana Lúcia\r\nRua das Flores 120 Apto 3\r\nCentro\r\nCampinas, SP, "
                                          "13010-111, IBGE: 3509502\r\nPortão azul"));
-    EXPECT_EQ(e.ResumoEntrega(),
-              QStringLiteral("Ana Lúcia\r\nRua das Flores 120 Apto 3\r\nCentro\r\nCampinas-SP\r\nPortão azul"));
+    EXPECT_EQ(
+        e.ResumoEntrega(),
+        QStringLiteral("Ana Lúcia\r\nRua das Flores 120 Apto 3\r\nCentro\r\nCampinas-SP\r\nPortão azul"));
     TqzEndereco loja2;
     loja2.enCidade = QStringLiteral("CAMPINAS");
-    EXPECT_EQ(e.ResumoEntrega(&loja2), QStringLiteral("Ana Lúcia\r\nRua das Flores 120 Apto 3\r\nCentro\r\nPortão azul"));
+    EXPECT_EQ(e.ResumoEntrega(&loja2),
+              QStringLiteral("Ana Lúcia\r\nRua das Flores 120 Apto 3\r\nCentro\r\nPortão azul"));
     EXPECT_EQ(e.ResumoLinhaUnica(), QStringLiteral("Rua das Flores 120 Apto 3, Centro, Campinas-SP"));
 
     TqzEndereco semNumero;

@@ -202,6 +202,11 @@ public:
     static bool TemTransacaoPendente() { return false; }
     // 1 when the customer has a tax number and it is invalid, else 0.
     std::uint8_t ClienteOKNFCE_SAT(std::int32_t aCliente);
+    // Whether the customer can receive an NF-e: 0 yes, 1 tax number missing or invalid, 2 address
+    // incomplete. A customer whose main address has no row of its own gets one, linked from its row.
+    std::uint8_t ClienteOkNFE(std::int32_t aCliente);
+    // tbEnd stands on the address.
+    bool AchaEnd(const qz::Guid &aID);
     bool ChecaCliConsumidorOk(std::int32_t aCliente);
     bool TribTemSt(std::uint32_t aTrib);
     bool TribTemCFOPCombustivel(std::uint32_t aTrib);

@@ -207,6 +207,15 @@ public:
     std::uint8_t ClienteOkNFE(std::int32_t aCliente);
     // tbEnd stands on the address.
     bool AchaEnd(const qz::Guid &aID);
+    // Deletes the address, or only detaches it from its owner while a sale was delivered there. With
+    // aCheckEndPri an owner losing its main address takes another of its addresses as the main one.
+    void ApagaEnd(const qz::Guid &aID, bool aCheckEndPri);
+    void ApagaEndAtual(bool aCheckEndPri);
+    // The digits of the supplier's CPF or CNPJ; empty when there is no such row.
+    QString ObtemCNPJFor(std::int32_t aFornecedor);
+    // Every customer's debt, and every positive credit.
+    qz::Currency TotalDebitos();
+    qz::Currency TotalCredValor();
     bool ChecaCliConsumidorOk(std::int32_t aCliente);
     bool TribTemSt(std::uint32_t aTrib);
     bool TribTemCFOPCombustivel(std::uint32_t aTrib);

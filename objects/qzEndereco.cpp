@@ -146,7 +146,7 @@ QString TqzEndereco::LinhaRua() const {
         .trimmed();
 }
 
-QString TqzEndereco::Resumo() const {
+QString TqzEndereco::DestERua() const {
     QString r;
     add(r, enDest, kQuebra);
     if (is_br()) {
@@ -155,6 +155,11 @@ QString TqzEndereco::Resumo() const {
         add(r, enEndereco, kQuebra);
         add(r, enEndereco2, kQuebra);
     }
+    return r;
+}
+
+QString TqzEndereco::Resumo() const {
+    QString r = DestERua();
     add(r, enBairro, kQuebra);
     add(r, enCidade, kQuebra);
     add(r, enUF, QStringLiteral(", "));
@@ -165,14 +170,7 @@ QString TqzEndereco::Resumo() const {
 }
 
 QString TqzEndereco::ResumoEntrega(const TqzEndereco *aRef) const {
-    QString r;
-    add(r, enDest, kQuebra);
-    if (is_br()) {
-        add(r, LinhaRua(), kQuebra);
-    } else {
-        add(r, enEndereco, kQuebra);
-        add(r, enEndereco2, kQuebra);
-    }
+    QString r = DestERua();
     add(r, enBairro, kQuebra);
     if (!aRef || aRef->enCidade.compare(enCidade, Qt::CaseInsensitive) != 0) {
         add(r, enCidade, kQuebra);

@@ -57,4 +57,6 @@ public:
 
 private:
     QString LinhaRua() const;
+    // The recipient and the street lines, the start of the summaries.
+    QString DestERua() const;
 };

@@ -32,7 +32,8 @@ TEST_P(DadosEnderecos, DeletingAMainAddressPromotesAnotherAndADeliveredOneIsOnly
     const QString segundo = endereco(ana, 1, "Rua B");
     executa(QStringLiteral("UPDATE Cliente SET endereco_id = :e, Endereco = 'Rua A' WHERE ID = :id"),
             {{"e", Variant(principal)}, {"id", Variant(ana)}});
-    executa(QStringLiteral("INSERT INTO Tran (Tipo, Cliente, Entregar, endereco_entrega) VALUES (4, :c, true, :e)"),
+    executa(QStringLiteral(
+                "INSERT INTO Tran (Tipo, Cliente, Entregar, endereco_entrega) VALUES (4, :c, true, :e)"),
             {{"c", Variant(ana)}, {"e", Variant(principal)}});
 
     dados->ApagaEnd(Guid::parse(principal), true);
@@ -48,10 +49,12 @@ TEST_P(DadosEnderecos, DeletingAMainAddressPromotesAnotherAndADeliveredOneIsOnly
 
     // Never delivered: the row goes; the last one leaves the owner with no main address.
     dados->ApagaEnd(Guid::parse(segundo), true);
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM endereco WHERE endereco_id = :e"), {{"e", Variant(segundo)}}),
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM endereco WHERE endereco_id = :e"),
+                    {{"e", Variant(segundo)}}),
               0);
-    EXPECT_TRUE(valor(QStringLiteral("SELECT endereco_id FROM Cliente WHERE ID = :id"), {{"id", Variant(ana)}})
-                    .isNull());
+    EXPECT_TRUE(
+        valor(QStringLiteral("SELECT endereco_id FROM Cliente WHERE ID = :id"), {{"id", Variant(ana)}})
+            .isNull());
 }
 
 TEST_P(DadosEnderecos, SupplierDocumentsAndTheCustomersTotals) {

@@ -50,6 +50,24 @@ QSet<QString> indexesOf(Database &db) {
     return lower(names);
 }
 
+// Rows of the table found through a search-key index by a typed prefix, in any case or accent.
+struct SearchCase {
+    const char *index;
+    const char *typed;
+    size_t rows;
+};
+
+template <size_t N> void expectFound(Database &db, const QString &table, const SearchCase (&cases)[N]) {
+    for (const SearchCase &c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        EXPECT_EQ(
+            WordIndex::range(db, table, QLatin1String(c.index), typed, typed + QStringLiteral("zzzzzzzzzzz"))
+                .size(),
+            c.rows)
+            << c.index << " " << c.typed;
+    }
+}
+
 } // namespace
 
 class StoreSchema : public DbTest {};
@@ -203,22 +221,12 @@ TEST_P(StoreSchema, ProductsOfAnOlderStoreAreFoundByCodeAndDescriptionInAnyCaseO
                                "('ab-2', 'Pão de Queijo'), ('X9', 'Açúcar')"));
 
     upgradeStoreDatabase(*db);
-    const auto search = [&](const char *index, const QString &typed) {
-        return WordIndex::range(*db, QStringLiteral("Produto"), QLatin1String(index), typed,
-                                typed + QStringLiteral("zzzzzzzzzzz"))
-            .size();
-    };
-    struct Case {
-        const char *index;
-        const char *typed;
-        size_t rows;
-    } cases[] = {
+    const SearchCase cases[] = {
         {"ICodigo", "ab", 2},         {"ICodigo", "AB-2", 1},       {"ICodigo", "b", 0},
         {"IDescricao", "café", 1},    {"IDescricao", "PAO D", 1},   {"IDescricao", "queijo", 0},
         {"ISuperBusca", "queijo", 1}, {"ISuperBusca", "acucar", 1}, {"IEanGtin", "7", 0},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(search(c.index, QString::fromUtf8(c.typed)), c.rows) << c.index << " " << c.typed;
+    expectFound(*db, QStringLiteral("Produto"), cases);
 }
 
 TEST_P(StoreSchema, AnOlderStoresCustomersKeepTheirRowsAndAreFoundByNameOrRgInAnyCaseOrAccent) {
@@ -249,16 +257,7 @@ TEST_P(StoreSchema, AnOlderStoresCustomersKeepTheirRowsAndAreFoundByNameOrRgInAn
 
     // A row written by plain SQL after the upgrade is found as well: the database keeps the keys.
     db->execute(QStringLiteral("INSERT INTO Cliente (Nome, Rg) VALUES ('Élida Souza', 'MG-12.345')"));
-    const auto search = [&](const char *index, const QString &typed) {
-        return WordIndex::range(*db, QStringLiteral("Cliente"), QLatin1String(index), typed,
-                                typed + QStringLiteral("zzzzzzzzzzz"))
-            .size();
-    };
-    struct Case {
-        const char *index;
-        const char *typed;
-        size_t rows;
-    } cases[] = {
+    const SearchCase cases[] = {
         {"INome", "jose da conc", 1},
         {"INome", "MARIA ANTONIA", 1},
         {"INome", "conceicao", 0},
@@ -268,8 +267,7 @@ TEST_P(StoreSchema, AnOlderStoresCustomersKeepTheirRowsAndAreFoundByNameOrRgInAn
         {"IRG", "mg-12", 1},
         {"IRG", "12", 0},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(search(c.index, QString::fromUtf8(c.typed)), c.rows) << c.index << " " << c.typed;
+    expectFound(*db, QStringLiteral("Cliente"), cases);
 }
 
 TEST_P(StoreSchema, AnOlderStoresProductsGetTheNumbersOfTheirCodes) {

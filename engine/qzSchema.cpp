@@ -11,6 +11,7 @@ const qz::db::Schema &storeSchema() {
         addMaintenanceTables(s);
         addProductTables(s);
         addQuoteTables(s);
+        addCustomerTables(s);
         return s;
     }();
     return schema;

@@ -21,6 +21,8 @@ void addMaintenanceTables(qz::db::Schema &schema);
 void addProductTables(qz::db::Schema &schema);
 // The quotes and their lines.
 void addQuoteTables(qz::db::Schema &schema);
+// Customers and suppliers: every column of their rows, their search keys, and the address indexes.
+void addCustomerTables(qz::db::Schema &schema);
 
 const qz::db::Schema &storeSchema();
 // CodigoNum and Codigo2Num of the products that lack them (rows of a store older than those columns).

@@ -6,6 +6,7 @@
 #include "objects/qzBaseNumeros.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
+#include "objects/qzEndereco.h"
 #include "objects/qzListaUsuarios.h"
 #include "platform/db/CopyFields.h"
 #include "platform/db/TableGuards.h"
@@ -179,37 +180,6 @@ QString textoCampo(qz::db::Dataset &d, const char *campo) {
     return i < 0 ? QString() : d.field(i).asString();
 }
 
-// The rule of the address summaries: the text trimmed; nothing when empty; the separator only after text.
-void somaResumo(QString &s, const QString &aTexto, const QString &aSeparador) {
-    const QString t = aTexto.trimmed();
-    if (t.isEmpty()) return;
-    if (!s.isEmpty()) s += aSeparador;
-    s += t;
-}
-
-// The delivery summary of an address row (dbEntrega's field names): recipient, street line, district, city
-// and state, notes, one per line.
-QString resumoEntrega(MemTable &e) {
-    const QString br = QStringLiteral("\r\n");
-    const QString pais = textoCampo(e, "pais").trimmed();
-    QString s;
-    somaResumo(s, textoCampo(e, "end_dest"), br);
-    if (pais.isEmpty() || pais.compare(QLatin1String("BR"), Qt::CaseInsensitive) == 0) {
-        somaResumo(s,
-                   textoCampo(e, "endereco") + u' ' + textoCampo(e, "end_numero").trimmed() + u' ' +
-                       textoCampo(e, "endereco2").trimmed(),
-                   br);
-    } else {
-        somaResumo(s, textoCampo(e, "endereco"), br);
-        somaResumo(s, textoCampo(e, "endereco2"), br);
-    }
-    somaResumo(s, textoCampo(e, "bairro"), br);
-    somaResumo(s, textoCampo(e, "cidade"), br);
-    somaResumo(s, textoCampo(e, "uf"), QStringLiteral("-"));
-    somaResumo(s, textoCampo(e, "end_obs"), br);
-    return s;
-}
-
 } // namespace
 
 void TdmComp::criaTabelasMemoria() {
@@ -288,13 +258,13 @@ void TdmComp::criaTabelasMemoria() {
                              {"end_dest", FieldType::WideString, 50},
                              {"endereco", FieldType::WideString, 60},
                              {"endereco2", FieldType::WideString, 60},
-                             {"end_numero", FieldType::WideString, 10},
+                             {"end_numero", FieldType::WideString, 20},
                              {"cidade", FieldType::WideString, 40},
                              {"cep", FieldType::WideString, 10},
                              {"bairro", FieldType::WideString, 30},
                              {"end_codmun", FieldType::WideString, 7},
                              {"uf", FieldType::WideString, 30},
-                             {"end_obs", FieldType::WideString, 40},
+                             {"end_obs", FieldType::WideString, 80},
                              {"def_cad", FieldType::Bool},
                              {"def_ent", FieldType::Bool},
                              {"def_cob", FieldType::Bool},
@@ -600,7 +570,9 @@ void TdmComp::preparaEntrega() {
     } else {
         return;
     }
-    mtEntrega.field(QStringLiteral("endereco_completo")).setString(resumoEntrega(mtEntrega));
+    TqzEndereco entrega;
+    entrega.LoadFromDataset(mtEntrega);
+    mtEntrega.field(QStringLiteral("endereco_completo")).setString(entrega.ResumoEntrega());
     mtEntrega.post();
     mtEntrega.first();
 }

@@ -87,6 +87,10 @@ template <typename F> auto noPainel(F aAcao) {
 } // namespace
 
 void RegistraVendas() {
+    GanchosGravaME2().TDados_ClienteOkNFE = [](std::int32_t aCliente) -> std::uint8_t {
+        TDados *d = TDados::Dados();
+        return d ? d->ClienteOkNFE(aCliente) : 1;
+    };
     DialogosDados().TFrmME2_Editar = &TFrmME2::EditarTran;
     TfbTranEst::EditaOpcoes() = &EditaOpcoesTranEst;
     TfbTranEst::CancelaTran() = [](std::int32_t aTran, bool aPergunta) {

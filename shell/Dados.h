@@ -204,6 +204,20 @@ public:
     static bool TemTransacaoPendente() { return false; }
     // 1 when the customer has a tax number and it is invalid, else 0.
     std::uint8_t ClienteOKNFCE_SAT(std::int32_t aCliente);
+    // Whether the customer can receive an NF-e: 0 yes, 1 tax number missing or invalid, 2 address
+    // incomplete. A customer whose main address has no row of its own gets one, linked from its row.
+    std::uint8_t ClienteOkNFE(std::int32_t aCliente);
+    // tbEnd stands on the address.
+    bool AchaEnd(const qz::Guid &aID);
+    // Deletes the address, or only detaches it from its owner while a sale was delivered there. With
+    // aCheckEndPri an owner losing its main address takes another of its addresses as the main one.
+    void ApagaEnd(const qz::Guid &aID, bool aCheckEndPri);
+    void ApagaEndAtual(bool aCheckEndPri);
+    // The digits of the supplier's CPF or CNPJ; empty when there is no such row.
+    QString ObtemCNPJFor(std::int32_t aFornecedor);
+    // Every customer's debt, and every positive credit.
+    qz::Currency TotalDebitos();
+    qz::Currency TotalCredValor();
     bool ChecaCliConsumidorOk(std::int32_t aCliente);
     bool TribTemSt(std::uint32_t aTrib);
     bool TribTemCFOPCombustivel(std::uint32_t aTrib);

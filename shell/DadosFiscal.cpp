@@ -9,6 +9,7 @@
 #include "objects/qzBaseNumeros.h"
 #include "objects/qzBaseTexto.h"
 #include "objects/qzConfig.h"
+#include "objects/qzEndereco.h"
 #include "objects/qzLocalIni.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -143,6 +144,40 @@ std::uint8_t TDados::ClienteOKNFCE_SAT(std::int32_t aCliente) {
     const QString digitos = SoDigitos(t.field(QStringLiteral("Cpf")).asString());
     if (digitos.isEmpty()) return 0;
     return docValido(digitos, campo(t, "PJuridica")) ? 0 : 1;
+}
+
+std::uint8_t TDados::ClienteOkNFE(std::int32_t aCliente) {
+    qz::db::Table &t = Tab().tbCli;
+    if (!t.findKey({aCliente})) return 1;
+    TqzEndereco e;
+    e.LoadFromDataset(t);
+    if (t.field(QStringLiteral("endereco_id")).isNull() || !AchaEnd(e.enID)) {
+        // An empty or damaged stored id was replaced at load: the row takes the new one, so that the next
+        // check finds the address instead of adding another.
+        if (t.field(QStringLiteral("endereco_id")).asString() != e.enID.toString()) {
+            t.edit();
+            t.field(QStringLiteral("endereco_id")).setString(e.enID.toString());
+            t.post();
+        }
+        qz::db::Table &end = Tab().tbEnd;
+        end.insert();
+        e.SaveToDataset(end);
+        end.post();
+    }
+    if (e.is_br()) {
+        const QString digitos = SoDigitos(t.field(QStringLiteral("Cpf")).asString());
+        if (digitos.isEmpty() || !docValido(digitos, campo(t, "PJuridica"))) return 1;
+    }
+    return e.NFeOk() ? 0 : 2;
+}
+
+bool TDados::AchaEnd(const qz::Guid &aID) {
+    qz::db::Table &t = Tab().tbEnd;
+    if (!t.isOpen()) t.open();
+    t.refresh();
+    if (t.isEmpty()) return false;
+    if (t.field(QStringLiteral("endereco_id")).asString() == aID.toString()) return true;
+    return t.locate(QStringLiteral("endereco_id"), {qz::Variant(aID.toString())});
 }
 
 bool TDados::ChecaCliConsumidorOk(std::int32_t aCliente) {

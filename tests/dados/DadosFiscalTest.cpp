@@ -10,6 +10,7 @@
 #include "cloud/qelUrls.h"
 #include "objects/qzConfig.h"
 #include "objects/qzLocalIni.h"
+#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "shell/DialogosDados.h"
 #include "shell/TabelasDados.h"
@@ -106,6 +107,45 @@ TEST_P(DadosFiscal, TaxNumberChecksOfCustomers) {
         EXPECT_EQ(dados->ClienteOKNFCE_SAT(std::int32_t(cliente(QString::fromLatin1(c.cpf), c.pj))),
                   c.esperado);
     }
+}
+
+TEST_P(DadosFiscal, NFeRecipientNeedsATaxNumberAndACompleteAddressWhichGetsOneRowOfItsOwn) {
+    const auto id = std::int32_t(cliente(QStringLiteral("529.982.247-25"), false));
+    executa(QStringLiteral(
+                "UPDATE Cliente SET Endereco = 'Rua das Flores', End_Numero = '12', Cidade = 'Campinas', "
+                "UF = 'SP', CEP = '13010-00', End_CodMun = '3509502', Pais = 'BR' WHERE ID = :id"),
+            {{"id", Variant(id)}});
+    const auto linhas = [&] {
+        db::Query q(*db, QStringLiteral("SELECT COUNT(*) FROM endereco WHERE cliente_id = :id"));
+        q.setParam(QStringLiteral("id"), id);
+        q.open();
+        return q.field(0).asInt64();
+    };
+    const auto verifica = [&] {
+        dados->Tab().tbCli.refresh();
+        return int(dados->ClienteOkNFE(id));
+    };
+    EXPECT_EQ(verifica(), 2); // seven digits of CEP
+    EXPECT_EQ(linhas(), 1);
+    executa(QStringLiteral("UPDATE Cliente SET CEP = '13010-001' WHERE ID = :id"), {{"id", Variant(id)}});
+    EXPECT_EQ(verifica(), 0);
+    EXPECT_EQ(linhas(), 1); // the row made the first time is found, none added
+
+    db::Query ligado(*db, QStringLiteral("SELECT c.endereco_id, e.cidade FROM Cliente c JOIN endereco e ON "
+                                         "e.endereco_id = c.endereco_id WHERE c.ID = :id"));
+    ligado.setParam(QStringLiteral("id"), id);
+    ligado.open();
+    ASSERT_FALSE(ligado.eof());
+    EXPECT_EQ(ligado.field(1).asString(), QStringLiteral("Campinas"));
+
+    executa(QStringLiteral("UPDATE Cliente SET Cpf = '529.982.247-24' WHERE ID = :id"),
+            {{"id", Variant(id)}});
+    EXPECT_EQ(verifica(), 1);
+    // Abroad the tax number is not asked and street and city are enough.
+    executa(QStringLiteral("UPDATE Cliente SET Cpf = '', Pais = 'PT', End_Numero = '' WHERE ID = :id"),
+            {{"id", Variant(id)}});
+    EXPECT_EQ(verifica(), 0);
+    EXPECT_EQ(dados->ClienteOkNFE(999999), 1);
 }
 
 TEST_P(DadosFiscal, ConsumerQuestionIsAskedOnceForACompanyAndStored) {

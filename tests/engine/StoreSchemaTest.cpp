@@ -1,5 +1,6 @@
 // The store schema: a new database on either backend has every table, column and index of the definition; an
 // older database gets what it lacks; a missing table is reported by name.
+#include <algorithm>
 #include <optional>
 
 #include <QSet>
@@ -47,6 +48,24 @@ QSet<QString> indexesOf(Database &db) {
     for (; !q.eof(); q.next())
         names << q.field(0).asString();
     return lower(names);
+}
+
+// Rows of the table found through a search-key index by a typed prefix, in any case or accent.
+struct SearchCase {
+    const char *index;
+    const char *typed;
+    size_t rows;
+};
+
+template <size_t N> void expectFound(Database &db, const QString &table, const SearchCase (&cases)[N]) {
+    for (const SearchCase &c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        EXPECT_EQ(
+            WordIndex::range(db, table, QLatin1String(c.index), typed, typed + QStringLiteral("zzzzzzzzzzz"))
+                .size(),
+            c.rows)
+            << c.index << " " << c.typed;
+    }
 }
 
 } // namespace
@@ -202,22 +221,53 @@ TEST_P(StoreSchema, ProductsOfAnOlderStoreAreFoundByCodeAndDescriptionInAnyCaseO
                                "('ab-2', 'Pão de Queijo'), ('X9', 'Açúcar')"));
 
     upgradeStoreDatabase(*db);
-    const auto search = [&](const char *index, const QString &typed) {
-        return WordIndex::range(*db, QStringLiteral("Produto"), QLatin1String(index), typed,
-                                typed + QStringLiteral("zzzzzzzzzzz"))
-            .size();
-    };
-    struct Case {
-        const char *index;
-        const char *typed;
-        size_t rows;
-    } cases[] = {
+    const SearchCase cases[] = {
         {"ICodigo", "ab", 2},         {"ICodigo", "AB-2", 1},       {"ICodigo", "b", 0},
         {"IDescricao", "café", 1},    {"IDescricao", "PAO D", 1},   {"IDescricao", "queijo", 0},
         {"ISuperBusca", "queijo", 1}, {"ISuperBusca", "acucar", 1}, {"IEanGtin", "7", 0},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(search(c.index, QString::fromUtf8(c.typed)), c.rows) << c.index << " " << c.typed;
+    expectFound(*db, QStringLiteral("Produto"), cases);
+}
+
+TEST_P(StoreSchema, AnOlderStoresCustomersKeepTheirRowsAndAreFoundByNameOrRgInAnyCaseOrAccent) {
+    Schema old;
+    old.table(QStringLiteral("Cliente"))
+        .autoInc(QStringLiteral("ID"))
+        .wstr(QStringLiteral("Nome"), 50)
+        .money(QStringLiteral("Debito"))
+        .index(QStringLiteral("IID"), QStringLiteral("ID"));
+    db->setSchema(&old);
+    SchemaSync::apply(*db, old);
+    db->execute(QStringLiteral("INSERT INTO Cliente (Nome, Debito) VALUES ('JOSÉ DA CONCEIÇÃO', 123456), "
+                               "('Maria Antônia', 0)"));
+
+    const SchemaSync::Report r = upgradeStoreDatabase(*db);
+    for (const char *column : {"Cliente.endereco_id", "Cliente.CPF_sodig", "Cliente.Cedente", "Cliente.Foto"})
+        EXPECT_TRUE(r.columns.contains(QLatin1String(column))) << column;
+    const QSet<QString> indexes = indexesOf(*db);
+    for (const char *index : {"INome", "IFornecedorCPF_sodig", "IDebito", "IFornecedorUltVisita",
+                              "I_endereco_id", "IUFNome", "IUFCodigo"})
+        EXPECT_TRUE(std::any_of(indexes.begin(), indexes.end(), [&](const QString &n) {
+            return n.endsWith(QString::fromLatin1(index).toLower());
+        })) << index;
+    Query kept(*db, QStringLiteral("SELECT Debito FROM Cliente WHERE Nome = 'JOSÉ DA CONCEIÇÃO'"));
+    kept.open();
+    ASSERT_FALSE(kept.eof());
+    EXPECT_EQ(kept.field(0).asInt64(), 123456);
+
+    // A row written by plain SQL after the upgrade is found as well: the database keeps the keys.
+    db->execute(QStringLiteral("INSERT INTO Cliente (Nome, Rg) VALUES ('Élida Souza', 'MG-12.345')"));
+    const SearchCase cases[] = {
+        {"INome", "jose da conc", 1},
+        {"INome", "MARIA ANTONIA", 1},
+        {"INome", "conceicao", 0},
+        {"INome", "elida", 1},
+        {"ISuperBusca", "conceicao", 1},
+        {"ISuperBusca", "souza", 1},
+        {"IRG", "mg-12", 1},
+        {"IRG", "12", 0},
+    };
+    expectFound(*db, QStringLiteral("Cliente"), cases);
 }
 
 TEST_P(StoreSchema, AnOlderStoresProductsGetTheNumbersOfTheirCodes) {

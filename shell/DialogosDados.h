@@ -20,9 +20,11 @@ class TqzLancExtra;
 class TqzDebito;
 class TqzPagEspecies;
 class TqzDebCredValidator;
+class TqzEndereco;
 namespace qz::db {
 class MemTable;
-}
+class Table;
+} // namespace qz::db
 
 // The message that the homologation-sale check shows.
 struct TCancelarHomMsg {
@@ -59,6 +61,16 @@ struct TDialogosDados {
     std::function<bool(qz::Guid &aUID)> TFrmDev_FazDev;
     std::function<void(std::int32_t aTran)> TFrmDev_Editar;
     std::function<bool(bool aNovo, bool aPodeSalvar, TqzLancExtra &aLE)> TFrmLancExtra_Editar;
+
+    // --- customers and their addresses ---
+    // Edits the customer row on which aTab stands; true when saved.
+    std::function<bool(qz::db::Table &aTab, bool aValidarNFe)> TFrmCadCli_Editar;
+    // The customer picker: in/out the chosen customer and its points, credit and debt; false when cancelled.
+    std::function<bool(std::int32_t &aID, QString &aNome, double &aFidPontos, qz::Currency &aCredito,
+                       qz::Currency &aDebito)>
+        TFrmCliPesq2_Pesquisar;
+    // One address, in place; aEndLoja edits the store's own address.
+    std::function<bool(TqzEndereco &aDados, bool aValidarNFe, bool aEndLoja)> TFrmEndereco_Editar;
 
     // --- debts and payment links ---
     std::function<bool(bool aNovo, TqzDebito &aDeb, const QString &aNomeCli)> TFrmDebito_Editar;

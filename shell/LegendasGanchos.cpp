@@ -19,6 +19,8 @@ constexpr TLegendaGancho kLegendasGanchos[] = {
     {"TFrmAbrirCaixa.Abrir", "A abertura do caixa"},
     {"TFrmBRTribPesq", "A pesquisa da classificação tributária"},
     {"TFrmCESTPesq", "A pesquisa de CEST"},
+    {"TFrmCadCli.Editar", "O cadastro de clientes"},
+    {"TFrmCliPesq2.Pesquisar", "A pesquisa de clientes"},
     {"TFrmCliente.Editar", "O cadastro de clientes"},
     {"TFrmConsumidor.Consumidor", "A identificação do consumidor"},
     {"TFrmDadosNFCe.Editar", "Os dados do consumidor na NFC-e"},

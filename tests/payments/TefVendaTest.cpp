@@ -1,0 +1,253 @@
+// The card road of a sale as a cashier drives it, against the real store server and the test TEF client:
+// the editor, the payment dialog and the wait dialog worked by keys; the card operation is confirmed only
+// once the sale is stored and undone when the sale is refused or the editor is closed; nothing holds the
+// card number beyond its first six and last four digits.
+#include <QDir>
+#include <QDirIterator>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "ArquivosTeste.h"
+#include "ClienteTefTeste.h"
+#include "FormatoLoja.h"
+#include "TestDatabases.h"
+#include "TestHelpers.h"
+#include "Wait.h"
+#include "base/qzDebugLog.h"
+#include "objects/TipoTran.h"
+#include "objects/qzCompCliente.h"
+#include "objects/qzEspecie.h"
+#include "payments/RegistraPagamentos.h"
+#include "payments/qzDmTEF.h"
+#include "payments/qzaFrmAguardeTef.h"
+#include "platform/widgets/BaseDialog.h"
+#include "sales/GravaME2.h"
+#include "sales/qzaFrmME2.h"
+#include "sales/qzaFrmPagEspecie.h"
+#include "shell/Dados.h"
+#include "shell/GanchosPri.h"
+#include "tests/sales/DigitaTeclas.h"
+#include "tests/sales/EditorVendaAberto.h"
+
+namespace qz::test {
+namespace {
+
+using widgets::BaseDialog;
+
+const QByteArray Pan = "5500000000000004";
+
+const char *const Aprovada = "000-000 = CRT\n001-000 = {ID}\n003-000 = 4000\n009-000 = 0\n010-000 = REDE\n"
+                             "012-000 = 123456\n013-000 = XY99\n022-000 = 17122026\n023-000 = 101500\n"
+                             "027-000 = 2230220123456789012\n030-000 = APROVADA 123456\n739-000 = 1\n"
+                             "740-000 = 5500000000000004\n712-000 = 2\n713-001 = VIA CLIENTE\n"
+                             "713-002 = CARTAO 5500000000000004\n999-999 = 0\n";
+const char *const Negada = "000-000 = CRT\n001-000 = {ID}\n009-000 = 1\n010-000 = REDE\n027-000 = 5151\n"
+                           "030-000 = NEGADA\n999-999 = 0\n";
+const char *const Cancelada = "000-000 = CNC\n001-000 = {ID}\n009-000 = 0\n010-000 = REDE\n012-000 = 654321\n"
+                              "022-000 = 17122026\n023-000 = 101600\n027-000 = 8181\n030-000 = CANCELADA\n"
+                              "999-999 = 0\n";
+
+class TefVendaTeste : public EditorVendaAberto {
+protected:
+    void SetUp() override {
+        EditorVendaAberto::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        RegistraPagamentos();
+        SetDebugLigado(true);
+        formato = std::make_unique<FormatoBrasil>();
+        cadastra(QStringLiteral("5005"), QStringLiteral("Jogo de panelas"), "100.00");
+        credito = usaTef(QStringLiteral("Cartão de Crédito"));
+        debito = usaTef(QStringLiteral("Cartão de Débito"));
+        QDir p(programa.pasta());
+        p.mkpath(QStringLiteral("tef/req"));
+        p.mkpath(QStringLiteral("tef/resp"));
+        req = p.filePath(QStringLiteral("tef/req"));
+        resp = p.filePath(QStringLiteral("tef/resp"));
+        configuraTef(*db, req, resp, 56);
+    }
+    void TearDown() override {
+        cliente.reset();
+        BaseDialog::setDriver({});
+        GanchosGravaME2().TEF_AposGravar = {};
+        GanchosPri().RecuperaTEF = {};
+        SetDebugLigado(false);
+        formato.reset();
+        EditorVendaAberto::TearDown();
+    }
+
+    // The store's kind of that name, switched to the card terminal through the store server.
+    std::uint16_t usaTef(const QString &aNome) {
+        TqzEspecie *e = nullptr;
+        for (int i = 0; i < gEspecies().Count() && !e; ++i)
+            if (gEspecies().GetEspecie(i)->Nome() == aNome) e = gEspecies().GetEspecie(i);
+        EXPECT_NE(e, nullptr) << aNome.toStdString();
+        if (!e) return 0;
+        TqzEspecie &especie = *e;
+        especie.SetUtilizaTEF(true);
+        const std::uint16_t id = especie.ID();
+        dados->CM().SalvaAlteracoesObj(especie, false);
+        EXPECT_TRUE(espera([&] {
+            return conta(QStringLiteral("SELECT COUNT(*) FROM Especie WHERE ID = :id AND UtilizaTEF = :s"),
+                         {{"id", int(id)}, {"s", true}}) == 1;
+        }));
+        return id;
+    }
+
+    void iniciaCliente(const QStringList &aRespostas) {
+        const QString script = QDir(programa.pasta()).filePath(QStringLiteral("script.txt"));
+        ASSERT_TRUE(grava(script, aRespostas.join(QStringLiteral("###\n"))));
+        cliente = std::make_unique<ClienteTef>(
+            req, resp, script, QDir(programa.pasta()).filePath(QStringLiteral("pedidos.log")));
+        ASSERT_TRUE(cliente->iniciou());
+    }
+
+    // A new sale of the 100,00 item: F2 in the editor, aPagar in the payment dialog, the wait dialog answered
+    // with F2 after an approval and Esc otherwise; then aDepois on the editor, which is closed when still
+    // open.
+    void vende(const std::function<void(TFrmPagEspecie &)> &aPagar,
+               const std::function<void(TFrmME2 &)> &aDepois = {}) {
+        BaseDialog::setDriver([&](BaseDialog &d) {
+            if (auto *w = qobject_cast<TfrmAguardeTef *>(&d)) {
+                ASSERT_TRUE(waitUntil([w] { return w->lbResultado->isVisible(); }, 20000));
+                resultados << w->lbResultado->text();
+                pedidosNaResposta << cliente->pedidos();
+                QTest::keyClick(w, w->btnOk->isVisible() ? Qt::Key_F2 : Qt::Key_Escape);
+                return;
+            }
+            if (auto *f = qobject_cast<TFrmPagEspecie *>(&d)) return aPagar(*f);
+            auto *e = qobject_cast<TFrmME2 *>(&d);
+            if (!e) return d.reject();
+            digitaItem(e->PanAddProd(), "5005", "1");
+            QTest::keyClick(e, Qt::Key_F2);
+            if (aDepois && e->isVisible()) aDepois(*e);
+            if (e->isVisible()) e->Fechar();
+        });
+        Guid g;
+        dados->NovaVenda(g, 0, false, false, 0);
+        BaseDialog::setDriver({});
+    }
+    // 60,00 in cash and 40,00 on the row of aNome, then F2.
+    static std::function<void(TFrmPagEspecie &)> sessentaEQuarenta(const char *aNome = "Cartão de Crédito") {
+        return [aNome](TFrmPagEspecie &f) {
+            digitaPagamento(f, 0, QStringLiteral("60,00"));
+            digitaPagamento(f, linhaDe(f, QString::fromUtf8(aNome)), QStringLiteral("40,00"), Qt::Key_Tab);
+            QTest::keyClick(f.tvEsp, Qt::Key_F2);
+        };
+    }
+
+    // No file under the program's folder (logs, copies, settings) and no TEF row holds the whole number.
+    void semPan() {
+        QDirIterator it(programa.pasta(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            if (f.endsWith(QStringLiteral("script.txt"))) continue; // the client's own script
+            EXPECT_FALSE(leArquivo(f).contains(Pan)) << f.toStdString();
+        }
+        EXPECT_FALSE(dumpTables(*db, {QStringLiteral("TEF_Tran"), QStringLiteral("PagEspecies"),
+                                      QStringLiteral("Tran")})
+                         .contains(QString::fromLatin1(Pan)));
+    }
+
+    std::unique_ptr<FormatoBrasil> formato;
+    std::unique_ptr<ClienteTef> cliente;
+    std::uint16_t credito = 0, debito = 0;
+    QString req, resp;
+    QStringList resultados;
+    QList<QList<QByteArray>> pedidosNaResposta;
+};
+
+TEST_P(TefVendaTeste, OCartaoSoEConfirmadoDepoisDaVendaGravada) {
+    iniciaCliente({QString::fromLatin1(Aprovada)});
+    vende(sessentaEQuarenta());
+    ASSERT_EQ(resultados, QStringList{QStringLiteral("TRANSAÇÃO APROVADA - APROVADA 123456")});
+    // While the cashier saw the approval only the sale request had gone.
+    ASSERT_EQ(pedidosNaResposta.size(), 1);
+    EXPECT_EQ(pedidosNaResposta[0], QList<QByteArray>{"CRT 57  "});
+    ASSERT_TRUE(cliente->aguarda("CNF 58 REDE 2230220123456789012"));
+
+    const std::int64_t venda =
+        conta(QStringLiteral("SELECT MAX(ID) FROM Tran WHERE Tipo = :t"), {{"t", ttVenda}});
+    ASSERT_GT(venda, 0);
+    EXPECT_EQ(
+        moeda(QStringLiteral("SELECT Valor FROM PagEspecies WHERE Tran = :v AND Especie = 1"), {{"v", venda}})
+            .raw(),
+        600000);
+    EXPECT_EQ(moeda(QStringLiteral("SELECT Valor FROM PagEspecies WHERE Tran = :v AND Especie = :e"),
+                    {{"v", venda}, {"e", int(credito)}})
+                  .raw(),
+              400000);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM TEF_Tran")), 1);
+    EXPECT_EQ(conta(QStringLiteral(
+                        "SELECT COUNT(*) FROM TEF_Tran t JOIN Tran v ON v.UID = t.Tran JOIN PagEspecies p "
+                        "ON p.UID = t.PagEspecie WHERE v.ID = :v AND p.Tran = :v AND p.Especie = :e AND "
+                        "t.StatusOper = 0 AND t.StatusCNF = 1 AND t.valorVenda = :valor"),
+                    {{"v", venda}, {"e", int(credito)}, {"valor", Variant(M("40.00"))}}),
+              1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT NroCartao FROM TEF_Tran")).toString(),
+              QStringLiteral("550000******0004"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT CodSeq FROM TEF_Config")), 58);
+    semPan();
+}
+
+// The store server refuses the sale: the card operation is cancelled, never confirmed, and the editor keeps
+// the sale open.
+TEST_P(TefVendaTeste, UmaVendaRecusadaDesfazOCartao) {
+    if (GetParam() == DbKind::Postgres) {
+        db->execute(
+            QStringLiteral("CREATE FUNCTION recusa_venda() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                           "'recusada pelo teste'; END $$ LANGUAGE plpgsql"));
+        db->execute(
+            QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON Tran FOR EACH ROW EXECUTE FUNCTION "
+                           "recusa_venda()"));
+    } else {
+        db->execute(
+            QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON Tran BEGIN SELECT RAISE(ABORT, 'recusada "
+                           "pelo teste'); END"));
+    }
+    iniciaCliente({QString::fromLatin1(Aprovada), QString::fromLatin1(Cancelada)});
+    bool abertaAposRecusa = false;
+    vende(sessentaEQuarenta(), [&](TFrmME2 &e) { abertaAposRecusa = e.isVisible(); });
+    EXPECT_TRUE(abertaAposRecusa);
+    ASSERT_EQ(resultados.size(), 2);
+    EXPECT_EQ(resultados[1], QStringLiteral("TRANSAÇÃO APROVADA - CANCELADA"));
+    ASSERT_TRUE(cliente->aguarda("CNF 59 REDE 8181"));
+    EXPECT_EQ(cliente->pedidos(), (QList<QByteArray>{"CRT 57  ", "CNC 58 REDECARD ", "CNF 59 REDE 8181"}));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM TEF_Tran WHERE StatusOper = 2 AND StatusCNF = 2")),
+              1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE Tipo = :t"), {{"t", ttVenda}}), 0);
+    semPan();
+}
+
+// The second card is refused, the cashier gives up the payment and closes the editor: the first card is
+// undone.
+TEST_P(TefVendaTeste, FecharOEditorDepoisDoCartaoDesfazOCartao) {
+    iniciaCliente(
+        {QString::fromLatin1(Aprovada), QString::fromLatin1(Negada), QString::fromLatin1(Cancelada)});
+    vende([](TFrmPagEspecie &f) {
+        digitaPagamento(f, 0, QStringLiteral("0"));
+        digitaPagamento(f, linhaDe(f, QStringLiteral("Cartão de Crédito")), QStringLiteral("40,00"));
+        digitaPagamento(f, linhaDe(f, QStringLiteral("Cartão de Débito")), QStringLiteral("60,00"),
+                        Qt::Key_Tab);
+        QTest::keyClick(f.tvEsp, Qt::Key_F2);
+        QTest::keyClick(f.tvEsp, Qt::Key_Escape);
+    });
+    ASSERT_EQ(resultados.size(), 3);
+    EXPECT_EQ(resultados[1], QStringLiteral("NEGADA"));
+    ASSERT_TRUE(cliente->aguarda("CNF 61 REDE 8181"));
+    // The refused card is confirmed as answered; the approved one only cancelled.
+    EXPECT_EQ(cliente->pedidos(), (QList<QByteArray>{"CRT 57  ", "CRT 58  ", "CNF 59 REDE 5151",
+                                                     "CNC 60 REDECARD ", "CNF 61 REDE 8181"}));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM TEF_Tran WHERE StatusOper = 2 AND StatusCNF = 2 AND "
+                                   "nIdentificacao = 57")),
+              1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM TEF_Tran WHERE StatusOper = 1 AND StatusCNF = 1")),
+              1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE Tipo = :t"), {{"t", ttVenda}}), 0);
+    semPan();
+}
+
+QZ_DB_BACKENDS(TefVendaTeste);
+
+} // namespace
+} // namespace qz::test

@@ -103,7 +103,8 @@ void TdmTEF::geraVenda(std::uint32_t aID, int aTipoCartao, int aMoeda, int aTipo
     mArq.add(733, sVersaoLayout);
     mArq.add(735, sSistema);
     mArq.add(736, sVersaoSistema);
-    mArq.add(738, sRegCert);
+    // The sale's registration code is a setting without a built-in value: unset, the line is left out.
+    if (!sRegCert.trimmed().isEmpty()) mArq.add(738, sRegCert);
     mArq.add(999, 999, QStringLiteral("0"));
     gravaRequisicao(aID, true);
     WriteDebugLog(QStringLiteral("TEF: requisição CRT %1").arg(aID));

@@ -9,6 +9,8 @@
 #include "engine/TefSequence.h"
 #include "engine/qzSchema.h"
 #include "objects/qzErros.h"
+#include "objects/qzLocalIni.h"
+#include "payments/TefPrograma.h"
 #include "payments/qzDmTEF.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Guid.h"
@@ -88,6 +90,25 @@ TEST_P(DmTEFTest, VendaGravaRequisicaoECopia) {
         numero(QStringLiteral("SELECT COUNT(*) FROM TEF_Tran WHERE nIdentificacao = 50 AND StatusCNF = 1")),
         1);
     EXPECT_EQ(numero(QStringLiteral("SELECT CodSeq FROM TEF_Config")), 58);
+}
+
+// The identification texts come from the local settings; an unset sale registration code sends no 738-000.
+TEST_P(DmTEFTest, TextosDeIdentificacaoDasConfiguracoes) {
+    IniLocal().setValue(QStringLiteral("TEF_EmpresaCRT"), QStringLiteral("Loja Teste"));
+    const TefIdentificacao ident = TefIdentificacaoLocal();
+    IniLocal().setValue(QStringLiteral("TEF_EmpresaCRT"), QString());
+    EXPECT_EQ(ident.EmpresaCRT, QStringLiteral("Loja Teste"));
+    EXPECT_EQ(ident.SistemaCRT, QStringLiteral("PELLUM"));
+    EXPECT_EQ(ident.RegCert, QStringLiteral("R7KW2MQ9XT4PZ8NV"));
+    EXPECT_TRUE(ident.RegCertCRT.isEmpty());
+    TdmTEF tef(*db, prog, ident);
+    tef.geraVenda(57, 1, 0, 67, qz::Currency::fromRaw(5000), QStringLiteral("210"), ident.SistemaCRT,
+                  ident.VersaoCRT, ident.RegCertCRT, ident.EmpresaCRT);
+    const QByteArray pedido = leArquivo(reqFile());
+    EXPECT_TRUE(pedido.contains("003-000 = 050\r\n"));
+    EXPECT_TRUE(pedido.contains("716-000 = Loja Teste\r\n"));
+    EXPECT_FALSE(pedido.contains("738-000"));
+    EXPECT_TRUE(pedido.endsWith("736-000 = C459\r\n999-999 = 0\r\n"));
 }
 
 // A sale's approved operation waits: its confirmation (probe 16's CNF) is written by confirma(), once.

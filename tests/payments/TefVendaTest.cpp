@@ -15,9 +15,13 @@
 #include "TestHelpers.h"
 #include "Wait.h"
 #include "base/qzDebugLog.h"
+#include "engine/TefSequence.h"
 #include "objects/TipoTran.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzEspecie.h"
+#include "objects/qzItemMovEst.h"
+#include "objects/qzMovEst.h"
+#include "objects/qzPagEspecie.h"
 #include "payments/RegistraPagamentos.h"
 #include "payments/qzDmTEF.h"
 #include "payments/qzaFrmAguardeTef.h"
@@ -56,7 +60,7 @@ protected:
         RegistraPagamentos();
         SetDebugLigado(true);
         formato = std::make_unique<FormatoBrasil>();
-        cadastra(QStringLiteral("5005"), QStringLiteral("Jogo de panelas"), "100.00");
+        panelas = cadastra(QStringLiteral("5005"), QStringLiteral("Jogo de panelas"), "100.00");
         credito = usaTef(QStringLiteral("Cartão de Crédito"));
         debito = usaTef(QStringLiteral("Cartão de Débito"));
         QDir p(programa.pasta());
@@ -152,6 +156,7 @@ protected:
     std::unique_ptr<FormatoBrasil> formato;
     std::unique_ptr<ClienteTef> cliente;
     std::uint16_t credito = 0, debito = 0;
+    std::int64_t panelas = 0;
     QString req, resp;
     QStringList resultados;
     QList<QList<QByteArray>> pedidosNaResposta;
@@ -245,6 +250,131 @@ TEST_P(TefVendaTeste, FecharOEditorDepoisDoCartaoDesfazOCartao) {
               1);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE Tipo = :t"), {{"t", ttVenda}}), 0);
     semPan();
+}
+
+// What a crash (the program killed) leaves at each step of a card sale, and what the next start makes of it:
+// every operation ends confirmed (its sale stored) or undone (not stored), one row per identification.
+TEST_P(TefVendaTeste, DepoisDeUmaQuedaCadaOperacaoTerminaConfirmadaOuDesfeita) {
+    const struct Caso {
+        const char *nome;
+        bool resposta; // the client's answer still in the response folder
+        bool linha;    // its row recorded
+        bool venda;    // the sale stored
+        int linhas;    // rows afterwards
+        int statusCNF; // of that row
+        QList<QByteArray> pedidos;
+    } casos[] = {
+        {"depois do pedido", false, false, false, 0, 0, {}},
+        {"depois da resposta",
+         true,
+         false,
+         false,
+         1,
+         TdmTEF::CnfDesfeita,
+         {"CNC 58 REDECARD ", "CNF 59 REDE 8181"}},
+        {"depois da linha",
+         true,
+         true,
+         false,
+         1,
+         TdmTEF::CnfDesfeita,
+         {"CNC 58 REDECARD ", "CNF 59 REDE 8181"}},
+        {"depois da linha, resposta apagada",
+         false,
+         true,
+         false,
+         1,
+         TdmTEF::CnfDesfeita,
+         {"CNC 58 REDECARD ", "CNF 59 REDE 8181"}},
+        {"depois da venda gravada",
+         false,
+         true,
+         true,
+         1,
+         TdmTEF::CnfConfirmada,
+         {"CNF 58 REDE 2230220123456789012"}},
+        {"venda gravada, resposta ainda na pasta",
+         true,
+         true,
+         true,
+         1,
+         TdmTEF::CnfConfirmada,
+         {"CNF 58 REDE 2230220123456789012"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        executa(QStringLiteral("DELETE FROM TEF_Tran"));
+        executa(QStringLiteral("UPDATE TEF_Config SET CodSeq = 56"));
+        QDir(QDir(programa.pasta()).filePath(QStringLiteral("TranTef"))).removeRecursively();
+        QFile::remove(QDir(programa.pasta()).filePath(QStringLiteral("pedidos.log")));
+
+        TqzMovEst me;
+        me.SetOperacao(opTranNova);
+        me.SetTipo(ttVenda);
+        me.SetFunc(QStringLiteral("admin"));
+        me.CriaUID();
+        TqzItemMovEst &it = *me.NewIME();
+        it.imProduto = std::uint32_t(panelas);
+        it.imQuant = 1;
+        it.imUnitario = M("100.00");
+        it.imTotalSemDesc = M("100.00");
+        it._Operacao = opItemNovo;
+        me.SetTotalBruto(M("100.00"));
+        TqzPagEspecie &dinheiro = *me.PagEsp().NewItem();
+        dinheiro.peEspecie = 1;
+        dinheiro.peValor = M("60.00");
+        TqzPagEspecie &cartao = *me.PagEsp().NewItem();
+        cartao.peEspecie = credito;
+        cartao.peValor = M("40.00");
+        me.SetPago(M("100.00"));
+        const QString pag = cartao.peUID.toString();
+
+        // The sale's card request as the payment dialog writes it, then the crash's point.
+        {
+            TdmTEF tef(*db, programa.pasta());
+            const std::uint32_t id = engine::reservaCodSeqTef(*db);
+            tef.pendencias().anota({id, QStringLiteral("CRT"), me.UID(), pag, 0});
+            tef.geraVenda(id, 1, 0, 67, M("40.00"), QStringLiteral("210"), QStringLiteral("PELLUM"),
+                          QStringLiteral("C459"), QString(), QStringLiteral("Qel"));
+        }
+        QFile::remove(QDir(req).filePath(QStringLiteral("intpos.001"))); // the client took it
+        QString texto = QString::fromLatin1(Aprovada).replace(QStringLiteral("{ID}"), QStringLiteral("57"));
+        texto.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        const QString arqResp = QDir(resp).filePath(QStringLiteral("intPos.001"));
+        if (c.linha) {
+            ASSERT_TRUE(grava(arqResp, texto));
+            TdmTEF tef(*db, programa.pasta());
+            ASSERT_TRUE(tef.verArq(me.UID(), 0, pag));
+        }
+        if (c.resposta) {
+            ASSERT_TRUE(grava(arqResp, texto));
+        }
+        if (c.venda) dados->CM().SalvaMovEst(me);
+
+        iniciaCliente({QString::fromLatin1(Cancelada)});
+        BaseDialog::setDriver([](BaseDialog &d) {
+            auto *w = qobject_cast<TfrmAguardeTef *>(&d);
+            if (!w) return d.reject();
+            ASSERT_TRUE(waitUntil([w] { return w->lbResultado->isVisible(); }, 20000));
+            QTest::keyClick(w, w->btnOk->isVisible() ? Qt::Key_F2 : Qt::Key_Escape);
+        });
+        GanchosPri().RecuperaTEF();
+        BaseDialog::setDriver({});
+        if (!c.pedidos.isEmpty()) {
+            EXPECT_TRUE(cliente->aguarda(c.pedidos.back()));
+        }
+        QTest::qWait(200);
+        EXPECT_EQ(cliente->pedidos(), c.pedidos);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM TEF_Tran")), c.linhas);
+        if (c.linhas) {
+            EXPECT_EQ(conta(QStringLiteral("SELECT StatusCNF FROM TEF_Tran")), c.statusCNF);
+        }
+        EXPECT_FALSE(QFile::exists(arqResp));
+        // Nothing is left to do at the next start.
+        EXPECT_TRUE(TdmTEF(*db, programa.pasta()).pendencias().lista().empty());
+        cliente.reset();
+        semPan();
+    }
 }
 
 QZ_DB_BACKENDS(TefVendaTeste);

@@ -120,11 +120,11 @@ bool desfaz(qz::db::Database &aDb, std::int64_t aID, std::uint32_t aIdent) {
 
 namespace TefVenda {
 
-bool VendaGravada(qz::db::Database &aDb, const QString &aTran) {
-    const qz::Guid tran = qz::Guid::tryParse(aTran).value_or(qz::Guid());
-    if (tran.isEmpty()) return false;
-    qz::db::Query q(aDb, QStringLiteral("SELECT COUNT(*) FROM Tran WHERE UID = :u"));
-    q.setParam(QStringLiteral("u"), tran);
+bool LinhaGravada(qz::db::Database &aDb, const QString &aPagEspecie) {
+    const qz::Guid linha = qz::Guid::tryParse(aPagEspecie).value_or(qz::Guid());
+    if (linha.isEmpty()) return false;
+    qz::db::Query q(aDb, QStringLiteral("SELECT COUNT(*) FROM PagEspecies WHERE UID = :u"));
+    q.setParam(QStringLiteral("u"), linha);
     q.open();
     return q.field(0).asInt64() > 0;
 }
@@ -177,13 +177,13 @@ void AposGravar(const TqzMovEst &aME, bool aGravada) {
     if (!db) return;
     const std::vector<Pendente> pendentes = pendentesDaVenda(*db, aME.UID());
     if (pendentes.empty()) return;
-    // A refusal that came after the store kept the sale (a lost answer) still confirms.
-    const bool gravada = aGravada || VendaGravada(*db, aME.UID());
     QSet<QString> linhas;
     for (int i = 0; i < aME.PagEsp().Count(); ++i)
         linhas.insert(aME.PagEsp().GetItem(i)->peUID.toString());
     for (const Pendente &p : pendentes) {
-        if (gravada && linhas.contains(p.PagEspecie.toString()))
+        // A refusal that came after the store kept the sale (a lost answer) still confirms its lines.
+        const QString linha = p.PagEspecie.toString();
+        if ((aGravada && linhas.contains(linha)) || LinhaGravada(*db, linha))
             confirma(p);
         else
             desfaz(*db, p.ID, p.Ident);
@@ -201,8 +201,9 @@ void Recupera() {
             tef->pendencias().remove(p.Id);
             continue;
         }
-        qz::db::Query q(*db, QStringLiteral("SELECT ID, Tran, StatusOper, StatusCNF FROM TEF_Tran WHERE "
-                                            "nIdentificacao = :n ORDER BY ID"));
+        qz::db::Query q(
+            *db, QStringLiteral("SELECT ID, Tran, PagEspecie, StatusOper, StatusCNF FROM TEF_Tran WHERE "
+                                "nIdentificacao = :n ORDER BY ID"));
         q.setParam(QStringLiteral("n"), std::int64_t(p.Id));
         q.open();
         if (q.eof() || q.field(QStringLiteral("StatusCNF")).isNull() ||
@@ -212,12 +213,12 @@ void Recupera() {
             tef->pendencias().remove(p.Id);
             continue;
         }
-        const Pendente linha{q.field(QStringLiteral("ID")).asInt64(), p.Id, {}};
+        const Pendente linha{q.field(QStringLiteral("ID")).asInt64(), p.Id,
+                             q.field(QStringLiteral("PagEspecie")).asGuid()};
         const bool daVenda = q.field(QStringLiteral("StatusOper")).asInt() == 0 &&
                              !q.field(QStringLiteral("Tran")).asGuid().isEmpty();
-        const QString tran = q.field(QStringLiteral("Tran")).asGuid().toString();
         q.close();
-        if (!daVenda || VendaGravada(*db, tran))
+        if (!daVenda || LinhaGravada(*db, linha.PagEspecie.toString()))
             confirma(linha);
         else
             desfaz(*db, linha.ID, p.Id);

@@ -26,7 +26,7 @@ void AposGravar(const TqzMovEst &aME, bool aGravada);
 // (sale stored) or undone (not stored).
 void Recupera();
 
-// True when a transaction with that UID is stored.
-bool VendaGravada(qz::db::Database &aDb, const QString &aTran);
+// True when the payment line is stored with its sale: only then may its card operation be confirmed.
+bool LinhaGravada(qz::db::Database &aDb, const QString &aPagEspecie);
 
 } // namespace TefVenda

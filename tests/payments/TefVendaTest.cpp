@@ -255,51 +255,26 @@ TEST_P(TefVendaTeste, FecharOEditorDepoisDoCartaoDesfazOCartao) {
 // What a crash (the program killed) leaves at each step of a card sale, and what the next start makes of it:
 // every operation ends confirmed (its sale stored) or undone (not stored), one row per identification.
 TEST_P(TefVendaTeste, DepoisDeUmaQuedaCadaOperacaoTerminaConfirmadaOuDesfeita) {
+    const QList<QByteArray> desfeita{"CNC 58 REDECARD ", "CNF 59 REDE 8181"},
+        confirmada{"CNF 58 REDE 2230220123456789012"};
+    const int D = TdmTEF::CnfDesfeita, C = TdmTEF::CnfConfirmada;
     const struct Caso {
         const char *nome;
         bool resposta; // the client's answer still in the response folder
         bool linha;    // its row recorded
         bool venda;    // the sale stored
+        bool comLinha; // with the card line (a sale stored without it was not paid by that card)
         int linhas;    // rows afterwards
         int statusCNF; // of that row
         QList<QByteArray> pedidos;
     } casos[] = {
-        {"depois do pedido", false, false, false, 0, 0, {}},
-        {"depois da resposta",
-         true,
-         false,
-         false,
-         1,
-         TdmTEF::CnfDesfeita,
-         {"CNC 58 REDECARD ", "CNF 59 REDE 8181"}},
-        {"depois da linha",
-         true,
-         true,
-         false,
-         1,
-         TdmTEF::CnfDesfeita,
-         {"CNC 58 REDECARD ", "CNF 59 REDE 8181"}},
-        {"depois da linha, resposta apagada",
-         false,
-         true,
-         false,
-         1,
-         TdmTEF::CnfDesfeita,
-         {"CNC 58 REDECARD ", "CNF 59 REDE 8181"}},
-        {"depois da venda gravada",
-         false,
-         true,
-         true,
-         1,
-         TdmTEF::CnfConfirmada,
-         {"CNF 58 REDE 2230220123456789012"}},
-        {"venda gravada, resposta ainda na pasta",
-         true,
-         true,
-         true,
-         1,
-         TdmTEF::CnfConfirmada,
-         {"CNF 58 REDE 2230220123456789012"}},
+        {"depois do pedido", false, false, false, true, 0, 0, {}},
+        {"depois da resposta", true, false, false, true, 1, D, desfeita},
+        {"depois da linha", true, true, false, true, 1, D, desfeita},
+        {"depois da linha, resposta apagada", false, true, false, true, 1, D, desfeita},
+        {"depois da venda gravada", false, true, true, true, 1, C, confirmada},
+        {"venda gravada, resposta ainda na pasta", true, true, true, true, 1, C, confirmada},
+        {"venda gravada sem a linha do cartão", false, true, true, false, 1, D, desfeita},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -348,6 +323,10 @@ TEST_P(TefVendaTeste, DepoisDeUmaQuedaCadaOperacaoTerminaConfirmadaOuDesfeita) {
         }
         if (c.resposta) {
             ASSERT_TRUE(grava(arqResp, texto));
+        }
+        if (c.venda && !c.comLinha) {
+            me.PagEsp().Delete(1);
+            me.PagEsp().GetItem(0)->peValor = M("100.00");
         }
         if (c.venda) dados->CM().SalvaMovEst(me);
 

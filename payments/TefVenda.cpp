@@ -1,5 +1,6 @@
 #include "payments/TefVenda.h"
 
+#include <QApplication>
 #include <QSet>
 
 #include "base/qzDebugLog.h"
@@ -15,6 +16,7 @@
 #include "platform/db/Query.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "shell/Dados.h"
+#include "shell/MostraExcecao.h"
 
 namespace {
 
@@ -116,20 +118,7 @@ bool desfaz(qz::db::Database &aDb, std::int64_t aID, std::uint32_t aIdent) {
     return feito;
 }
 
-} // namespace
-
-namespace TefVenda {
-
-bool LinhaGravada(qz::db::Database &aDb, const QString &aPagEspecie) {
-    const qz::Guid linha = qz::Guid::tryParse(aPagEspecie).value_or(qz::Guid());
-    if (linha.isEmpty()) return false;
-    qz::db::Query q(aDb, QStringLiteral("SELECT COUNT(*) FROM PagEspecies WHERE UID = :u"));
-    q.setParam(QStringLiteral("u"), linha);
-    q.open();
-    return q.field(0).asInt64() > 0;
-}
-
-bool PagaLinha(const QString &aTran, TqzPagEspecie &aLinha, const TqzEspecie &aEspecie) {
+bool pagaLinha(const QString &aTran, TqzPagEspecie &aLinha, const TqzEspecie &aEspecie) {
     qz::db::Database *db = banco();
     if (!db || !tefLigado(*db)) return true;
     qz::db::Query c(*db, QStringLiteral("SELECT Moeda, Layout FROM TEF_Config ORDER BY ID"));
@@ -170,6 +159,31 @@ bool PagaLinha(const QString &aTran, TqzPagEspecie &aLinha, const TqzEspecie &aE
                                     QStringLiteral("RETORNO=") + retorno}
                             .join(QStringLiteral("\r\n"));
     return true;
+}
+
+} // namespace
+
+namespace TefVenda {
+
+bool LinhaGravada(qz::db::Database &aDb, const QString &aPagEspecie) {
+    const qz::Guid linha = qz::Guid::tryParse(aPagEspecie).value_or(qz::Guid());
+    if (linha.isEmpty()) return false;
+    qz::db::Query q(aDb, QStringLiteral("SELECT COUNT(*) FROM PagEspecies WHERE UID = :u"));
+    q.setParam(QStringLiteral("u"), linha);
+    q.open();
+    return q.field(0).asInt64() > 0;
+}
+
+bool PagaLinha(const QString &aTran, TqzPagEspecie &aLinha, const TqzEspecie &aEspecie) {
+    try {
+        return pagaLinha(aTran, aLinha, aEspecie);
+    } catch (const std::exception &e) {
+        // Out of reach of the store: the payment dialog tells it its own way.
+        if (SemConexao(e) != TSemConexao::Nao) throw;
+        // A folder or setting fault: told, and the line stays unpaid with the dialog open.
+        MostraExcecao(QApplication::activeWindow(), QStringLiteral("TEF_PagaLinha"), e);
+        return false;
+    }
 }
 
 void AposGravar(const TqzMovEst &aME, bool aGravada) {

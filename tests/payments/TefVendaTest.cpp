@@ -252,6 +252,25 @@ TEST_P(TefVendaTeste, FecharOEditorDepoisDoCartaoDesfazOCartao) {
     semPan();
 }
 
+// A request folder that is gone: the cashier is told, the card line stays unpaid and nothing is stored.
+TEST_P(TefVendaTeste, PastaDoTefAusenteAvisaEMantemOPagamentoAberto) {
+    executa(QStringLiteral("UPDATE TEF_Config SET ArqReq = :p"),
+            {{"p", QDir(programa.pasta()).filePath(QStringLiteral("tef/sumiu"))}});
+    bool abertoAposF2 = false;
+    vende([&](TFrmPagEspecie &f) {
+        sessentaEQuarenta()(f);
+        abertoAposF2 = f.isVisible();
+        QTest::keyClick(f.tvEsp, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(abertoAposF2);
+    EXPECT_TRUE(
+        programa.mensagens.join(u'\n').contains(QStringLiteral("A pasta de requisição do TEF não existe")))
+        << programa.mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(resultados.isEmpty());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM TEF_Tran")), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE Tipo = :t"), {{"t", ttVenda}}), 0);
+}
+
 // What a crash (the program killed) leaves at each step of a card sale, and what the next start makes of it:
 // every operation ends confirmed (its sale stored) or undone (not stored), one row per identification.
 TEST_P(TefVendaTeste, DepoisDeUmaQuedaCadaOperacaoTerminaConfirmadaOuDesfeita) {

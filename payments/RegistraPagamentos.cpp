@@ -1,4 +1,12 @@
 #include "payments/RegistraPagamentos.h"
 
-// The card road's slots are filled as its screens land; the request and response files come first.
-void RegistraPagamentos() {}
+#include "payments/TefVenda.h"
+#include "sales/GanchosVendas.h"
+#include "sales/GravaME2.h"
+#include "shell/GanchosPri.h"
+
+void RegistraPagamentos() {
+    GanchosVendas().TEF_PagaLinha = &TefVenda::PagaLinha;
+    GanchosGravaME2().TEF_AposGravar = &TefVenda::AposGravar;
+    GanchosPri().RecuperaTEF = &TefVenda::Recupera;
+}

@@ -61,7 +61,8 @@ TFrmEndereco::TFrmEndereco(QWidget *parent) : BaseDialog(parent) {
     if (TDados *d = TDados::Dados()) {
         qz::db::MemTable &p = d->mtPaises();
         for (p.first(); !p.eof(); p.next())
-            edPais->addItem(p.field(QStringLiteral("Nome")).asString(), p.field(QStringLiteral("Cod")).asString());
+            edPais->addItem(p.field(QStringLiteral("Nome")).asString(),
+                            p.field(QStringLiteral("Cod")).asString());
     }
     edDest = edit(this, "edDest", 50);
     topo->addRow(QStringLiteral("País"), edPais);
@@ -144,7 +145,8 @@ TFrmEndereco::TFrmEndereco(QWidget *parent) : BaseDialog(parent) {
     botoes->addWidget(btnSalvar);
     botoes->addWidget(btnCancelar);
     lay->addLayout(botoes);
-    for (QPushButton *b : {btnGmaps, btnRota, btnSalvar, btnCancelar}) b->setAutoDefault(false);
+    for (QPushButton *b : {btnGmaps, btnRota, btnSalvar, btnCancelar})
+        b->setAutoDefault(false);
     setConfirmButton(btnSalvar);
     resize(460, sizeHint().height());
 
@@ -160,9 +162,10 @@ TFrmEndereco::TFrmEndereco(QWidget *parent) : BaseDialog(parent) {
             &TFrmEndereco::Copiar);
     connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+M")), this), &QShortcut::activated, btnGmaps,
             &QPushButton::click);
-    connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+R")), this), &QShortcut::activated, btnRota, [this] {
-        if (btnRota->isVisible()) btnRota->click();
-    });
+    connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+R")), this), &QShortcut::activated, btnRota,
+            [this] {
+                if (btnRota->isVisible()) btnRota->click();
+            });
     for (QWidget *w : findChildren<QWidget *>())
         if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)) w->installEventFilter(this);
 }
@@ -314,7 +317,8 @@ void TFrmEndereco::RespostaCEP(const QString &aResposta) {
         valores[linha.left(igual).trimmed().toLower()] = linha.mid(igual + 1).trimmed();
     }
     if (valores[QStringLiteral("logradouro")].isEmpty()) return;
-    QMetaObject::invokeMethod(this, [this, valores] { PreencheCEP(valores); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, valores] { PreencheCEP(valores); }, Qt::QueuedConnection);
 }
 
 void TFrmEndereco::PreencheCEP(const std::map<QString, QString> &aValores) {
@@ -341,8 +345,9 @@ void TFrmEndereco::ValidaNFe() {
         if (edbr_Logr->text().trimmed().isEmpty())
             falha(edbr_Logr, "Para emitir NF-e é necessário informar o endereço");
         if (edbr_numero->text().trimmed().isEmpty())
-            falha(edbr_numero, "Para emitir NF-e é necessário informar o número do endereço. Se o endereço não "
-                               "tiver número digitar S/N");
+            falha(edbr_numero,
+                  "Para emitir NF-e é necessário informar o número do endereço. Se o endereço não "
+                  "tiver número digitar S/N");
         if (!FMunOk) {
             if (SoDigitos(edbr_codmun->text()).isEmpty())
                 falha(edbr_codmun, "Para emitir NF-e é necessário informar o código IBGE do município");
@@ -381,7 +386,9 @@ void TFrmEndereco::showEvent(QShowEvent *event) {
     FMostrou = true;
     if (FMostraBR && FLastCEP.size() == 8 && edbr_codmun->text().trimmed().isEmpty()) ConsultaCEP(FLastCEP);
     // The first missing field is told and focused as soon as the dialog opens.
-    if (FValidarNFe) QMetaObject::invokeMethod(this, [this] { Valida(); }, Qt::QueuedConnection);
+    if (FValidarNFe)
+        QMetaObject::invokeMethod(
+            this, [this] { Valida(); }, Qt::QueuedConnection);
 }
 
 bool TFrmEndereco::eventFilter(QObject *watched, QEvent *event) {

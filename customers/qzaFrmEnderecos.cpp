@@ -71,7 +71,8 @@ TFrmMemoEnd *TFrmEnderecos::NovaAba() {
 
 void TFrmEnderecos::NumeraAbas() {
     for (int i = 0; i < P->count(); ++i)
-        P->setTabText(i, i == 0 ? QStringLiteral("Principal") : QStringLiteral("Endereço ") + QString::number(i + 1));
+        P->setTabText(i, i == 0 ? QStringLiteral("Principal")
+                                : QStringLiteral("Endereço ") + QString::number(i + 1));
     AjustaAbas();
 }
 
@@ -122,7 +123,8 @@ void TFrmEnderecos::Load(std::uint32_t aClienteID) {
         qz::db::ViewGuard guarda(end);
         end.setIndex(QStringLiteral("I_cliente_pos"));
         end.setRange({qz::Variant(std::int64_t(aClienteID))}, {qz::Variant(std::int64_t(aClienteID))});
-        for (end.first(); !end.eof(); end.next()) AddFromDataset(end);
+        for (end.first(); !end.eof(); end.next())
+            AddFromDataset(end);
     }
     if (P->count() == 0) NovaAba()->Clear();
     P->setCurrentIndex(0);
@@ -138,7 +140,8 @@ void TFrmEnderecos::Save(std::uint32_t aClienteID) {
     end.setIndex(QStringLiteral("I_cliente_pos"));
     end.setRange({qz::Variant(std::int64_t(aClienteID))}, {qz::Variant(std::int64_t(aClienteID))});
     for (end.first(); !end.eof(); end.next()) {
-        const std::optional<qz::Guid> g = qz::Guid::tryParse(end.field(QStringLiteral("endereco_id")).asString());
+        const std::optional<qz::Guid> g =
+            qz::Guid::tryParse(end.field(QStringLiteral("endereco_id")).asString());
         if (!g || !EndByID(*g)) fora.push_back(g.value_or(qz::Guid::empty()));
     }
     for (const qz::Guid &g : fora)

@@ -28,9 +28,10 @@ bool comecaCom(const QString &aTexto, const QString &aInicio) {
 } // namespace
 
 const QStringList &TFrmMunPesq::UFs() {
-    static const QStringList lista = QStringLiteral("AC AL AP AM BA CE DF ES GO MA MT MS MG PA PB PR PE PI RJ RN "
-                                                    "RS RO RR SC SP SE TO")
-                                         .split(u' ');
+    static const QStringList lista =
+        QStringLiteral("AC AL AP AM BA CE DF ES GO MA MT MS MG PA PB PR PE PI RJ RN "
+                       "RS RO RR SC SP SE TO")
+            .split(u' ');
     return lista;
 }
 
@@ -53,7 +54,8 @@ TFrmMunPesq::TFrmMunPesq(QWidget *parent) : BaseDialog(parent) {
     linha->addWidget(btnOk);
     Grid = new QTableWidget(0, 3, this);
     Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("UF"), QStringLiteral("Cidade")});
+    Grid->setHorizontalHeaderLabels(
+        {QStringLiteral("Código"), QStringLiteral("UF"), QStringLiteral("Cidade")});
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -64,7 +66,8 @@ TFrmMunPesq::TFrmMunPesq(QWidget *parent) : BaseDialog(parent) {
     lay->addLayout(linha);
     lay->addWidget(Grid, 1);
     resize(480, 420);
-    if (const QScreen *tela = QGuiApplication::primaryScreen(); tela && tela->availableGeometry().width() < width())
+    if (const QScreen *tela = QGuiApplication::primaryScreen();
+        tela && tela->availableGeometry().width() < width())
         resize(tela->availableGeometry().width() - 10, height());
     setConfirmButton(btnOk);
     setSwallowEnter(true);
@@ -92,7 +95,8 @@ bool TFrmMunPesq::Pesquisar(const QString &aUF, QString &aCodigo, bool aEditUF) 
     FBuscaPor = bpCodigo;
     procurar();
     if (!aCodigo.isEmpty()) {
-        const auto i = std::find_if(FLinhas.begin(), FLinhas.end(), [&](const TMun &m) { return m.Codigo == aCodigo; });
+        const auto i =
+            std::find_if(FLinhas.begin(), FLinhas.end(), [&](const TMun &m) { return m.Codigo == aCodigo; });
         if (i != FLinhas.end()) {
             Grid->setCurrentCell(int(i - FLinhas.begin()), 0);
             edBusca->setText(i->Nome);

@@ -19,8 +19,8 @@ class TFrmMunPesq : public qz::widgets::BaseDialog {
 public:
     explicit TFrmMunPesq(QWidget *parent = nullptr);
 
-    // False when cancelled (aCodigo untouched); true when confirmed, aCodigo then the chosen row's code (empty
-    // when none). With aEditUF the user may change the state.
+    // False when cancelled (aCodigo untouched); true when confirmed, aCodigo then the chosen row's code
+    // (empty when none). With aEditUF the user may change the state.
     bool Pesquisar(const QString &aUF, QString &aCodigo, bool aEditUF);
     // The current row's name and state.
     QString TabNome() const;

@@ -58,7 +58,8 @@ TFrmPesqEndereco::TFrmPesqEndereco(QWidget *parent) : BaseDialog(parent) {
     btnMapa = ComandoEndereco(pnPri, QStringLiteral("Ver no Mapa (CTRL-M)"), "btnMapa");
     btnRota = ComandoEndereco(pnPri, QStringLiteral("Ver Rota (CTRL-R)"), "btnRota");
     btnCopiar = ComandoEndereco(pnPri, QStringLiteral("Copiar (CTRL-E)"), "btnCopiar");
-    for (QPushButton *b : {btnExcluir, btnEditar, btnNovo, btnMapa, btnRota, btnCopiar}) cmds->addWidget(b);
+    for (QPushButton *b : {btnExcluir, btnEditar, btnNovo, btnMapa, btnRota, btnCopiar})
+        cmds->addWidget(b);
     cmds->addStretch();
     pl->addWidget(lbVazio);
     pl->addWidget(Grid, 1);
@@ -123,7 +124,8 @@ bool TFrmPesqEndereco::Pesquisar(std::uint32_t aCliente, qz::Guid &aEnd) {
 }
 
 void TFrmPesqEndereco::Valida() const {
-    if (!Grid->currentItem()) throw EVeltrin(QStringLiteral("Esse cliente não possui nenhum endereço cadastrado"));
+    if (!Grid->currentItem())
+        throw EVeltrin(QStringLiteral("Esse cliente não possui nenhum endereço cadastrado"));
 }
 
 void TFrmPesqEndereco::AjustaFoco() {
@@ -161,7 +163,8 @@ void TFrmPesqEndereco::Novo() {
         qz::db::Query q(d.Db(), QStringLiteral("SELECT MAX(pos) FROM endereco WHERE cliente_id = :c"));
         q.setParam(QStringLiteral("c"), std::int64_t(FCliente));
         q.open();
-        if (!q.field(0).isNull()) e.enPos = std::uint8_t(std::min<std::int64_t>(q.field(0).asInt64() + 1, 255));
+        if (!q.field(0).isNull())
+            e.enPos = std::uint8_t(std::min<std::int64_t>(q.field(0).asInt64() + 1, 255));
     }
     qz::db::Table &end = d.Tab().tbEnd;
     end.insert();

@@ -31,8 +31,10 @@ void EnderecosLoja::SetUp() {
     });
     RegistraCaixa();
     const char *municipios[][3] = {
-        {"3509502", "Campinas", "SP"},          {"3550308", "São Paulo", "SP"},
-        {"3548708", "São Bernardo do Campo", "SP"}, {"3509007", "Cajamar", "SP"},
+        {"3509502", "Campinas", "SP"},
+        {"3550308", "São Paulo", "SP"},
+        {"3548708", "São Bernardo do Campo", "SP"},
+        {"3509007", "Cajamar", "SP"},
         {"3304557", "Rio de Janeiro", "RJ"},
     };
     for (const auto &m : municipios)
@@ -56,7 +58,10 @@ QString EnderecosLoja::endereco(std::int64_t dono, int pos, const QString &rua, 
     const QString id = Guid::create().toString();
     executa(QStringLiteral("INSERT INTO endereco (endereco_id, cliente_id, pos, endereco, cidade, pais) "
                            "VALUES (:id, :c, :p, :r, :cid, 'BR')"),
-            {{"id", Variant(id)}, {"c", Variant(dono)}, {"p", Variant(pos)}, {"r", Variant(rua)},
+            {{"id", Variant(id)},
+             {"c", Variant(dono)},
+             {"p", Variant(pos)},
+             {"r", Variant(rua)},
              {"cid", Variant(cidade)}});
     return id;
 }

@@ -35,7 +35,8 @@ protected:
     // A customer row with its main-address columns; its ID.
     std::int64_t cliente(const QString &nome, const QString &rua = {}, const QString &cidade = {});
     // An endereco row of the owner; its id.
-    QString endereco(std::int64_t dono, int pos, const QString &rua, const QString &cidade = QStringLiteral("Campinas"));
+    QString endereco(std::int64_t dono, int pos, const QString &rua,
+                     const QString &cidade = QStringLiteral("Campinas"));
     // The path the postal-code service answers for the 8 digits.
     static QString caminhoCep(const QString &digitos);
 

@@ -40,7 +40,8 @@ protected:
         const QString url = TqelUrls::Instance().cleanUrl(QStringLiteral("contas_cep")) + u'/' + digitos +
                             QStringLiteral(".text");
         EXPECT_TRUE(waitUntil([&] { return !ThttpThreadGet::EmAndamento(url, QString()); }));
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
     }
     static void digita(QLineEdit *e, const QString &texto) {
         e->setFocus();
@@ -134,12 +135,14 @@ TEST_P(FrmEndereco, TheNFeCheckStopsAtTheFirstMissingFieldAndFocusesIt) {
         {"", "Rua A", "10", "3509502", "Para emitir NF-e é necessário informar o CEP", "edbr_cep"},
         {"1301000", "Rua A", "10", "3509502", "O CEP informado não está correto", "edbr_cep"},
         {"13010000", " ", "10", "3509502", "Para emitir NF-e é necessário informar o endereço", "edbr_Logr"},
-        {"13010000", "Rua A", "",  "3509502",
-         "Para emitir NF-e é necessário informar o número do endereço. Se o endereço não tiver número digitar S/N",
+        {"13010000", "Rua A", "", "3509502",
+         "Para emitir NF-e é necessário informar o número do endereço. Se o endereço não tiver número "
+         "digitar S/N",
          "edbr_numero"},
         {"13010000", "Rua A", "10", "", "Para emitir NF-e é necessário informar o código IBGE do município",
          "edbr_codmun"},
-        {"13010000", "Rua A", "10", "9999999", "O código IBGE informado para o município não existe", "edbr_codmun"},
+        {"13010000", "Rua A", "10", "9999999", "O código IBGE informado para o município não existe",
+         "edbr_codmun"},
         // The city box is disabled: the focus stays where it was.
         {"13010000", "Rua A", "10", "3500001", "Para emitir NF-e é necessário informar a cidade", ""},
         {"13010000", "Rua A", "10", "3500002",
@@ -152,7 +155,8 @@ TEST_P(FrmEndereco, TheNFeCheckStopsAtTheFirstMissingFieldAndFocusesIt) {
         BaseDialog::setDriver([&](BaseDialog &d) {
             auto &f = static_cast<TFrmEndereco &>(d);
             // The check runs once as the dialog opens.
-            for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
             aoAbrir = mensagens;
             mensagens.clear();
             f.edDest->setFocus();
@@ -248,7 +252,8 @@ TEST_P(FrmEndereco, EditingAStoredMainAddressAlsoChangesTheCustomersCopy) {
         digita(f.edbr_numero, QStringLiteral("77"));
         f.btnSalvar->click();
     });
-    const std::int64_t ana = cliente(QStringLiteral("Ana"), QStringLiteral("Rua Velha"), QStringLiteral("Campinas"));
+    const std::int64_t ana =
+        cliente(QStringLiteral("Ana"), QStringLiteral("Rua Velha"), QStringLiteral("Campinas"));
     const QString principal = endereco(ana, 0, QStringLiteral("Rua Velha"));
     const QString outro = endereco(ana, 1, QStringLiteral("Rua Dois"));
     executa(QStringLiteral("UPDATE Cliente SET endereco_id = :e WHERE ID = :id"),
@@ -259,7 +264,8 @@ TEST_P(FrmEndereco, EditingAStoredMainAddressAlsoChangesTheCustomersCopy) {
             .toString();
     };
     const auto rua = [&](const QString &id) {
-        return valor(QStringLiteral("SELECT endereco FROM endereco WHERE endereco_id = :e"), {{"e", Variant(id)}})
+        return valor(QStringLiteral("SELECT endereco FROM endereco WHERE endereco_id = :e"),
+                     {{"e", Variant(id)}})
             .toString();
     };
     // Another address of the customer: the customer row keeps its own.
@@ -273,18 +279,24 @@ TEST_P(FrmEndereco, EditingAStoredMainAddressAlsoChangesTheCustomersCopy) {
     EXPECT_FALSE(dados->EditEnd(Guid::create(), false));
 
     // No row and no id yet: one row is made, and the customer points at it.
-    const std::int64_t bia = cliente(QStringLiteral("Bia"), QStringLiteral("Rua Sem Linha"), QStringLiteral("Campinas"));
+    const std::int64_t bia =
+        cliente(QStringLiteral("Bia"), QStringLiteral("Rua Sem Linha"), QStringLiteral("Campinas"));
     ASSERT_TRUE(dados->EditEndPrincipal(std::int32_t(bia), false));
     ASSERT_TRUE(dados->EditEndPrincipal(std::int32_t(bia), false));
-    const QString id = valor(QStringLiteral("SELECT endereco_id FROM Cliente WHERE ID = :id"), {{"id", Variant(bia)}})
-                           .toString();
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM endereco WHERE cliente_id = :c"), {{"c", Variant(bia)}}), 1);
+    const QString id =
+        valor(QStringLiteral("SELECT endereco_id FROM Cliente WHERE ID = :id"), {{"id", Variant(bia)}})
+            .toString();
+    EXPECT_EQ(
+        conta(QStringLiteral("SELECT COUNT(*) FROM endereco WHERE cliente_id = :c"), {{"c", Variant(bia)}}),
+        1);
     EXPECT_EQ(rua(id), QStringLiteral("Avenida Nova"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT Endereco FROM Cliente WHERE ID = :id"), {{"id", Variant(bia)}}).toString(),
+    EXPECT_EQ(valor(QStringLiteral("SELECT Endereco FROM Cliente WHERE ID = :id"), {{"id", Variant(bia)}})
+                  .toString(),
               QStringLiteral("Avenida Nova"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, FrmEndereco, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Backends, FrmEndereco, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

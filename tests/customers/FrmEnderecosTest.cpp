@@ -34,15 +34,18 @@ protected:
     }
     QStringList abas(TFrmEnderecos &t) {
         QStringList out;
-        for (int i = 0; i < t.P->count(); ++i) out << t.P->tabText(i) + u':' + t.GetEndereco(i)->DadosAtu.enEndereco;
+        for (int i = 0; i < t.P->count(); ++i)
+            out << t.P->tabText(i) + u':' + t.GetEndereco(i)->DadosAtu.enEndereco;
         return out;
     }
     QStringList guardados(std::int64_t dono) {
         QStringList out;
-        db::Query q(*db, QStringLiteral("SELECT pos, endereco FROM endereco WHERE cliente_id = :c ORDER BY pos"));
+        db::Query q(*db,
+                    QStringLiteral("SELECT pos, endereco FROM endereco WHERE cliente_id = :c ORDER BY pos"));
         q.setParam(QStringLiteral("c"), dono);
         q.open();
-        for (q.first(); !q.eof(); q.next()) out << QString::number(q.field(0).asInt64()) + u':' + q.field(1).asString();
+        for (q.first(); !q.eof(); q.next())
+            out << QString::number(q.field(0).asInt64()) + u':' + q.field(1).asString();
         return out;
     }
     QStringList pendentes;
@@ -79,8 +82,9 @@ TEST_P(FrmEnderecos, NewEditsAnEmptyOnlyTabAndTheThirdTabMadeMainIsSavedAtPositi
     // Loaded again, in position order; saving twice adds nothing.
     TFrmEnderecos outra;
     outra.Load(std::uint32_t(ana));
-    EXPECT_EQ(abas(outra), (QStringList{QStringLiteral("Principal:Rua Tres"), QStringLiteral("Endereço 2:Rua Dois"),
-                                        QStringLiteral("Endereço 3:Rua Um")}));
+    EXPECT_EQ(abas(outra),
+              (QStringList{QStringLiteral("Principal:Rua Tres"), QStringLiteral("Endereço 2:Rua Dois"),
+                           QStringLiteral("Endereço 3:Rua Um")}));
     outra.Save(std::uint32_t(ana));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM endereco")), 3);
 }
@@ -90,7 +94,8 @@ TEST_P(FrmEnderecos, SavingRemovesClosedTabsRowsButOnlyDetachesOneASaleWasDelive
     endereco(ana, 0, QStringLiteral("Rua Um"));
     const QString entregue = endereco(ana, 1, QStringLiteral("Rua Dois"));
     endereco(ana, 2, QStringLiteral("Rua Tres"));
-    executa(QStringLiteral("INSERT INTO Tran (Tipo, Cliente, Entregar, endereco_entrega) VALUES (4, :c, true, :e)"),
+    executa(QStringLiteral(
+                "INSERT INTO Tran (Tipo, Cliente, Entregar, endereco_entrega) VALUES (4, :c, true, :e)"),
             {{"c", Variant(ana)}, {"e", Variant(entregue)}});
     TFrmEnderecos t;
     t.Load(std::uint32_t(ana));
@@ -111,7 +116,8 @@ TEST_P(FrmEnderecos, SavingRemovesClosedTabsRowsButOnlyDetachesOneASaleWasDelive
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM endereco")), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, FrmEnderecos, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Backends, FrmEnderecos, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

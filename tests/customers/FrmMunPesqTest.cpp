@@ -21,7 +21,8 @@ class FrmMunPesq : public EnderecosLoja {
 protected:
     QStringList codigosNaGrade(TFrmMunPesq &f) {
         QStringList out;
-        for (int r = 0; r < f.Grid->rowCount(); ++r) out << f.Grid->item(r, 0)->text();
+        for (int r = 0; r < f.Grid->rowCount(); ++r)
+            out << f.Grid->item(r, 0)->text();
         return out;
     }
 };
@@ -29,9 +30,9 @@ protected:
 TEST_P(FrmMunPesq, ANameIsCompletedDigitsListCodesAndTheChosenRowIsReturned) {
     struct Caso {
         const char *digitado;
-        const char *caixa;     // the search box afterwards
-        const char *selecao;   // its selected part
-        QStringList codigos;   // the grid
+        const char *caixa;   // the search box afterwards
+        const char *selecao; // its selected part
+        QStringList codigos; // the grid
     };
     const Caso casos[] = {
         {"camp", "Campinas", "inas", {"3509502"}},
@@ -113,7 +114,8 @@ TEST_P(FrmMunPesq, TheGivenCodeOfTheStateIsShownAndCancellingKeepsTheCallersCode
     EXPECT_EQ(f.TabUF(), QStringLiteral("RJ"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, FrmMunPesq, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Backends, FrmMunPesq, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

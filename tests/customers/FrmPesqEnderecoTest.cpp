@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLabel>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -37,12 +37,14 @@ protected:
         });
     }
     std::int64_t linhas(std::int64_t dono) {
-        return conta(QStringLiteral("SELECT COUNT(*) FROM endereco WHERE cliente_id = :c"), {{"c", Variant(dono)}});
+        return conta(QStringLiteral("SELECT COUNT(*) FROM endereco WHERE cliente_id = :c"),
+                     {{"c", Variant(dono)}});
     }
 };
 
 TEST_P(FrmPesqEndereco, TheMainAddressGetsItsRowOnceAndANewOneGoesAfterTheOwnersLast) {
-    const std::int64_t ana = cliente(QStringLiteral("Ana"), QStringLiteral("Rua do Cadastro"), QStringLiteral("Campinas"));
+    const std::int64_t ana =
+        cliente(QStringLiteral("Ana"), QStringLiteral("Rua do Cadastro"), QStringLiteral("Campinas"));
     {
         TFrmPesqEndereco p;
         p.Load(std::uint32_t(ana), Guid::empty());
@@ -53,8 +55,9 @@ TEST_P(FrmPesqEndereco, TheMainAddressGetsItsRowOnceAndANewOneGoesAfterTheOwners
         EXPECT_EQ(p.Count(), 1);
         EXPECT_NO_THROW(p.Valida());
     }
-    const QString id = valor(QStringLiteral("SELECT endereco_id FROM Cliente WHERE ID = :id"), {{"id", Variant(ana)}})
-                           .toString();
+    const QString id =
+        valor(QStringLiteral("SELECT endereco_id FROM Cliente WHERE ID = :id"), {{"id", Variant(ana)}})
+            .toString();
     ASSERT_TRUE(Guid::tryParse(id));
     EXPECT_EQ(valor(QStringLiteral("SELECT endereco FROM endereco WHERE endereco_id = :e AND pos = 0"),
                     {{"e", Variant(id)}})
@@ -69,10 +72,11 @@ TEST_P(FrmPesqEndereco, TheMainAddressGetsItsRowOnceAndANewOneGoesAfterTheOwners
     digitaRua(QStringLiteral("Rua Nova"));
     p.btnNovo->click();
     EXPECT_EQ(p.Count(), 2);
-    EXPECT_EQ(valor(QStringLiteral("SELECT pos FROM endereco WHERE endereco = 'Rua Nova' AND cliente_id = :c"),
-                    {{"c", Variant(ana)}})
-                  .toInt64(),
-              5);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT pos FROM endereco WHERE endereco = 'Rua Nova' AND cliente_id = :c"),
+              {{"c", Variant(ana)}})
+            .toInt64(),
+        5);
     EXPECT_TRUE(p.btnExcluir->isVisibleTo(&p));
     const Guid nova = p.Atual();
 
@@ -108,7 +112,8 @@ TEST_P(FrmPesqEndereco, ASaleWithoutCustomerListsNoStoredAddressButTakesANewOne)
         p.Valida();
         ADD_FAILURE() << "an empty list was accepted";
     } catch (const std::exception &e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Esse cliente não possui nenhum endereço cadastrado"));
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Esse cliente não possui nenhum endereço cadastrado"));
     }
     digitaRua(QStringLiteral("Rua do Pedido"));
     p.btnNovo->click();
@@ -131,7 +136,8 @@ TEST_P(FrmPesqEndereco, TheMapTheRouteFromTheStoreAndTheCopyOfTheChosenAddress) 
     BaseDialog::setDriver([](BaseDialog &d) { d.reject(); });
     p.btnRota->click();
     EXPECT_EQ(paginas.urls.size(), 1);
-    EXPECT_EQ(mensagens.value(0), QStringLiteral("Informe o endereço da sua loja para que possa ser montado a rota."));
+    EXPECT_EQ(mensagens.value(0),
+              QStringLiteral("Informe o endereço da sua loja para que possa ser montado a rota."));
     // The store's address is checked as for an NF-e.
     BaseDialog::setDriver([](BaseDialog &d) {
         auto &f = static_cast<TFrmEndereco &>(d);
@@ -149,7 +155,8 @@ TEST_P(FrmPesqEndereco, TheMapTheRouteFromTheStoreAndTheCopyOfTheChosenAddress) 
     const QString daLoja = ConfigGlobal().GetEndereco_Loja();
     ASSERT_FALSE(daLoja.isEmpty());
     EXPECT_EQ(valor(QStringLiteral("SELECT Endereco_Loja FROM Config")).toString(), daLoja);
-    EXPECT_TRUE(valor(QStringLiteral("SELECT cliente_id FROM endereco WHERE endereco_id = :e"), {{"e", Variant(daLoja)}})
+    EXPECT_TRUE(valor(QStringLiteral("SELECT cliente_id FROM endereco WHERE endereco_id = :e"),
+                      {{"e", Variant(daLoja)}})
                     .isNull());
     // Known now: not asked again.
     mensagens.clear();
@@ -162,10 +169,12 @@ TEST_P(FrmPesqEndereco, TheMapTheRouteFromTheStoreAndTheCopyOfTheChosenAddress) 
 }
 
 TEST_P(FrmPesqEndereco, ASalesDeliveryAddressOrElseItsCustomersIsCopied) {
-    const std::int64_t ana = cliente(QStringLiteral("Ana"), QStringLiteral("Rua do Cadastro"), QStringLiteral("Campinas"));
+    const std::int64_t ana =
+        cliente(QStringLiteral("Ana"), QStringLiteral("Rua do Cadastro"), QStringLiteral("Campinas"));
     const QString entrega = endereco(ana, 1, QStringLiteral("Rua da Entrega"));
     const auto venda = [&](std::int64_t cli, bool entregar, const QString &end) {
-        executa(QStringLiteral("INSERT INTO Tran (Tipo, Cliente, Entregar, endereco_entrega) VALUES (4, :c, :t, :e)"),
+        executa(QStringLiteral(
+                    "INSERT INTO Tran (Tipo, Cliente, Entregar, endereco_entrega) VALUES (4, :c, :t, :e)"),
                 {{"c", Variant(cli)}, {"t", Variant(entregar)}, {"e", Variant(end)}});
         return std::int32_t(valor(QStringLiteral("SELECT MAX(ID) FROM Tran")).toInt64());
     };

@@ -235,6 +235,10 @@ public:
     static void AbreMapa(const QString &aEndereco, const QString &aOrigem = QString());
     // The sale's delivery address (else its customer's) to the clipboard; emptied when there is none.
     void CopiarEnderecoEntrega(std::int32_t aTran);
+    // The first supplier whose CPF or CNPJ has the digits of aCNPJ; 0 when none (or no digits).
+    std::int32_t ObtemCodFor(const QString &aCNPJ);
+    // The customer's Debito summed again from its debt rows, as the engine sums them.
+    void TotalizaDebCli(std::int32_t aCliente);
     // The digits of the supplier's CPF or CNPJ; empty when there is no such row.
     QString ObtemCNPJFor(std::int32_t aFornecedor);
     // Every customer's debt, and every positive credit.

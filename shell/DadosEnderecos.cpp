@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QUrl>
 
+#include "engine/qzDMServ.h"
 #include "objects/qzBaseTexto.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
@@ -12,6 +13,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/db/TableGuards.h"
+#include "platform/db/Transaction.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/ShellRoutines.h"
 #include "shell/Dados.h"
@@ -229,6 +231,34 @@ QString TDados::ObtemCNPJFor(std::int32_t aFornecedor) {
     cli.open();
     if (!cli.findKey({qz::Variant(aFornecedor)})) return QString();
     return SoDigitos(cli.field(QStringLiteral("Cpf")).asString());
+}
+
+std::int32_t TDados::ObtemCodFor(const QString &aCNPJ) {
+    // Without digits the range would take the first supplier that has no document at all.
+    const QString digitos = SoDigitos(aCNPJ);
+    if (digitos.isEmpty()) return 0;
+    qz::db::Table &t = Tab().tbCli;
+    qz::db::ViewGuard guarda(t, qz::db::ViewGuard::Position::Restore);
+    t.setIndex(QStringLiteral("ICPF_sodig"));
+    t.setRange({qz::Variant(digitos)}, {qz::Variant(digitos)});
+    for (t.first(); !t.eof(); t.next())
+        if (t.field(QStringLiteral("Fornecedor")).asBool())
+            return std::int32_t(t.field(QStringLiteral("ID")).asInt64());
+    return 0;
+}
+
+void TDados::TotalizaDebCli(std::int32_t aCliente) {
+    TDM *dm = DM();
+    if (!dm) throw std::runtime_error("O banco de dados da loja não está aberto");
+    qz::db::ViewGuard guarda(dm->tCli);
+    // The engine module has a session of its own.
+    qz::db::TransactionGuard tr(dm->DB(), {QStringLiteral("Cliente")});
+    tr.watch(dm->tCli);
+    dm->tCli.setIndex(QStringLiteral("IID"));
+    dm->tCli.refresh();
+    // The engine's own sum of the customer's debts; the database keeps TemDebito from it.
+    if (dm->tCli.findKey({qz::Variant(aCliente)})) dm->RefreshDebitoCliente();
+    tr.commit();
 }
 
 qz::Currency TDados::TotalDebitos() {

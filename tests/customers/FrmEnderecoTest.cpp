@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -293,6 +294,28 @@ TEST_P(FrmEndereco, EditingAStoredMainAddressAlsoChangesTheCustomersCopy) {
     EXPECT_EQ(valor(QStringLiteral("SELECT Endereco FROM Cliente WHERE ID = :id"), {{"id", Variant(bia)}})
                   .toString(),
               QStringLiteral("Avenida Nova"));
+}
+
+// The dialog as docs/ shows it (written when QZ_TELAS names a folder).
+TEST_P(FrmEndereco, Screenshot) {
+    const QString pasta = qEnvironmentVariable("QZ_TELAS");
+    if (pasta.isEmpty() || GetParam() != DbKind::Sqlite) GTEST_SKIP() << "QZ_TELAS not set";
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(d.grab().save(QDir(pasta).filePath(QStringLiteral("endereco.png"))));
+        d.reject();
+    });
+    TqzEndereco e = brasileiro();
+    e.enDest = QStringLiteral("Ana Souza");
+    e.enCEP = QStringLiteral("13010-000");
+    e.enEndereco = QStringLiteral("Rua Barão de Jaguara");
+    e.enNumero = QStringLiteral("1044");
+    e.enEndereco2 = QStringLiteral("Sala 12");
+    e.enBairro = QStringLiteral("Centro");
+    e.enCodMun = QStringLiteral("3509502");
+    e.enObs = QStringLiteral("Entregar na portaria");
+    TFrmEndereco::Editar(e, false, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FrmEndereco, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

@@ -2,6 +2,8 @@
 // the save that writes every tab and removes (or only detaches) the rows of closed tabs.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -11,6 +13,7 @@
 #include "customers/qzaFrmEndereco.h"
 #include "customers/qzaFrmEnderecos.h"
 #include "customers/qzaFrmMemoEnd.h"
+#include "platform/core/Guid.h"
 #include "platform/widgets/BaseDialog.h"
 
 namespace qz::test {
@@ -114,6 +117,27 @@ TEST_P(FrmEnderecos, SavingRemovesClosedTabsRowsButOnlyDetachesOneASaleWasDelive
                     {{"e", Variant(entregue)}}),
               1);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM endereco")), 2);
+}
+
+// The tabs as docs/ shows them (written when QZ_TELAS names a folder).
+TEST_P(FrmEnderecos, Screenshot) {
+    const QString pasta = qEnvironmentVariable("QZ_TELAS");
+    if (pasta.isEmpty() || GetParam() != DbKind::Sqlite) GTEST_SKIP() << "QZ_TELAS not set";
+    const std::int64_t ana = cliente(QStringLiteral("Ana"));
+    executa(QStringLiteral(
+                "INSERT INTO endereco (endereco_id, cliente_id, pos, end_dest, endereco, end_numero, "
+                "endereco2, bairro, cidade, uf, cep, end_codmun, pais) VALUES (:id, :c, 0, 'Ana Souza', "
+                "'Rua Barão de Jaguara', '1044', 'Sala 12', 'Centro', 'Campinas', 'SP', '13010-000', "
+                "'3509502', 'BR')"),
+            {{"id", Variant(Guid::create().toString())}, {"c", Variant(ana)}});
+    endereco(ana, 1, QStringLiteral("Avenida Norte Sul, 500"));
+    TFrmEnderecos t;
+    t.resize(420, 220);
+    t.Load(std::uint32_t(ana));
+    t.show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(t.grab().save(QDir(pasta).filePath(QStringLiteral("enderecos.png"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FrmEnderecos, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

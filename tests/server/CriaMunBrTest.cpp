@@ -5,9 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "TestDatabases.h"
-#include "engine/qzDMServ.h"
-#include "engine/qzSchema.h"
+#include "engine/EngineTest.h"
 #include "platform/db/Query.h"
 #include "server/CriaMunBr.h"
 
@@ -15,19 +13,8 @@ using namespace qz;
 
 namespace {
 
-class CriaMunBr : public test::DbTest {
+class CriaMunBr : public test::EngineTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        if (!db) return;
-        upgradeStoreDatabase(*db);
-        dm = std::make_unique<TDM>(*db);
-        dm->Open(false);
-    }
-    void TearDown() override {
-        dm.reset();
-        DbTest::TearDown();
-    }
     QString arquivo(const QByteArray &conteudo) {
         const QString p = QDir(pasta.path()).filePath(QStringLiteral("MunBr.csv"));
         QFile f(p);
@@ -48,7 +35,6 @@ protected:
     }
 
     QTemporaryDir pasta;
-    std::unique_ptr<TDM> dm;
     QStringList avisos;
 };
 

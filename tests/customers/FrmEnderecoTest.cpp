@@ -3,6 +3,8 @@
 // check's messages in order with their fields focused, the country switch and the municipality search.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -294,6 +296,31 @@ TEST_P(FrmEndereco, EditingAStoredMainAddressAlsoChangesTheCustomersCopy) {
     EXPECT_EQ(valor(QStringLiteral("SELECT Endereco FROM Cliente WHERE ID = :id"), {{"id", Variant(bia)}})
                   .toString(),
               QStringLiteral("Avenida Nova"));
+}
+
+// Ctrl+M opens the typed address on the web map, Ctrl+E copies its summary; Enter goes to the next field.
+TEST_P(FrmEndereco, TheKeysOpenTheMapCopyTheAddressAndMoveOn) {
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto &f = static_cast<TFrmEndereco &>(d);
+        d.activateWindow();
+        QApplication::setActiveWindow(&d);
+        f.edbr_Logr->setFocus();
+        f.edbr_Logr->setText(QStringLiteral("Rua Nova"));
+        QTest::keyClick(f.edbr_Logr, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), f.edbr_numero);
+        QTest::keyClick(f.edbr_numero, Qt::Key_M, Qt::ControlModifier);
+        QTest::keyClick(f.edbr_numero, Qt::Key_E, Qt::ControlModifier);
+        d.reject();
+    });
+    TqzEndereco e = brasileiro();
+    e.enEndereco = QStringLiteral("Rua Velha");
+    e.enCodMun = QStringLiteral("3509502");
+    EXPECT_FALSE(TFrmEndereco::Editar(e, false, false));
+    ASSERT_EQ(paginas.urls.size(), 1);
+    EXPECT_EQ(paginas.urls[0].toString(QUrl::FullyEncoded),
+              QStringLiteral("https://www.google.com/maps?q=Rua%20Nova%2C%20Campinas-SP"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Rua Nova\r\nCampinas, SP, IBGE: 3509502"));
+    EXPECT_EQ(e.enEndereco, QStringLiteral("Rua Velha"));
 }
 
 // The dialog as docs/ shows it (written when QZ_TELAS names a folder).

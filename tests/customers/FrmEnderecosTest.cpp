@@ -2,12 +2,15 @@
 // the save that writes every tab and removes (or only detaches) the rows of closed tabs.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
+#include <QVBoxLayout>
 
 #include "EnderecosLoja.h"
 #include "customers/qzaFrmEndereco.h"
@@ -117,6 +120,43 @@ TEST_P(FrmEnderecos, SavingRemovesClosedTabsRowsButOnlyDetachesOneASaleWasDelive
                     {{"e", Variant(entregue)}}),
               1);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM endereco")), 2);
+}
+
+// Entering the memo opens the dialog at the memo's position; with EditOnClick only a click does. The host
+// hears of every attempt, confirmed or not.
+TEST_P(FrmEnderecos, TheMemoOpensTheDialogWhenEnteredOrClicked) {
+    QWidget janela;
+    auto *campo = new QLineEdit(&janela);
+    auto *memo = new TFrmMemoEnd(&janela);
+    auto *lay = new QVBoxLayout(&janela);
+    lay->addWidget(campo);
+    lay->addWidget(memo);
+    memo->PosEnd = 3;
+    int depois = 0;
+    memo->OnAfterEditar = [&](TFrmMemoEnd &) { ++depois; };
+    ruas({QStringLiteral("Rua Memo"), QString()});
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    campo->setFocus();
+    memo->M->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogos.size(), 1);
+    EXPECT_EQ(memo->DadosAtu.enPos, 3);
+    EXPECT_EQ(memo->M->toPlainText(), QStringLiteral("Rua Memo"));
+    EXPECT_EQ(depois, 1);
+    EXPECT_TRUE(memo->DadosAtu.Alterou(memo->DadosAnt));
+
+    memo->EditOnClick = true;
+    QApplication::setActiveWindow(&janela);
+    campo->setFocus();
+    memo->M->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogos.size(), 1);
+    QTest::mouseClick(memo->M->viewport(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogos.size(), 2); // cancelled
+    EXPECT_EQ(memo->M->toPlainText(), QStringLiteral("Rua Memo"));
+    EXPECT_EQ(depois, 2);
 }
 
 // The tabs as docs/ shows them (written when QZ_TELAS names a folder).

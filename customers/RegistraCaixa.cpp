@@ -1,6 +1,7 @@
 #include "customers/RegistraCaixa.h"
 
 #include "customers/qzaFrmAbrirCaixa.h"
+#include "customers/qzaFrmEndereco.h"
 #include "engine/qzDMCaixa.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
@@ -26,4 +27,7 @@ void RegistraCaixa() {
     };
     dd.TdmCaixa_FPeriodo = [] { return dmCaixa().Periodo(); };
     dd.TdmCaixa_SetFPeriodo = [](bool aPeriodo) { dmCaixa().SetPeriodo(aPeriodo); };
+    dd.TFrmEndereco_Editar = [](TqzEndereco &aDados, bool aValidarNFe, bool aEndLoja) {
+        return TFrmEndereco::Editar(aDados, aValidarNFe, aEndLoja);
+    };
 }

@@ -23,6 +23,7 @@ qz::db::SchemaSync::Report upgradeStoreDatabase(qz::db::Database &db) {
     fillProductCodeNumbers(db);
     fillProductStockOnHand(db);
     ensureStockLimitTriggers(db);
+    ensureCustomerKeyTriggers(db);
     return report;
 }
 

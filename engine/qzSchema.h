@@ -33,6 +33,10 @@ void fillProductStockOnHand(qz::db::Database &db);
 // The database's own keeper of the products' stock limits (AbaixoMin, AbaixoMinDesde, EstoqueRepor), made or
 // remade when it is missing or differs; a store's rows written before it are filled by a maintenance step.
 void ensureStockLimitTriggers(qz::db::Database &db);
+// The database's own keeper of a customer's derived keys (CPF_sodig: the digits of Cpf; Aniversario: "mmdd"
+// of DataNasc; TemDebito: a Debito from 0.0009 up), made or remade when missing or different, and then
+// applied once to the rows already there.
+void ensureCustomerKeyTriggers(qz::db::Database &db);
 // The print templates a release delivers: an SQLite file "newDoc.db" holding the table newDoc, with the
 // columns of Doc, that the store server merges into Doc at its start (TDM::ImportNewDoc).
 const qz::db::Schema &newDocSchema();

@@ -1,4 +1,5 @@
 #include "engine/qzSchema.h"
+#include "platform/db/Query.h"
 #include "platform/db/WordIndex.h"
 
 // Every column of a customer or supplier row that the record forms, the address screens and the fiscal
@@ -72,4 +73,104 @@ void addCustomerTables(qz::db::Schema &s) {
     s.table(QStringLiteral("endereco")).index("I_endereco_id", "endereco_id");
 
     s.table(QStringLiteral("MunBr")).index("IUFNome", "UF;Nome").index("IUFCodigo", "UF;Codigo");
+}
+
+namespace {
+
+const QString kChavesCliente = QStringLiteral("qz_cliente_chaves");
+const QString kColunasChaves = QStringLiteral("Cpf, CPF_sodig, DataNasc, Aniversario, Debito, TemDebito");
+
+struct RegraChaves {
+    QString sodig, aniversario, temDebito;
+};
+
+RegraChaves regraChaves(bool aPg) {
+    RegraChaves r;
+    // A debt counts from 0.0009 up, in the money column's 1/10000.
+    r.temDebito = QStringLiteral("(COALESCE(NEW.Debito, 0) > 9)");
+    if (aPg) {
+        r.sodig = QStringLiteral("regexp_replace(COALESCE(NEW.Cpf, ''), '[^0-9]', '', 'g')");
+        r.aniversario = QStringLiteral("to_char(DATE '1899-12-30' + floor(NEW.DataNasc)::integer, 'MMDD')");
+        return r;
+    }
+    // SQLite has no pattern replace: one test per character of the column's 20.
+    QStringList partes;
+    for (int i = 1; i <= 20; ++i)
+        partes << QStringLiteral("CASE WHEN substr(NEW.Cpf, %1, 1) GLOB '[0-9]' THEN substr(NEW.Cpf, %1, 1) "
+                                 "ELSE '' END")
+                      .arg(i);
+    r.sodig = QStringLiteral("COALESCE(") + partes.join(QStringLiteral(" || ")) + QStringLiteral(", '')");
+    r.aniversario = QStringLiteral("strftime('%m%d', julianday('1899-12-30') + NEW.DataNasc)");
+    return r;
+}
+
+QString primeiraLinha(qz::db::Database &db, const QString &sql, const QString &nome) {
+    qz::db::Query q(db, sql);
+    q.setParam(QStringLiteral("n"), nome);
+    q.open();
+    return q.isEmpty() ? QString() : q.field(0).asString();
+}
+
+// True when the triggers were made or remade.
+bool chavesSqlite(qz::db::Database &db, const RegraChaves &r) {
+    const QString linha =
+        QStringLiteral(
+            "UPDATE Cliente SET CPF_sodig = %1, Aniversario = %2, TemDebito = %3 WHERE rowid = NEW.rowid")
+            .arg(r.sodig, r.aniversario, r.temDebito);
+    // The trigger's own write changes nothing more, so it stops there.
+    const QString quando =
+        QStringLiteral("WHEN %1 IS NOT NEW.CPF_sodig OR %2 IS NOT NEW.Aniversario OR %3 IS NOT NEW.TemDebito")
+            .arg(r.sodig, r.aniversario, r.temDebito);
+    const std::pair<QString, QString> gatilhos[] = {
+        {kChavesCliente + QStringLiteral("_i"),
+         QStringLiteral("CREATE TRIGGER \"%1\" AFTER INSERT ON Cliente %2 BEGIN %3; END")},
+        {kChavesCliente + QStringLiteral("_u"), QStringLiteral("CREATE TRIGGER \"%1\" AFTER UPDATE OF ") +
+                                                    kColunasChaves +
+                                                    QStringLiteral(" ON Cliente %2 BEGIN %3; END")}};
+    bool refeito = false;
+    for (const auto &[nome, modelo] : gatilhos) {
+        const QString sql = modelo.arg(nome, quando, linha);
+        if (primeiraLinha(
+                db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = :n"),
+                nome) == sql)
+            continue;
+        db.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(nome));
+        db.execute(sql);
+        refeito = true;
+    }
+    return refeito;
+}
+
+bool chavesPostgres(qz::db::Database &db, const RegraChaves &r) {
+    const QString corpo =
+        QStringLiteral(
+            " BEGIN NEW.CPF_sodig := %1; NEW.Aniversario := %2; NEW.TemDebito := %3; RETURN NEW; END ")
+            .arg(r.sodig, r.aniversario, r.temDebito);
+    const bool funcao = primeiraLinha(db,
+                                      QStringLiteral("SELECT prosrc FROM pg_proc WHERE proname = :n AND "
+                                                     "pronamespace = current_schema()::regnamespace"),
+                                      kChavesCliente) == corpo;
+    const bool gatilho = !primeiraLinha(db,
+                                        QStringLiteral("SELECT tgname FROM pg_trigger WHERE tgname = :n AND "
+                                                       "tgrelid = 'cliente'::regclass"),
+                                        kChavesCliente)
+                              .isEmpty();
+    if (funcao && gatilho) return false;
+    db.execute(
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $qz$%2$qz$")
+            .arg(kChavesCliente, corpo));
+    db.execute(
+        QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE INSERT OR UPDATE OF %2 ON Cliente FOR EACH "
+                       "ROW EXECUTE FUNCTION %1()")
+            .arg(kChavesCliente, kColunasChaves));
+    return true;
+}
+
+} // namespace
+
+void ensureCustomerKeyTriggers(qz::db::Database &db) {
+    const bool pg = db.dialect().isPostgres();
+    const bool refeito = pg ? chavesPostgres(db, regraChaves(true)) : chavesSqlite(db, regraChaves(false));
+    // Rows written before the keeper (or under an older rule) are derived again, once.
+    if (refeito) db.execute(QStringLiteral("UPDATE Cliente SET Cpf = Cpf"));
 }

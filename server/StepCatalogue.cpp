@@ -2,6 +2,7 @@
 
 #include "engine/TranDM.h"
 #include "engine/qzDMServ.h"
+#include "server/CriaMunBr.h"
 
 namespace qz::server {
 
@@ -97,6 +98,9 @@ std::vector<MaintenanceStep> catalogue() {
         step("ReplaceNFE", F::Repair, comProgresso<&TDM::ReplaceNFE>),
         step("SincrNFE", F::Repair, comProgresso<&TDM::SincrNFE>),
         step("AddUF", F::Seed, comProgresso<&TDM::AddUF>),
+        // Every start: a new list shipped with a release replaces the store's.
+        step("CriaMunBr", F::EveryStart,
+             [](TDM &dm, const StepContext &c) { CriaMunBr(dm, ArquivoMunBr(), c.progress); }),
         step("ZerarDF", F::Repair, [](TDM &dm, const StepContext &) { dm.ZerarDF(); }),
         step("ImportNewDoc", F::EveryStart, comProgresso<&TDM::ImportNewDoc>),
         // customer accounts

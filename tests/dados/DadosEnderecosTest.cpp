@@ -71,6 +71,55 @@ TEST_P(DadosEnderecos, SupplierDocumentsAndTheCustomersTotals) {
     EXPECT_EQ(dados->TotalCredValor(), Currency::fromRaw(25099));
 }
 
+// A supplier is found by the digits of its document, whatever way they were typed; a customer with the same
+// document, or a text without digits, finds none.
+TEST_P(DadosEnderecos, ASupplierIsFoundByTheDigitsOfItsDocument) {
+    cliente("Cliente Mesmo CNPJ", "11222333000181");
+    const std::int64_t fornecedor = cliente("Distribuidora", "11.222.333/0001-81", true);
+    cliente("Sem Documento", "", true);
+    const struct {
+        const char *cnpj;
+        std::int64_t id;
+    } casos[] = {{"11222333000181", fornecedor},
+                 {" 11.222.333/0001-81 ", fornecedor},
+                 {"11222333000182", 0},
+                 {"", 0},
+                 {"./-", 0}};
+    for (const auto &c : casos)
+        EXPECT_EQ(dados->ObtemCodFor(QString::fromLatin1(c.cnpj)), c.id) << c.cnpj;
+    // tbCli keeps its order.
+    EXPECT_EQ(dados->Tab().tbCli.indexName(), QStringLiteral("IID"));
+}
+
+// The debt is summed again from the customer's debt rows; TemDebito from 0.0009 up.
+TEST_P(DadosEnderecos, ACustomersDebtIsSummedAgainFromItsDebtRows) {
+    const std::int64_t ana = cliente("Ana");
+    const std::int64_t bia = cliente("Bia");
+    const auto debito = [&](std::int64_t cli, int id, std::int64_t valor) {
+        executa(QStringLiteral("INSERT INTO Debito (Cliente, Tipo, ID, Valor) VALUES (:c, 1, :i, :v)"),
+                {{"c", Variant(cli)}, {"i", Variant(id)}, {"v", Variant(valor)}});
+    };
+    debito(ana, 1, 3);
+    debito(ana, 2, 2);
+    debito(bia, 3, 123456);
+    debito(bia, 4, 7);
+    executa(QStringLiteral("UPDATE Cliente SET Debito = 990000 WHERE ID = :a"), {{"a", Variant(ana)}});
+    const auto guardado = [&](std::int64_t cli) {
+        return QString::number(
+                   valor(QStringLiteral("SELECT Debito FROM Cliente WHERE ID = :c"), {{"c", Variant(cli)}})
+                       .toInt64()) +
+               u'|' +
+               QString::number(
+                   conta(QStringLiteral("SELECT COUNT(*) FROM Cliente WHERE ID = :c AND TemDebito = :t"),
+                         {{"c", Variant(cli)}, {"t", Variant(true)}}));
+    };
+    dados->TotalizaDebCli(std::int32_t(ana));
+    EXPECT_EQ(guardado(ana), QStringLiteral("5|0"));
+    dados->TotalizaDebCli(std::int32_t(bia));
+    EXPECT_EQ(guardado(bia), QStringLiteral("123463|1"));
+    EXPECT_NO_THROW(dados->TotalizaDebCli(999999));
+}
+
 QZ_DB_BACKENDS(DadosEnderecos);
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "TestDatabases.h"
 #include "engine/qzSchema.h"
+#include "platform/core/DateTime.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -268,6 +269,70 @@ TEST_P(StoreSchema, AnOlderStoresCustomersKeepTheirRowsAndAreFoundByNameOrRgInAn
         {"IRG", "12", 0},
     };
     expectFound(*db, QStringLiteral("Cliente"), cases);
+}
+
+// CPF_sodig, Aniversario and TemDebito follow Cpf, DataNasc and Debito whoever writes the row: rows of an
+// older store once at the upgrade, then plain SQL, the layer's own cursor, and a writer that sets the keys by
+// hand.
+TEST_P(StoreSchema, ACustomersDocumentDigitsBirthdayKeyAndDebtFlagAreKeptByTheDatabaseForEveryWriter) {
+    Schema old;
+    old.table(QStringLiteral("Cliente"))
+        .autoInc(QStringLiteral("ID"))
+        .wstr(QStringLiteral("Nome"), 50)
+        .wstr(QStringLiteral("Cpf"), 20)
+        .index(QStringLiteral("IID"), QStringLiteral("ID"));
+    db->setSchema(&old);
+    SchemaSync::apply(*db, old);
+    db->execute(QStringLiteral("INSERT INTO Cliente (Nome, Cpf) VALUES ('Antigo', '123.456.789-09')"));
+    upgradeStoreDatabase(*db);
+    // Run again, nothing is remade or rewritten.
+    upgradeStoreDatabase(*db);
+
+    const auto chaves = [&](const QString &nome) {
+        Query q(*db, QStringLiteral("SELECT CPF_sodig, Aniversario FROM Cliente WHERE Nome = :n"));
+        q.setParam(QStringLiteral("n"), nome);
+        q.open();
+        return q.eof() ? QStringLiteral("?") : q.field(0).asString() + u'|' + q.field(1).asString();
+    };
+    EXPECT_EQ(chaves(QStringLiteral("Antigo")), QStringLiteral("12345678909|"));
+
+    Query ins(*db, QStringLiteral("INSERT INTO Cliente (Nome, Cpf, DataNasc) VALUES (:n, :c, :d)"));
+    ins.setParam(QStringLiteral("n"), QStringLiteral("Novo"));
+    ins.setParam(QStringLiteral("c"), QStringLiteral(" 12.345.678/0001-95 x"));
+    ins.setParam(QStringLiteral("d"), DateTime::encode(1987, 2, 28));
+    ins.exec();
+    EXPECT_EQ(chaves(QStringLiteral("Novo")), QStringLiteral("12345678000195|0228"));
+
+    Table t(*db, QStringLiteral("Cliente"), QStringLiteral("IID"));
+    t.open();
+    t.append();
+    t.field(QStringLiteral("Nome")).setString(QStringLiteral("Pela Tabela"));
+    t.field(QStringLiteral("Cpf")).setString(QStringLiteral("987.654.321-00"));
+    t.field(QStringLiteral("DataNasc")).setDateTime(DateTime::encode(2000, 12, 31));
+    t.post();
+    EXPECT_EQ(chaves(QStringLiteral("Pela Tabela")), QStringLiteral("98765432100|1231"));
+
+    // Set by hand, the keys are derived again; a cleared document and birthday clear them.
+    db->execute(
+        QStringLiteral("UPDATE Cliente SET CPF_sodig = '1', Aniversario = '9999' WHERE Nome = 'Novo'"));
+    EXPECT_EQ(chaves(QStringLiteral("Novo")), QStringLiteral("12345678000195|0228"));
+    db->execute(QStringLiteral("UPDATE Cliente SET Cpf = NULL, DataNasc = NULL WHERE Nome = 'Novo'"));
+    EXPECT_EQ(chaves(QStringLiteral("Novo")), QStringLiteral("|"));
+
+    // TemDebito: a debt from 0.0009 up (the money column counts 1/10000).
+    const struct {
+        std::int64_t debito;
+        bool tem;
+    } debitos[] = {{5, false}, {9, false}, {10, true}, {123456, true}, {0, false}, {-20, false}};
+    for (const auto &c : debitos) {
+        Query up(*db, QStringLiteral("UPDATE Cliente SET Debito = :d WHERE Nome = 'Novo'"));
+        up.setParam(QStringLiteral("d"), c.debito);
+        up.exec();
+        Query q(*db, QStringLiteral("SELECT TemDebito FROM Cliente WHERE Nome = 'Novo'"));
+        q.open();
+        q.setFieldType(QStringLiteral("TemDebito"), qz::db::FieldType::Bool);
+        EXPECT_EQ(q.field(0).asBool(), c.tem) << c.debito;
+    }
 }
 
 TEST_P(StoreSchema, AnOlderStoresProductsGetTheNumbersOfTheirCodes) {

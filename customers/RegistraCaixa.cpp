@@ -1,9 +1,13 @@
 #include "customers/RegistraCaixa.h"
 
 #include "customers/qzaFrmAbrirCaixa.h"
+#include "customers/qzaFrmFecharCaixa.h"
+#include "customers/qzaFrmLancExtra.h"
+#include "customers/qzafbMoneyCounter.h"
 #include "engine/qzDMCaixa.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
+#include "shell/GanchosPri.h"
 
 namespace {
 
@@ -26,4 +30,8 @@ void RegistraCaixa() {
     };
     dd.TdmCaixa_FPeriodo = [] { return dmCaixa().Periodo(); };
     dd.TdmCaixa_SetFPeriodo = [](bool aPeriodo) { dmCaixa().SetPeriodo(aPeriodo); };
+    dd.TFrmLancExtra_Editar = &TFrmLancExtra::Editar;
+    dd.TFrmFecharCaixa_Fechar = &TFrmFecharCaixa::Fechar;
+    if (!FramesPri::Classe(QStringLiteral("TfbMoneyCounter")))
+        FramesPri::Registra(QStringLiteral("TfbMoneyCounter"), ClasseFrm<TfbMoneyCounter>());
 }

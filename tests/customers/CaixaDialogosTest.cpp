@@ -345,7 +345,7 @@ TEST_P(CaixaDialogos, Screenshot) {
     BaseDialog::setDriver([&](BaseDialog &d) {
         auto *f = qobject_cast<TFrmLancExtra *>(&d);
         ASSERT_NE(f, nullptr);
-        QTest::keyClicks(f->edObs, QStringLiteral("Depósito no banco"));
+        QTest::keyClicks(f->edObs, QStringLiteral("Levado ao banco"));
         QApplication::processEvents();
         EXPECT_TRUE(d.grab().save(QDir(pasta).filePath(QStringLiteral("cash-withdrawal.png"))));
         d.reject();

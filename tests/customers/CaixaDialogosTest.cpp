@@ -20,7 +20,6 @@
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
 #include "objects/qzLancExtra.h"
-#include "objects/qzUsuario.h"
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "shell/DialogosDados.h"
@@ -54,13 +53,6 @@ protected:
         ConfigGlobal().PedirSaldoF = true;
         ConfigGlobal().RelCaixaAuto = relAuto;
         LojaAberta::TearDown();
-    }
-    void usuario(const QString &nome, const QString &direitos) {
-        TqzUsuario u;
-        u.SetUsername(nome);
-        u.SetNome(nome);
-        u.SetDireitos(direitos);
-        dados->CM().SalvaAlteracoesObj(u, true);
     }
     // Types into the field as a person does (the old text selected first) and presses Enter.
     static void digita(QLineEdit *ed, const QString &texto) {

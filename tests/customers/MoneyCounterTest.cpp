@@ -23,7 +23,6 @@
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
 #include "objects/qzLocalIni.h"
-#include "objects/qzUsuario.h"
 #include "platform/core/SettingsFile.h"
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/MessageBoxes.h"
@@ -248,11 +247,7 @@ TEST_P(MoneyCounter, TheCashButtonsFollowTheSessionAndRight20) {
     EXPECT_FALSE(frame->cmAbrirCaixa->isVisible());
     EXPECT_TRUE(frame->cmFecharCaixa->isVisible());
 
-    TqzUsuario u;
-    u.SetUsername(QStringLiteral("semcaixa"));
-    u.SetNome(QStringLiteral("semcaixa"));
-    u.SetDireitos(QStringLiteral("20=N\r\n"));
-    dados->CM().SalvaAlteracoesObj(u, true);
+    usuario(QStringLiteral("semcaixa"), QStringLiteral("20=N\r\n"));
     frame.reset();
     entraNaLojaComo(dados, QStringLiteral("semcaixa"));
     dados->RefreshCaixaAberto();

@@ -9,6 +9,7 @@
 #include "engine/qzDMCaixa.h"
 #include "objects/CatalogoDireitos.h"
 #include "objects/FormatSettings.h"
+#include "objects/TipoTran.h"
 #include "objects/qzErros.h"
 #include "objects/qzLancExtra.h"
 #include "platform/widgets/MessageBoxes.h"
@@ -114,13 +115,13 @@ void TFrmLancExtra::salva() {
 
 bool TFrmLancExtra::Editar(bool aNovo, bool aPodeSalvar, TqzLancExtra &aLE) {
     TFrmLancExtra dlg;
-    const int direito = aLE.Tipo == 9 ? drSuprimento : drSangria;
+    const int direito = aLE.Tipo == ttSuprimento ? drSuprimento : drSangria;
     TDados *d = TDados::Dados();
     const bool temDireitos = d && d->TemDireitoAtual(direito) && d->TemDireitoAtual(drAlterarTransacoes);
     dlg.btnSalvar->setEnabled(aPodeSalvar && (aNovo || temDireitos));
     dlg.setValor(aLE.Total);
     dlg.edObs->setText(aLE.Obs);
-    if (aLE.Tipo == 9) {
+    if (aLE.Tipo == ttSuprimento) {
         dlg.setWindowTitle(QStringLiteral("Adicionar dinheiro ao caixa (Suprimento)"));
     } else {
         dlg.setWindowTitle(QStringLiteral("Retirar dinheiro do caixa (Sangria)"));

@@ -19,6 +19,8 @@
 #include "LojaAberta.h"
 #include "TestDatabases.h"
 #include "customers/RegistraCaixa.h"
+#include "customers/qzaFrmAbrirCaixa.h"
+#include "customers/qzaFrmFecharCaixa.h"
 #include "customers/qzafbMoneyCounter.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
@@ -237,15 +239,45 @@ TEST_P(MoneyCounter, DenominationsAreAddedAndEditedThroughTheEditorAndNeedARow) 
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MoedasCustom")), 14);
 }
 
-TEST_P(MoneyCounter, TheCashButtonsFollowTheSessionAndRight20) {
+TEST_P(MoneyCounter, TheCashButtonsOpenAndCloseTheSessionAndNeedRight20) {
+    RegistraCaixa();
+    const bool relAuto = ConfigGlobal().RelCaixaAuto;
+    ConfigGlobal().RelCaixaAuto = false;
     abre();
     EXPECT_TRUE(frame->cmAbrirCaixa->isVisible());
     EXPECT_FALSE(frame->cmFecharCaixa->isVisible());
     EXPECT_TRUE(frame->cmAbrirCaixa->isEnabled());
-    ASSERT_GT(abreCaixa(Currency::fromString("12.34")), 0);
-    frame->AtualizaDireitos();
+    BaseDialog::setDriver([](BaseDialog &d) {
+        auto *f = qobject_cast<TFrmAbrirCaixa *>(&d);
+        ASSERT_NE(f, nullptr);
+        f->edSaldoI->selectAll();
+        QTest::keyClicks(f->edSaldoI, QStringLiteral("12,34"));
+        QTest::keyClick(f->edSaldoI, Qt::Key_Return);
+    });
+    QTest::mouseClick(frame->cmAbrirCaixa, Qt::LeftButton);
+    const std::int32_t caixa = dados->Estado.CaixaAberto;
+    ASSERT_GT(caixa, 0);
+    EXPECT_EQ(moeda(QStringLiteral("SELECT SaldoAnt FROM Caixa WHERE ID = :id"), {{"id", Variant(caixa)}}),
+              Currency::fromString("12.34"));
     EXPECT_FALSE(frame->cmAbrirCaixa->isVisible());
     EXPECT_TRUE(frame->cmFecharCaixa->isVisible());
+
+    BaseDialog::setDriver([](BaseDialog &d) {
+        auto *f = qobject_cast<TFrmFecharCaixa *>(&d);
+        ASSERT_NE(f, nullptr);
+        QTest::keyClicks(f->edSaldoF, QStringLiteral("12,34"));
+        QTest::keyClick(f->edSaldoF, Qt::Key_Return);
+    });
+    QTest::mouseClick(frame->cmFecharCaixa, Qt::LeftButton);
+    ConfigGlobal().RelCaixaAuto = relAuto;
+    EXPECT_FALSE(
+        valor(QStringLiteral("SELECT Aberto FROM Caixa WHERE ID = :id"), {{"id", Variant(caixa)}}).toBool());
+    EXPECT_EQ(moeda(QStringLiteral("SELECT SaldoF FROM Caixa WHERE ID = :id"), {{"id", Variant(caixa)}}),
+              Currency::fromString("12.34"));
+    // The store server's notice of the closed session refreshes the buttons.
+    EXPECT_TRUE(espera([this] { return frame->cmAbrirCaixa->isVisible(); }, 5000));
+    EXPECT_FALSE(frame->cmFecharCaixa->isVisible());
+    ASSERT_GT(abreCaixa(Currency::fromString("1")), 0);
 
     usuario(QStringLiteral("semcaixa"), QStringLiteral("20=N\r\n"));
     frame.reset();

@@ -2,9 +2,13 @@
 
 #include "customers/qzaFrmAbrirCaixa.h"
 #include "customers/qzaFrmEndereco.h"
+#include "customers/qzaFrmFecharCaixa.h"
+#include "customers/qzaFrmLancExtra.h"
+#include "customers/qzafbMoneyCounter.h"
 #include "engine/qzDMCaixa.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
+#include "shell/GanchosPri.h"
 
 namespace {
 
@@ -30,4 +34,8 @@ void RegistraCaixa() {
     dd.TFrmEndereco_Editar = [](TqzEndereco &aDados, bool aValidarNFe, bool aEndLoja) {
         return TFrmEndereco::Editar(aDados, aValidarNFe, aEndLoja);
     };
+    dd.TFrmLancExtra_Editar = &TFrmLancExtra::Editar;
+    dd.TFrmFecharCaixa_Fechar = &TFrmFecharCaixa::Fechar;
+    if (!FramesPri::Classe(QStringLiteral("TfbMoneyCounter")))
+        FramesPri::Registra(QStringLiteral("TfbMoneyCounter"), ClasseFrm<TfbMoneyCounter>());
 }

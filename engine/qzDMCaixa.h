@@ -46,6 +46,17 @@ public:
     QString GetFiltroTran() const;
     void RefreshImpTran() { FImpTran = !GetFiltroTran().isEmpty(); }
 
+    // The calculated texts of the report queries, of their current row: the transaction's type name, its
+    // "cancelled / reward" flags and its block of the receipt-roll report (qRepTran), a low-stock product's
+    // block (tRepProd), a category's total less its discounts (qVC).
+    static QString NomeTipo(qz::db::Dataset &aTran);
+    static QString CancFid(qz::db::Dataset &aTran);
+    static QString ResumoBobTran(qz::db::Dataset &aTran);
+    static QString ResumoBobProd(qz::db::Dataset &aProd);
+    static qz::Currency TotFinal(qz::db::Dataset &aVC);
+    // A quantity of the roll report: cut (not rounded) after 3 decimals, in the program's number format.
+    static QString TextoQuant(double aQuant);
+
     const TqzCaixas &CXRange() const { return FCXRange; }
     bool ImpTran() const { return FImpTran; }
     bool Periodo() const { return FPeriodo; }

@@ -35,11 +35,6 @@ void defineRF(MemTable &t) {
                {"Cor", FieldType::Int32, 0}});
 }
 
-// Quantities cut (not rounded) after 3 decimals, in the program's number format.
-QString quantStr(double q) {
-    return NumeroAtivo(std::trunc(q * 1000.0) / 1000.0);
-}
-
 Currency absC(Currency v) {
     return v < Currency() ? Currency() - v : v;
 }
@@ -635,7 +630,8 @@ void TdmCaixa::movimentoProdutos(const QString &aCond) {
         const bool controla = !mtEst.field(QStringLiteral("NaoControlaEstoque")).asBool();
         QString bob = mtEst.field(QStringLiteral("Descricao")).asString() + QStringLiteral("\r\n");
         auto linha = [&bob](const char *rot, double v) {
-            bob += QStringLiteral("\r\n") + QString::fromLatin1(rot) + QLatin1Char(' ') + quantStr(v);
+            bob += QStringLiteral("\r\n") + QString::fromLatin1(rot) + QLatin1Char(' ') +
+                   TdmCaixa::TextoQuant(v);
         };
         auto linhaPos = [this, &linha](const char *rot, const char *campo) {
             const double v = mtEst.field(QString::fromLatin1(campo)).asDouble();

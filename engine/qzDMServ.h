@@ -437,6 +437,8 @@ public:
     // The payment kind "Link de Pagamento" (Tipo 4), unless the store has a kind of Tipo 4.
     void Add_Especie_Vq(const TProgressoEv &aProgresso = {});
     void CriaTefCredenciadora(const TProgressoEv &aProgresso = {});
+    // The money counter's default denominations of "BR", "QELPT", "QELES" and "QELEN" that are missing.
+    void CriaMoedas(const TProgressoEv &aProgresso = {});
     void AcertaTefCredenciadora(const TProgressoEv &aProgresso = {});
     // Each customer without a code gets the next one.
     void AjustaCod_Cli(const TProgressoEv &aProgresso = {});

@@ -1,6 +1,8 @@
 // The repair steps of the cash and payments family: payment descriptions and split rows of transactions,
 // cash breaks, payables, the payment-link kind, the card acquirers of card-terminal operations and the
 // customers' codes. Each puts back the cursor views it changed.
+#include <iterator>
+
 #include <QMap>
 #include <QSet>
 
@@ -8,6 +10,7 @@
 #include "engine/PassosReparo.h"
 #include "engine/TranDM.h"
 #include "engine/qzDerivados.h"
+#include "platform/core/Guid.h"
 #include "platform/db/TableGuards.h"
 
 using dm::ids;
@@ -46,6 +49,74 @@ QString adquirente(int codigo) {
     const auto it = nomes.constFind(codigo);
     return it == nomes.constEnd() ? QString() : QString::fromLatin1(*it);
 }
+
+// One denomination of a default set of the money counter.
+struct MoedaPadrao {
+    const char *pais;
+    const char *descricao;
+    const char *tipo;
+    const char *valor;
+};
+
+// Real notes and coins: "BR" for Brazil, and the sets of a store whose country has none, by the program's
+// language (Portuguese and Spanish in euros, English in US dollars).
+const MoedaPadrao kMoedas[] = {
+    {"BR", "Cédula R$ 200,00", "Cédula", "200"},
+    {"BR", "Cédula R$ 100,00", "Cédula", "100"},
+    {"BR", "Cédula R$ 50,00", "Cédula", "50"},
+    {"BR", "Cédula R$ 20,00", "Cédula", "20"},
+    {"BR", "Cédula R$ 10,00", "Cédula", "10"},
+    {"BR", "Cédula R$ 5,00", "Cédula", "5"},
+    {"BR", "Cédula R$ 2,00", "Cédula", "2"},
+    {"BR", "Moeda R$ 1,00", "Moeda", "1"},
+    {"BR", "Moeda R$ 0,50", "Moeda", "0.5"},
+    {"BR", "Moeda R$ 0,25", "Moeda", "0.25"},
+    {"BR", "Moeda R$ 0,10", "Moeda", "0.1"},
+    {"BR", "Moeda R$ 0,05", "Moeda", "0.05"},
+    {"BR", "Moeda R$ 0,01", "Moeda", "0.01"},
+    {"QELPT", "Nota de 500 €", "Nota", "500"},
+    {"QELPT", "Nota de 200 €", "Nota", "200"},
+    {"QELPT", "Nota de 100 €", "Nota", "100"},
+    {"QELPT", "Nota de 50 €", "Nota", "50"},
+    {"QELPT", "Nota de 20 €", "Nota", "20"},
+    {"QELPT", "Nota de 10 €", "Nota", "10"},
+    {"QELPT", "Nota de 5 €", "Nota", "5"},
+    {"QELPT", "Moeda de 2 €", "Moeda", "2"},
+    {"QELPT", "Moeda de 1 €", "Moeda", "1"},
+    {"QELPT", "Moeda de 50 cêntimos", "Moeda", "0.5"},
+    {"QELPT", "Moeda de 20 cêntimos", "Moeda", "0.2"},
+    {"QELPT", "Moeda de 10 cêntimos", "Moeda", "0.1"},
+    {"QELPT", "Moeda de 5 cêntimos", "Moeda", "0.05"},
+    {"QELPT", "Moeda de 2 cêntimos", "Moeda", "0.02"},
+    {"QELPT", "Moeda de 1 cêntimo", "Moeda", "0.01"},
+    {"QELES", "Billete de 500 €", "Billete", "500"},
+    {"QELES", "Billete de 200 €", "Billete", "200"},
+    {"QELES", "Billete de 100 €", "Billete", "100"},
+    {"QELES", "Billete de 50 €", "Billete", "50"},
+    {"QELES", "Billete de 20 €", "Billete", "20"},
+    {"QELES", "Billete de 10 €", "Billete", "10"},
+    {"QELES", "Billete de 5 €", "Billete", "5"},
+    {"QELES", "Moneda de 2 €", "Moneda", "2"},
+    {"QELES", "Moneda de 1 €", "Moneda", "1"},
+    {"QELES", "Moneda de 50 céntimos", "Moneda", "0.5"},
+    {"QELES", "Moneda de 20 céntimos", "Moneda", "0.2"},
+    {"QELES", "Moneda de 10 céntimos", "Moneda", "0.1"},
+    {"QELES", "Moneda de 5 céntimos", "Moneda", "0.05"},
+    {"QELES", "Moneda de 2 céntimos", "Moneda", "0.02"},
+    {"QELES", "Moneda de 1 céntimo", "Moneda", "0.01"},
+    {"QELEN", "$100 bill", "Bill", "100"},
+    {"QELEN", "$50 bill", "Bill", "50"},
+    {"QELEN", "$20 bill", "Bill", "20"},
+    {"QELEN", "$10 bill", "Bill", "10"},
+    {"QELEN", "$5 bill", "Bill", "5"},
+    {"QELEN", "$2 bill", "Bill", "2"},
+    {"QELEN", "$1 bill", "Bill", "1"},
+    {"QELEN", "50¢ coin", "Coin", "0.5"},
+    {"QELEN", "25¢ coin", "Coin", "0.25"},
+    {"QELEN", "10¢ coin", "Coin", "0.1"},
+    {"QELEN", "5¢ coin", "Coin", "0.05"},
+    {"QELEN", "1¢ coin", "Coin", "0.01"},
+};
 
 } // namespace
 
@@ -197,6 +268,38 @@ void TDM::CriaTefCredenciadora(const TProgressoEv &aProgresso) {
             tTefCredenciadora.post();
         }
         progresso(aProgresso, QStringLiteral("Corrige TEF"), ++n, 70);
+    }
+    tr.Commit();
+}
+
+void TDM::CriaMoedas(const TProgressoEv &aProgresso) {
+    Table t(FDB, QStringLiteral("Moedas"), QStringLiteral("IID"));
+    t.open();
+    // All or nothing; a value a set already holds is not added again.
+    TTranDM tr(*this, {&t});
+    QSet<QString> presentes;
+    {
+        Query q(FDB, QStringLiteral("SELECT Pais, Valor FROM Moedas"));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            presentes.insert(q.field(0).asString().trimmed().toUpper() + u'|' +
+                             QString::number(q.field(1).asCurrency().raw()));
+    }
+    const auto total = std::uint32_t(std::size(kMoedas));
+    std::uint32_t n = 0;
+    for (const MoedaPadrao &m : kMoedas) {
+        const Currency valor = Currency::fromString(QString::fromLatin1(m.valor));
+        const QString pais = QString::fromLatin1(m.pais);
+        if (!presentes.contains(pais + u'|' + QString::number(valor.raw()))) {
+            t.append();
+            t.field(QStringLiteral("UID")).setGuid(qz::Guid::create());
+            t.field(QStringLiteral("Pais")).setString(pais);
+            t.field(QStringLiteral("Descricao")).setString(QString::fromUtf8(m.descricao));
+            t.field(QStringLiteral("TipoMoeda")).setString(QString::fromUtf8(m.tipo));
+            t.field(QStringLiteral("Valor")).setCurrency(valor);
+            t.post();
+        }
+        progresso(aProgresso, QStringLiteral("Moedas"), ++n, total);
     }
     tr.Commit();
 }

@@ -115,6 +115,18 @@ void addCaixa(qz::db::Schema &s) {
     s.table(QStringLiteral("CP")).u32("Caixa").wstr("Cedente", 50).u32("Categoria").wstr("Catg", 50);
 
     s.table(QStringLiteral("TefCredenciadora")).autoInc("ID").str("Nome", 20).index("IID", "ID");
+
+    // The money counter's denominations: the default sets by country and the store's own set, alike.
+    for (const char *nome : {"Moedas", "MoedasCustom"})
+        s.table(QString::fromLatin1(nome))
+            .autoInc("ID")
+            .guid("UID")
+            .wstr("Pais", 5)
+            .wstr("Descricao", 30)
+            .wstr("TipoMoeda", 10)
+            .money("Valor")
+            .index("IID", "ID");
+    s.table(QStringLiteral("Moedas")).index("IPais", "Pais");
 }
 
 void addFiscais(qz::db::Schema &s) {

@@ -88,6 +88,7 @@ std::vector<MaintenanceStep> catalogue() {
         step("CorrigeFor_Categ_CP", F::Repair, comProgresso<&TDM::CorrigeFor_Categ_CP>),
         step("Add_Especie_Vq", F::Seed, comProgresso<&TDM::Add_Especie_Vq>),
         step("CriaTefCredenciadora", F::Seed, comProgresso<&TDM::CriaTefCredenciadora>),
+        step("CriaMoedas", F::Seed, comProgresso<&TDM::CriaMoedas>),
         step("AcertaTefCredenciadora", F::Repair, comProgresso<&TDM::AcertaTefCredenciadora>),
         // customers
         step("AjustaCod_Cli", F::Repair, comProgresso<&TDM::AjustaCod_Cli>),

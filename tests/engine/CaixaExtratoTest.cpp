@@ -1,5 +1,7 @@
 // The cash statement on both backends: the summary lines, the totals per payment kind with their change
 // notes, the per-product movement, the transaction filter of the report-content flags and the drawer's cash.
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "EngineTest.h"
@@ -276,6 +278,83 @@ TEST_P(CaixaExtrato, TheFilterSelectsTheSessionsCancelledAndRemarkedTransactions
     cx->Processa(n, nullptr);
     ASSERT_TRUE(cx->qRepTran);
     EXPECT_EQ(cx->qRepTran->recordCount(), 2);
+}
+
+TEST_P(CaixaExtrato, EachReportRowGivesItsRollTextTypeNameAndFlags) {
+    ConfigGlobal().EmailConteudo = QStringLiteral("0000010");
+    const std::int32_t n = abre(din("0"));
+    const DateTime dh = DateTime::encode(2026, 12, 18, 9, 5, 7);
+    const std::int64_t venda = tranDoCaixa(n, 4, dh,
+                                           {{"Total", din("30.50")},
+                                            {"Desconto", din("1.25")},
+                                            {"TotalFinal", din("29.25")},
+                                            {"Pago", din("30.00")},
+                                            {"Obs", "embrulhar"},
+                                            {"NomeCliente", "Maria"},
+                                            {"Descricao", "Caneta azul"},
+                                            {"Cancelado", true},
+                                            {"FidResgate", false}});
+    const std::int64_t supr = tranDoCaixa(
+        n, 9, dh, {{"Total", din("20.37")}, {"TotalFinal", din("20.37")}, {"Descricao", "Troco"}});
+    const std::int64_t dev = tranDoCaixa(
+        n, 18, dh,
+        {{"Total", din("5.10")}, {"TotalFinal", din("5.10")}, {"Pago", din("5.10")}, {"FidResgate", true}});
+    const std::int64_t zero = tranDoCaixa(n, 10, dh, {{"Total", din("0")}, {"TotalFinal", din("0")}});
+    cx->Processa(n, nullptr);
+    ASSERT_TRUE(cx->qRepTran);
+    std::map<std::int64_t, QStringList> linhas; // roll text, type name, flags
+    for (cx->qRepTran->first(); !cx->qRepTran->eof(); cx->qRepTran->next())
+        linhas[cx->qRepTran->field(QStringLiteral("ID")).asInt64()] = {TdmCaixa::ResumoBobTran(*cx->qRepTran),
+                                                                       TdmCaixa::NomeTipo(*cx->qRepTran),
+                                                                       TdmCaixa::CancFid(*cx->qRepTran)};
+    const QString estrelas(20, u'*');
+    const auto bob = [](const QStringList &l) { return l.join(QStringLiteral("\r\n")); };
+    const QString data = QStringLiteral("18/12/2026 09:05:07");
+    EXPECT_EQ(linhas[venda],
+              (QStringList{bob({data, "Venda  " + QString::number(venda), "", "** CANCELADO **", "", "",
+                                "OBS: embrulhar", "", "C: Maria", "", "Caneta azul", "",
+                                "Prod.: " + MoedaStr(din("30.50")), "Desc.: " + MoedaStr(din("1.25")),
+                                "Total: " + MoedaStr(din("29.25")), "Pago : " + MoedaStr(din("30.00"))}),
+                           "Venda", "Sim / Não"}));
+    EXPECT_EQ(linhas[supr],
+              (QStringList{bob({data, "Transacao  " + QString::number(supr), "", estrelas, "SUPRIMENTO CAIXA",
+                                estrelas, "", "Troco", "", "Total: " + MoedaStr(din("20.37"))}),
+                           "Suprimento Caixa", "Não / Não"}));
+    EXPECT_EQ(linhas[dev], (QStringList{bob({data, "Transacao  " + QString::number(dev), "",
+                                             "** FIDELIDADE **", "", estrelas, "DEVOLUCAO DO CLIENTE",
+                                             estrelas, "", "", "", "Total: " + MoedaStr(din("5.10"))}),
+                                        "Devolução do Cliente", "Não / Sim"}));
+    // Nothing to total: no money line.
+    ASSERT_EQ(linhas[zero].size(), 3);
+    EXPECT_TRUE(linhas[zero][0].endsWith(estrelas + QStringLiteral("\r\n\r\n\r\n")))
+        << linhas[zero][0].toStdString();
+}
+
+TEST_P(CaixaExtrato, LowStockProductsAndCategoriesGiveTheirTexts) {
+    const std::int32_t n = abre(din("0"));
+    const std::int64_t p = insere(dm->tProduto, {{"Descricao", "Caderno"},
+                                                 {"Categoria", "Papelaria"},
+                                                 {"EstoqueMin", 5.0},
+                                                 {"EstoqueAtual", 2.12345},
+                                                 {"AbaixoMin", true}});
+    insere(dm->tMovEst, {{"Produto", p},
+                         {"Caixa", n},
+                         {"TipoTran", 4},
+                         {"Quant", 2.0},
+                         {"Total", din("25.98")},
+                         {"DescItem", din("1.03")},
+                         {"DataHora", DateTime::now()},
+                         {"Cancelado", false}});
+    cx->Processa(n, nullptr);
+    ASSERT_TRUE(cx->tRepProd);
+    ASSERT_EQ(cx->tRepProd->recordCount(), 1);
+    cx->tRepProd->first();
+    EXPECT_EQ(TdmCaixa::ResumoBobProd(*cx->tRepProd),
+              QStringLiteral("Caderno\r\n\r\nEst.Min. : 5\r\nEst.Atual: ") + NumeroAtivo(2.123));
+    ASSERT_TRUE(cx->qVC);
+    ASSERT_EQ(cx->qVC->recordCount(), 1);
+    cx->qVC->first();
+    EXPECT_EQ(TdmCaixa::TotFinal(*cx->qVC), din("24.95"));
 }
 
 class CaixaExtratoEstoque : public CaixaExtrato {

@@ -326,4 +326,27 @@ TEST_P(ReparosCaixaFiscal, ReplaceNFEOutsideBrazilOnlyWritesItsMarker) {
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM syslog WHERE Info = 'ReplaceNFE'")), "1");
 }
 
+TEST_P(ReparosCaixaFiscal, CriaMoedasSeedsEachDefaultSetOnceAndKeepsTheStoresRows) {
+    const auto porPais = [this] {
+        db::Query q =
+            consulta(*db, QStringLiteral("SELECT Pais, COUNT(*) FROM Moedas GROUP BY Pais ORDER BY Pais"));
+        QStringList s;
+        for (q.first(); !q.eof(); q.next())
+            s << q.field(0).asString() + u' ' + q.field(1).asString();
+        return s.join(u',');
+    };
+    dm->CriaMoedas();
+    EXPECT_EQ(porPais(), "BR 13,QELEN 12,QELES 15,QELPT 15");
+    EXPECT_EQ(valor(QStringLiteral("SELECT Descricao FROM Moedas WHERE Pais = 'BR' AND Valor = :v"),
+                    {{"v", Variant(din("0.25"))}}),
+              "Moeda R$ 0,25");
+    EXPECT_EQ(moeda(QStringLiteral("SELECT SUM(Valor) FROM Moedas WHERE Pais = 'QELEN'")), din("188.91"));
+    // A store's own name stays, and a second run adds nothing.
+    dm->ExecQuery(
+        QStringLiteral("UPDATE Moedas SET Descricao = 'Nota de cem' WHERE Pais = 'BR' AND Valor = 100"));
+    dm->CriaMoedas();
+    EXPECT_EQ(porPais(), "BR 13,QELEN 12,QELES 15,QELPT 15");
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Moedas WHERE Descricao = 'Nota de cem'")), "1");
+}
+
 QZ_DB_BACKENDS(ReparosCaixaFiscal);

@@ -1,5 +1,6 @@
 // The cash statement of a session the real store server posted: split-paid and on-account sales, a deposit
-// and a withdrawal, closed with a counted balance; the statement's final balance against the closing's.
+// and a withdrawal, change credited to the account, closed with a counted balance; the statement's final
+// balance against the closing's and the drawer's cash.
 #include <map>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,29 @@ TEST_P(CaixaExtratoServidor, TheStatementOfAPostedSessionAgreesWithItsClosing) {
     EXPECT_DOUBLE_EQ(cx.mtEst.field(QStringLiteral("SaldoFinal")).asDouble(), 12);
     ASSERT_TRUE(cx.mtEst.findKey({Variant(p11)}));
     EXPECT_DOUBLE_EQ(cx.mtEst.field(QStringLiteral("Vendas")).asDouble(), 2);
+}
+
+TEST_P(CaixaExtratoServidor, ChangeCreditedToTheAccountIsCountedOnceByTheStatementAndByTheClosing) {
+    // 10.00 paid with 15.37 in cash, the 5.37 left on the customer's account instead of given back.
+    TqzMovEst v;
+    venda(v, "10", "15.37");
+    item(v, p12, 2, "5");
+    linhaPag(v.PagEsp(), 1, 0, din("15.37"));
+    v.PagEsp().SetCredito(din("5.37"));
+    admin->cliente.SalvaMovEst(v);
+    admin->cliente.FecharCaixa(caixa, din("65.37"));
+
+    TdmCaixa cx(*dm);
+    const Currency saldoFinal = cx.Processa(caixa, nullptr);
+    // Sold 10.00, 5.37 credited: 15.37 received, all of it in the drawer with the 50.00 deposit.
+    const std::map<int, Currency> esperado = {
+        {1, din("10")},     {8, din("10")},  {11, din("5.37")},  {12, din("15.37")}, {13, Currency()},
+        {14, din("15.37")}, {16, din("50")}, {18, din("65.37")}, {19, din("65.37")}, {20, Currency()}};
+    EXPECT_EQ(resumo(cx), esperado);
+    EXPECT_EQ(moeda(QStringLiteral("SELECT SaldoF - Quebra FROM Caixa WHERE ID = :id"),
+                    {{"id", Variant(std::int64_t(caixa))}}),
+              saldoFinal);
+    EXPECT_EQ(cx.getDinheiroCaixa(caixa, nullptr), saldoFinal);
 }
 
 } // namespace

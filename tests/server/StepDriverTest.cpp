@@ -146,6 +146,7 @@ TEST(StepCatalogue, EveryStepOfTheStockSalesCashAndFiscalFamiliesHasItsRoutineIn
                                    "CorrigeFor_Categ_CP",
                                    "Add_Especie_Vq",
                                    "CriaTefCredenciadora",
+                                   "CriaMoedas",
                                    "AcertaTefCredenciadora",
                                    "AjustaCod_Cli",
                                    "AcertaErroUPDATE442",

@@ -1,6 +1,7 @@
 #include "customers/RegistraCaixa.h"
 
 #include "customers/qzaFrmAbrirCaixa.h"
+#include "customers/qzaFrmCliPesq2.h"
 #include "engine/qzDMCaixa.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
@@ -26,4 +27,9 @@ void RegistraCaixa() {
     };
     dd.TdmCaixa_FPeriodo = [] { return dmCaixa().Periodo(); };
     dd.TdmCaixa_SetFPeriodo = [](bool aPeriodo) { dmCaixa().SetPeriodo(aPeriodo); };
+    dd.TFrmCliPesq2_Pesquisar = [](std::int32_t &aID, QString &aNome, double &aFidPontos,
+                                   qz::Currency &aCredito, qz::Currency &aDebito) {
+        return TFrmCliPesq2List::Usa(
+            [&](TFrmCliPesq2 &f) { return f.Pesquisar(aID, aNome, aFidPontos, aCredito, aDebito); });
+    };
 }

@@ -43,7 +43,8 @@ bool PareceDocumento(const QString &s) {
 
 TBuscaCliente::TBuscaCliente(qz::db::Database &db)
     : tAux(std::make_unique<Table>(db, QStringLiteral("Cliente"), QStringLiteral("IFornecedorCodigoKey"))) {
-    tAux->setReadFields(QStringLiteral("ID;Codigo;CodigoKey;Fornecedor;Nome;Cpf;CPF_sodig;Rg;Telefone;Celular"));
+    tAux->setReadFields(
+        QStringLiteral("ID;Codigo;CodigoKey;Fornecedor;Nome;Cpf;CPF_sodig;Rg;Telefone;Celular"));
     tAux->open();
 }
 
@@ -126,7 +127,8 @@ void TBuscaCliente::Aplica(Table &aTab, Modo aModo, const QString &aChave) {
     aTab.setFiltered(true);
     const auto porPalavra = [&](const QString &indice, const QString &fim) {
         // The rows come from the word table; the cursor keeps only the view's filter.
-        if (aTab.indexName() != QLatin1String("IFornecedorNome")) aTab.setIndex(QStringLiteral("IFornecedorNome"));
+        if (aTab.indexName() != QLatin1String("IFornecedorNome"))
+            aTab.setIndex(QStringLiteral("IFornecedorNome"));
         aTab.cancelRange();
         FIndicePalavras = indice;
         FDe = aChave;
@@ -171,7 +173,8 @@ void TBuscaCliente::Aplica(Table &aTab, Modo aModo, const QString &aChave) {
     }
 }
 
-qz::widgets::GridSnapshot TBuscaCliente::Linhas(Table &aTab, const qz::widgets::TableRowSource::Shape &aForma) {
+qz::widgets::GridSnapshot TBuscaCliente::Linhas(Table &aTab,
+                                                const qz::widgets::TableRowSource::Shape &aForma) {
     if (FIndicePalavras.isEmpty()) return qz::widgets::TableRowSource::snapshot(aTab, aForma);
     return qz::widgets::GridSnapshot(
         std::make_shared<qz::products::WordMatchSource>(aTab, FIndicePalavras, FDe, FAte, aForma));

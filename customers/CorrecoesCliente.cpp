@@ -49,7 +49,8 @@ bool corrigeCredito(TDados &aDados, std::int32_t aCliente) {
     const Currency atual = t->field(QStringLiteral("ValorCred")).asCurrency();
     Currency novo;
     QString obs;
-    if (!TFrmCorrigeCredito::Editar(t->field(QStringLiteral("Nome")).asString(), atual, novo, obs)) return false;
+    if (!TFrmCorrigeCredito::Editar(t->field(QStringLiteral("Nome")).asString(), atual, novo, obs))
+        return false;
     TqzSalvaCredito c;
     c.Adicionar = novo > atual;
     c.Valor = c.Adicionar ? novo - atual : atual - novo;

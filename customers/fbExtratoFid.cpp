@@ -46,15 +46,18 @@ TfbExtratoFid::TfbExtratoFid(QWidget *AOwner) : TFrmBase(AOwner) {
         const bool cancelado = s.value(r, s.fieldIndex(QStringLiteral("Cancelado"))).toBool();
         if (grid->columns()[size_t(c)].name == QLatin1String("FidPontosFat")) {
             const QString t = s.value(r, s.fieldIndex(QStringLiteral("FidPontosFat"))).toString();
-            st.foreground = !t.startsWith(u'-') && t != QLatin1String("+0") ? QColor(Qt::darkGreen) : QColor(Qt::red);
+            st.foreground =
+                !t.startsWith(u'-') && t != QLatin1String("+0") ? QColor(Qt::darkGreen) : QColor(Qt::red);
             st.bold = cancelado;
         } else if (cancelado) {
             st.foreground = kCinza;
         }
     });
     panPri->layout()->addWidget(grid);
-    cmEditarTran = BarMgrBar1->addLargeButton(QStringLiteral("cmEditarTran"), QStringLiteral("&Editar Transação"));
-    connect(cmEditarTran, &QToolButton::clicked, this, [this] { protegido([this] { cmEditarTranClick(); }); });
+    cmEditarTran =
+        BarMgrBar1->addLargeButton(QStringLiteral("cmEditarTran"), QStringLiteral("&Editar Transação"));
+    connect(cmEditarTran, &QToolButton::clicked, this,
+            [this] { protegido([this] { cmEditarTranClick(); }); });
     connect(grid, &qz::widgets::DataGrid::rowActivated, this,
             [this] { protegido([this] { cmEditarTranClick(); }); });
 }
@@ -73,11 +76,12 @@ QString TfbExtratoFid::OperacaoStr(int aFidOpe) {
 }
 
 GridSnapshot TfbExtratoFid::Movimentos(qz::db::Database &aDb, std::int32_t aCliente) {
-    qz::db::Query q(aDb, QStringLiteral("select i.ID, i.DataHora, i.Tran, i.TipoTran, i.TipoItem, i.FidOpe, "
-                                        "i.FidPontos, i.FidFator, i.Cancelado, i.Caixa, i.Pago, t.Func, u.Nome "
-                                        "from ITran i left join Tran t on t.ID = i.Tran left join Usuario u on "
-                                        "u.Username = t.Func where i.FidMov = :sim and i.Cliente = :c "
-                                        "order by i.DataHora, i.ID"));
+    qz::db::Query q(aDb,
+                    QStringLiteral("select i.ID, i.DataHora, i.Tran, i.TipoTran, i.TipoItem, i.FidOpe, "
+                                   "i.FidPontos, i.FidFator, i.Cancelado, i.Caixa, i.Pago, t.Func, u.Nome "
+                                   "from ITran i left join Tran t on t.ID = i.Tran left join Usuario u on "
+                                   "u.Username = t.Func where i.FidMov = :sim and i.Cliente = :c "
+                                   "order by i.DataHora, i.ID"));
     q.setParam(QStringLiteral("sim"), true);
     q.setParam(QStringLiteral("c"), std::int64_t(aCliente));
     q.open();
@@ -104,9 +108,9 @@ GridSnapshot TfbExtratoFid::Movimentos(qz::db::Database &aDb, std::int32_t aClie
         const QString nome = q.field(12).asString();
         linhas.push_back({q.field(0).value(), q.field(1).value(), q.field(2).value(),
                           QVariant(TipoTranStr(std::uint8_t(q.field(3).asInt()))), q.field(4).value(),
-                          QVariant(OperacaoStr(operacao(q.field(5).asInt(), q.field(3).asInt()))), QVariant(texto),
-                          QVariant(q.field(8).asBool()), q.field(9).value(), q.field(10).value(),
-                          QVariant(nome.isEmpty() ? q.field(11).asString() : nome)});
+                          QVariant(OperacaoStr(operacao(q.field(5).asInt(), q.field(3).asInt()))),
+                          QVariant(texto), QVariant(q.field(8).asBool()), q.field(9).value(),
+                          q.field(10).value(), QVariant(nome.isEmpty() ? q.field(11).asString() : nome)});
     }
     return GridSnapshot(std::move(campos), std::move(linhas));
 }

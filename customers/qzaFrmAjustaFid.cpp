@@ -101,7 +101,8 @@ void TFrmAjustaFid::DirecaoClick() {
 
 void TFrmAjustaFid::btnSalvarClick() {
     if (!btnSalvar->isEnabled()) return;
-    if (edPontos->value() < 0.00001) throw EVeltrin(QStringLiteral("É necessário informar a quantidade de pontos"));
+    if (edPontos->value() < 0.00001)
+        throw EVeltrin(QStringLiteral("É necessário informar a quantidade de pontos"));
     accept();
 }
 

@@ -33,8 +33,8 @@ public:
     QPushButton *btnSalvar, *btnCancelar;
 
 private:
-    void Carrega(bool aSalvar, const QString &aNomeCli, double aPontos, const QString &aObs, std::int8_t aFator,
-                 double aSaldo);
+    void Carrega(bool aSalvar, const QString &aNomeCli, double aPontos, const QString &aObs,
+                 std::int8_t aFator, double aSaldo);
     void cbZerarClick();
     void DirecaoClick();
     void btnSalvarClick();

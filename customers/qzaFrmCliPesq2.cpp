@@ -34,8 +34,9 @@ using qz::widgets::GridColumn;
 namespace {
 
 // What the grid and the answer read; the photo is read for the current row only.
-const QString kCampos = QStringLiteral("ID;Codigo;CodigoKey;Nome;Endereco;Rg;Cpf;CPF_sodig;Telefone;Celular;Mae;"
-                                       "DataNasc;Debito;ValorCred;FidPontos;Inativo;Fornecedor");
+const QString kCampos =
+    QStringLiteral("ID;Codigo;CodigoKey;Nome;Endereco;Rg;Cpf;CPF_sodig;Telefone;Celular;Mae;"
+                   "DataNasc;Debito;ValorCred;FidPontos;Inativo;Fornecedor");
 const QString kLayout = QStringLiteral("especial");
 const qz::Currency kDebitoAlerta = qz::Currency::fromString(QStringLiteral("90"));
 
@@ -71,7 +72,8 @@ TFrmCliPesq2::TFrmCliPesq2(QWidget *AOwner) : BaseDialog(AOwner) {
     auto *principal = new QHBoxLayout(this);
     auto *layout = new QVBoxLayout;
     principal->addLayout(layout, 1);
-    lbLocalize = new QLabel(QStringLiteral("Localize o cliente por nome, código, rg ou cpf, telefone ou celular"), this);
+    lbLocalize = new QLabel(
+        QStringLiteral("Localize o cliente por nome, código, rg ou cpf, telefone ou celular"), this);
     lbLocalize->setObjectName(QStringLiteral("lbLocalize"));
     layout->addWidget(lbLocalize);
     auto *linha = new QHBoxLayout;
@@ -82,7 +84,8 @@ TFrmCliPesq2::TFrmCliPesq2(QWidget *AOwner) : BaseDialog(AOwner) {
     cmBuscaAvancada->setObjectName(QStringLiteral("cmBuscaAvancada"));
     cmBuscaAvancada->setToolTip(QStringLiteral("Localizar também por nomes do meio e sobrenomes"));
     IFrameHost *h = FrameHost();
-    cmBuscaAvancada->setChecked(h ? h->LeCfgFormBool(objectName(), QStringLiteral("superbusca"), true) : true);
+    cmBuscaAvancada->setChecked(h ? h->LeCfgFormBool(objectName(), QStringLiteral("superbusca"), true)
+                                  : true);
     CorBuscaAvancada();
     linha->addWidget(edBusca, 1);
     linha->addWidget(cmBuscaAvancada);
@@ -399,7 +402,8 @@ bool TFrmCliPesq2::eventFilter(QObject *watched, QEvent *event) {
     }
     if (watched == edBusca && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, this, [this] { edBusca->selectAll(); });
-    if (watched != edBusca || event->type() != QEvent::KeyPress) return BaseDialog::eventFilter(watched, event);
+    if (watched != edBusca || event->type() != QEvent::KeyPress)
+        return BaseDialog::eventFilter(watched, event);
     auto *k = static_cast<QKeyEvent *>(event);
     switch (k->key()) {
     case Qt::Key_Up:
@@ -408,7 +412,8 @@ bool TFrmCliPesq2::eventFilter(QObject *watched, QEvent *event) {
         const int r = grid->currentDataRow() + (k->key() == Qt::Key_Up ? -1 : 1);
         if (r < 0 || r >= n) return true;
         const bool vazio = edBusca->text().isEmpty();
-        const int inicio = edBusca->hasSelectedText() ? edBusca->selectionStart() : int(edBusca->text().size());
+        const int inicio =
+            edBusca->hasSelectedText() ? edBusca->selectionStart() : int(edBusca->text().size());
         FUpdating = true;
         grid->setCurrentDataRow(r);
         FUpdating = false;
@@ -420,7 +425,8 @@ bool TFrmCliPesq2::eventFilter(QObject *watched, QEvent *event) {
             if (vazio)
                 edBusca->selectAll();
             else
-                edBusca->setSelection(std::min(inicio, int(valor.size())), int(valor.size()) - std::min(inicio, int(valor.size())));
+                edBusca->setSelection(std::min(inicio, int(valor.size())),
+                                      int(valor.size()) - std::min(inicio, int(valor.size())));
             FUpdating = false;
         }
         RefreshBotoes();

@@ -51,7 +51,8 @@ TFrmCorrigeCredito::TFrmCorrigeCredito(QWidget *parent) : BaseDialog(parent) {
     connect(btnCancelar, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-bool TFrmCorrigeCredito::Editar(const QString &aNomeCli, qz::Currency VAtual, qz::Currency &VNovo, QString &Obs) {
+bool TFrmCorrigeCredito::Editar(const QString &aNomeCli, qz::Currency VAtual, qz::Currency &VNovo,
+                                QString &Obs) {
     TFrmCorrigeCredito f;
     f.lbNome->setText(aNomeCli);
     f.edAtual->setText(MoedaStr(VAtual));

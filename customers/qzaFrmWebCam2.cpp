@@ -38,8 +38,12 @@ TFrmWebCam2::TFrmWebCam2(QWidget *parent) : BaseDialog(parent) {
     cmParar = new QPushButton(QStringLiteral("Parar"), this);
     cmIniciar = new QPushButton(QStringLiteral("Iniciar"), this);
     cmApagar = new QPushButton(QStringLiteral("Apagar"), this);
-    for (auto [b, nome] : {std::pair{cmSalvar, "cmSalvar"}, {cmCancelar, "cmCancelar"}, {cmSelecionar, "cmSelecionar"},
-                           {cmParar, "cmParar"}, {cmIniciar, "cmIniciar"}, {cmApagar, "cmApagar"}}) {
+    for (auto [b, nome] : {std::pair{cmSalvar, "cmSalvar"},
+                           {cmCancelar, "cmCancelar"},
+                           {cmSelecionar, "cmSelecionar"},
+                           {cmParar, "cmParar"},
+                           {cmIniciar, "cmIniciar"},
+                           {cmApagar, "cmApagar"}}) {
         b->setObjectName(QString::fromLatin1(nome));
         b->setAutoDefault(false);
         barra->addWidget(b);
@@ -66,7 +70,8 @@ TFrmWebCam2::TFrmWebCam2(QWidget *parent) : BaseDialog(parent) {
 
     connect(cmSalvar, &QPushButton::clicked, this, [this] { accept(); });
     connect(cmCancelar, &QPushButton::clicked, this, [this] { reject(); });
-    connect(cmSelecionar, &QPushButton::clicked, this, [this] { protegido([this] { cmSelecionarClick(); }); });
+    connect(cmSelecionar, &QPushButton::clicked, this,
+            [this] { protegido([this] { cmSelecionarClick(); }); });
     connect(cmIniciar, &QPushButton::clicked, this, [this] { protegido([this] { cmIniciarClick(); }); });
     connect(cmParar, &QPushButton::clicked, this, [this] { cmPararClick(); });
     connect(cmApagar, &QPushButton::clicked, this, [this] { cmApagarClick(); });
@@ -155,7 +160,8 @@ void TFrmWebCam2::cmSelecionarClick() {
     }
     if (!TamArqKBOk(dlg.FileName, kLimiteKB))
         throw EVeltrin(QStringLiteral("O tamanho do arquivo de imagem não pode ser maior que ") +
-                       QStringLiteral(" 400KB.") + u'\r' + QStringLiteral("Insira uma imagem com tamanho adequado."));
+                       QStringLiteral(" 400KB.") + u'\r' +
+                       QStringLiteral("Insira uma imagem com tamanho adequado."));
     // Only a picture becomes the photo.
     if (QImageReader(dlg.FileName).read().isNull())
         throw EVeltrin(QStringLiteral("O arquivo escolhido não é uma imagem válida."));

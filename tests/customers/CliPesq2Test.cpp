@@ -1,6 +1,6 @@
-// The customer picker on a real store: which key a typed text is (code, RG, CPF, phone, mobile, name, any word
-// of the name) and what each mode lists, the completion, the confirmed answer read from the row, the pool,
-// and the slot that other screens call.
+// The customer picker on a real store: which key a typed text is (code, RG, CPF, phone, mobile, name, any
+// word of the name) and what each mode lists, the completion, the confirmed answer read from the row, the
+// pool, and the slot that other screens call.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -52,7 +52,8 @@ protected:
         t.field(QStringLiteral("Nome")).setString(QString::fromUtf8(c.nome));
         t.field(QStringLiteral("Rg")).setString(QString::fromUtf8(c.rg));
         t.field(QStringLiteral("Cpf")).setString(QString::fromUtf8(c.cpf));
-        t.field(QStringLiteral("CPF_sodig")).setString(QString::fromUtf8(c.cpf).remove(QRegularExpression("\\D")));
+        t.field(QStringLiteral("CPF_sodig"))
+            .setString(QString::fromUtf8(c.cpf).remove(QRegularExpression("\\D")));
         t.field(QStringLiteral("Telefone")).setString(QString::fromUtf8(c.telefone));
         t.field(QStringLiteral("Celular")).setString(QString::fromUtf8(c.celular));
         t.field(QStringLiteral("Inativo")).setBool(c.inativo);
@@ -70,7 +71,8 @@ protected:
     // Keys with the letters they type, accents included.
     static void tecla(QWidget *w, const QString &texto) {
         for (QChar c : texto)
-            QTest::sendKeyEvent(QTest::Click, w, c.unicode() < 128 ? Qt::Key(QChar(c).toUpper().unicode()) : Qt::Key_unknown,
+            QTest::sendKeyEvent(QTest::Click, w,
+                                c.unicode() < 128 ? Qt::Key(QChar(c).toUpper().unicode()) : Qt::Key_unknown,
                                 QString(c), Qt::NoModifier);
     }
 };
@@ -91,7 +93,8 @@ TEST_P(CliPesq2, EachTypedTextFindsItsKeyAndTheCustomersOfThatMode) {
     ins.setParam(QStringLiteral("n"), QStringLiteral("Zélia Prado"));
     ins.setParam(QStringLiteral("c"), QStringLiteral("85"));
     ins.exec();
-    const auto zelia = std::int32_t(valor(QStringLiteral("SELECT ID FROM Cliente WHERE Codigo = '85'")).toInt());
+    const auto zelia =
+        std::int32_t(valor(QStringLiteral("SELECT ID FROM Cliente WHERE Codigo = '85'")).toInt());
 
     using M = TBuscaCliente::Modo;
     using Ids = std::vector<std::int32_t>;

@@ -62,10 +62,12 @@ protected:
         return std::int32_t(t.field(QStringLiteral("ID")).asInt64());
     }
     Currency credito(std::int32_t id) {
-        return moeda(QStringLiteral("SELECT ValorCred FROM Cliente WHERE ID = :i"), {{"i", Variant(qint64(id))}});
+        return moeda(QStringLiteral("SELECT ValorCred FROM Cliente WHERE ID = :i"),
+                     {{"i", Variant(qint64(id))}});
     }
     double pontos(std::int32_t id) {
-        return valor(QStringLiteral("SELECT FidPontos FROM Cliente WHERE ID = :i"), {{"i", Variant(qint64(id))}})
+        return valor(QStringLiteral("SELECT FidPontos FROM Cliente WHERE ID = :i"),
+                     {{"i", Variant(qint64(id))}})
             .toDouble();
     }
     std::int64_t transacoes(int tipo) {
@@ -115,7 +117,8 @@ TEST_P(CorrecoesCliente, ACreditChangeSendsTheDifferenceAndAnUnchangedOneSendsNo
     }
     // The removal of 20.00 is the first correction's transaction, with its note.
     EXPECT_EQ(moeda(QStringLiteral("SELECT CreditoUsado FROM Tran WHERE Tipo = 3")), dinheiro("20.00"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT Obs FROM Tran WHERE Tipo = 3")).toString(), QStringLiteral("acerto"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Obs FROM Tran WHERE Tipo = 3")).toString(),
+              QStringLiteral("acerto"));
     EXPECT_EQ(moeda(QStringLiteral("SELECT Credito FROM Tran WHERE Tipo = 2")), dinheiro("12.37"));
 }
 
@@ -162,7 +165,8 @@ TEST_P(CorrecoesCliente, ZeroingANegativeBalanceAddsItsPointsAndNoPointsIsRefuse
     const widgets::GridSnapshot s = TfbExtratoFid::Movimentos(*db, bia);
     ASSERT_EQ(s.rowCount(), 1);
     EXPECT_EQ(s.value(0, s.fieldIndex(QStringLiteral("FidPontosFat"))).toString(), QStringLiteral("+12,5"));
-    EXPECT_EQ(s.value(0, s.fieldIndex(QStringLiteral("Operacao"))).toString(), QStringLiteral("Correção nos Pontos"));
+    EXPECT_EQ(s.value(0, s.fieldIndex(QStringLiteral("Operacao"))).toString(),
+              QStringLiteral("Correção nos Pontos"));
     EXPECT_EQ(s.value(0, s.fieldIndex(QStringLiteral("NomeFunc"))).toString(), QStringLiteral("admin"));
     EXPECT_EQ(TfbExtratoFid::Movimentos(*db, quase).rowCount(), 0);
 }

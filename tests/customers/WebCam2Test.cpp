@@ -1,13 +1,14 @@
 // The photo dialog on a PC without a camera: the notice and the file chooser at once, a BMP given back as a
-// JPEG beside it, "Apagar" as "clear", and the files it refuses (too big, not a picture) with the dialog open.
+// JPEG beside it, "Apagar" as "clear", and the files it refuses (too big, not a picture) with the dialog
+// open.
 #include <gtest/gtest.h>
 
+#include <QCameraDevice>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
-#include <QCameraDevice>
 #include <QMediaDevices>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -111,8 +112,9 @@ TEST_F(WebCam2, AFileOverTheLimitOrNotAPictureIsRefusedAndTheDialogStaysOpen) {
     const Caso casos[] = {
         // 400 x 400 pixels of 24 bits: about 469 KB.
         {imagem("grande.bmp", 400, "BMP"),
-         QStringLiteral("O tamanho do arquivo de imagem não pode ser maior que  400KB.\rInsira uma imagem com "
-                        "tamanho adequado.")},
+         QStringLiteral(
+             "O tamanho do arquivo de imagem não pode ser maior que  400KB.\rInsira uma imagem com "
+             "tamanho adequado.")},
         {texto.fileName(), QStringLiteral("O arquivo escolhido não é uma imagem válida.")},
     };
     for (const Caso &c : casos) {

@@ -2,6 +2,7 @@
 
 #include "customers/qzaFrmAbrirCaixa.h"
 #include "customers/qzaFrmCliPesq2.h"
+#include "customers/qzaFrmEndereco.h"
 #include "engine/qzDMCaixa.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
@@ -27,6 +28,9 @@ void RegistraCaixa() {
     };
     dd.TdmCaixa_FPeriodo = [] { return dmCaixa().Periodo(); };
     dd.TdmCaixa_SetFPeriodo = [](bool aPeriodo) { dmCaixa().SetPeriodo(aPeriodo); };
+    dd.TFrmEndereco_Editar = [](TqzEndereco &aDados, bool aValidarNFe, bool aEndLoja) {
+        return TFrmEndereco::Editar(aDados, aValidarNFe, aEndLoja);
+    };
     dd.TFrmCliPesq2_Pesquisar = [](std::int32_t &aID, QString &aNome, double &aFidPontos,
                                    qz::Currency &aCredito, qz::Currency &aDebito) {
         return TFrmCliPesq2List::Usa(

@@ -91,6 +91,9 @@ void RegistraVendas() {
         TDados *d = TDados::Dados();
         return d ? d->ClienteOkNFE(aCliente) : 1;
     };
+    GanchosGravaME2().EditEnd = [](std::int32_t aCliente) {
+        if (TDados *d = TDados::Dados()) d->EditEndPrincipal(aCliente, true);
+    };
     DialogosDados().TFrmME2_Editar = &TFrmME2::EditarTran;
     TfbTranEst::EditaOpcoes() = &EditaOpcoesTranEst;
     TfbTranEst::CancelaTran() = [](std::int32_t aTran, bool aPergunta) {

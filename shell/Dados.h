@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include "engine/PrefCatalogo.h"
+#include "objects/qzEndereco.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Guid.h"
@@ -73,6 +74,8 @@ inline const QString PortaHttp = QStringLiteral("PortaHttp");
 inline const QString Dev = QStringLiteral("dev");
 // The maker's fiscal-activation notice mailbox; empty: no notice is sent.
 inline const QString EmailAvisoNF = QStringLiteral("EmailAvisoNF");
+// The web-map service's base address (scheme, host and path before "/maps").
+inline const QString MapaBase = QStringLiteral("MapaBase");
 } // namespace DadosCfg
 
 // The unit-level state that the sale and cash entry points share.
@@ -213,6 +216,25 @@ public:
     // aCheckEndPri an owner losing its main address takes another of its addresses as the main one.
     void ApagaEnd(const qz::Guid &aID, bool aCheckEndPri);
     void ApagaEndAtual(bool aCheckEndPri);
+    // The customer's main address, after making sure it has its row in endereco (a customer row whose
+    // endereco_id is empty or damaged gets a new one, written back); tbCli stands on the customer. None when
+    // there is no such customer.
+    std::optional<TqzEndereco> EndPrincipal(std::int32_t aCliente);
+    // EditEnd on the customer's main address.
+    bool EditEndPrincipal(std::int32_t aCliente, bool aValidarNFe);
+    // Edits the stored address in the address dialog; the owner's copy of its main address follows. True
+    // when confirmed.
+    bool EditEnd(const qz::Guid &aID, bool aValidarNFe);
+    // The store's address on one line; asks for it (and stores it) when the store has none; empty when the
+    // user gave none.
+    QString EndLoja();
+    // The address on the web map, or the route to it from the store.
+    void OpenEndGMaps(const qz::Guid &aID, bool aRota);
+    // The map page of the one-line address; with aOrigem, the route from there.
+    static QString UrlMapa(const QString &aEndereco, const QString &aOrigem = QString());
+    static void AbreMapa(const QString &aEndereco, const QString &aOrigem = QString());
+    // The sale's delivery address (else its customer's) to the clipboard; emptied when there is none.
+    void CopiarEnderecoEntrega(std::int32_t aTran);
     // The digits of the supplier's CPF or CNPJ; empty when there is no such row.
     QString ObtemCNPJFor(std::int32_t aFornecedor);
     // Every customer's debt, and every positive credit.
@@ -434,6 +456,7 @@ private:
     bool ObtemDadosConsumidor(const TqzMovEst &ME, bool aEraPendente, QString &aExtra);
     void ImprimeAposPagamento(const TqzMovEst &ME, bool aEraPendente, bool aImprimir, bool aSoAutomatico);
 
+    bool FPedindoEndLoja = false;
     std::unique_ptr<TOuvinteHttp> FHttp;
     std::unique_ptr<TServidorLocal> FServidorLocal;
     std::unique_ptr<TqzNXServRemoto> FServRem;

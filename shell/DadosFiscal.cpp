@@ -147,28 +147,14 @@ std::uint8_t TDados::ClienteOKNFCE_SAT(std::int32_t aCliente) {
 }
 
 std::uint8_t TDados::ClienteOkNFE(std::int32_t aCliente) {
+    const std::optional<TqzEndereco> e = EndPrincipal(aCliente);
+    if (!e) return 1;
     qz::db::Table &t = Tab().tbCli;
-    if (!t.findKey({aCliente})) return 1;
-    TqzEndereco e;
-    e.LoadFromDataset(t);
-    if (t.field(QStringLiteral("endereco_id")).isNull() || !AchaEnd(e.enID)) {
-        // An empty or damaged stored id was replaced at load: the row takes the new one, so that the next
-        // check finds the address instead of adding another.
-        if (t.field(QStringLiteral("endereco_id")).asString() != e.enID.toString()) {
-            t.edit();
-            t.field(QStringLiteral("endereco_id")).setString(e.enID.toString());
-            t.post();
-        }
-        qz::db::Table &end = Tab().tbEnd;
-        end.insert();
-        e.SaveToDataset(end);
-        end.post();
-    }
-    if (e.is_br()) {
+    if (e->is_br()) {
         const QString digitos = SoDigitos(t.field(QStringLiteral("Cpf")).asString());
         if (digitos.isEmpty() || !docValido(digitos, campo(t, "PJuridica"))) return 1;
     }
-    return e.NFeOk() ? 0 : 2;
+    return e->NFeOk() ? 0 : 2;
 }
 
 bool TDados::AchaEnd(const qz::Guid &aID) {

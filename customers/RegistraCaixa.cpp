@@ -1,6 +1,7 @@
 #include "customers/RegistraCaixa.h"
 
 #include "customers/qzaFrmAbrirCaixa.h"
+#include "customers/qzaFrmCadCli.h"
 #include "customers/qzaFrmCliPesq2.h"
 #include "customers/qzaFrmEndereco.h"
 #include "engine/qzDMCaixa.h"
@@ -36,4 +37,8 @@ void RegistraCaixa() {
         return TFrmCliPesq2List::Usa(
             [&](TFrmCliPesq2 &f) { return f.Pesquisar(aID, aNome, aFidPontos, aCredito, aDebito); });
     };
+    dd.TFrmCadCli_Editar = [](qz::db::Table &aTab, bool aValidarNFe) {
+        return TFrmCadCli::Editar(&aTab, nullptr, aValidarNFe);
+    };
+    TFrmCliPesq2::CadCliNovo() = [](qz::db::Table &aTab) { return TFrmCadCli::Novo(&aTab, nullptr); };
 }

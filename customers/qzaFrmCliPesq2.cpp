@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "customers/ApoioClientes.h"
 #include "objects/CatalogoDireitos.h"
 #include "objects/qzErros.h"
 #include "platform/db/Query.h"
@@ -39,17 +40,6 @@ const QString kCampos =
                    "DataNasc;Debito;ValorCred;FidPontos;Inativo;Fornecedor");
 const QString kLayout = QStringLiteral("especial");
 const qz::Currency kDebitoAlerta = qz::Currency::fromString(QStringLiteral("90"));
-
-TDados &dadosPesq() {
-    TDados *d = TDados::Dados();
-    if (!d || !d->DBAberto()) throw EVeltrin(QStringLiteral("O banco de dados da loja não está aberto."));
-    return *d;
-}
-
-bool temDireito(int aDireito) {
-    TDados *d = TDados::Dados();
-    return d && d->TemDireitoAtual(aDireito);
-}
 
 TObjectPool<TFrmCliPesq2> &pool() {
     static TObjectPool<TFrmCliPesq2> p([] { return std::make_unique<TFrmCliPesq2>(); });
@@ -189,7 +179,7 @@ void TFrmCliPesq2::CorBuscaAvancada() {
 }
 
 void TFrmCliPesq2::AbreTabelas() {
-    qz::db::Database &db = dadosPesq().Db();
+    qz::db::Database &db = DadosClientes().Db();
     if (Tab && FDb == &db) {
         Tab->refresh();
         return;
@@ -291,7 +281,7 @@ std::int32_t TFrmCliPesq2::IDAtual() const {
 }
 
 void TFrmCliPesq2::RefreshBotoes() {
-    const bool direito = temDireito(drCadClientes);
+    const bool direito = TemDireitoCliente(drCadClientes);
     btnEditar->setEnabled(grid->currentDataRow() >= 0 && !edBusca->text().isEmpty() && direito);
     btnNovo->setEnabled(direito);
     grid->tableView()->setSelectionMode(btnEditar->isEnabled() ? QAbstractItemView::SingleSelection
@@ -352,7 +342,7 @@ void TFrmCliPesq2::cmEditarClick() {
     const auto ids = Listados();
     for (size_t r = 0; r < ids.size(); ++r)
         if (ids[r] == id) grid->setCurrentDataRow(int(r));
-    TTabelasDados &tb = dadosPesq().Tab();
+    TTabelasDados &tb = DadosClientes().Tab();
     tb.tbCli.refresh();
     tb.tbCli.locate(QStringLiteral("ID"), {Variant(qint64(id))});
     RefreshBotoes();
@@ -360,7 +350,7 @@ void TFrmCliPesq2::cmEditarClick() {
 }
 
 void TFrmCliPesq2::cmNovoClick() {
-    if (!temDireito(drCadClientes)) return;
+    if (!TemDireitoCliente(drCadClientes)) return;
     const auto &novo = Dialogo(CadCliNovo(), "TFrmCadCli.Editar");
     const Table::View v = Tab->view();
     const std::int32_t id = novo(*Tab);
@@ -378,7 +368,7 @@ void TFrmCliPesq2::cmNovoClick() {
     FUpdating = true;
     edBusca->setText(grid->currentValue(QStringLiteral("Nome")).toString());
     FUpdating = false;
-    TTabelasDados &tb = dadosPesq().Tab();
+    TTabelasDados &tb = DadosClientes().Tab();
     tb.tbCli.refresh();
     tb.tbCli.locate(QStringLiteral("ID"), {Variant(qint64(id))});
     RefreshBotoes();

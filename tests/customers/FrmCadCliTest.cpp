@@ -1,0 +1,270 @@
+// The customer record form on a real store, driven as a user types: the save's checks in their order (first
+// message, focused field, row written or not), the saved row read back (normalised code, CPF digits, stamps,
+// default city), an edit that leaves the balances the store server changed meanwhile, the debt limit page
+// with its right, and the slot the other screens open it through.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "EnderecosLoja.h"
+#include "FormatoLoja.h"
+#include "TestDatabases.h"
+#include "customers/RegistraCaixa.h"
+#include "customers/qzaFrmCadCli.h"
+#include "customers/qzaFrmEndereco.h"
+#include "objects/qzConfig.h"
+#include "objects/qzUsuario.h"
+#include "platform/widgets/BaseDialog.h"
+#include "platform/widgets/DecimalSpinBox.h"
+#include "shell/Dados.h"
+#include "shell/DialogosDados.h"
+#include "shell/TabelasDados.h"
+
+namespace qz::test {
+namespace {
+
+using widgets::BaseDialog;
+
+// Keys with the letters they type, accents included.
+void tecla(QWidget *w, const QString &texto) {
+    for (QChar c : texto)
+        QTest::sendKeyEvent(QTest::Click, w, c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown,
+                            QString(c), Qt::NoModifier);
+}
+
+// One save as a user makes it: the fields typed, "Salvar" pressed, and what came of it.
+struct Ficha {
+    const char *nome = "Cliente Novo";
+    const char *codigo = "";
+    const char *cpf = "";
+    const char *rg = "";
+    bool empresa = false;
+    bool rural = false;
+    int anos = 0; // a birth date that many years ago (0: none, negative: a date to come)
+};
+
+class FrmCadCli : public EnderecosLoja {
+protected:
+    void SetUp() override {
+        EnderecosLoja::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        RegistraCaixa();
+        ConfigGlobal().UFPadrao = QStringLiteral("SP");
+        ConfigGlobal().CidadePadrao = QStringLiteral("Campinas");
+        // Fiscal documents on, so that CPF and CNPJ are checked.
+        db::Table nf(*db, QStringLiteral("NFCONFIG"));
+        nf.open();
+        if (nf.isEmpty())
+            nf.append();
+        else
+            nf.edit();
+        nf.field(QStringLiteral("EmitirNFE")).setBool(true);
+        nf.post();
+        dados->CMAoAtualizarNFConfig();
+    }
+    void TearDown() override {
+        BaseDialog::setDriver({});
+        ConfigGlobal().UFPadrao.clear();
+        ConfigGlobal().CidadePadrao.clear();
+        EnderecosLoja::TearDown();
+    }
+    std::int64_t linha(const QString &nome, const std::function<void(db::Table &)> &mais) {
+        db::Table t(*db, QStringLiteral("Cliente"), QStringLiteral("IID"));
+        t.open();
+        t.append();
+        t.field(QStringLiteral("Nome")).setString(nome);
+        t.field(QStringLiteral("Fornecedor")).setBool(false);
+        mais(t);
+        t.post();
+        return t.field(QStringLiteral("ID")).asInt64();
+    }
+    // Types the record into a new customer's form and saves; the form's answer.
+    std::int32_t salva(const Ficha &f) {
+        mensagens.clear();
+        foco.clear();
+        BaseDialog::setDriver([&](BaseDialog &d) {
+            auto *c = qobject_cast<TFrmCadCli *>(&d);
+            if (!c) return d.reject();
+            tecla(c->edNome, QString::fromUtf8(f.nome));
+            if (f.empresa) c->chkPJuridica->click();
+            if (f.rural) c->chkProdRural->click();
+            tecla(c->edCodigo, QString::fromUtf8(f.codigo));
+            tecla(c->edCpf, QString::fromUtf8(f.cpf));
+            tecla(c->edRg, QString::fromUtf8(f.rg));
+            if (f.anos != 0)
+                c->edDataNasc->setText(QDate::currentDate().addYears(-f.anos).toString(QStringLiteral("dd/MM/yyyy")));
+            c->btnSalvar->click();
+            if (c->isVisible()) {
+                if (QWidget *w = c->focusWidget()) foco = w->objectName();
+                c->btnCancelar->click();
+            }
+        });
+        return TFrmCadCli::Novo(nullptr, nullptr);
+    }
+    std::int64_t clientes() { return conta(QStringLiteral("SELECT count(*) FROM Cliente")); }
+
+    FormatoBrasil formato;
+    QString foco;
+};
+
+TEST_P(FrmCadCli, EachCheckOfTheSaveStopsItWithItsMessageOnItsField) {
+    linha(QStringLiteral("Fornecedor"), [](db::Table &t) {
+        t.field(QStringLiteral("Codigo")).setString(QStringLiteral("F77"));
+        t.field(QStringLiteral("CodigoKey")).setString(QStringLiteral("F77"));
+        t.field(QStringLiteral("Fornecedor")).setBool(true);
+    });
+    linha(QStringLiteral("Ana"), [](db::Table &t) { t.field(QStringLiteral("Rg")).setString(QStringLiteral("MG-1")); });
+    linha(QStringLiteral("Loja"), [](db::Table &t) {
+        t.field(QStringLiteral("PJuridica")).setBool(true);
+        t.field(QStringLiteral("Rg")).setString(QStringLiteral("123456"));
+    });
+    struct Caso {
+        Ficha ficha;
+        const char *mensagem;
+        const char *foco;
+    };
+    const Caso casos[] = {
+        {{""}, "Nome não pode ser deixado em branco !", "edNome"},
+        {{.anos = 111}, "Data de nascimento não é válida", "edDataNasc"},
+        {{.codigo = "f77"}, "Já existe outro cliente cadastrado com esse código", "edCodigo"},
+        {{.cpf = "529.982.247-24"}, "O CPF informado é inválido!", "edCpf"},
+        {{.cpf = "abc.def"}, "O CPF informado é inválido!", "edCpf"},
+        {{.cpf = "11.222.333/0001-80", .rg = "99", .empresa = true}, "O CNPJ informado é inválido!", "edCpf"},
+        {{.rg = "MG-1"}, "Já existe outro cliente cadastrado com esse  RG", "edRg"},
+        {{.cpf = "11.222.333/0001-81", .rg = "123456", .empresa = true},
+         "Já existe outro cliente cadastrado com esse  I.E.",
+         "edRg"},
+        {{.cpf = "11.222.333/0001-81", .empresa = true},
+         "É necessário informar a Inscrição Estadual (IE) do cliente assinalar a opção de Isento de IE",
+         "edRg"},
+        {{.rural = true}, "É necessário infomar a Inscrição Estadual para realizar este cadastro.", ""},
+    };
+    const std::int64_t antes = clientes();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        EXPECT_EQ(salva(c.ficha), -1);
+        EXPECT_EQ(mensagens.value(0), QString::fromUtf8(c.mensagem));
+        if (*c.foco) {
+            EXPECT_EQ(foco, QLatin1String(c.foco));
+        }
+        EXPECT_EQ(clientes(), antes);
+    }
+}
+
+TEST_P(FrmCadCli, ASavedCustomerHasItsNormalisedCodeAndDigitsAndRuralProducersShareACpf) {
+    struct Caso {
+        Ficha ficha;
+        const char *codigoKey;
+    };
+    const Caso casos[] = {
+        {{"Maria 110", "42", "529.982.247-25", "", false, false, 110}, "000000000000042"},
+        {{"Bebê", "ab-1", "", "", false, false, -1}, "AB-1"},
+        {{"Sítio 1", "7", "111.444.777-35", "SP-11", false, true}, "000000000000007"},
+        {{"Sítio 2", "", "111.444.777-35", "SP-12", false, true}, ""},
+        {{"Código longo", "1234567890123456"}, "123456789012345"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.ficha.nome);
+        const std::int32_t id = salva(c.ficha);
+        ASSERT_GT(id, 0) << mensagens.join(u'\n').toStdString();
+        db::Query q(*db, QStringLiteral("SELECT CodigoKey, CPF_sodig, IncluidoPor, Fornecedor, UF, Cidade, Sexo, "
+                                        "Inativo, Nome FROM Cliente WHERE ID = :i"));
+        q.setParam(QStringLiteral("i"), std::int64_t(id));
+        q.open();
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(q.field(0).asString(), QString::fromLatin1(c.codigoKey));
+        EXPECT_EQ(q.field(1).asString(), QString::fromUtf8(c.ficha.cpf).remove(QRegularExpression("\\D")));
+        EXPECT_EQ(q.field(2).asString(), QStringLiteral("admin"));
+        EXPECT_FALSE(q.field(3).asBool());
+        EXPECT_EQ(q.field(4).asString(), QStringLiteral("SP"));
+        EXPECT_EQ(q.field(5).asString(), QStringLiteral("Campinas"));
+        EXPECT_FALSE(q.field(7).asBool());
+        EXPECT_EQ(q.field(8).asString(), QString::fromUtf8(c.ficha.nome));
+    }
+}
+
+TEST_P(FrmCadCli, AnEditKeepsTheBalancesTheServerChangedAndTheCreationStamp) {
+    const std::int64_t ana = linha(QStringLiteral("Ana"), [](db::Table &t) {
+        t.field(QStringLiteral("Codigo")).setString(QStringLiteral("9"));
+        t.field(QStringLiteral("CodigoKey")).setString(QStringLiteral("000000000000009"));
+        t.field(QStringLiteral("Debito")).setCurrency(Currency::fromString(QStringLiteral("12.34")));
+        t.field(QStringLiteral("ValorCred")).setCurrency(Currency::fromString(QStringLiteral("5.6789")));
+        t.field(QStringLiteral("FidPontos")).setDouble(3.5);
+        t.field(QStringLiteral("IncluidoPor")).setString(QStringLiteral("bia"));
+        t.field(QStringLiteral("LimiteDebito")).setCurrency(Currency::fromString(QStringLiteral("150.00")));
+    });
+    bool codigoEditavel = true, limiteProprio = false;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        codigoEditavel = c->edCodigo->isEnabled();
+        limiteProprio = c->rbLimiteProprio->isChecked();
+        // The store server posts a credit and points while the form is open.
+        executa(QStringLiteral("UPDATE Cliente SET ValorCred = 70000, FidPontos = 9 WHERE ID = :i"),
+                {{"i", Variant(ana)}});
+        c->edNome->selectAll();
+        tecla(c->edNome, QStringLiteral("Ana Maria"));
+        c->rbSemDebito->click();
+        c->btnSalvar->click();
+    });
+    dados->EditCli(std::int32_t(ana), false);
+    EXPECT_FALSE(codigoEditavel);
+    EXPECT_TRUE(limiteProprio);
+    db::Query q(*db, QStringLiteral("SELECT Nome, Debito, ValorCred, FidPontos, IncluidoPor, AlteradoPor, "
+                                    "LimiteDebito, CodigoKey FROM Cliente WHERE ID = :i"));
+    q.setParam(QStringLiteral("i"), ana);
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("Ana Maria"));
+    EXPECT_EQ(q.field(1).asCurrency(), Currency::fromString(QStringLiteral("12.34")));
+    EXPECT_EQ(q.field(2).asCurrency(), Currency::fromString(QStringLiteral("7.00")));
+    EXPECT_DOUBLE_EQ(q.field(3).asDouble(), 9);
+    EXPECT_EQ(q.field(4).asString(), QStringLiteral("bia"));
+    EXPECT_EQ(q.field(5).asString(), QStringLiteral("admin"));
+    EXPECT_EQ(q.field(6).asCurrency(), Currency());
+    EXPECT_FALSE(q.field(6).isNull());
+    EXPECT_EQ(q.field(7).asString(), QStringLiteral("000000000000009"));
+    // An unknown customer is said so, and nothing opens.
+    EXPECT_THROW(dados->EditCli(999999, false), std::exception);
+}
+
+TEST_P(FrmCadCli, WithoutTheDebtLimitRightTheLimitCannotBeChanged) {
+    const std::int64_t ana = linha(QStringLiteral("Ana"), [](db::Table &) {});
+    {
+        TqzUsuario u;
+        u.SetUsername(QStringLiteral("caixa"));
+        u.SetNome(QStringLiteral("Caixa"));
+        u.SetDireitos(QStringLiteral("9=S\r\n"));
+        dados->CM().SalvaAlteracoesObj(u, true);
+    }
+    entraNaLojaComo(dados, QStringLiteral("caixa"));
+    RegistraCaixa();
+    bool escolhas = true, leitura = false, padrao = true, salvar = false;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        escolhas = c->rbSemDebito->isEnabled();
+        leitura = c->edLimite->isReadOnly();
+        padrao = c->btnLimitePadrao->isEnabled();
+        salvar = c->btnSalvar->isEnabled();
+        c->btnSalvar->click();
+    });
+    ASSERT_TRUE(DialogosDados().TFrmCadCli_Editar);
+    dados->EditCli(std::int32_t(ana), false);
+    EXPECT_FALSE(escolhas);
+    EXPECT_TRUE(leitura);
+    EXPECT_FALSE(padrao);
+    EXPECT_TRUE(salvar);
+    EXPECT_TRUE(valor(QStringLiteral("SELECT LimiteDebito FROM Cliente WHERE ID = :i"), {{"i", Variant(ana)}})
+                    .isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, FrmCadCli, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+
+} // namespace
+} // namespace qz::test

@@ -17,7 +17,9 @@ const QString kZ8 = QStringLiteral("zzzzzzzz");
 const QString kZ12 = QStringLiteral("zzzzzzzzzzzz");
 const QString kZ22 = QStringLiteral("zzzzzzzzzzzzzzzzzzzzzz");
 
-const QString kCliente = QStringLiteral("((Fornecedor = False) or (Fornecedor is Null))");
+// Written so that no index on Fornecedor serves it: SQLite would walk such an index over every row instead of
+// the range of the search's own index.
+const QString kCliente = QStringLiteral("((Fornecedor <> True) or (Fornecedor is Null))");
 const QString kAtivo = QStringLiteral("((Inativo = False) or (Inativo is Null))");
 
 bool ApenasDigitos(const QString &s) {

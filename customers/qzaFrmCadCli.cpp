@@ -51,9 +51,10 @@ using qz::db::Table;
 namespace {
 
 // What the form never writes: the key, the stamps it sets itself, and what the store server keeps.
-const QString kNaoCopiar = QStringLiteral("|ID|IncluidoEm|IncluidoPor|AlteradoEm|AlteradoPor|TemDebito|Debito|"
-                                          "ValorCred|TemCredito|FidPontos|FidTotal|FidResg|UltVisita|"
-                                          "Passaportes|RecVer|");
+const QString kNaoCopiar =
+    QStringLiteral("|ID|IncluidoEm|IncluidoPor|AlteradoEm|AlteradoPor|TemDebito|Debito|"
+                   "ValorCred|TemCredito|FidPontos|FidTotal|FidResg|UltVisita|"
+                   "Passaportes|RecVer|");
 const QString kJaExiste = QStringLiteral("Já existe outro cliente cadastrado com esse ");
 const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
 
@@ -102,7 +103,8 @@ TFrmCadCli::TFrmCadCli(QWidget *parent) : BaseDialog(parent) {
         pcPaginas->addWidget(p);
     new QVBoxLayout(tsFid);
     auto *tran = new QVBoxLayout(tsTran);
-    tran->addWidget(new QLabel(QStringLiteral("A lista de transações do cliente ainda não está disponível."), tsTran));
+    tran->addWidget(
+        new QLabel(QStringLiteral("A lista de transações do cliente ainda não está disponível."), tsTran));
     CriaFicha();
     CriaDebitos();
 
@@ -170,14 +172,16 @@ void TFrmCadCli::CriaFicha() {
     chkNaoContrib->setObjectName(QStringLiteral("chkNaoContrib"));
     chkProdRural = new QCheckBox(QStringLiteral("Produtor Rural"), tsFicha);
     chkProdRural->setObjectName(QStringLiteral("chkProdRural"));
-    chkCredIcms = new QCheckBox(QStringLiteral("Destacar aproveitamento de crédito de ICMS na NF-e"), tsFicha);
+    chkCredIcms =
+        new QCheckBox(QStringLiteral("Destacar aproveitamento de crédito de ICMS na NF-e"), tsFicha);
     chkCredIcms->setObjectName(QStringLiteral("chkCredIcms"));
-    chkSolicitaPedido =
-        new QCheckBox(QStringLiteral("Soliticar informações do pedido de compra na emissão da NF-e"), tsFicha);
+    chkSolicitaPedido = new QCheckBox(
+        QStringLiteral("Soliticar informações do pedido de compra na emissão da NF-e"), tsFicha);
     chkSolicitaPedido->setObjectName(QStringLiteral("chkSolicitaPedido"));
     cbConsumidor = new QComboBox(tsFicha);
     cbConsumidor->setObjectName(QStringLiteral("cbConsumidor"));
-    cbConsumidor->addItem(QStringLiteral("Revenda/Indústria - Empresa compra para revender ou industrializar"), false);
+    cbConsumidor->addItem(
+        QStringLiteral("Revenda/Indústria - Empresa compra para revender ou industrializar"), false);
     cbConsumidor->addItem(QStringLiteral("Consumo - Empresa compra para consumo próprio"), true);
     edTelefone = editor("edTelefone", 15);
     edCelular = editor("edCelular", 15);
@@ -279,7 +283,8 @@ void TFrmCadCli::CriaDebitos() {
     rbLimitePadrao->setObjectName(QStringLiteral("rbLimitePadrao"));
     rbSemDebito = new QRadioButton(QStringLiteral("Não permitir débitos para este cliente"), tsDebitos);
     rbSemDebito->setObjectName(QStringLiteral("rbSemDebito"));
-    rbLimiteProprio = new QRadioButton(QStringLiteral("Este cliente possui um limite diferenciado:"), tsDebitos);
+    rbLimiteProprio =
+        new QRadioButton(QStringLiteral("Este cliente possui um limite diferenciado:"), tsDebitos);
     rbLimiteProprio->setObjectName(QStringLiteral("rbLimiteProprio"));
     edLimite = new qz::widgets::DecimalSpinBox(qz::programFormat().decimalSeparator, tsDebitos);
     edLimite->setObjectName(QStringLiteral("edLimite"));
@@ -287,7 +292,8 @@ void TFrmCadCli::CriaDebitos() {
     edLimite->setRange(0, 1e12);
     btnLimitePadrao = new QPushButton(QStringLiteral("Alterar limite padrão"), tsDebitos);
     btnLimitePadrao->setObjectName(QStringLiteral("btnLimitePadrao"));
-    for (QWidget *w : std::initializer_list<QWidget *>{rbLimitePadrao, rbSemDebito, rbLimiteProprio, edLimite})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{rbLimitePadrao, rbSemDebito, rbLimiteProprio, edLimite})
         lay->addWidget(w);
     lay->addWidget(btnLimitePadrao, 0, Qt::AlignLeft);
     lay->addStretch();
@@ -336,7 +342,8 @@ bool TFrmCadCli::PaisBrasil() const {
 
 int TFrmCadCli::Idade(const QDate &aNasc, const QDate &aData) {
     int anos = aData.year() - aNasc.year();
-    if (aData.month() < aNasc.month() || (aData.month() == aNasc.month() && aData.day() < aNasc.day())) --anos;
+    if (aData.month() < aNasc.month() || (aData.month() == aNasc.month() && aData.day() < aNasc.day()))
+        --anos;
     return anos;
 }
 
@@ -353,9 +360,9 @@ void TFrmCadCli::AjustaLayout() {
         chkProdRural->setChecked(false);
         chkProdRural->setEnabled(false);
     } else {
-        lbRg->setText(!br ? QStringLiteral("Num.Ident.")
-                          : chkProdRural->isChecked() ? QStringLiteral("I.E.")
-                                                      : QStringLiteral("RG"));
+        lbRg->setText(!br                         ? QStringLiteral("Num.Ident.")
+                      : chkProdRural->isChecked() ? QStringLiteral("I.E.")
+                                                  : QStringLiteral("RG"));
         edRg->setEnabled(true);
         lbCpf->setText(QStringLiteral("CPF"));
         chkProdRural->setEnabled(true);
@@ -369,8 +376,8 @@ void TFrmCadCli::AjustaLayout() {
     chkCredIcms->setVisible(false);
     cbConsumidor->setVisible(pj && br && nfe);
     chkSolicitaPedido->setVisible(br && nf);
-    for (QWidget *w : std::initializer_list<QWidget *>{lbDataNasc, edDataNasc, lbIdade, lbSexo, cbSexo, lbPai, edPai,
-                                                       lbMae, edMae})
+    for (QWidget *w : std::initializer_list<QWidget *>{lbDataNasc, edDataNasc, lbIdade, lbSexo, cbSexo, lbPai,
+                                                       edPai, lbMae, edMae})
         w->setVisible(!pj);
 }
 
@@ -385,7 +392,8 @@ void TFrmCadCli::Prepara(Table &aTab, bool aNovo, bool aValidarNFe) {
     MT->clearFields();
     for (int i = 0; i < FTab->fieldCount(); ++i) {
         const qz::db::ColumnDef &c = FTab->fieldDef(i);
-        MT->addField(c.name, c.type == qz::db::FieldType::AutoInc ? qz::db::FieldType::Int64 : c.type, c.size);
+        MT->addField(c.name, c.type == qz::db::FieldType::AutoInc ? qz::db::FieldType::Int64 : c.type,
+                     c.size);
     }
     MT->open();
     if (aNovo) {
@@ -400,8 +408,10 @@ void TFrmCadCli::Prepara(Table &aTab, bool aNovo, bool aValidarNFe) {
         if (!FTab->findKey({Variant(id)})) throw EVeltrin(QStringLiteral("Cliente não encontrado."));
         MT->append();
         TDados::CopiaCampos(*FTab, *MT);
-        if (MT->field(QStringLiteral("PJuridica")).asBool()) MT->field(QStringLiteral("Sexo")).setString(QStringLiteral("M"));
-        if (MT->field(QStringLiteral("Inativo")).isNull()) MT->field(QStringLiteral("Inativo")).setBool(false);
+        if (MT->field(QStringLiteral("PJuridica")).asBool())
+            MT->field(QStringLiteral("Sexo")).setString(QStringLiteral("M"));
+        if (MT->field(QStringLiteral("Inativo")).isNull())
+            MT->field(QStringLiteral("Inativo")).setBool(false);
         MT->post();
     }
     FRgAnt = MT->field(QStringLiteral("Rg")).asString();
@@ -412,7 +422,11 @@ void TFrmCadCli::Prepara(Table &aTab, bool aNovo, bool aValidarNFe) {
         FEnd->Clear();
     else
         FEnd->Load(std::uint32_t(MT->field(QStringLiteral("ID")).asInt64()));
-    if (FEnd->Count() == 0 || (aNovo && !MT->field(QStringLiteral("Endereco")).isNull())) FEnd->AddFromDataset(*MT);
+    // The row's own address columns are its main address; an owner without address rows has one empty tab.
+    if (FEnd->Count() == 1 && FEnd->GetEndereco(0)->DadosAtu.Vazio())
+        FEnd->GetEndereco(0)->LoadFromDataset(*MT);
+    else
+        FEnd->AddFromDataset(*MT);
     CarregaEditores();
     CarregaLimite();
     edCodigo->setEnabled(aNovo);
@@ -454,15 +468,19 @@ void TFrmCadCli::CarregaEditores() {
         d->LoadTransp();
         qz::db::MemTable &t = d->mtTransp();
         for (t.first(); !t.eof(); t.next())
-            cbTransp->addItem(t.field(QStringLiteral("Nome")).asString(), qlonglong(t.field(QStringLiteral("ID")).asInt64()));
+            cbTransp->addItem(t.field(QStringLiteral("Nome")).asString(),
+                              qlonglong(t.field(QStringLiteral("ID")).asInt64()));
     }
-    cbTransp->setCurrentIndex(std::max(0, cbTransp->findData(qlonglong(MT->field(QStringLiteral("TranspEntPadrao")).asInt64()))));
+    cbTransp->setCurrentIndex(
+        std::max(0, cbTransp->findData(qlonglong(MT->field(QStringLiteral("TranspEntPadrao")).asInt64()))));
     MostraFoto();
 }
 
 void TFrmCadCli::GravaEditores() {
     MT->edit();
-    const auto s = [this](const char *c, const QString &v) { MT->field(QString::fromLatin1(c)).setString(v); };
+    const auto s = [this](const char *c, const QString &v) {
+        MT->field(QString::fromLatin1(c)).setString(v);
+    };
     s("Codigo", edCodigo->text().trimmed().toUpper());
     s("Nome", edNome->text().trimmed());
     MT->field(QStringLiteral("PJuridica")).setBool(chkPJuridica->isChecked());
@@ -521,7 +539,8 @@ void TFrmCadCli::MostraFoto() {
     if (!f.isNull()) foto.loadFromData(f.asBytes());
     imgFoto->setVisible(!foto.isNull());
     btnApagarFoto->setVisible(!foto.isNull());
-    if (!foto.isNull()) imgFoto->setPixmap(foto.scaled(imgFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (!foto.isNull())
+        imgFoto->setPixmap(foto.scaled(imgFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void TFrmCadCli::btnFotoClick() {
@@ -586,14 +605,17 @@ void TFrmCadCli::ValidaNFe() {
         }
         if (pj ? !CNPJValido(doc) : !CPFValido(doc)) {
             Foca(edCpf);
-            throw EVeltrin(pj ? QStringLiteral("O CNPJ informado é inválido!") : QStringLiteral("O CPF informado é inválido!"));
+            throw EVeltrin(pj ? QStringLiteral("O CNPJ informado é inválido!")
+                              : QStringLiteral("O CPF informado é inválido!"));
         }
     }
     if (!e.NFeOk()) {
         Foca(nullptr);
-        MsgInfo(QStringLiteral("A emissão de NF-e exige que o endereço do cliente esteja preenchido corretamente"));
+        MsgInfo(QStringLiteral(
+            "A emissão de NF-e exige que o endereço do cliente esteja preenchido corretamente"));
         FEnd->Editar();
-        throw EVeltrin(QStringLiteral("A emissão de NF-e exige que o endereço do cliente esteja preenchido corretamente"));
+        throw EVeltrin(QStringLiteral(
+            "A emissão de NF-e exige que o endereço do cliente esteja preenchido corretamente"));
     }
 }
 
@@ -611,7 +633,8 @@ bool TFrmCadCli::Salvar() {
     const QString codigo = edCodigo->text().trimmed().toUpper();
     // 4
     if (chkProdRural->isChecked() && rg.isEmpty())
-        throw EVeltrin(QStringLiteral("É necessário infomar a Inscrição Estadual para realizar este cadastro."));
+        throw EVeltrin(
+            QStringLiteral("É necessário infomar a Inscrição Estadual para realizar este cadastro."));
     // 5
     if (edNome->text().trimmed().isEmpty()) {
         Foca(edNome);
@@ -644,8 +667,9 @@ bool TFrmCadCli::Salvar() {
     // 8
     if (chkIsentoIE->isVisibleTo(this) && !chkIsentoIE->isChecked() && SoDigitos(rg).isEmpty()) {
         Foca(edRg);
-        throw EVeltrin(QStringLiteral("É necessário informar a Inscrição Estadual (IE) do cliente assinalar a opção "
-                                      "de Isento de IE"));
+        throw EVeltrin(
+            QStringLiteral("É necessário informar a Inscrição Estadual (IE) do cliente assinalar a opção "
+                           "de Isento de IE"));
     }
     // 9
     if (rg != FRgAnt && !rg.isEmpty() && ExisteOutro(QStringLiteral("IFornecedorRG"), rg)) {
@@ -682,7 +706,8 @@ bool TFrmCadCli::Salvar() {
         TDados::CopiaCamposExceto(*MT, *FTab, kNaoCopiar);
         FTab->field(QStringLiteral("Codigo")).setString(codigo);
         // No code, no key: fifteen zeros would match every customer without one.
-        FTab->field(QStringLiteral("CodigoKey")).setString(codigo.isEmpty() ? QString() : NormalizaCodigo15(codigo));
+        FTab->field(QStringLiteral("CodigoKey"))
+            .setString(codigo.isEmpty() ? QString() : NormalizaCodigo15(codigo));
         FTab->field(QStringLiteral("CPF_sodig")).setString(SoDigitos(cpf));
         FTab->field(QStringLiteral("Fornecedor")).setBool(false);
         if (FNovo && FTab->field(QStringLiteral("UID")).isNull())
@@ -745,7 +770,8 @@ bool TFrmCadCli::Editar(Table *aTab, QWidget *aPai, bool aValidarNFe) {
     TFrmCadCli f(aPai);
     f.Prepara(tab, false, aValidarNFe);
     if (aValidarNFe)
-        QMetaObject::invokeMethod(&f, [&f] { protegido([&f] { f.ValidaNFe(); }); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &f, [&f] { protegido([&f] { f.ValidaNFe(); }); }, Qt::QueuedConnection);
     TMetrics::Instance().FeatureUsed(QStringLiteral("feCli_tela"));
     return f.runModal() && f.Resultado() > 0;
 }

@@ -57,8 +57,8 @@ public:
     QListWidget *nbNavegacao;
     QStackedWidget *pcPaginas;
     QWidget *tsFicha, *tsDebitos, *tsFid, *tsTran;
-    QLineEdit *edCodigo, *edNome, *edCpf, *edRg, *edTelefone, *edCelular, *edEmail, *edDataNasc, *edPai, *edMae,
-        *edInfoExtra;
+    QLineEdit *edCodigo, *edNome, *edCpf, *edRg, *edTelefone, *edCelular, *edEmail, *edDataNasc, *edPai,
+        *edMae, *edInfoExtra;
     QLabel *lbCpf, *lbRg, *lbIdade, *lbDataNasc, *lbSexo, *lbPai, *lbMae, *imgFoto;
     QCheckBox *chkPJuridica, *chkIsentoIE, *chkNaoContrib, *chkProdRural, *chkCredIcms, *chkSolicitaPedido;
     QComboBox *cbSexo, *cbConsumidor, *cbTransp;

@@ -238,7 +238,6 @@ bool TFrmCliPesq2::procurar() {
 }
 
 void TFrmCliPesq2::EditChange() {
-    if (!edBusca->hasFocus() && isVisible()) return;
     const QString digitado = edBusca->text();
     if (!procurar() || digitado.trimmed().isEmpty()) return;
     if (FBuscaPor == TBuscaCliente::mCodigo || FBuscaPor == TBuscaCliente::mSuperBusca) return;

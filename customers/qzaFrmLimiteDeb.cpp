@@ -27,9 +27,10 @@ TFrmLimiteDeb::TFrmLimiteDeb(QWidget *parent) : BaseDialog(parent) {
     // The stored setting is a float; the box reads it at the store's decimals.
     edLimite->setValue(ConfigGlobal().LimitePadraoDebito);
     lay->addWidget(edLimite);
-    auto *nota = new QLabel(QStringLiteral("Este valor é o limite de débitos de todos os clientes que não possuem "
-                                           "um limite próprio. O valor 0 (zero) não permite débitos."),
-                            this);
+    auto *nota =
+        new QLabel(QStringLiteral("Este valor é o limite de débitos de todos os clientes que não possuem "
+                                  "um limite próprio. O valor 0 (zero) não permite débitos."),
+                   this);
     nota->setWordWrap(true);
     lay->addWidget(nota);
     auto [salvar, cancelar] = addConfirmRow(lay, QStringLiteral("&Salvar"), QStringLiteral("btnSalvar"));

@@ -3,7 +3,9 @@
 // pool, and the slot that other screens call.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -243,6 +245,38 @@ TEST_P(CliPesq2, APooledPickerKeepsItsLayoutAndComesBackAlsoWhenItsUseThrows) {
         EXPECT_EQ(m->index(1, col).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
         return true;
     });
+}
+
+// The picker as docs/ shows it (written when QZ_TELAS names a folder).
+TEST_P(CliPesq2, Screenshot) {
+    const QString pasta = qEnvironmentVariable("QZ_TELAS");
+    if (pasta.isEmpty() || GetParam() != DbKind::Sqlite) GTEST_SKIP() << "QZ_TELAS not set";
+    const auto debito = [](const char *v) {
+        return [v](db::Table &t) {
+            t.field(QStringLiteral("Debito")).setCurrency(Currency::fromString(QLatin1String(v)));
+        };
+    };
+    cliente({"1042", "JOAO SILVA", "MG-12.345", "529.982.247-25"}, debito("120.50"));
+    cliente({"1043", "Joana Prado", "SP-98.765", "111.444.777-35"}, debito("15.00"));
+    cliente({"1044", "João Pereira", "", "", "(19) 3232-1010"});
+    cliente({"1045", "Maria Antônia"});
+    RegistraCaixa();
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *f = qobject_cast<TFrmCliPesq2 *>(&d);
+        ASSERT_NE(f, nullptr);
+        f->cmBuscaAvancada->setChecked(false);
+        // The box takes the focus first, as the dialog shows.
+        QApplication::processEvents();
+        tecla(f->edBusca, QStringLiteral("jo"));
+        QApplication::processEvents();
+        EXPECT_TRUE(d.grab().save(QDir(pasta).filePath(QStringLiteral("cliente-pesquisa.png"))));
+        d.reject();
+    });
+    std::int32_t id = 0;
+    QString nome;
+    double pontos = 0;
+    Currency credito, deb;
+    DialogosDados().TFrmCliPesq2_Pesquisar(id, nome, pontos, credito, deb);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CliPesq2, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);

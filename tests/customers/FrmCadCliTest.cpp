@@ -4,8 +4,10 @@
 // with its right, and the slot the other screens open it through.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,8 +35,9 @@ using widgets::BaseDialog;
 // Keys with the letters they type, accents included.
 void tecla(QWidget *w, const QString &texto) {
     for (QChar c : texto)
-        QTest::sendKeyEvent(QTest::Click, w, c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown,
-                            QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, w,
+                            c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
 }
 
 // One save as a user makes it: the fields typed, "Salvar" pressed, and what came of it.
@@ -97,7 +100,8 @@ protected:
             tecla(c->edCpf, QString::fromUtf8(f.cpf));
             tecla(c->edRg, QString::fromUtf8(f.rg));
             if (f.anos != 0)
-                c->edDataNasc->setText(QDate::currentDate().addYears(-f.anos).toString(QStringLiteral("dd/MM/yyyy")));
+                c->edDataNasc->setText(
+                    QDate::currentDate().addYears(-f.anos).toString(QStringLiteral("dd/MM/yyyy")));
             c->btnSalvar->click();
             if (c->isVisible()) {
                 if (QWidget *w = c->focusWidget()) foco = w->objectName();
@@ -118,7 +122,8 @@ TEST_P(FrmCadCli, EachCheckOfTheSaveStopsItWithItsMessageOnItsField) {
         t.field(QStringLiteral("CodigoKey")).setString(QStringLiteral("F77"));
         t.field(QStringLiteral("Fornecedor")).setBool(true);
     });
-    linha(QStringLiteral("Ana"), [](db::Table &t) { t.field(QStringLiteral("Rg")).setString(QStringLiteral("MG-1")); });
+    linha(QStringLiteral("Ana"),
+          [](db::Table &t) { t.field(QStringLiteral("Rg")).setString(QStringLiteral("MG-1")); });
     linha(QStringLiteral("Loja"), [](db::Table &t) {
         t.field(QStringLiteral("PJuridica")).setBool(true);
         t.field(QStringLiteral("Rg")).setString(QStringLiteral("123456"));
@@ -172,8 +177,9 @@ TEST_P(FrmCadCli, ASavedCustomerHasItsNormalisedCodeAndDigitsAndRuralProducersSh
         SCOPED_TRACE(c.ficha.nome);
         const std::int32_t id = salva(c.ficha);
         ASSERT_GT(id, 0) << mensagens.join(u'\n').toStdString();
-        db::Query q(*db, QStringLiteral("SELECT CodigoKey, CPF_sodig, IncluidoPor, Fornecedor, UF, Cidade, Sexo, "
-                                        "Inativo, Nome FROM Cliente WHERE ID = :i"));
+        db::Query q(*db,
+                    QStringLiteral("SELECT CodigoKey, CPF_sodig, IncluidoPor, Fornecedor, UF, Cidade, Sexo, "
+                                   "Inativo, Nome FROM Cliente WHERE ID = :i"));
         q.setParam(QStringLiteral("i"), std::int64_t(id));
         q.open();
         ASSERT_FALSE(q.eof());
@@ -197,6 +203,8 @@ TEST_P(FrmCadCli, AnEditKeepsTheBalancesTheServerChangedAndTheCreationStamp) {
         t.field(QStringLiteral("FidPontos")).setDouble(3.5);
         t.field(QStringLiteral("IncluidoPor")).setString(QStringLiteral("bia"));
         t.field(QStringLiteral("LimiteDebito")).setCurrency(Currency::fromString(QStringLiteral("150.00")));
+        t.field(QStringLiteral("Endereco")).setString(QStringLiteral("Rua A"));
+        t.field(QStringLiteral("Cidade")).setString(QStringLiteral("Campinas"));
     });
     bool codigoEditavel = true, limiteProprio = false;
     BaseDialog::setDriver([&](BaseDialog &d) {
@@ -229,6 +237,15 @@ TEST_P(FrmCadCli, AnEditKeepsTheBalancesTheServerChangedAndTheCreationStamp) {
     EXPECT_EQ(q.field(6).asCurrency(), Currency());
     EXPECT_FALSE(q.field(6).isNull());
     EXPECT_EQ(q.field(7).asString(), QStringLiteral("000000000000009"));
+    // The row's own address becomes its one main address row.
+    db::Query e(*db, QStringLiteral("SELECT pos, endereco FROM endereco WHERE cliente_id = :i"));
+    e.setParam(QStringLiteral("i"), ana);
+    e.open();
+    ASSERT_FALSE(e.eof());
+    EXPECT_EQ(e.field(0).asInt64(), 0);
+    EXPECT_EQ(e.field(1).asString(), QStringLiteral("Rua A"));
+    e.next();
+    EXPECT_TRUE(e.eof());
     // An unknown customer is said so, and nothing opens.
     EXPECT_THROW(dados->EditCli(999999, false), std::exception);
 }
@@ -264,7 +281,30 @@ TEST_P(FrmCadCli, WithoutTheDebtLimitRightTheLimitCannotBeChanged) {
                     .isNull());
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, FrmCadCli, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+// The record page as docs/ shows it (written when QZ_TELAS names a folder).
+TEST_P(FrmCadCli, Screenshot) {
+    const QString pasta = qEnvironmentVariable("QZ_TELAS");
+    if (pasta.isEmpty() || GetParam() != DbKind::Sqlite) GTEST_SKIP() << "QZ_TELAS not set";
+    const std::int64_t ana = cliente(QStringLiteral("Ana Beatriz Souza"), QStringLiteral("Rua das Flores"),
+                                     QStringLiteral("Campinas"));
+    executa(
+        QStringLiteral("UPDATE Cliente SET Codigo = '1042', Cpf = '529.982.247-25', Rg = 'MG-12.345.678', "
+                       "Telefone = '(19) 3232-1010', Celular = '(19) 99876-5432', "
+                       "Email = 'ana@exemplo.com.br' WHERE ID = :i"),
+        {{"i", Variant(ana)}});
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        c->edDataNasc->setText(QStringLiteral("14/03/1987"));
+        QApplication::processEvents();
+        EXPECT_TRUE(d.grab().save(QDir(pasta).filePath(QStringLiteral("cliente-ficha.png"))));
+        d.reject();
+    });
+    dados->EditCli(std::int32_t(ana), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, FrmCadCli, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

@@ -8,9 +8,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "EnderecosLoja.h"
@@ -19,12 +22,15 @@
 #include "customers/RegistraCaixa.h"
 #include "customers/qzaFrmCadCli.h"
 #include "customers/qzaFrmEndereco.h"
+#include "customers/qzaFrmLimiteDeb.h"
+#include "customers/qzaFrmWebCam2.h"
 #include "objects/qzConfig.h"
 #include "objects/qzUsuario.h"
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/DecimalSpinBox.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
+#include "shell/OpenDialog.h"
 #include "shell/TabelasDados.h"
 
 namespace qz::test {
@@ -279,6 +285,86 @@ TEST_P(FrmCadCli, WithoutTheDebtLimitRightTheLimitCannotBeChanged) {
     EXPECT_TRUE(salvar);
     EXPECT_TRUE(valor(QStringLiteral("SELECT LimiteDebito FROM Cliente WHERE ID = :i"), {{"i", Variant(ana)}})
                     .isNull());
+}
+
+TEST_P(FrmCadCli, TheDefaultLimitIsSavedThroughTheStoreServerByAnAdministrator) {
+    bool salvar = false;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *f = qobject_cast<TFrmLimiteDeb *>(&d);
+        ASSERT_NE(f, nullptr);
+        salvar = f->btnSalvar->isEnabled();
+        f->edLimite->setValue(250.75);
+        f->btnSalvar->click();
+    });
+    EXPECT_TRUE(TFrmLimiteDeb::Mostrar());
+    EXPECT_TRUE(salvar);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT LimitePadraoDebito FROM Config")).toDouble(), 250.75);
+    // Unchanged: nothing is sent.
+    BaseDialog::setDriver([](BaseDialog &d) { qobject_cast<TFrmLimiteDeb *>(&d)->btnSalvar->click(); });
+    EXPECT_FALSE(TFrmLimiteDeb::Mostrar());
+}
+
+TEST_P(FrmCadCli, WithNFeChecksACustomerWithoutCpfOrAddressIsNotSaved) {
+    const std::int64_t ana = linha(QStringLiteral("Ana"), [](db::Table &) {});
+    int enderecos = 0;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (qobject_cast<TFrmEndereco *>(&d)) {
+            ++enderecos;
+            return d.reject();
+        }
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        QApplication::processEvents();
+        mensagens.clear();
+        c->btnSalvar->click();
+        c->btnCancelar->click();
+    });
+    dados->EditCli(std::int32_t(ana), true);
+    EXPECT_EQ(mensagens.value(0), QStringLiteral("A emissão de NF-e exige que seja informado o CPF"));
+    EXPECT_TRUE(valor(QStringLiteral("SELECT AlteradoPor FROM Cliente WHERE ID = :i"), {{"i", Variant(ana)}})
+                    .isNull());
+    // With a valid CPF the address is what is missing: the address dialog opens.
+    executa(QStringLiteral("UPDATE Cliente SET Cpf = '529.982.247-25' WHERE ID = :i"), {{"i", Variant(ana)}});
+    dados->EditCli(std::int32_t(ana), true);
+    EXPECT_EQ(
+        mensagens.value(0),
+        QStringLiteral("A emissão de NF-e exige que o endereço do cliente esteja preenchido corretamente"));
+    EXPECT_GE(enderecos, 1);
+    EXPECT_TRUE(valor(QStringLiteral("SELECT AlteradoPor FROM Cliente WHERE ID = :i"), {{"i", Variant(ana)}})
+                    .isNull());
+}
+
+TEST_P(FrmCadCli, APhotoFromAFileLandsInTheCustomersRow) {
+    const std::int64_t ana = linha(QStringLiteral("Ana"), [](db::Table &) {});
+    QTemporaryDir pasta;
+    const QString jpg = pasta.filePath(QStringLiteral("ana.jpg"));
+    QImage img(30, 40, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    ASSERT_TRUE(img.save(jpg, "JPEG"));
+    TOpenDialog::SetExecutor([&](TOpenDialog &o) {
+        o.FileName = jpg;
+        return true;
+    });
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (qobject_cast<TFrmWebCam2 *>(&d)) {
+            // The chooser opens by itself once the dialog shows; the chosen file saves at once.
+            QApplication::processEvents();
+            return;
+        }
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        c->btnFoto->click();
+        c->btnSalvar->click();
+    });
+    dados->EditCli(std::int32_t(ana), false);
+    TOpenDialog::SetExecutor({});
+    QFile f(jpg);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    db::Query q(*db, QStringLiteral("SELECT Foto FROM Cliente WHERE ID = :i"));
+    q.setParam(QStringLiteral("i"), ana);
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.field(0).asBytes(), f.readAll());
 }
 
 // The record page as docs/ shows it (written when QZ_TELAS names a folder).

@@ -10,7 +10,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -139,8 +138,6 @@ TFrmCliPesq2::TFrmCliPesq2(QWidget *AOwner) : BaseDialog(AOwner) {
     connect(btnOk, &QPushButton::clicked, this, [this] { accept(); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { protegido([this] { cmEditarClick(); }); });
     connect(btnNovo, &QPushButton::clicked, this, [this] { protegido([this] { cmNovoClick(); }); });
-    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this,
-            [this] { protegido([this] { cmNovoClick(); }); });
     connect(grid, &qz::widgets::DataGrid::rowActivated, this, [this] { accept(); });
     connect(grid, &qz::widgets::DataGrid::currentRowChanged, this, [this] {
         if (FUpdating) return;
@@ -372,6 +369,15 @@ void TFrmCliPesq2::cmNovoClick() {
     tb.tbCli.locate(QStringLiteral("ID"), {Variant(qint64(id))});
     RefreshBotoes();
     accept();
+}
+
+void TFrmCliPesq2::keyPressEvent(QKeyEvent *event) {
+    // Wherever the focus is, as the form previews its keys.
+    if (event->key() == Qt::Key_F5) {
+        protegido([this] { cmNovoClick(); });
+        return;
+    }
+    BaseDialog::keyPressEvent(event);
 }
 
 void TFrmCliPesq2::showEvent(QShowEvent *event) {

@@ -13,12 +13,15 @@
 #include "LojaAberta.h"
 #include "TestDatabases.h"
 #include "customers/RegistraCaixa.h"
+#include "customers/qzaFrmCadCli.h"
 #include "customers/qzaFrmCliPesq2.h"
 #include "objects/qzBaseDocumentos.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/DataGrid.h"
+#include "shell/Dados.h"
 #include "shell/DialogosDados.h"
+#include "shell/TabelasDados.h"
 
 namespace qz::test {
 namespace {
@@ -245,6 +248,30 @@ TEST_P(CliPesq2, APooledPickerKeepsItsLayoutAndComesBackAlsoWhenItsUseThrows) {
         EXPECT_EQ(m->index(1, col).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
         return true;
     });
+}
+
+TEST_P(CliPesq2, NewF5CreatesTheCustomerInTheRecordFormAndChoosesIt) {
+    cliente({"1", "Ana"});
+    RegistraCaixa();
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (auto *c = qobject_cast<TFrmCadCli *>(&d)) {
+            tecla(c->edNome, QStringLiteral("Zeca Novo"));
+            c->btnSalvar->click();
+            return;
+        }
+        auto *f = qobject_cast<TFrmCliPesq2 *>(&d);
+        ASSERT_NE(f, nullptr);
+        QTest::keyClick(f->edBusca, Qt::Key_F5);
+    });
+    std::int32_t id = 0;
+    QString nome;
+    double pontos = 0;
+    Currency credito, debito;
+    ASSERT_TRUE(DialogosDados().TFrmCliPesq2_Pesquisar(id, nome, pontos, credito, debito));
+    EXPECT_EQ(nome, QStringLiteral("Zeca Novo"));
+    EXPECT_EQ(id,
+              std::int32_t(valor(QStringLiteral("SELECT ID FROM Cliente WHERE Nome = 'Zeca Novo'")).toInt()));
+    EXPECT_EQ(dados->Tab().tbCli.field(QStringLiteral("ID")).asInt64(), id);
 }
 
 // The picker as docs/ shows it (written when QZ_TELAS names a folder).

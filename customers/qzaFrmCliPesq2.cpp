@@ -477,16 +477,8 @@ void TFrmCliPesq2List::ReleaseFrm(TFrmCliPesq2 *aFrm) {
 }
 
 bool TFrmCliPesq2List::Usa(const std::function<bool(TFrmCliPesq2 &)> &aUso) {
-    TFrmCliPesq2 *p = GetFrm();
-    bool ok = false;
-    try {
-        ok = aUso(*p);
-    } catch (...) {
-        ReleaseFrm(p);
-        throw;
-    }
-    ReleaseFrm(p);
-    return ok;
+    const std::unique_ptr<TFrmCliPesq2, void (*)(TFrmCliPesq2 *)> p(GetFrm(), &ReleaseFrm);
+    return aUso(*p);
 }
 
 int TFrmCliPesq2List::Criados() {

@@ -73,13 +73,6 @@ protected:
     std::int64_t transacoes(int tipo) {
         return conta(QStringLiteral("SELECT count(*) FROM Tran WHERE Tipo = :t"), {{"t", Variant(tipo)}});
     }
-    void usuario(const QString &nome, const QString &direitos) {
-        TqzUsuario u;
-        u.SetUsername(nome);
-        u.SetNome(nome);
-        u.SetDireitos(direitos);
-        dados->CM().SalvaAlteracoesObj(u, true);
-    }
 
     FormatoBrasil formato;
     QStringList mensagens;

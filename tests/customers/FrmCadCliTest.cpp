@@ -258,13 +258,7 @@ TEST_P(FrmCadCli, AnEditKeepsTheBalancesTheServerChangedAndTheCreationStamp) {
 
 TEST_P(FrmCadCli, WithoutTheDebtLimitRightTheLimitCannotBeChanged) {
     const std::int64_t ana = linha(QStringLiteral("Ana"), [](db::Table &) {});
-    {
-        TqzUsuario u;
-        u.SetUsername(QStringLiteral("caixa"));
-        u.SetNome(QStringLiteral("Caixa"));
-        u.SetDireitos(QStringLiteral("9=S\r\n"));
-        dados->CM().SalvaAlteracoesObj(u, true);
-    }
+    usuario(QStringLiteral("caixa"), QStringLiteral("9=S\r\n"));
     entraNaLojaComo(dados, QStringLiteral("caixa"));
     RegistraCaixa();
     bool escolhas = true, leitura = false, padrao = true, salvar = false;

@@ -2,6 +2,7 @@
 
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
+#include "objects/qzUsuario.h"
 #include "platform/core/Guid.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -28,6 +29,14 @@ void LojaAberta::entraNaLojaComo(std::unique_ptr<TDados> &modulo, const QString 
     modulo.reset();
     modulo = loja->entra(usuario);
     ASSERT_TRUE(modulo->AbreDB()) << programa.mensagens.join(u'\n').toStdString();
+}
+
+void LojaAberta::usuario(const QString &nome, const QString &direitos) {
+    TqzUsuario u;
+    u.SetUsername(nome);
+    u.SetNome(nome);
+    u.SetDireitos(direitos);
+    dados->CM().SalvaAlteracoesObj(u, true);
 }
 
 void LojaAberta::TearDown() {

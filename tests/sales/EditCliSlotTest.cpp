@@ -39,7 +39,8 @@ TEST_P(EditCliSlot, TheEditorsEditCustomerOpensTheRecordFormOnThatCustomer) {
     EXPECT_EQ(abertos.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, EditCliSlot, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Backends, EditCliSlot, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

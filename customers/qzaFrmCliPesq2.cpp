@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/WordIndex.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/GridHeaderView.h"
 #include "platform/widgets/ObjectPool.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
@@ -165,6 +167,17 @@ TFrmCliPesq2::TFrmCliPesq2(QWidget *AOwner) : BaseDialog(AOwner) {
             // No layout kept yet, or no store: the built-in columns.
         }
     }
+    // A moved or resized column is kept once the user lets go of it.
+    FSalvaLayout = new QTimer(this);
+    FSalvaLayout->setSingleShot(true);
+    FSalvaLayout->setInterval(300);
+    connect(FSalvaLayout, &QTimer::timeout, this, [this] {
+        if (IFrameHost *fh = FrameHost())
+            protegido([&] { fh->SalvaLayoutGrid(*grid, kLayout, QString(), false); });
+    });
+    const auto mudou = [this] { FSalvaLayout->start(); };
+    connect(grid->header(), &QHeaderView::sectionMoved, this, mudou);
+    connect(grid->header(), &QHeaderView::sectionResized, this, mudou);
 }
 
 TFrmCliPesq2::~TFrmCliPesq2() = default;

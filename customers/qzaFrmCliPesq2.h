@@ -17,6 +17,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace qz::db {
 class Database;
@@ -82,6 +83,7 @@ private:
     qz::db::Database *FDb = nullptr;
     TBuscaCliente::Modo FBuscaPor = TBuscaCliente::mNome;
     bool FUpdating = false;
+    QTimer *FSalvaLayout = nullptr;
 };
 
 // The pool of idle pickers for the program's run; callers give a picker back also when its use throws.

@@ -237,6 +237,15 @@ TEST_P(CliPesq2, APooledPickerKeepsItsLayoutAndComesBackAlsoWhenItsUseThrows) {
     EXPECT_EQ(TFrmCliPesq2List::EmUso(), 0);
     EXPECT_EQ(TFrmCliPesq2List::Criados(), 1);
 
+    // A column resized by the user is kept for the pickers made later.
+    f->grid->setColumnWidth(QStringLiteral("Endereco"), 133);
+    QTest::qWait(400);
+    TFrmCliPesq2List::Limpa();
+    TFrmCliPesq2List::Usa([](TFrmCliPesq2 &g) {
+        EXPECT_EQ(g.grid->columnWidth(QStringLiteral("Endereco")), 133);
+        return true;
+    });
+
     // A debt shows only above 90.00, white on red.
     TFrmCliPesq2List::Usa([](TFrmCliPesq2 &g) {
         g.Prepara(0);

@@ -1,6 +1,8 @@
 #include "customers/RegistraCaixa.h"
 
 #include "customers/qzaFrmAbrirCaixa.h"
+#include "customers/qzaFrmCadCli.h"
+#include "customers/qzaFrmCliPesq2.h"
 #include "customers/qzaFrmEndereco.h"
 #include "customers/qzaFrmFecharCaixa.h"
 #include "customers/qzaFrmLancExtra.h"
@@ -38,4 +40,13 @@ void RegistraCaixa() {
     dd.TFrmFecharCaixa_Fechar = &TFrmFecharCaixa::Fechar;
     if (!FramesPri::Classe(QStringLiteral("TfbMoneyCounter")))
         FramesPri::Registra(QStringLiteral("TfbMoneyCounter"), ClasseFrm<TfbMoneyCounter>());
+    dd.TFrmCliPesq2_Pesquisar = [](std::int32_t &aID, QString &aNome, double &aFidPontos,
+                                   qz::Currency &aCredito, qz::Currency &aDebito) {
+        return TFrmCliPesq2List::Usa(
+            [&](TFrmCliPesq2 &f) { return f.Pesquisar(aID, aNome, aFidPontos, aCredito, aDebito); });
+    };
+    dd.TFrmCadCli_Editar = [](qz::db::Table &aTab, bool aValidarNFe) {
+        return TFrmCadCli::Editar(&aTab, nullptr, aValidarNFe);
+    };
+    TFrmCliPesq2::CadCliNovo() = [](qz::db::Table &aTab) { return TFrmCadCli::Novo(&aTab, nullptr); };
 }

@@ -72,6 +72,9 @@ void addCustomerTables(qz::db::Schema &s) {
     // The delivery picker finds an address by its id; the owner's main address is looked up the same way.
     s.table(QStringLiteral("endereco")).index("I_endereco_id", "endereco_id");
 
+    // The loyalty statement of a customer, in time order.
+    s.table(QStringLiteral("ITran")).index("IFidMovClienteDH", "FidMov;Cliente;DataHora");
+
     s.table(QStringLiteral("MunBr")).index("IUFNome", "UF;Nome").index("IUFCodigo", "UF;Codigo");
 }
 

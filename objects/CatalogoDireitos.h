@@ -76,6 +76,8 @@ enum TDireitoNum : int {
     drRetornoRemessa = 110,
     drTEF = 107,
     drCatalogoOnline = 111,
+    drCadClientes = 9,
+    drLimiteDebito = 35,
 };
 
 struct TDireitoInfo {

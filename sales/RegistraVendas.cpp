@@ -94,6 +94,11 @@ void RegistraVendas() {
     GanchosGravaME2().EditEnd = [](std::int32_t aCliente) {
         if (TDados *d = TDados::Dados()) d->EditEndPrincipal(aCliente, true);
     };
+    GanchosGravaME2().EditCli = [](std::int32_t aCliente) {
+        TDados *d = TDados::Dados();
+        if (!d) throw EDialogoIndisponivel(QStringLiteral("TFrmCadCli.Editar"));
+        d->EditCli(aCliente);
+    };
     DialogosDados().TFrmME2_Editar = &TFrmME2::EditarTran;
     TfbTranEst::EditaOpcoes() = &EditaOpcoesTranEst;
     TfbTranEst::CancelaTran() = [](std::int32_t aTran, bool aPergunta) {

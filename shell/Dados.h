@@ -262,6 +262,8 @@ public:
     void clonarVenda(std::int32_t iTran);
     void EditarTran(std::int32_t aTran, bool aPodeAlterarCli);
     void EditarTran(const QString &aUID, bool aPodeAlterarCli);
+    // The customer's record form on tbCli, standing on the customer; throws when it is not found.
+    void EditCli(std::int32_t aCliente, bool aValidarNFe = true);
     void EditarMovEst(TqzMovEst &ME, bool aPodeAlterarCli, bool aPodeNFe);
     void DevolverVenda(const QString &aUID);
     bool ConvertePedido_Vq(const QString &aUID);

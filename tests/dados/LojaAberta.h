@@ -38,7 +38,7 @@ protected:
     // A statement without rows on the test's connection.
     void executa(const QString &sql, const Params &params = {});
 
-    // A user of the store (no password) with the rights text ("19=N\r\n28=S\r\n").
+    // A user without a password and with these rights ("9=S\r\n"...), saved through the store server.
     void usuario(const QString &nome, const QString &direitos);
     // The module goes and a new one logs in as that user (no password), with the store open.
     void entraNaLojaComo(std::unique_ptr<TDados> &modulo, const QString &usuario);

@@ -1,0 +1,101 @@
+#pragma once
+// "Dados do Cliente": creates and edits one customer on a copy of its row (MT), checked before it is
+// written back with its addresses: names, codes and documents unique, Brazilian CPF/CNPJ and state
+// registration, the NF-e requirements when asked. Pages: the record, the debt limit, the loyalty statement
+// and the customer's transactions. Balances are never written here: the store server keeps them.
+#include <cstdint>
+#include <memory>
+
+#include <QString>
+
+#include "platform/widgets/BaseDialog.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class TFrmEnderecos;
+class TfbExtratoFid;
+namespace qz::db {
+class MemTable;
+class Table;
+} // namespace qz::db
+namespace qz::widgets {
+class DecimalSpinBox;
+}
+
+class TFrmCadCli : public qz::widgets::BaseDialog {
+    Q_OBJECT
+public:
+    explicit TFrmCadCli(QWidget *parent = nullptr);
+    ~TFrmCadCli() override;
+
+    // Edits the customer on which aTab stands (tbCli when null); true when saved.
+    static bool Editar(qz::db::Table *aTab, QWidget *aPai, bool aValidarNFe);
+    // A new customer; its ID, or -1 when not saved.
+    static std::int32_t Novo(qz::db::Table *aTab, QWidget *aPai);
+
+    // The steps of a save in their order; false (nothing written) when a check stopped it. Checks that
+    // fail throw their message.
+    bool Salvar();
+    std::int32_t Resultado() const { return FResultado; }
+
+    // Loads the row on which aTab stands (or a new one) into MT and the editors.
+    void Prepara(qz::db::Table &aTab, bool aNovo, bool aValidarNFe);
+    // The layout by kind of person (company or not, Brazil or not, the fiscal options).
+    void AjustaLayout();
+    // Whole years at aData of someone born on aNasc.
+    static int Idade(const QDate &aNasc, const QDate &aData);
+    // The NF-e requirements of the record and its main address; throws the first one missing.
+    void ValidaNFe();
+
+    QListWidget *nbNavegacao;
+    QStackedWidget *pcPaginas;
+    QWidget *tsFicha, *tsDebitos, *tsFid, *tsTran;
+    QLineEdit *edCodigo, *edNome, *edCpf, *edRg, *edTelefone, *edCelular, *edEmail, *edDataNasc, *edPai,
+        *edMae, *edInfoExtra;
+    QLabel *lbCpf, *lbRg, *lbIdade, *lbDataNasc, *lbSexo, *lbPai, *lbMae, *imgFoto;
+    QCheckBox *chkPJuridica, *chkIsentoIE, *chkNaoContrib, *chkProdRural, *chkCredIcms, *chkSolicitaPedido;
+    QComboBox *cbSexo, *cbConsumidor, *cbTransp;
+    QPlainTextEdit *edObs;
+    TFrmEnderecos *FEnd;
+    QPushButton *btnFoto, *btnApagarFoto;
+    QRadioButton *rbLimitePadrao, *rbSemDebito, *rbLimiteProprio;
+    qz::widgets::DecimalSpinBox *edLimite;
+    QPushButton *btnLimitePadrao;
+    QPushButton *btnSalvar, *btnCancelar;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CriaFicha();
+    void CriaDebitos();
+    void CarregaEditores();
+    void GravaEditores();
+    void MostraPagina(int aPagina);
+    void CarregaLimite();
+    void CaptionLimitePadrao();
+    void LimiteClick();
+    void btnFotoClick();
+    void MostraFoto();
+    void Foca(QWidget *aEditor);
+    bool PaisBrasil() const;
+    bool DataNascOk();
+    bool ExisteOutro(const QString &aIndice, const QString &aValor);
+
+    std::unique_ptr<qz::db::MemTable> MT;
+    std::unique_ptr<qz::db::Table> FTab;
+    qz::db::Table *FTabOrigem = nullptr;
+    TfbExtratoFid *FExtrato = nullptr;
+    bool FNovo = false;
+    bool FValidarNFe = false;
+    QString FRgAnt, FCPFAnt, FCodAnt;
+    std::int32_t FResultado = -1;
+};

@@ -1,0 +1,390 @@
+// The customer record form on a real store, driven as a user types: the save's checks in their order (first
+// message, focused field, row written or not), the saved row read back (normalised code, CPF digits, stamps,
+// default city), an edit that leaves the balances the store server changed meanwhile, the debt limit page
+// with its right, and the slot the other screens open it through.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "EnderecosLoja.h"
+#include "FormatoLoja.h"
+#include "TestDatabases.h"
+#include "customers/RegistraCaixa.h"
+#include "customers/qzaFrmCadCli.h"
+#include "customers/qzaFrmEndereco.h"
+#include "customers/qzaFrmLimiteDeb.h"
+#include "customers/qzaFrmWebCam2.h"
+#include "objects/qzConfig.h"
+#include "objects/qzUsuario.h"
+#include "platform/widgets/BaseDialog.h"
+#include "platform/widgets/DecimalSpinBox.h"
+#include "shell/Dados.h"
+#include "shell/DialogosDados.h"
+#include "shell/OpenDialog.h"
+#include "shell/TabelasDados.h"
+
+namespace qz::test {
+namespace {
+
+using widgets::BaseDialog;
+
+// Keys with the letters they type, accents included.
+void tecla(QWidget *w, const QString &texto) {
+    for (QChar c : texto)
+        QTest::sendKeyEvent(QTest::Click, w,
+                            c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
+}
+
+// One save as a user makes it: the fields typed, "Salvar" pressed, and what came of it.
+struct Ficha {
+    const char *nome = "Cliente Novo";
+    const char *codigo = "";
+    const char *cpf = "";
+    const char *rg = "";
+    bool empresa = false;
+    bool rural = false;
+    int anos = 0; // a birth date that many years ago (0: none, negative: a date to come)
+};
+
+class FrmCadCli : public EnderecosLoja {
+protected:
+    void SetUp() override {
+        EnderecosLoja::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        RegistraCaixa();
+        ConfigGlobal().UFPadrao = QStringLiteral("SP");
+        ConfigGlobal().CidadePadrao = QStringLiteral("Campinas");
+        // Fiscal documents on, so that CPF and CNPJ are checked.
+        db::Table nf(*db, QStringLiteral("NFCONFIG"));
+        nf.open();
+        if (nf.isEmpty())
+            nf.append();
+        else
+            nf.edit();
+        nf.field(QStringLiteral("EmitirNFE")).setBool(true);
+        nf.post();
+        dados->CMAoAtualizarNFConfig();
+    }
+    void TearDown() override {
+        BaseDialog::setDriver({});
+        ConfigGlobal().UFPadrao.clear();
+        ConfigGlobal().CidadePadrao.clear();
+        EnderecosLoja::TearDown();
+    }
+    std::int64_t linha(const QString &nome, const std::function<void(db::Table &)> &mais) {
+        db::Table t(*db, QStringLiteral("Cliente"), QStringLiteral("IID"));
+        t.open();
+        t.append();
+        t.field(QStringLiteral("Nome")).setString(nome);
+        t.field(QStringLiteral("Fornecedor")).setBool(false);
+        mais(t);
+        t.post();
+        return t.field(QStringLiteral("ID")).asInt64();
+    }
+    // Types the record into a new customer's form and saves; the form's answer.
+    std::int32_t salva(const Ficha &f) {
+        mensagens.clear();
+        foco.clear();
+        BaseDialog::setDriver([&](BaseDialog &d) {
+            auto *c = qobject_cast<TFrmCadCli *>(&d);
+            if (!c) return d.reject();
+            tecla(c->edNome, QString::fromUtf8(f.nome));
+            if (f.empresa) c->chkPJuridica->click();
+            if (f.rural) c->chkProdRural->click();
+            tecla(c->edCodigo, QString::fromUtf8(f.codigo));
+            tecla(c->edCpf, QString::fromUtf8(f.cpf));
+            tecla(c->edRg, QString::fromUtf8(f.rg));
+            if (f.anos != 0)
+                c->edDataNasc->setText(
+                    QDate::currentDate().addYears(-f.anos).toString(QStringLiteral("dd/MM/yyyy")));
+            c->btnSalvar->click();
+            if (c->isVisible()) {
+                if (QWidget *w = c->focusWidget()) foco = w->objectName();
+                c->btnCancelar->click();
+            }
+        });
+        return TFrmCadCli::Novo(nullptr, nullptr);
+    }
+    std::int64_t clientes() { return conta(QStringLiteral("SELECT count(*) FROM Cliente")); }
+
+    FormatoBrasil formato;
+    QString foco;
+};
+
+TEST_P(FrmCadCli, EachCheckOfTheSaveStopsItWithItsMessageOnItsField) {
+    linha(QStringLiteral("Fornecedor"), [](db::Table &t) {
+        t.field(QStringLiteral("Codigo")).setString(QStringLiteral("F77"));
+        t.field(QStringLiteral("CodigoKey")).setString(QStringLiteral("F77"));
+        t.field(QStringLiteral("Fornecedor")).setBool(true);
+    });
+    linha(QStringLiteral("Ana"),
+          [](db::Table &t) { t.field(QStringLiteral("Rg")).setString(QStringLiteral("MG-1")); });
+    linha(QStringLiteral("Loja"), [](db::Table &t) {
+        t.field(QStringLiteral("PJuridica")).setBool(true);
+        t.field(QStringLiteral("Rg")).setString(QStringLiteral("123456"));
+    });
+    struct Caso {
+        Ficha ficha;
+        const char *mensagem;
+        const char *foco;
+    };
+    const Caso casos[] = {
+        {{""}, "Nome não pode ser deixado em branco !", "edNome"},
+        {{.anos = 111}, "Data de nascimento não é válida", "edDataNasc"},
+        {{.codigo = "f77"}, "Já existe outro cliente cadastrado com esse código", "edCodigo"},
+        {{.cpf = "529.982.247-24"}, "O CPF informado é inválido!", "edCpf"},
+        {{.cpf = "abc.def"}, "O CPF informado é inválido!", "edCpf"},
+        {{.cpf = "11.222.333/0001-80", .rg = "99", .empresa = true}, "O CNPJ informado é inválido!", "edCpf"},
+        {{.rg = "MG-1"}, "Já existe outro cliente cadastrado com esse  RG", "edRg"},
+        {{.cpf = "11.222.333/0001-81", .rg = "123456", .empresa = true},
+         "Já existe outro cliente cadastrado com esse  I.E.",
+         "edRg"},
+        {{.cpf = "11.222.333/0001-81", .empresa = true},
+         "É necessário informar a Inscrição Estadual (IE) do cliente assinalar a opção de Isento de IE",
+         "edRg"},
+        {{.rural = true}, "É necessário infomar a Inscrição Estadual para realizar este cadastro.", ""},
+    };
+    const std::int64_t antes = clientes();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        EXPECT_EQ(salva(c.ficha), -1);
+        EXPECT_EQ(mensagens.value(0), QString::fromUtf8(c.mensagem));
+        if (*c.foco) {
+            EXPECT_EQ(foco, QLatin1String(c.foco));
+        }
+        EXPECT_EQ(clientes(), antes);
+    }
+}
+
+TEST_P(FrmCadCli, ASavedCustomerHasItsNormalisedCodeAndDigitsAndRuralProducersShareACpf) {
+    struct Caso {
+        Ficha ficha;
+        const char *codigoKey;
+    };
+    const Caso casos[] = {
+        {{"Maria 110", "42", "529.982.247-25", "", false, false, 110}, "000000000000042"},
+        {{"Bebê", "ab-1", "", "", false, false, -1}, "AB-1"},
+        {{"Sítio 1", "7", "111.444.777-35", "SP-11", false, true}, "000000000000007"},
+        {{"Sítio 2", "", "111.444.777-35", "SP-12", false, true}, ""},
+        {{"Código longo", "1234567890123456"}, "123456789012345"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.ficha.nome);
+        const std::int32_t id = salva(c.ficha);
+        ASSERT_GT(id, 0) << mensagens.join(u'\n').toStdString();
+        db::Query q(*db,
+                    QStringLiteral("SELECT CodigoKey, CPF_sodig, IncluidoPor, Fornecedor, UF, Cidade, Sexo, "
+                                   "Inativo, Nome FROM Cliente WHERE ID = :i"));
+        q.setParam(QStringLiteral("i"), std::int64_t(id));
+        q.open();
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(q.field(0).asString(), QString::fromLatin1(c.codigoKey));
+        EXPECT_EQ(q.field(1).asString(), QString::fromUtf8(c.ficha.cpf).remove(QRegularExpression("\\D")));
+        EXPECT_EQ(q.field(2).asString(), QStringLiteral("admin"));
+        EXPECT_FALSE(q.field(3).asBool());
+        EXPECT_EQ(q.field(4).asString(), QStringLiteral("SP"));
+        EXPECT_EQ(q.field(5).asString(), QStringLiteral("Campinas"));
+        EXPECT_FALSE(q.field(7).asBool());
+        EXPECT_EQ(q.field(8).asString(), QString::fromUtf8(c.ficha.nome));
+    }
+}
+
+TEST_P(FrmCadCli, AnEditKeepsTheBalancesTheServerChangedAndTheCreationStamp) {
+    const std::int64_t ana = linha(QStringLiteral("Ana"), [](db::Table &t) {
+        t.field(QStringLiteral("Codigo")).setString(QStringLiteral("9"));
+        t.field(QStringLiteral("CodigoKey")).setString(QStringLiteral("000000000000009"));
+        t.field(QStringLiteral("Debito")).setCurrency(Currency::fromString(QStringLiteral("12.34")));
+        t.field(QStringLiteral("ValorCred")).setCurrency(Currency::fromString(QStringLiteral("5.6789")));
+        t.field(QStringLiteral("FidPontos")).setDouble(3.5);
+        t.field(QStringLiteral("IncluidoPor")).setString(QStringLiteral("bia"));
+        t.field(QStringLiteral("LimiteDebito")).setCurrency(Currency::fromString(QStringLiteral("150.00")));
+        t.field(QStringLiteral("Endereco")).setString(QStringLiteral("Rua A"));
+        t.field(QStringLiteral("Cidade")).setString(QStringLiteral("Campinas"));
+    });
+    bool codigoEditavel = true, limiteProprio = false;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        codigoEditavel = c->edCodigo->isEnabled();
+        limiteProprio = c->rbLimiteProprio->isChecked();
+        // The store server posts a credit and points while the form is open.
+        executa(QStringLiteral("UPDATE Cliente SET ValorCred = 70000, FidPontos = 9 WHERE ID = :i"),
+                {{"i", Variant(ana)}});
+        c->edNome->selectAll();
+        tecla(c->edNome, QStringLiteral("Ana Maria"));
+        c->rbSemDebito->click();
+        c->btnSalvar->click();
+    });
+    dados->EditCli(std::int32_t(ana), false);
+    EXPECT_FALSE(codigoEditavel);
+    EXPECT_TRUE(limiteProprio);
+    db::Query q(*db, QStringLiteral("SELECT Nome, Debito, ValorCred, FidPontos, IncluidoPor, AlteradoPor, "
+                                    "LimiteDebito, CodigoKey FROM Cliente WHERE ID = :i"));
+    q.setParam(QStringLiteral("i"), ana);
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("Ana Maria"));
+    EXPECT_EQ(q.field(1).asCurrency(), Currency::fromString(QStringLiteral("12.34")));
+    EXPECT_EQ(q.field(2).asCurrency(), Currency::fromString(QStringLiteral("7.00")));
+    EXPECT_DOUBLE_EQ(q.field(3).asDouble(), 9);
+    EXPECT_EQ(q.field(4).asString(), QStringLiteral("bia"));
+    EXPECT_EQ(q.field(5).asString(), QStringLiteral("admin"));
+    EXPECT_EQ(q.field(6).asCurrency(), Currency());
+    EXPECT_FALSE(q.field(6).isNull());
+    EXPECT_EQ(q.field(7).asString(), QStringLiteral("000000000000009"));
+    // The row's own address becomes its one main address row.
+    db::Query e(*db, QStringLiteral("SELECT pos, endereco FROM endereco WHERE cliente_id = :i"));
+    e.setParam(QStringLiteral("i"), ana);
+    e.open();
+    ASSERT_FALSE(e.eof());
+    EXPECT_EQ(e.field(0).asInt64(), 0);
+    EXPECT_EQ(e.field(1).asString(), QStringLiteral("Rua A"));
+    e.next();
+    EXPECT_TRUE(e.eof());
+    // An unknown customer is said so, and nothing opens.
+    EXPECT_THROW(dados->EditCli(999999, false), std::exception);
+}
+
+TEST_P(FrmCadCli, WithoutTheDebtLimitRightTheLimitCannotBeChanged) {
+    const std::int64_t ana = linha(QStringLiteral("Ana"), [](db::Table &) {});
+    usuario(QStringLiteral("caixa"), QStringLiteral("9=S\r\n"));
+    entraNaLojaComo(dados, QStringLiteral("caixa"));
+    RegistraCaixa();
+    bool escolhas = true, leitura = false, padrao = true, salvar = false;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        escolhas = c->rbSemDebito->isEnabled();
+        leitura = c->edLimite->isReadOnly();
+        padrao = c->btnLimitePadrao->isEnabled();
+        salvar = c->btnSalvar->isEnabled();
+        c->btnSalvar->click();
+    });
+    ASSERT_TRUE(DialogosDados().TFrmCadCli_Editar);
+    dados->EditCli(std::int32_t(ana), false);
+    EXPECT_FALSE(escolhas);
+    EXPECT_TRUE(leitura);
+    EXPECT_FALSE(padrao);
+    EXPECT_TRUE(salvar);
+    EXPECT_TRUE(valor(QStringLiteral("SELECT LimiteDebito FROM Cliente WHERE ID = :i"), {{"i", Variant(ana)}})
+                    .isNull());
+}
+
+TEST_P(FrmCadCli, TheDefaultLimitIsSavedThroughTheStoreServerByAnAdministrator) {
+    bool salvar = false;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *f = qobject_cast<TFrmLimiteDeb *>(&d);
+        ASSERT_NE(f, nullptr);
+        salvar = f->btnSalvar->isEnabled();
+        f->edLimite->setValue(250.75);
+        f->btnSalvar->click();
+    });
+    EXPECT_TRUE(TFrmLimiteDeb::Mostrar());
+    EXPECT_TRUE(salvar);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT LimitePadraoDebito FROM Config")).toDouble(), 250.75);
+    // Unchanged: nothing is sent.
+    BaseDialog::setDriver([](BaseDialog &d) { qobject_cast<TFrmLimiteDeb *>(&d)->btnSalvar->click(); });
+    EXPECT_FALSE(TFrmLimiteDeb::Mostrar());
+}
+
+TEST_P(FrmCadCli, WithNFeChecksACustomerWithoutCpfOrAddressIsNotSaved) {
+    const std::int64_t ana = linha(QStringLiteral("Ana"), [](db::Table &) {});
+    int enderecos = 0;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (qobject_cast<TFrmEndereco *>(&d)) {
+            ++enderecos;
+            return d.reject();
+        }
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        QApplication::processEvents();
+        mensagens.clear();
+        c->btnSalvar->click();
+        c->btnCancelar->click();
+    });
+    dados->EditCli(std::int32_t(ana), true);
+    EXPECT_EQ(mensagens.value(0), QStringLiteral("A emissão de NF-e exige que seja informado o CPF"));
+    EXPECT_TRUE(valor(QStringLiteral("SELECT AlteradoPor FROM Cliente WHERE ID = :i"), {{"i", Variant(ana)}})
+                    .isNull());
+    // With a valid CPF the address is what is missing: the address dialog opens.
+    executa(QStringLiteral("UPDATE Cliente SET Cpf = '529.982.247-25' WHERE ID = :i"), {{"i", Variant(ana)}});
+    dados->EditCli(std::int32_t(ana), true);
+    EXPECT_EQ(
+        mensagens.value(0),
+        QStringLiteral("A emissão de NF-e exige que o endereço do cliente esteja preenchido corretamente"));
+    EXPECT_GE(enderecos, 1);
+    EXPECT_TRUE(valor(QStringLiteral("SELECT AlteradoPor FROM Cliente WHERE ID = :i"), {{"i", Variant(ana)}})
+                    .isNull());
+}
+
+TEST_P(FrmCadCli, APhotoFromAFileLandsInTheCustomersRow) {
+    const std::int64_t ana = linha(QStringLiteral("Ana"), [](db::Table &) {});
+    QTemporaryDir pasta;
+    const QString jpg = pasta.filePath(QStringLiteral("ana.jpg"));
+    QImage img(30, 40, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    ASSERT_TRUE(img.save(jpg, "JPEG"));
+    TOpenDialog::SetExecutor([&](TOpenDialog &o) {
+        o.FileName = jpg;
+        return true;
+    });
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (qobject_cast<TFrmWebCam2 *>(&d)) {
+            // The chooser opens by itself once the dialog shows; the chosen file saves at once.
+            QApplication::processEvents();
+            return;
+        }
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        c->btnFoto->click();
+        c->btnSalvar->click();
+    });
+    dados->EditCli(std::int32_t(ana), false);
+    TOpenDialog::SetExecutor({});
+    QFile f(jpg);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    db::Query q(*db, QStringLiteral("SELECT Foto FROM Cliente WHERE ID = :i"));
+    q.setParam(QStringLiteral("i"), ana);
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.field(0).asBytes(), f.readAll());
+}
+
+// The record page as docs/ shows it (written when QZ_TELAS names a folder).
+TEST_P(FrmCadCli, Screenshot) {
+    const QString pasta = qEnvironmentVariable("QZ_TELAS");
+    if (pasta.isEmpty() || GetParam() != DbKind::Sqlite) GTEST_SKIP() << "QZ_TELAS not set";
+    const std::int64_t ana = cliente(QStringLiteral("Ana Beatriz Souza"), QStringLiteral("Rua das Flores"),
+                                     QStringLiteral("Campinas"));
+    executa(
+        QStringLiteral("UPDATE Cliente SET Codigo = '1042', Cpf = '529.982.247-25', Rg = 'MG-12.345.678', "
+                       "Telefone = '(19) 3232-1010', Celular = '(19) 99876-5432', "
+                       "Email = 'ana@exemplo.com.br' WHERE ID = :i"),
+        {{"i", Variant(ana)}});
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        c->edDataNasc->setText(QStringLiteral("14/03/1987"));
+        QApplication::processEvents();
+        EXPECT_TRUE(d.grab().save(QDir(pasta).filePath(QStringLiteral("cliente-ficha.png"))));
+        d.reject();
+    });
+    dados->EditCli(std::int32_t(ana), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, FrmCadCli, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
+
+} // namespace
+} // namespace qz::test

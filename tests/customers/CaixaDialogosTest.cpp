@@ -31,10 +31,6 @@ using widgets::BaseDialog;
 using widgets::MessageAnswer;
 using widgets::MessageRequest;
 
-Currency dinheiro(const char *v) {
-    return Currency::fromString(QString::fromLatin1(v));
-}
-
 class CaixaDialogos : public LojaAberta {
 protected:
     void SetUp() override {

@@ -16,6 +16,11 @@
 
 namespace qz::test {
 
+// An amount written as the tests write it ("40.37").
+inline Currency dinheiro(const char *v) {
+    return Currency::fromString(QString::fromLatin1(v));
+}
+
 class LojaAberta : public ::testing::TestWithParam<DbKind> {
 protected:
     void SetUp() override;

@@ -91,9 +91,10 @@ TfrmDebitoPgto2::TfrmDebitoPgto2(QWidget *parent) : BaseDialog(parent) {
     grade->addWidget(new QLabel(QStringLiteral("Saldo Restante:"), this), 2, 0);
     grade->addWidget(edSaldoRestante, 2, 1);
     lay->addLayout(grade);
-    lbAviso = new QLabel(QStringLiteral("O valor atual da Conta do Cliente será atualizado, ou seja, o novo valor "
-                                        "da Conta do Cliente será o valor informado no campo Valor a Pagar."),
-                         this);
+    lbAviso =
+        new QLabel(QStringLiteral("O valor atual da Conta do Cliente será atualizado, ou seja, o novo valor "
+                                  "da Conta do Cliente será o valor informado no campo Valor a Pagar."),
+                   this);
     lbAviso->setWordWrap(true);
     lbAviso->setVisible(false);
     lay->addWidget(lbAviso);
@@ -162,13 +163,14 @@ void TfrmDebitoPgto2::PreencheAjuste(TqzSalvaCC &aCC, Currency aSaldoAtual, Curr
     QStringList partes;
     // An empty note starts no blank.
     if (!aObs.trimmed().isEmpty()) partes << aObs;
-    partes << QStringList{QStringLiteral("Foi realizada uma correção dos valores na Conta do Cliente, novo valor é de:"),
-                          simbolo(),
-                          numeroNota(aNovo),
-                          QStringLiteral("Esse ajuste resultou em uma transação no valor de:"),
-                          simbolo(),
-                          numeroNota(aCC.Valor),
-                          QStringLiteral(", assim corrigindo o valor da Conta do Clinte para o valor informado.")};
+    partes << QStringList{
+        QStringLiteral("Foi realizada uma correção dos valores na Conta do Cliente, novo valor é de:"),
+        simbolo(),
+        numeroNota(aNovo),
+        QStringLiteral("Esse ajuste resultou em uma transação no valor de:"),
+        simbolo(),
+        numeroNota(aCC.Valor),
+        QStringLiteral(", assim corrigindo o valor da Conta do Clinte para o valor informado.")};
     aCC.Obs = partes.join(u' ');
 }
 
@@ -193,7 +195,8 @@ void TfrmDebitoPgto2::Salvar() {
         edValor->selectAll();
         return;
     }
-    if (FAjustar && !SimNao(QStringLiteral("Deseja realmente atualizar o valor da Conta do Cliente?"))) return;
+    if (FAjustar && !SimNao(QStringLiteral("Deseja realmente atualizar o valor da Conta do Cliente?")))
+        return;
     try {
         if (FAjustar ? Ajustar(*valor) : Pagar(*valor)) accept();
     } catch (const std::exception &e) {
@@ -214,8 +217,8 @@ bool TfrmDebitoPgto2::Pagar(Currency aValor) {
     cc.Creditar = cc.PagEsp().Creditar();
     cc.Obs = edObs->toPlainText();
     if (desconto > Currency())
-        cc.Obs += QStringLiteral("Aplicado um desconto de:") + u' ' + simbolo() + u' ' + numeroNota(desconto) +
-                  u' ' + QStringLiteral("ao pagamento.");
+        cc.Obs += QStringLiteral("Aplicado um desconto de:") + u' ' + simbolo() + u' ' +
+                  numeroNota(desconto) + u' ' + QStringLiteral("ao pagamento.");
     // Kept as credit, the change beyond the debt adds to the account; the part that pays the debt is
     // counted once.
     cc.Valor = aValor - desconto;
@@ -252,7 +255,8 @@ bool TfrmDebitoPgto2::Editar(bool aDebito, std::uint32_t aCli, bool aAjustarValo
     dlg.FTran = aTran;
     dlg.edSaldoAtual->setText(MoedaStr(aSaldoAtual));
     if (aDebito) dlg.edSaldoAtual->setStyleSheet(QStringLiteral("color: red;"));
-    dlg.lbValor->setText(aAjustarValor ? QStringLiteral("Atualizar para:") : QStringLiteral("Valor a Pagar:"));
+    dlg.lbValor->setText(aAjustarValor ? QStringLiteral("Atualizar para:")
+                                       : QStringLiteral("Valor a Pagar:"));
     dlg.lbAviso->setVisible(aAjustarValor);
     dlg.btnPagarTotal->setVisible(!aAjustarValor);
     dlg.cbRecibo->setChecked(gRecibo().ImpAuto(TipoDocRecibo::PgDebito));

@@ -53,7 +53,9 @@ protected:
             }
         });
     }
-    std::int64_t entradas() { return conta(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE Tipo IN (2, 3, 8, 34)")); }
+    std::int64_t entradas() {
+        return conta(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE Tipo IN (2, 3, 8, 34)"));
+    }
 
     QString restante, primeiraLinha, trocoMostrado;
 };
@@ -108,17 +110,23 @@ TEST_P(ContaCliente, AnAdjustmentSendsTheDifferenceAsACreditOrADebitCorrection) 
         SCOPED_TRACE(c.digitado);
         dirige(QString::fromLatin1(c.digitado));
         mensagens.clear();
-        ASSERT_TRUE(TfrmDebitoPgto2::Editar(false, std::uint32_t(cli), true, cents("-50"), QStringLiteral("Ana Souza"), 0));
-        EXPECT_EQ(mensagens, QStringList{QStringLiteral("Deseja realmente atualizar o valor da Conta do Cliente?")});
-        EXPECT_EQ(valor(QStringLiteral("SELECT Tipo FROM Tran WHERE ID = (SELECT MAX(ID) FROM Tran)")).toInt(), c.tipo);
+        ASSERT_TRUE(TfrmDebitoPgto2::Editar(false, std::uint32_t(cli), true, cents("-50"),
+                                            QStringLiteral("Ana Souza"), 0));
+        EXPECT_EQ(mensagens,
+                  QStringList{QStringLiteral("Deseja realmente atualizar o valor da Conta do Cliente?")});
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT Tipo FROM Tran WHERE ID = (SELECT MAX(ID) FROM Tran)")).toInt(),
+            c.tipo);
         EXPECT_EQ(moeda(QStringLiteral("SELECT %1 FROM Tran WHERE ID = (SELECT MAX(ID) FROM Tran)")
                             .arg(QLatin1String(c.coluna))),
                   cents("30"));
-        EXPECT_EQ(valor(QStringLiteral("SELECT Obs FROM Tran WHERE ID = (SELECT MAX(ID) FROM Tran)")).toString(),
-                  QStringLiteral("Foi realizada uma correção dos valores na Conta do Cliente, novo valor é de: R$ %1 "
-                                 "Esse ajuste resultou em uma transação no valor de: R$ 30.00 , assim corrigindo o "
-                                 "valor da Conta do Clinte para o valor informado.")
-                      .arg(QLatin1String(c.novo)));
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT Obs FROM Tran WHERE ID = (SELECT MAX(ID) FROM Tran)")).toString(),
+            QStringLiteral(
+                "Foi realizada uma correção dos valores na Conta do Cliente, novo valor é de: R$ %1 "
+                "Esse ajuste resultou em uma transação no valor de: R$ 30.00 , assim corrigindo o "
+                "valor da Conta do Clinte para o valor informado.")
+                .arg(QLatin1String(c.novo)));
     }
 }
 
@@ -132,7 +140,8 @@ TEST_P(ContaCliente, PayingBeyondADebtHandsTheExcessBackOrKeepsItAsCredit) {
         SCOPED_TRACE(c.creditar);
         const std::int32_t cli = cliente(QStringLiteral("Bruno Lima"));
         dirige(QStringLiteral("70,00"), c.creditar);
-        ASSERT_TRUE(TfrmDebitoPgto2::Editar(true, std::uint32_t(cli), false, cents("-50"), QStringLiteral("Bruno Lima"), 0));
+        ASSERT_TRUE(TfrmDebitoPgto2::Editar(true, std::uint32_t(cli), false, cents("-50"),
+                                            QStringLiteral("Bruno Lima"), 0));
         EXPECT_EQ(restante, QStringLiteral("R$ 20,00"));
         EXPECT_EQ(primeiraLinha, QStringLiteral("70,00"));
         EXPECT_EQ(trocoMostrado, QStringLiteral("R$ 20,00"));
@@ -140,8 +149,9 @@ TEST_P(ContaCliente, PayingBeyondADebtHandsTheExcessBackOrKeepsItAsCredit) {
         EXPECT_EQ(valor(QStringLiteral("SELECT Tipo FROM Tran WHERE Cliente = :c"), p).toInt(), 8);
         EXPECT_EQ(moeda(QStringLiteral("SELECT Pago FROM Tran WHERE Cliente = :c"), p), cents(c.pago));
         // The drawer keeps what the customer handed over less the change given back.
-        EXPECT_EQ(moeda(QStringLiteral("SELECT SUM(e.Valor - e.Troco) FROM PagEspecies e JOIN Tran t ON t.ID = e.Tran "
-                                       "WHERE t.Cliente = :c"),
+        EXPECT_EQ(moeda(QStringLiteral(
+                            "SELECT SUM(e.Valor - e.Troco) FROM PagEspecies e JOIN Tran t ON t.ID = e.Tran "
+                            "WHERE t.Cliente = :c"),
                         p),
                   cents(c.receber));
     }
@@ -154,11 +164,13 @@ TEST_P(ContaCliente, NothingIsSentWithoutAnOpenSessionOrForAPaymentOfNothing) {
         const char *valor;
         const char *mensagem;
     };
-    for (const Caso &c : {Caso{"0", "Informe o valor a ser pago"}, Caso{"-5,00", "Informe o valor a ser pago"}}) {
+    for (const Caso &c :
+         {Caso{"0", "Informe o valor a ser pago"}, Caso{"-5,00", "Informe o valor a ser pago"}}) {
         SCOPED_TRACE(c.valor);
         mensagens.clear();
         dirige(QString::fromLatin1(c.valor));
-        EXPECT_FALSE(TfrmDebitoPgto2::Editar(true, std::uint32_t(cli), false, cents("-50"), QStringLiteral("Carla Dias"), 0));
+        EXPECT_FALSE(TfrmDebitoPgto2::Editar(true, std::uint32_t(cli), false, cents("-50"),
+                                             QStringLiteral("Carla Dias"), 0));
         EXPECT_EQ(mensagens, QStringList{QString::fromUtf8(c.mensagem)});
     }
     // The session closed: the cashier is asked to open one and declines.
@@ -167,13 +179,16 @@ TEST_P(ContaCliente, NothingIsSentWithoutAnOpenSessionOrForAPaymentOfNothing) {
     DialogosDados().TFrmAbrirCaixa_Abrir = [](Currency &) { return false; };
     mensagens.clear();
     dirige(QStringLiteral("10,00"));
-    EXPECT_FALSE(TfrmDebitoPgto2::Editar(true, std::uint32_t(cli), false, cents("-50"), QStringLiteral("Carla Dias"), 0));
-    EXPECT_EQ(mensagens.value(0),
-              QStringLiteral("O caixa está fechado. É necessário abrir o caixa para executar essa operação."));
+    EXPECT_FALSE(TfrmDebitoPgto2::Editar(true, std::uint32_t(cli), false, cents("-50"),
+                                         QStringLiteral("Carla Dias"), 0));
+    EXPECT_EQ(
+        mensagens.value(0),
+        QStringLiteral("O caixa está fechado. É necessário abrir o caixa para executar essa operação."));
     EXPECT_EQ(entradas(), antes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ContaCliente, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Backends, ContaCliente, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

@@ -1,4 +1,10 @@
 #include "payments/RegistraPagamentos.h"
 
+#include "payments/qzaFrmDebito.h"
+#include "shell/DialogosDados.h"
+
 // The card road's slots are filled as its screens land; the request and response files come first.
-void RegistraPagamentos() {}
+void RegistraPagamentos() {
+    auto &dd = DialogosDados();
+    dd.TFrmDebito_Editar = &TFrmDebito::Editar;
+}

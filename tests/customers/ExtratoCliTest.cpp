@@ -4,6 +4,7 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "LojaDebitos.h"
@@ -183,6 +184,20 @@ TEST_P(ExtratoCli, CurrentAccountModeShowsTheStoredAmountsAndZeroingLeavesTheAcc
               Currency());
     ASSERT_FALSE(vistas.empty());
     EXPECT_EQ(vistas.back().Saldo, Currency());
+}
+
+// docs/extrato-cliente.png: retaken with QZ_TELAS naming the folder.
+TEST_P(ExtratoCli, Screenshot) {
+    const QString pasta = qEnvironmentVariable("QZ_TELAS");
+    if (pasta.isEmpty() || GetParam() != DbKind::Sqlite) GTEST_SKIP() << "QZ_TELAS not set";
+    vendeEmDebito(cli, "30.00", "10.00");
+    pagaDebitos("12.50");
+    vendeEmDebito(cli, "18.90", "0");
+    mostra(false, [&](TfrmExtratoCli &f) {
+        f.show();
+        QTest::qWait(100);
+        EXPECT_TRUE(f.grab().save(pasta + QStringLiteral("/extrato-cliente.png")));
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ExtratoCli, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

@@ -2,17 +2,15 @@
 // server, the roll printed as text at the store's font size, and the printer dialog's font limits.
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "FilaImpressaoTeste.h"
 #include "LojaDebitos.h"
 #include "TestDatabases.h"
+#include "TextoPdf.h"
 #include "engine/qzDMServ.h"
 #include "objects/PastaPrograma.h"
 #include "objects/qzConfig.h"
@@ -28,19 +26,6 @@ namespace qz::test {
 namespace {
 
 using widgets::BaseDialog;
-
-QString textoPdfDem(const QByteArray &pdf) {
-    QTemporaryDir dir;
-    const QString arq = dir.filePath(QStringLiteral("job.pdf"));
-    QFile f(arq);
-    if (!f.open(QIODevice::WriteOnly)) return {};
-    f.write(pdf);
-    f.close();
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arq, QStringLiteral("-")});
-    EXPECT_TRUE(p.waitForFinished(60000)) << "pdftotext (poppler-utils) missing or stuck";
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // Every text of the prepared pages, one per line.
 QString textos(const report::PreparedReport &r) {
@@ -117,7 +102,7 @@ TEST_P(DemonstrativoDeb, TheRollPrintsAsTextAtTheStoresFontSizeAndLeavesNoFileBe
     ConfigGlobal().TamFonte = 12;
     TdmDemonstrativoDeb::Get().Imprime(deb);
     ASSERT_TRUE(fila.esperaTrabalhos(1));
-    const QString texto = textoPdfDem(fila.trabalhos().value(0)).simplified();
+    const QString texto = textoDoPdf(fila.trabalhos().value(0)).simplified();
     EXPECT_TRUE(texto.contains(QStringLiteral("Demonstrativo de Débitos em"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("Valor total em débito: ") + dinheiro("22.75")))
         << texto.toStdString();

@@ -159,6 +159,27 @@ TEST_P(FrmDebito, AStoredPartPaymentOpensReadOnlyWithWhatWasPaid) {
     EXPECT_EQ(depoisDoClique, Qt::Checked);
 }
 
+// docs/pagamento-debito.png: retaken with QZ_TELAS naming the folder.
+TEST_P(FrmDebito, Screenshot) {
+    const QString pasta = qEnvironmentVariable("QZ_TELAS");
+    if (pasta.isEmpty() || GetParam() != DbKind::Sqlite) GTEST_SKIP() << "QZ_TELAS not set";
+    TqzDebito deb;
+    carrega(deb);
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (auto *f = qobject_cast<TFrmDebito *>(&d)) {
+            f->show();
+            f->grid->setCurrentItem(f->grid->topLevelItem(2));
+            QTest::keyClick(f->grid, Qt::Key_Space);
+            f->rbParcial->click();
+            f->edPagar->setText(QStringLiteral("30,00"));
+            QTest::qWait(100);
+            EXPECT_TRUE(f->grab().save(pasta + QStringLiteral("/pagamento-debito.png")));
+            f->reject();
+        }
+    });
+    TFrmDebito::Editar(true, deb, QStringLiteral("Ana Souza"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, FrmDebito, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
                          dbKindName);
 

@@ -1,32 +1,17 @@
 // A text file printed as text on a queue of the private print server: the printer found by part of its name,
 // the lines as written, the font size of the call, and a missing file refused with its path.
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "FilaImpressaoTeste.h"
+#include "TextoPdf.h"
 #include "platform/device/DeviceError.h"
 #include "printing/ImpressoraTexto.h"
 
 namespace qz::test {
 namespace {
-
-// pdftotext (poppler-utils) on the bytes of a captured job; with aCaixas the words' boxes as XHTML.
-QString textoDoPdf(const QByteArray &pdf, bool aCaixas = false) {
-    QTemporaryDir dir;
-    const QString arq = dir.filePath(QStringLiteral("job.pdf"));
-    QFile f(arq);
-    if (!f.open(QIODevice::WriteOnly)) return {};
-    f.write(pdf);
-    f.close();
-    QProcess p;
-    QStringList args{aCaixas ? QStringLiteral("-bbox") : QStringLiteral("-layout"), arq, QStringLiteral("-")};
-    p.start(QStringLiteral("pdftotext"), args);
-    EXPECT_TRUE(p.waitForFinished(60000)) << "pdftotext (poppler-utils) missing or stuck";
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // The height of the first box of the word in pdftotext's boxes.
 double alturaDaPalavra(const QString &caixas, const QString &palavra) {

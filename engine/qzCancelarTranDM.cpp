@@ -32,10 +32,11 @@ bool tipoSemItensCC(std::int32_t tipo) {
     return InfoTipoTran(std::uint8_t(tipo)).SemItensCC;
 }
 
-// The credit a paid sale t moved for its customer: the change kept as credit less the credit it spent.
+// The credit a paid sale or debt payment t moved for its customer: the change kept as credit less the credit
+// it spent.
 Currency creditoDaVenda(qz::db::Table &t) {
-    if (t.field(QStringLiteral("Tipo")).asInt64() != 4 || t.field(QStringLiteral("PagPend")).asBool())
-        return {};
+    const std::int64_t tipo = t.field(QStringLiteral("Tipo")).asInt64();
+    if ((tipo != 4 && tipo != 8) || t.field(QStringLiteral("PagPend")).asBool()) return {};
     return t.field(QStringLiteral("Credito")).asCurrency() -
            t.field(QStringLiteral("CreditoUsado")).asCurrency();
 }

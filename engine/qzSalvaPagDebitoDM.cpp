@@ -4,6 +4,7 @@
 #include "engine/AuxiliaresDM.h"
 #include "engine/TranDM.h"
 #include "engine/qzDMServ.h"
+#include "objects/qzConfig.h"
 #include "objects/qzDebito.h"
 #include "objects/qzSaldoEsp.h"
 #include "platform/db/Query.h"
@@ -49,8 +50,13 @@ std::int32_t TDM::SalvaPagDebito(TqzDebito &aDeb) {
     tCli.refresh();
     const Variant cliente(std::int64_t(std::uint32_t(aDeb.Cliente)));
     if (aDeb.Cliente == 0 || !tCli.findKey({cliente})) return 3;
+    // Credit spent on the debts, or change kept as credit, moves the customer's credit with the payment.
+    const Currency credito = aDeb.PagEsp().Credito() - aDeb.PagEsp().CreditoUsado();
+    const Currency valorCred = tCli.field(QStringLiteral("ValorCred")).asCurrency() + credito;
+    if (credito < Currency() && valorCred < Currency() && !ConfigGlobal().DebitoCCAtivo()) return 11;
     tCli.edit();
     tCli.field(QStringLiteral("UltVisita")).setDateTime(aDeb.DataHora);
+    if (!credito.isZero()) tCli.field(QStringLiteral("ValorCred")).setCurrency(valorCred);
     tCli.post();
     const QString nome = tCli.field(QStringLiteral("Nome")).asString();
 
@@ -66,6 +72,9 @@ std::int32_t TDM::SalvaPagDebito(TqzDebito &aDeb) {
     tTran.field(QStringLiteral("CaixaPag")).setInt64(caixa);
     tTran.field(QStringLiteral("PagPend")).setBool(false);
     tTran.field(QStringLiteral("Cancelado")).setBool(false);
+    // What a cancel gives back.
+    tTran.field(QStringLiteral("Credito")).setCurrency(aDeb.PagEsp().Credito());
+    tTran.field(QStringLiteral("CreditoUsado")).setCurrency(aDeb.PagEsp().CreditoUsado());
     tTran.field(QStringLiteral("ID")).setNull();
     tTran.post();
     const auto tranID = std::int32_t(tTran.field(QStringLiteral("ID")).asInt64());

@@ -147,7 +147,9 @@ void addConfig(qz::db::Schema &s) {
         .blob("DocParam_Logo2")
         .wmemo("DocParam_Top1")
         .wmemo("DocParam_Top2")
-        .wmemo("DocParam_Top3");
+        .wmemo("DocParam_Top3")
+        // Font size of the roll statements printed as text.
+        .u8("TamFonte");
 }
 
 void addUsers(qz::db::Schema &s) {

@@ -153,6 +153,7 @@ const TPropTable &TqzConfig::TabelaPropriedades() {
                                   Prop("Tiluza", &C::Tiluza),
                                   Prop("OcultarAvisoTiluza", &C::OcultarAvisoTiluza),
                                   Prop("StoreData", &C::StoreData),
+                                  Prop("TamFonte", &C::TamFonte),
                               });
     return t;
 }

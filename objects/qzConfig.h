@@ -211,6 +211,8 @@ public:
     bool Tiluza = false;
     bool OcultarAvisoTiluza = false;
     QString StoreData;
+    // Points of the roll statements printed as text (8 to 14).
+    std::uint8_t TamFonte = 10;
 
     // --- settings behind accessors ---
     // The empty text for the empty GUID, else the braced GUID; empty text sets the empty GUID, any other text

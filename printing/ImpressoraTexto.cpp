@@ -10,6 +10,7 @@
 #include "platform/device/PrinterList.h"
 #include "platform/device/RawPrintJob.h"
 #include "platform/device/SerialLine.h"
+#include "platform/report/print/PrinterOutput.h"
 #include "printing/PerfilImpressora.h"
 #include "printing/qzaConfigRecibo.h"
 
@@ -63,6 +64,37 @@ void PrintFile(const QString &aImpressora, const QString &aArquivo, const QStrin
     } catch (const std::exception &e) {
         registraFalha("PrintFile", e);
         throw;
+    }
+}
+
+void PrintTextFile(const QString &aImpressora, const QString &aArquivo, int aTamFonte) {
+    LogDebug(QStringLiteral("PrintTextFile - Impressora: %1 - Arquivo: %2 - Fonte: %3")
+                 .arg(aImpressora, aArquivo)
+                 .arg(aTamFonte));
+    QFile f(aArquivo);
+    if (!f.open(QIODevice::ReadOnly)) {
+        LogDebug(QStringLiteral("PrintTextFile - Falhou: ") + f.errorString());
+        throw qz::device::DeviceError(
+            (QStringLiteral("O arquivo para a impressão não pode ser encontrado.") + u' ' + aArquivo)
+                .toStdString());
+    }
+    const QString texto = qz::TextFile::decode(f.readAll());
+    f.close();
+    QString impressora;
+    const QString procura = aImpressora.trimmed();
+    if (!procura.isEmpty())
+        for (const QString &nome : qz::device::printerNames())
+            if (nome.contains(procura, Qt::CaseInsensitive)) {
+                impressora = nome;
+                break;
+            }
+    if (impressora.isEmpty()) impressora = qz::device::defaultPrinter();
+    try {
+        qz::report::PrinterOutput::printText(texto, impressora, aTamFonte > 0 ? aTamFonte : 10,
+                                             QFileInfo(aArquivo).fileName());
+    } catch (const std::exception &e) {
+        registraFalha("PrintTextFile", e);
+        throw qz::device::DeviceError(e.what());
     }
 }
 

@@ -19,6 +19,11 @@ void ImprimeRaw(const QString &aImpressora, const QByteArray &aDados, const QStr
 // The file as one raw job named after it, handed over in blocks of 32768 bytes.
 void PrintFile(const QString &aImpressora, const QString &aArquivo, const QString &aDataType);
 
+// The text file printed as text in Arial of aTamFonte points (10 when not above 0) on the first printer whose
+// name holds aImpressora, compared without case (none: the default printer). A file that cannot be read
+// throws, naming it.
+void PrintTextFile(const QString &aImpressora, const QString &aArquivo, int aTamFonte);
+
 // The bytes that open the drawer: the pulse of the drawer printer's profile (imp_gaveta, else the default
 // printer) when it names one, otherwise the terminal's drawer command.
 QByteArray BytesGaveta(TqzConfigRecibo &aRecibo);

@@ -20,6 +20,7 @@
 #include "objects/CatalogoDireitos.h"
 #include "objects/FormatSettings.h"
 #include "objects/qzBaseNumeros.h"
+#include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
 #include "objects/qzEspecie.h"
 #include "objects/qzMovEst.h"
@@ -30,6 +31,7 @@
 #include "sales/GanchosVendas.h"
 #include "sales/ModeloPagamento.h"
 #include "sales/ValorDigitado.h"
+#include "sales/qzaFrmConfigConfirmaDeb.h"
 #include "sales/qzaFrmConfigEspecies.h"
 #include "sales/qzaFrmTrocoMax.h"
 #include "shell/Dados.h"
@@ -510,7 +512,8 @@ void TFrmPagEspecie::InsereLinha() {
 }
 
 void TFrmPagEspecie::Opcoes() {
-    TFrmOpcoes::Editar(QStringLiteral("Opções de Pagamento"), {ClasseOpcao<TFrmConfigEspecies>()}, false,
+    TFrmOpcoes::Editar(QStringLiteral("Opções de Pagamento"),
+                       {ClasseOpcao<TFrmConfigEspecies>(), ClasseOpcao<TFrmConfigConfirmaDeb>()}, false,
                        this);
     // Back to the payment with what was set up there: the kinds saved come back as the store server's
     // notices, read here before the rows are laid out again, and the amounts typed so far stay.

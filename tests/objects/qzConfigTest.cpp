@@ -125,7 +125,8 @@ TEST(TqzConfig, NewConfigurationStreamsItsDefaultsAndReadsBackEqual) {
     TqzConfig nova(Brasil);
     const QByteArray s = Grava(nova);
     EXPECT_TRUE(s.startsWith(Hex("01") + Propriedade("TamCodigoAuto", Hex("02 06"))));
-    EXPECT_TRUE(s.endsWith(Propriedade("StoreData", Hex("12 00 00 00 00")) + Hex("00")));
+    EXPECT_TRUE(s.endsWith(Propriedade("StoreData", Hex("12 00 00 00 00")) +
+                           Propriedade("TamFonte", Hex("02 0A")) + Hex("00")));
     EXPECT_TRUE(s.contains(Propriedade("CodBarBalIdent", Hex("06 01") + "2")));
     EXPECT_TRUE(s.contains(Propriedade("RecPorta", Hex("06 01") + "1")));
     EXPECT_TRUE(s.contains(Propriedade("RecNomeLoja", Hex("06 0C") + "NOME DA LOJA")));

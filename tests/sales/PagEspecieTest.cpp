@@ -46,6 +46,7 @@
 #include "shell/DialogosDados.h"
 #include "shell/dmImagens.h"
 #include "shell/dmImgEsp.h"
+#include "shell/qzaFrmOpcoes.h"
 
 namespace qz::test {
 namespace {
@@ -408,10 +409,11 @@ TEST_P(PagEspecie, TheGearSetsUpAKindAndReturnsToThePaymentWithItListedAndTheTyp
             e->edNome->setText(QStringLiteral("Vale Troca"));
             e->cbTPag->setCurrentIndex(9); // "Outros"
             e->btnSalvar->click();
-        } else if (auto *pagina = dynamic_cast<TFrmConfigEspecies *>(&d)) {
-            // "Opções de Pagamento" with its one page: the page is the dialog.
-            pagina->btnNovo->click();
-            pagina->btnOk->click();
+        } else if (auto *opcoes = dynamic_cast<TFrmOpcoes *>(&d)) {
+            // "Opções de Pagamento": the payment kinds' page beside the debt confirmation.
+            for (TFrmBaseOpcao *f : opcoes->Frms())
+                if (auto *pagina = dynamic_cast<TFrmConfigEspecies *>(f)) pagina->btnNovo->click();
+            opcoes->btnOk->click();
         }
     });
     TqzMovEst me;
@@ -595,9 +597,12 @@ TEST_P(PagEspecie, EachKindShowsItsInstalledPictureInThePaymentDialogAndTheKinds
     QImage dialogoDinheiro, dialogoCartao, paginaDinheiro, paginaCartao;
     BaseDialog::setDriver([&](BaseDialog &d) {
         QApplication::processEvents();
-        if (auto *p = dynamic_cast<TFrmConfigEspecies *>(&d)) {
-            paginaDinheiro = figuraDe(p->TV, QStringLiteral("Dinheiro"));
-            paginaCartao = figuraDe(p->TV, QStringLiteral("Cartão de Crédito"));
+        if (auto *o = dynamic_cast<TFrmOpcoes *>(&d)) {
+            for (TFrmBaseOpcao *f : o->Frms())
+                if (auto *p = dynamic_cast<TFrmConfigEspecies *>(f)) {
+                    paginaDinheiro = figuraDe(p->TV, QStringLiteral("Dinheiro"));
+                    paginaCartao = figuraDe(p->TV, QStringLiteral("Cartão de Crédito"));
+                }
         } else if (auto *pag = dynamic_cast<TFrmPagEspecie *>(&d)) {
             dialogoDinheiro = figuraDe(pag->tvEsp, QStringLiteral("Dinheiro"));
             dialogoCartao = figuraDe(pag->tvEsp, QStringLiteral("Cartão de Crédito"));

@@ -208,8 +208,8 @@ QString TzBoleto::ToCodBar() const {
     if (bServPub) {
         const QString valor = escreveValor(bValor, 11);
         if (valor.isEmpty()) return {};
-        s = QString(bDadosPub.Produto) + bDadosPub.Segmento + bDadosPub.TipoValor + valor + bDadosPub.Empresa +
-            bLivre;
+        s = QString(bDadosPub.Produto) + bDadosPub.Segmento + bDadosPub.TipoValor + valor +
+            bDadosPub.Empresa + bLivre;
         if (s.size() != 43 || FiltraDigitos(s).size() != 43) return {};
         s.insert(3, dvPub(s, bDadosPub.TipoValor));
         return s;
@@ -239,7 +239,8 @@ QString TzBoleto::ToLinhaDig(bool aFormatado) const {
         QStringList blocos;
         for (int b = 0; b < 4; ++b) {
             const QString bloco = cb.mid(b * 11, 11);
-            blocos << bloco + (aFormatado ? QStringLiteral("-") : QString()) + dvPub(bloco, bDadosPub.TipoValor);
+            blocos << bloco + (aFormatado ? QStringLiteral("-") : QString()) +
+                          dvPub(bloco, bDadosPub.TipoValor);
         }
         return blocos.join(sep);
     }

@@ -327,4 +327,21 @@ TEST_P(ContasPagar, WithNoSessionOpenTheOpenCashDialogComesAndNothingIsPaid) {
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE Tipo = 36")), 0);
 }
 
+// A new store knows the banks; the beneficiary code comes from the bank number or the utility's segment.
+TEST_P(ContasPagar, TheBeneficiaryCodeOfABillFromTheStoresBankList) {
+    TfrmCP2 &f = abreLista();
+    const TListaBancos &b = f.ListaBancos();
+    ASSERT_TRUE(b.Bancos.count(QStringLiteral("237")));
+    EXPECT_EQ(b.Bancos.at(QStringLiteral("237")).Abrev, QStringLiteral("Bradesco"));
+    ASSERT_TRUE(b.Concessionarias.count(QStringLiteral("p40027")));
+    EXPECT_EQ(b.Concessionarias.at(QStringLiteral("p40027")).CoordContrato, QStringLiteral("20,9"));
+    EXPECT_EQ(b.CodigoCedente(QStringLiteral("23795999900000123451234567890123456789012345")),
+              QStringLiteral("b237"));
+    EXPECT_EQ(b.CodigoCedente(QStringLiteral("99995999900000123451234567890123456789012345")), QString());
+    EXPECT_EQ(b.CodigoCedente(QStringLiteral("83650000000579000121234567890123456789012345")),
+              QStringLiteral("p30012"));
+    EXPECT_EQ(b.CodigoCedente(QStringLiteral("86650000000579000121234567890123456789012345")),
+              QStringLiteral("p600121234"));
+}
+
 QZ_DB_BACKENDS(ContasPagar);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "payments/qzBoleto.h"
+#include "platform/db/Field.h"
 
 namespace qz::payments {
 
@@ -16,6 +17,10 @@ double segunda(double aDia) {
 }
 
 } // namespace
+
+DateTime DataCampoCP(const qz::db::Field &aCampo) {
+    return aCampo.isNull() ? DateTime() : aCampo.asDateTime();
+}
 
 int StatusCP(DateTime aPagamento, DateTime aVencimento, DateTime aAgora) {
     if (!aPagamento.isZero()) return 2;

@@ -7,7 +7,14 @@
 
 #include "platform/core/DateTime.h"
 
+namespace qz::db {
+class Field;
+}
+
 namespace qz::payments {
+
+// A date column's value; the zero date when it is empty.
+qz::DateTime DataCampoCP(const qz::db::Field &aCampo);
 
 // 2 paid; 1 due (now at or past the due date; no due date counts as day 0); 0 not yet due.
 int StatusCP(qz::DateTime aPagamento, qz::DateTime aVencimento, qz::DateTime aAgora);

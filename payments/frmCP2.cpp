@@ -16,10 +16,13 @@
 #include "objects/qzErros.h"
 #include "payments/CalculadosCP.h"
 #include "payments/DadosAbertos.h"
+#include "payments/DadosCheque.h"
 #include "payments/frmAvisoBoleto.h"
+#include "payments/frmCheque.h"
 #include "payments/frmPagamentoCP.h"
 #include "payments/qzBoleto.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/GridModel.h"
@@ -95,10 +98,6 @@ qz::db::Query consultaAba(qz::db::Database &aDb, const QString &aCampos, int aAb
         q.setParam(nome, valor);
     q.open();
     return q;
-}
-
-DateTime dataDe(const qz::db::Field &f) {
-    return f.isNull() ? DateTime() : f.asDateTime();
 }
 
 QVariant dataVazia(const qz::db::Field &f) {
@@ -257,8 +256,8 @@ GridSnapshot TfrmCP2::Contas(qz::db::Database &aDb, int aAba, DateTime aAgora) {
         const auto v = [&q](int i) { return q.field(i).value(); };
         const std::optional<int> tipo =
             q.field(1).isNull() ? std::nullopt : std::optional<int>(q.field(1).asInt());
-        const DateTime venc = dataDe(q.field(2));
-        const DateTime pag = dataDe(q.field(6));
+        const DateTime venc = qz::payments::DataCampoCP(q.field(2));
+        const DateTime pag = qz::payments::DataCampoCP(q.field(6));
         const std::optional<int> semana = qz::payments::DifSemanaCP(venc, aAgora);
         linhas.push_back({v(0),
                           v(1),
@@ -385,22 +384,57 @@ void TfrmCP2::VerificaMovCaixa(bool aExcluir) {
 
 void TfrmCP2::cmIncluirClick(int aTipoDoc) {
     exigeDireito(drIncluirCP);
-    throw EDialogoIndisponivel(aTipoDoc == 0 ? QStringLiteral("TfrmBoletoManual.Incluir")
-                                             : QStringLiteral("TfrmCheque.Incluir"));
+    if (aTipoDoc == 0) throw EDialogoIndisponivel(QStringLiteral("TfrmBoletoManual.Incluir"));
+    DadosCheque dados;
+    dados.dcBomPara = DateTime::today();
+    dados.dcOutras = aTipoDoc == 2;
+    TDCList repeticoes;
+    if (!TfrmCheque::Editar(dados, true, repeticoes)) return;
+    qz::db::Database &db = DadosAbertos().Db();
+    // The document and its repetitions are stored together or not at all.
+    qz::db::TransactionGuard tr(db, {});
+    dados.SaveToDataset(nullptr, db);
+    for (const auto &r : repeticoes)
+        r->SaveToDataset(nullptr, db);
+    tr.commit();
+    Refresh();
+    Localiza(dados.dcID);
+}
+
+void TfrmCP2::EditaCheque(std::int64_t aID) {
+    qz::db::Database &db = DadosAbertos().Db();
+    DadosCheque dados;
+    if (!dados.LeDataset(db, aID)) throw EVeltrin(QStringLiteral("Documento não encontrado"));
+    const DadosCheque anterior = dados;
+    TDCList nenhuma;
+    if (!TfrmCheque::Editar(dados, false, nenhuma)) return;
+    dados.SaveToDataset(&anterior, db);
+    Refresh();
+    Localiza(aID);
 }
 
 void TfrmCP2::cmPesquisarClick(int aTipoDoc) {
     exigeDireito(drAlterarCP);
-    throw EDialogoIndisponivel(aTipoDoc == 0 ? QStringLiteral("TfrmBoletoManualPesquisa.Pesquisar")
-                                             : QStringLiteral("TfrmPesquisaCheque_Outros.Pesquisar"));
+    if (aTipoDoc == 0) throw EDialogoIndisponivel(QStringLiteral("TfrmBoletoManualPesquisa.Pesquisar"));
+    QString numero;
+    if (!TfrmPesquisaCheque_Outros::Editar(numero) || numero.isEmpty()) return;
+    qz::db::Query q(DadosAbertos().Db(),
+                    QStringLiteral("SELECT ID FROM CP WHERE NumDoc = :n AND TipoDoc = :t ORDER BY ID"));
+    q.setParam(QStringLiteral("n"), numero);
+    q.setParam(QStringLiteral("t"), aTipoDoc);
+    q.open();
+    if (q.isEmpty()) throw EVeltrin(QStringLiteral("Documento não encontrado"));
+    const std::int64_t id = q.field(0).asInt64();
+    Localiza(id);
+    EditaCheque(id);
 }
 
 void TfrmCP2::cmEditarClick() {
     if (!DadosAbertos().TemDireitoAtual(drAlterarCP) || IDAtual() <= 0) return;
     VerificaMovCaixa(false);
     const int tipo = Grid->currentValue(QStringLiteral("TipoDoc")).toInt();
-    throw EDialogoIndisponivel(tipo == 0 ? QStringLiteral("TfrmBoleto.Editar")
-                                         : QStringLiteral("TfrmCheque.Editar"));
+    if (tipo == 0) throw EDialogoIndisponivel(QStringLiteral("TfrmBoleto.Editar"));
+    EditaCheque(IDAtual());
 }
 
 void TfrmCP2::cmApagarClick() {
@@ -426,8 +460,9 @@ void TfrmCP2::cmDarBaixaClick() {
     q.open();
     if (q.isEmpty())
         throw EVeltrin(QStringLiteral("Referencia ao documento selecionado não foi encontrado."));
-    TfrmPagamentoCP::editar(std::uint32_t(IDAtual()), std::uint8_t(v("TipoDoc").toInt()), dataDe(q.field(2)),
-                            q.field(1).asCurrency(), v("Cedente").toString(), q.field(0).asString(),
+    TfrmPagamentoCP::editar(std::uint32_t(IDAtual()), std::uint8_t(v("TipoDoc").toInt()),
+                            qz::payments::DataCampoCP(q.field(2)), q.field(1).asCurrency(),
+                            v("Cedente").toString(), q.field(0).asString(),
                             std::uint32_t(v("Fornecedor").toLongLong()));
     Refresh();
 }

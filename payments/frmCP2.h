@@ -62,6 +62,8 @@ private:
     // Refuses (with the text of the action) a row whose payment is a live transaction of a cash session.
     void VerificaMovCaixa(bool aExcluir);
     void Localiza(std::int64_t aID);
+    // The cheque or other document of row aID in its form, written back when confirmed.
+    void EditaCheque(std::int64_t aID);
     QString FLinhaCopia;
     TListaBancos FBancos;
     bool FBancosLidos = false;

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -342,6 +343,31 @@ TEST_P(ContasPagar, TheBeneficiaryCodeOfABillFromTheStoresBankList) {
               QStringLiteral("p30012"));
     EXPECT_EQ(b.CodigoCedente(QStringLiteral("86650000000579000121234567890123456789012345")),
               QStringLiteral("p600121234"));
+}
+
+// The list and the payment dialog as docs/ shows them (written when QZ_TELAS names a folder).
+TEST_P(ContasPagar, Screenshot) {
+    const QString pasta = qEnvironmentVariable("QZ_TELAS");
+    if (pasta.isEmpty() || GetParam() != test::DbKind::Sqlite) GTEST_SKIP() << "QZ_TELAS not set";
+    const QDate hoje = QDate::currentDate();
+    const std::int64_t boleto = novaConta(0, "130.00", hoje, CodBarAluguel);
+    novaConta(1, "45.10", hoje.addDays(3), QStringLiteral("AB-0099"));
+    novaConta(2, "20.00", hoje.addDays(-9), QStringLiteral("NF 78"));
+    novaConta(2, "99.99", hoje.addDays(-15), QStringLiteral("NF 79"),
+              QDateTime(hoje.addDays(-14), QTime(9, 0)));
+    TfrmCP2 &f = abreLista();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.grab().save(QDir(pasta).filePath(QStringLiteral("contas-a-pagar.png"))));
+    seleciona(boleto);
+    bool salvo = false;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        QApplication::processEvents();
+        salvo = d.grab().save(QDir(pasta).filePath(QStringLiteral("pagamento-conta.png")));
+        d.reject();
+    });
+    f.cmDarBaixa->click();
+    BaseDialog::setDriver({});
+    EXPECT_TRUE(salvo);
 }
 
 QZ_DB_BACKENDS(ContasPagar);

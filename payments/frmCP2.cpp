@@ -17,6 +17,7 @@
 #include "payments/CalculadosCP.h"
 #include "payments/DadosAbertos.h"
 #include "payments/DadosCheque.h"
+#include "payments/LeituraTela.h"
 #include "payments/frmAvisoBoleto.h"
 #include "payments/frmCheque.h"
 #include "payments/frmPagamentoCP.h"
@@ -475,4 +476,25 @@ void TfrmCP2::cmCopiarClick() {
     FLinhaCopia = Grid->currentValue(QStringLiteral("LinhaDig")).toString();
     TimerCopia.start();
     TfrmAvisoBoleto::confirma();
+}
+
+QString TfrmCP2::EscaneiaBoleto() {
+    try {
+        const QImage foto = qz::payments::FotografaTela(this);
+        if (foto.isNull()) {
+            MsgInfo(QStringLiteral("A imagem do boleto não foi localizada."));
+            return {};
+        }
+        const QString codigo = qz::payments::UltimoCodigoITF(foto);
+        TzBoleto b;
+        if (!b.FromStr(codigo)) {
+            MsgInfo(QStringLiteral("Código inválido"));
+            return {};
+        }
+        return codigo;
+    } catch (const std::exception &e) {
+        MsgInfo(QStringLiteral("Foi encontrado um erro ao processar esta imagem: ") +
+                QString::fromUtf8(e.what()));
+        return {};
+    }
 }

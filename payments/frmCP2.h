@@ -49,6 +49,9 @@ public:
     void cmPesquisarClick(int aTipoDoc);
     void cmDarBaixaClick();
     void cmCopiarClick();
+    // A bill read from the screen: its code when the last ITF symbol pictured is one ("Código inválido"
+    // otherwise, and empty).
+    QString EscaneiaBoleto();
 
     QTabBar *tcAbas;
     qz::widgets::DataGrid *Grid;

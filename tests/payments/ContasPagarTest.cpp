@@ -6,10 +6,12 @@
 #include <QClipboard>
 #include <QDateEdit>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -25,6 +27,7 @@
 #include "payments/frmPagamentoCP.h"
 #include "payments/qzBoleto.h"
 #include "platform/core/Guid.h"
+#include "platform/report/BarcodeImage.h"
 #include "platform/ui/PumpingWait.h"
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/DataGrid.h"
@@ -343,6 +346,30 @@ TEST_P(ContasPagar, TheBeneficiaryCodeOfABillFromTheStoresBankList) {
               QStringLiteral("p30012"));
     EXPECT_EQ(b.CodigoCedente(QStringLiteral("86650000000579000121234567890123456789012345")),
               QStringLiteral("p600121234"));
+}
+
+// A bill shown on the screen by another window is read while the list steps aside; a screen without one is
+// not.
+TEST_P(ContasPagar, ABillOnTheScreenIsReadBackToItsDigits) {
+    TfrmCP2 &f = abreLista();
+    QLabel tela;
+    tela.setWindowFlag(Qt::FramelessWindowHint);
+    tela.setAlignment(Qt::AlignCenter);
+    tela.setStyleSheet(QStringLiteral("background: white"));
+    tela.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    tela.show();
+    QApplication::processEvents();
+    EXPECT_EQ(f.EscaneiaBoleto(), QString());
+    EXPECT_EQ(mensagens.value(0), QStringLiteral("Código inválido"));
+    EXPECT_FALSE(f.isMinimized());
+
+    const QImage codigo = report::BarcodeImage::render(report::BarcodeKind::Interleaved2of5, CodBarAluguel);
+    tela.setPixmap(QPixmap::fromImage(codigo.scaled(codigo.width(), 100)));
+    QApplication::processEvents();
+    mensagens.clear();
+    EXPECT_EQ(f.EscaneiaBoleto(), CodBarAluguel);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('\n').toStdString();
+    EXPECT_FALSE(f.isMinimized());
 }
 
 // The list and the payment dialog as docs/ shows them (written when QZ_TELAS names a folder).

@@ -15,14 +15,18 @@
 #include "objects/qzConfig.h"
 #include "objects/qzErros.h"
 #include "payments/CalculadosCP.h"
+#include "payments/CategoriasCP.h"
 #include "payments/DadosAbertos.h"
 #include "payments/DadosCheque.h"
 #include "payments/LeituraTela.h"
 #include "payments/frmAvisoBoleto.h"
+#include "payments/frmBoleto.h"
 #include "payments/frmCheque.h"
 #include "payments/frmPagamentoCP.h"
 #include "payments/qzBoleto.h"
+#include "platform/core/Guid.h"
 #include "platform/db/Query.h"
+#include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataGrid.h"
@@ -44,6 +48,31 @@ namespace {
 using Parametros = std::vector<std::pair<QString, Variant>>;
 
 const QString MsgSemPermissao = QStringLiteral("Usuário sem permissão para realizar esta ação.");
+
+// The supplier of a utility company: by its name, then by its beneficiary code, among suppliers only; a new
+// supplier otherwise.
+std::int64_t fornecedorDaEmpresa(qz::db::Database &aDb, const QString &aNome, const QString &aCedente) {
+    for (const char *campo : {"Nome", "Codigo"}) {
+        qz::db::Query q(aDb,
+                        QStringLiteral("SELECT ID FROM Cliente WHERE %1 = :v AND Fornecedor = :s ORDER BY ID")
+                            .arg(QLatin1String(campo)));
+        q.setParam(QStringLiteral("v"),
+                   QString::fromLatin1(campo) == QLatin1String("Nome") ? aNome : aCedente);
+        q.setParam(QStringLiteral("s"), true);
+        q.open();
+        if (!q.isEmpty()) return q.field(0).asInt64();
+    }
+    qz::db::Table c(aDb, QStringLiteral("Cliente"), QStringLiteral("IID"));
+    c.open();
+    c.append();
+    c.field(QStringLiteral("UID")).setGuid(qz::Guid::create());
+    c.field(QStringLiteral("Nome")).setString(aNome);
+    c.field(QStringLiteral("Codigo")).setString(aCedente);
+    c.field(QStringLiteral("Cedente")).setString(aCedente);
+    c.field(QStringLiteral("Fornecedor")).setBool(true);
+    c.post();
+    return c.field(QStringLiteral("ID")).asInt64();
+}
 
 void exigeDireito(int aDireito) {
     if (!DadosAbertos().TemDireitoAtual(aDireito)) throw EVeltrin(MsgSemPermissao);
@@ -385,7 +414,7 @@ void TfrmCP2::VerificaMovCaixa(bool aExcluir) {
 
 void TfrmCP2::cmIncluirClick(int aTipoDoc) {
     exigeDireito(drIncluirCP);
-    if (aTipoDoc == 0) throw EDialogoIndisponivel(QStringLiteral("TfrmBoletoManual.Incluir"));
+    if (aTipoDoc == 0) return EntradaBoleto(false);
     DadosCheque dados;
     dados.dcBomPara = DateTime::today();
     dados.dcOutras = aTipoDoc == 2;
@@ -416,7 +445,7 @@ void TfrmCP2::EditaCheque(std::int64_t aID) {
 
 void TfrmCP2::cmPesquisarClick(int aTipoDoc) {
     exigeDireito(drAlterarCP);
-    if (aTipoDoc == 0) throw EDialogoIndisponivel(QStringLiteral("TfrmBoletoManualPesquisa.Pesquisar"));
+    if (aTipoDoc == 0) return EntradaBoleto(true);
     QString numero;
     if (!TfrmPesquisaCheque_Outros::Editar(numero) || numero.isEmpty()) return;
     qz::db::Query q(DadosAbertos().Db(),
@@ -434,8 +463,13 @@ void TfrmCP2::cmEditarClick() {
     if (!DadosAbertos().TemDireitoAtual(drAlterarCP) || IDAtual() <= 0) return;
     VerificaMovCaixa(false);
     const int tipo = Grid->currentValue(QStringLiteral("TipoDoc")).toInt();
-    if (tipo == 0) throw EDialogoIndisponivel(QStringLiteral("TfrmBoleto.Editar"));
-    EditaCheque(IDAtual());
+    const std::int64_t id = IDAtual();
+    if (tipo == 0) {
+        if (EditaBoleto(id, false)) Refresh();
+        Localiza(id);
+        return;
+    }
+    EditaCheque(id);
 }
 
 void TfrmCP2::cmApagarClick() {
@@ -497,4 +531,210 @@ QString TfrmCP2::EscaneiaBoleto() {
                 QString::fromUtf8(e.what()));
         return {};
     }
+}
+
+void TfrmCP2::EntradaBoleto(bool aPesquisa) {
+    for (;;) {
+        QString codigo;
+        bool manual = false, scan = false;
+        if (!TfrmBoletoManual::Editar(aPesquisa, codigo, manual, scan)) return;
+        if (scan) {
+            codigo = EscaneiaBoleto();
+            if (codigo.isEmpty()) continue;
+        } else {
+            TzBoleto b;
+            if (!b.FromStr(codigo)) {
+                MsgInfo(QStringLiteral("Código inválido"));
+                continue;
+            }
+            codigo = b.ToCodBar();
+        }
+        try {
+            IncluiOuPesquisaBoleto(codigo, aPesquisa);
+        } catch (...) {
+            Refresh();
+            AtualizaAbas();
+            throw;
+        }
+        Refresh();
+        AtualizaAbas();
+        return;
+    }
+}
+
+void TfrmCP2::IncluiOuPesquisaBoleto(const QString &aCodBar, bool aPesquisa) {
+    qz::db::Database &db = DadosAbertos().Db();
+    qz::db::Query q(db, QStringLiteral("SELECT ID FROM CP WHERE NumDoc = :n ORDER BY ID"));
+    q.setParam(QStringLiteral("n"), aCodBar);
+    q.open();
+    const bool achou = !q.isEmpty();
+    if (achou && !aPesquisa) throw EVeltrin(QStringLiteral("Esse boleto já foi cadastrado no sistema"));
+    if (!achou && aPesquisa) throw EVeltrin(QStringLiteral("Boleto não encontrado"));
+    TzBoleto b;
+    if (!b.FromStr(aCodBar)) return;
+    const std::int64_t id = AdicionaBoleto(b);
+    if (id <= 0) return;
+    Refresh();
+    Localiza(id);
+    // A bill found by its code opens as it is stored, with its supplier.
+    EditaBoleto(id, !achou);
+}
+
+std::int64_t TfrmCP2::AdicionaBoleto(const TzBoleto &aBoleto) {
+    qz::db::Database &db = DadosAbertos().Db();
+    const QString codBar = aBoleto.ToCodBar();
+    {
+        qz::db::Query q(db, QStringLiteral("SELECT ID FROM CP WHERE NumDoc = :n ORDER BY ID"));
+        q.setParam(QStringLiteral("n"), codBar);
+        q.open();
+        if (!q.isEmpty()) return q.field(0).asInt64();
+    }
+    const TListaBancos &bancos = ListaBancos();
+    const QString cedente = bancos.CodigoCedente(codBar);
+    const auto conc = bancos.Concessionarias.find(cedente);
+    const TConcessionariaCP *empresa = conc != bancos.Concessionarias.end() ? &conc->second : nullptr;
+    try {
+        qz::db::TransactionGuard tr(db, {});
+        qz::db::Table t(db, QStringLiteral("CP"), QStringLiteral("IID"));
+        t.open();
+        t.append();
+        const auto f = [&t](const char *nome) { return t.field(QLatin1String(nome)); };
+        f("UID").setGuid(qz::Guid::create());
+        f("NumDoc").setString(codBar);
+        f("Banco").setString(aBoleto.BancoAsString());
+        if (aBoleto.bDadosNormal.Vencimento.value() > 1)
+            f("Vencimento").setDateTime(aBoleto.bDadosNormal.Vencimento);
+        f("Valor").setCurrency(aBoleto.bValor);
+        f("Scan").setDateTime(DateTime::now());
+        f("Cedente").setString(cedente);
+        f("Boleto").setBool(true);
+        f("SrvPub").setBool(aBoleto.bServPub);
+        if (!cedente.isEmpty()) {
+            // A saved bill carries its supplier's name; the supplier of a utility company keeps its code.
+            qz::db::Query ant(
+                db, QStringLiteral("SELECT p.Fornecedor, p.TipoDoc FROM CP p LEFT JOIN Cliente f ON "
+                                   "f.ID = p.Fornecedor WHERE p.Cedente = :c OR (f.Cedente = :c AND "
+                                   "f.Fornecedor = :s) ORDER BY p.ID DESC"));
+            ant.setParam(QStringLiteral("s"), true);
+            ant.setParam(QStringLiteral("c"), cedente);
+            ant.open();
+            if (!ant.isEmpty()) {
+                if (!ant.field(0).isNull()) f("Fornecedor").setInt64(ant.field(0).asInt64());
+                if (!ant.field(1).isNull()) f("TipoDoc").setInt(ant.field(1).asInt());
+            } else if (empresa) {
+                f("Fornecedor").setInt64(fornecedorDaEmpresa(db, empresa->Nome, cedente));
+            }
+        }
+        if (empresa) {
+            QString descr = empresa->Descr;
+            if (!empresa->CoordContrato.isEmpty())
+                f("Contrato").setString(TzBoleto::ExtraiPosicoes(codBar, empresa->CoordContrato));
+            if (!empresa->CoordMes.isEmpty() && !empresa->CoordAno.isEmpty()) {
+                const QString mes = TzBoleto::ExtraiPosicoes(codBar, empresa->CoordMes);
+                const QString ano = TzBoleto::ExtraiPosicoes(codBar, empresa->CoordAno);
+                if (!descr.isEmpty() && !mes.isEmpty() && !ano.isEmpty())
+                    descr += QStringLiteral(" %1/%2")
+                                 .arg(mes.toInt(), 2, 10, QLatin1Char('0'))
+                                 .arg(ano.toInt(), 4, 10, QLatin1Char('0'));
+            }
+            f("Descr").setString(descr);
+        }
+        t.post();
+        const std::int64_t id = f("ID").asInt64();
+        tr.commit();
+        return id;
+    } catch (const std::exception &e) {
+        MsgInfo(QStringLiteral("Erro adicionando boleto: ") + QString::fromUtf8(e.what()));
+        return 0;
+    }
+}
+
+bool TfrmCP2::EditaBoleto(std::int64_t aID, bool aNovo) {
+    qz::db::Database &db = DadosAbertos().Db();
+    qz::db::Query q(db,
+                    QStringLiteral("SELECT c.NumDoc, c.TipoDoc, c.Cedente, c.Descr, c.Valor, c.ValorPago, "
+                                   "c.Vencimento, c.Catg, c.Pagamento, c.OBS, c.Fornecedor, f.Nome "
+                                   "FROM CP c LEFT JOIN Cliente f ON f.ID = c.Fornecedor WHERE c.ID = :id"));
+    q.setParam(QStringLiteral("id"), Variant(aID));
+    q.open();
+    if (q.isEmpty()) throw EVeltrin(QStringLiteral("Boleto não encontrado"));
+    DadosBoleto d;
+    d.dbID = aID;
+    d.dbNumDoc = q.field(0).asString();
+    const bool semTipo = q.field(1).isNull();
+    d.dbFornecedor = q.field(10).isNull() ? 0 : q.field(10).asInt64();
+    // The supplier the store already knows for this beneficiary; a new bill's beneficiary code is no name.
+    d.dbNomeFor = d.dbFornecedor > 0 ? q.field(11).asString() : (aNovo ? QString() : q.field(2).asString());
+    d.dbDescr = q.field(3).asString();
+    d.dbValor = q.field(4).asCurrency();
+    d.dbValorPago = q.field(5).isNull() ? Currency() : q.field(5).asCurrency();
+    d.dbVencimento = q.field(6).isNull() ? DateTime() : q.field(6).asDateTime();
+    d.dbCategoria = q.field(7).asString();
+    d.dbPagamento = q.field(8).isNull() ? DateTime() : q.field(8).asDateTime();
+    d.dbObs = q.field(9).asString();
+    const DadosBoleto anterior = d;
+    FBancosLidos = false;
+    if (TfrmBoleto::Editar(d, ListaBancos()) && !d.Igual(anterior)) {
+        qz::db::TransactionGuard tr(db, {});
+        const std::int64_t fornecedor = d.dbNomeFor.isEmpty()
+                                            ? 0
+                                            : DadosCheque::AchaIncluiAlteraFornecedor(
+                                                  db, anterior.dbNomeFor, anterior.dbFornecedor, d.dbNomeFor);
+        const std::int64_t categoria =
+            d.dbCategoria.isEmpty() ? 0 : qz::payments::AchaIncluiCategoria(db, d.dbCategoria);
+        const QString codigo = ListaBancos().CodigoCedente(d.dbNumDoc);
+        if (fornecedor > 0 && codigo.startsWith(u'p')) {
+            qz::db::Query c(
+                db, QStringLiteral("UPDATE Cliente SET Cedente = :c WHERE ID = :id AND Fornecedor = :s"));
+            c.setParam(QStringLiteral("c"), codigo);
+            c.setParam(QStringLiteral("id"), Variant(fornecedor));
+            c.setParam(QStringLiteral("s"), Variant(true));
+            c.exec();
+        }
+        qz::db::Table t(db, QStringLiteral("CP"), QStringLiteral("IID"));
+        t.open();
+        if (!t.findKey({Variant(aID)})) throw EVeltrin(QStringLiteral("Boleto não encontrado"));
+        t.edit();
+        const auto f = [&t](const char *nome) { return t.field(QLatin1String(nome)); };
+        f("Descr").setString(d.dbDescr);
+        f("Valor").setCurrency(d.dbValor);
+        f("TipoDoc").setInt(0);
+        f("OBS").setString(d.dbObs);
+        if (d.dbValorPago >= Currency::fromString(QStringLiteral("0.01")))
+            f("ValorPago").setCurrency(d.dbValorPago);
+        else
+            f("ValorPago").setNull();
+        if (d.dbVencimento.value() > 0)
+            f("Vencimento").setDateTime(d.dbVencimento);
+        else
+            f("Vencimento").setNull();
+        const bool pago = d.dbPagamento.value() > 0;
+        if (pago)
+            f("Pagamento").setDateTime(d.dbPagamento);
+        else
+            f("Pagamento").setNull();
+        f("Baixado").setBool(pago);
+        if (fornecedor > 0)
+            f("Fornecedor").setInt64(fornecedor);
+        else
+            f("Fornecedor").setNull();
+        f("Cedente").setString(d.dbNomeFor);
+        if (categoria > 0) {
+            f("Categoria").setInt64(categoria);
+            f("Catg").setString(d.dbCategoria);
+        } else {
+            f("Categoria").setNull();
+            f("Catg").setNull();
+        }
+        f("UAcesso").setDateTime(DateTime::now());
+        t.post();
+        tr.commit();
+        return true;
+    }
+    if (aNovo && semTipo) {
+        qz::db::Query del(db, QStringLiteral("DELETE FROM CP WHERE ID = :id AND TipoDoc IS NULL"));
+        del.setParam(QStringLiteral("id"), Variant(aID));
+        del.exec();
+    }
+    return false;
 }

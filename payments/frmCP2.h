@@ -20,6 +20,8 @@ namespace qz::db {
 class Database;
 }
 
+class TzBoleto;
+
 class TfrmCP2 : public TFrmBase {
     Q_OBJECT
 public:
@@ -52,6 +54,15 @@ public:
     // A bill read from the screen: its code when the last ITF symbol pictured is one ("Código inválido"
     // otherwise, and empty).
     QString EscaneiaBoleto();
+    // A bill's barcode looked up in CP: a stored one is refused when entering, a missing one when searching;
+    // then the bill's row (created with what its code tells) opens in its form.
+    void IncluiOuPesquisaBoleto(const QString &aCodBar, bool aPesquisa);
+    // The row of that bill, inserted when missing with its bank, due date, value, beneficiary and, for a
+    // utility company, its supplier, description and contract; its ID.
+    std::int64_t AdicionaBoleto(const TzBoleto &aBoleto);
+    // The bill of row aID in its form, written back when saved; a new bill cancelled is removed unless an
+    // earlier bill of its beneficiary gave it a supplier.
+    bool EditaBoleto(std::int64_t aID, bool aNovo);
 
     QTabBar *tcAbas;
     qz::widgets::DataGrid *Grid;
@@ -67,6 +78,8 @@ private:
     void Localiza(std::int64_t aID);
     // The cheque or other document of row aID in its form, written back when confirmed.
     void EditaCheque(std::int64_t aID);
+    // The code dialog of entry or search, again after a code that does not read.
+    void EntradaBoleto(bool aPesquisa);
     QString FLinhaCopia;
     TListaBancos FBancos;
     bool FBancosLidos = false;

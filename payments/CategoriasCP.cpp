@@ -35,6 +35,29 @@ QStringList NomesFornecedores(qz::db::Database &aDb) {
     return nomes(q);
 }
 
+std::int64_t AchaFornecedor(qz::db::Database &aDb, const char *aCampo, const QString &aValor) {
+    qz::db::Query q(aDb,
+                    QStringLiteral("SELECT ID FROM Cliente WHERE %1 = :v AND Fornecedor = :s ORDER BY ID")
+                        .arg(QLatin1String(aCampo)));
+    q.setParam(QStringLiteral("v"), aValor);
+    q.setParam(QStringLiteral("s"), true);
+    q.open();
+    return q.isEmpty() ? 0 : q.field(0).asInt64();
+}
+
+std::int64_t NovoFornecedor(qz::db::Database &aDb, const QString &aNome, const QString &aCodigo) {
+    qz::db::Table c(aDb, QStringLiteral("Cliente"), QStringLiteral("IID"));
+    c.open();
+    c.append();
+    c.field(QStringLiteral("UID")).setGuid(qz::Guid::create());
+    c.field(QStringLiteral("Nome")).setString(aNome);
+    c.field(QStringLiteral("Codigo")).setString(aCodigo);
+    c.field(QStringLiteral("Cedente")).setString(aCodigo);
+    c.field(QStringLiteral("Fornecedor")).setBool(true);
+    c.post();
+    return c.field(QStringLiteral("ID")).asInt64();
+}
+
 namespace {
 
 std::vector<std::int64_t> idsDe(qz::db::Database &aDb, const QString &aDescricao) {

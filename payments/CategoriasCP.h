@@ -20,5 +20,9 @@ std::int64_t AchaIncluiCategoria(qz::db::Database &aDb, const QString &aDescrica
 void RemoveCategoria(qz::db::Database &aDb, const QString &aDescricao);
 // The names of the suppliers (never customers), sorted.
 QStringList NomesFornecedores(qz::db::Database &aDb);
+// The first supplier (never a customer) whose aCampo ("Nome", "Codigo") is aValor; 0 when none.
+std::int64_t AchaFornecedor(qz::db::Database &aDb, const char *aCampo, const QString &aValor);
+// A new supplier row of that name, code and beneficiary code; its ID.
+std::int64_t NovoFornecedor(qz::db::Database &aDb, const QString &aNome, const QString &aCodigo = {});
 
 } // namespace qz::payments

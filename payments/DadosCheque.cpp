@@ -1,7 +1,7 @@
 #include "payments/DadosCheque.h"
 
 #include "payments/CalculadosCP.h"
-
+#include "payments/CategoriasCP.h"
 #include "platform/core/Guid.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -103,22 +103,8 @@ std::int64_t DadosCheque::AchaIncluiAlteraFornecedor(qz::db::Database &aDb, cons
                                                      std::int64_t aForAnt, const QString &aNomeNovo) {
     if (aForAnt > 0 && aNomeAnt.trimmed().compare(aNomeNovo.trimmed(), Qt::CaseInsensitive) == 0)
         return aForAnt;
-    qz::db::Query q(aDb,
-                    QStringLiteral("SELECT ID FROM Cliente WHERE Nome = :n AND Fornecedor = :s ORDER BY ID"));
-    q.setParam(QStringLiteral("n"), aNomeNovo);
-    q.setParam(QStringLiteral("s"), true);
-    q.open();
-    if (!q.isEmpty()) return q.field(0).asInt64();
-    qz::db::Table c(aDb, QStringLiteral("Cliente"), QStringLiteral("IID"));
-    c.open();
-    c.append();
-    c.field(QStringLiteral("UID")).setGuid(qz::Guid::create());
-    c.field(QStringLiteral("Nome")).setString(aNomeNovo);
-    c.field(QStringLiteral("Codigo")).setString(QString());
-    c.field(QStringLiteral("Cedente")).setString(QString());
-    c.field(QStringLiteral("Fornecedor")).setBool(true);
-    c.post();
-    return c.field(QStringLiteral("ID")).asInt64();
+    if (const std::int64_t id = qz::payments::AchaFornecedor(aDb, "Nome", aNomeNovo)) return id;
+    return qz::payments::NovoFornecedor(aDb, aNomeNovo);
 }
 
 namespace qz::payments {

@@ -11,6 +11,7 @@
 
 #include "objects/CatalogoDireitos.h"
 #include "objects/FormatSettings.h"
+#include "payments/CampoCategoria.h"
 #include "payments/CategoriasCP.h"
 #include "payments/DadosAbertos.h"
 #include "payments/ListaBancos.h"
@@ -19,7 +20,6 @@
 #include "platform/report/BarcodeImage.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "sales/CampoValor.h"
-#include "shell/Protegido.h"
 
 using qz::Currency;
 using qz::DateTime;
@@ -127,13 +127,9 @@ TfrmBoleto::TfrmBoleto(QWidget *parent) : BaseDialog(parent) {
     linha(QStringLiteral("Valor"), edValor);
     edDescr = campo("edDescr");
     linha(QStringLiteral("Referente a"), edDescr);
-    cbCategoria = new QComboBox(this);
-    cbCategoria->setObjectName(QStringLiteral("cbCategoria"));
-    cbCategoria->setEditable(true);
-    btnRemoverCategoria = new QPushButton(QStringLiteral("Remover Categoria"), this);
-    btnRemoverCategoria->setObjectName(QStringLiteral("btnRemoverCategoria"));
-    btnRemoverCategoria->setFlat(true);
-    btnRemoverCategoria->setAutoDefault(false);
+    const CampoCategoria categoria = CriaCampoCategoria(this);
+    cbCategoria = categoria.Combo;
+    btnRemoverCategoria = categoria.Remover;
     g->addWidget(new QLabel(QStringLiteral("Categoria"), this), l, 0);
     g->addWidget(cbCategoria, l, 1);
     g->addWidget(btnRemoverCategoria, l++, 2);
@@ -153,17 +149,6 @@ TfrmBoleto::TfrmBoleto(QWidget *parent) : BaseDialog(parent) {
     lay->addWidget(imgCodBar);
     btnSalvar = addConfirmRow(lay, QStringLiteral("Salvar - F2"), QStringLiteral("btnSalvar")).first;
     connect(btnSalvar, &QPushButton::clicked, this, [this] { cmSalvarClick(); });
-    connect(cbCategoria, &QComboBox::editTextChanged, this,
-            [this](const QString &t) { btnRemoverCategoria->setVisible(!t.trimmed().isEmpty()); });
-    connect(btnRemoverCategoria, &QPushButton::clicked, this, [this] {
-        protegido([this] {
-            qz::db::Database &db = DadosAbertos().Db();
-            qz::payments::RemoveCategoria(db, cbCategoria->currentText().trimmed());
-            cbCategoria->clear();
-            cbCategoria->addItems(qz::payments::CategoriasAtivas(db));
-            cbCategoria->setEditText(QString());
-        });
-    });
     connect(btnCopiar, &QPushButton::clicked, this, [this] { CopiaCodigoBoleto(FLinhaDig); });
 }
 

@@ -49,31 +49,6 @@ using Parametros = std::vector<std::pair<QString, Variant>>;
 
 const QString MsgSemPermissao = QStringLiteral("Usuário sem permissão para realizar esta ação.");
 
-// The supplier of a utility company: by its name, then by its beneficiary code, among suppliers only; a new
-// supplier otherwise.
-std::int64_t fornecedorDaEmpresa(qz::db::Database &aDb, const QString &aNome, const QString &aCedente) {
-    for (const char *campo : {"Nome", "Codigo"}) {
-        qz::db::Query q(aDb,
-                        QStringLiteral("SELECT ID FROM Cliente WHERE %1 = :v AND Fornecedor = :s ORDER BY ID")
-                            .arg(QLatin1String(campo)));
-        q.setParam(QStringLiteral("v"),
-                   QString::fromLatin1(campo) == QLatin1String("Nome") ? aNome : aCedente);
-        q.setParam(QStringLiteral("s"), true);
-        q.open();
-        if (!q.isEmpty()) return q.field(0).asInt64();
-    }
-    qz::db::Table c(aDb, QStringLiteral("Cliente"), QStringLiteral("IID"));
-    c.open();
-    c.append();
-    c.field(QStringLiteral("UID")).setGuid(qz::Guid::create());
-    c.field(QStringLiteral("Nome")).setString(aNome);
-    c.field(QStringLiteral("Codigo")).setString(aCedente);
-    c.field(QStringLiteral("Cedente")).setString(aCedente);
-    c.field(QStringLiteral("Fornecedor")).setBool(true);
-    c.post();
-    return c.field(QStringLiteral("ID")).asInt64();
-}
-
 void exigeDireito(int aDireito) {
     if (!DadosAbertos().TemDireitoAtual(aDireito)) throw EVeltrin(MsgSemPermissao);
 }
@@ -622,7 +597,10 @@ std::int64_t TfrmCP2::AdicionaBoleto(const TzBoleto &aBoleto) {
                 if (!ant.field(0).isNull()) f("Fornecedor").setInt64(ant.field(0).asInt64());
                 if (!ant.field(1).isNull()) f("TipoDoc").setInt(ant.field(1).asInt());
             } else if (empresa) {
-                f("Fornecedor").setInt64(fornecedorDaEmpresa(db, empresa->Nome, cedente));
+                std::int64_t fornecedor = qz::payments::AchaFornecedor(db, "Nome", empresa->Nome);
+                if (!fornecedor) fornecedor = qz::payments::AchaFornecedor(db, "Codigo", cedente);
+                if (!fornecedor) fornecedor = qz::payments::NovoFornecedor(db, empresa->Nome, cedente);
+                f("Fornecedor").setInt64(fornecedor);
             }
         }
         if (empresa) {

@@ -15,6 +15,7 @@
 #include "objects/FormatSettings.h"
 #include "objects/qzBaseNumeros.h"
 #include "objects/qzErros.h"
+#include "payments/CampoCategoria.h"
 #include "payments/CategoriasCP.h"
 #include "payments/DadosAbertos.h"
 #include "platform/widgets/MessageBoxes.h"
@@ -78,12 +79,9 @@ TfrmCheque::TfrmCheque(QWidget *parent) : BaseDialog(parent) {
     edDescr = new QLineEdit(this);
     edDescr->setObjectName(QStringLiteral("edDescr"));
     linha(new QLabel(QStringLiteral("Referente a"), this), edDescr, 3);
-    cbCategoria = new QComboBox(this);
-    cbCategoria->setObjectName(QStringLiteral("cbCategoria"));
-    cbCategoria->setEditable(true);
-    btnRemoverCategoria = new QPushButton(QStringLiteral("Remover Categoria"), this);
-    btnRemoverCategoria->setObjectName(QStringLiteral("btnRemoverCategoria"));
-    btnRemoverCategoria->setFlat(true);
+    const CampoCategoria categoria = CriaCampoCategoria(this);
+    cbCategoria = categoria.Combo;
+    btnRemoverCategoria = categoria.Remover;
     g->addWidget(new QLabel(QStringLiteral("Categoria"), this), 4, 0);
     g->addWidget(cbCategoria, 4, 1, 1, 2);
     g->addWidget(btnRemoverCategoria, 4, 3);
@@ -142,20 +140,6 @@ TfrmCheque::TfrmCheque(QWidget *parent) : BaseDialog(parent) {
         }
     });
     connect(gridRep, &QTableWidget::cellChanged, this, [this] { AtualizaTotal(); });
-    connect(cbCategoria, &QComboBox::editTextChanged, this,
-            [this](const QString &t) { btnRemoverCategoria->setVisible(!t.trimmed().isEmpty()); });
-    connect(btnRemoverCategoria, &QPushButton::clicked, this, [this] {
-        qz::payments::RemoveCategoria(DadosAbertos().Db(), cbCategoria->currentText());
-        RecarregaCategorias();
-        cbCategoria->setEditText(QString());
-    });
-}
-
-void TfrmCheque::RecarregaCategorias() {
-    const QString texto = cbCategoria->currentText();
-    cbCategoria->clear();
-    cbCategoria->addItems(qz::payments::CategoriasAtivas(DadosAbertos().Db()));
-    cbCategoria->setEditText(texto);
 }
 
 void TfrmCheque::AjustaRepeticoes(int n) {

@@ -49,7 +49,6 @@ private:
     void Carrega(const DadosCheque &aDados, bool aNovo);
     void Confirma(DadosCheque &aDados, bool aNovo, TDCList &aDCList);
     void AtualizaTotal();
-    void RecarregaCategorias();
     bool FAjustando = false;
 };
 

@@ -11,7 +11,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "LojaAberta.h"
+#include "ListaCPAberta.h"
 #include "objects/qzLocalIni.h"
 #include "payments/DadosCheque.h"
 #include "payments/frmCP2.h"
@@ -25,26 +25,8 @@ using qz::widgets::BaseDialog;
 using qz::widgets::MessageAnswer;
 using qz::widgets::MessageRequest;
 
-class Cheques : public test::LojaAberta {
+class Cheques : public test::ListaCPAberta {
 protected:
-    void SetUp() override {
-        LojaAberta::SetUp();
-        if (!db) return;
-        widgets::setMessageAnswerer([this](const MessageRequest &r) {
-            mensagens << r.text;
-            return MessageAnswer::Yes;
-        });
-        frame.reset(TFrmBase::Cria<TfrmCP2>(nullptr));
-        frame->show();
-        frame->AtualizaDireitos();
-        frame->Refresh();
-    }
-    void TearDown() override {
-        widgets::setMessageAnswerer({});
-        BaseDialog::setDriver({});
-        frame.reset();
-        LojaAberta::TearDown();
-    }
     void menu(QMenu *m, const char *item, const std::function<void(TfrmCheque &)> &preenche) {
         BaseDialog::setDriver([&](BaseDialog &d) {
             if (auto *c = qobject_cast<TfrmCheque *>(&d)) return preenche(*c);
@@ -80,8 +62,6 @@ protected:
             {{"n", Variant(num)}, {"s", Variant(true)}});
     }
 
-    std::unique_ptr<TfrmCP2> frame;
-    QStringList mensagens;
     QString numeroPesquisa;
 };
 

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "LojaAberta.h"
+#include "ListaCPAberta.h"
 #include "objects/qzLocalIni.h"
 #include "payments/frmBoleto.h"
 #include "payments/frmCP2.h"
@@ -38,26 +38,8 @@ QString codBarTelefone() {
 
 } // namespace
 
-class EntradaBoleto : public test::LojaAberta {
+class EntradaBoleto : public test::ListaCPAberta {
 protected:
-    void SetUp() override {
-        LojaAberta::SetUp();
-        if (!db) return;
-        widgets::setMessageAnswerer([this](const MessageRequest &r) {
-            mensagens << r.text;
-            return MessageAnswer::Yes;
-        });
-        frame.reset(TFrmBase::Cria<TfrmCP2>(nullptr));
-        frame->show();
-        frame->AtualizaDireitos();
-        frame->Refresh();
-    }
-    void TearDown() override {
-        widgets::setMessageAnswerer({});
-        BaseDialog::setDriver({});
-        frame.reset();
-        LojaAberta::TearDown();
-    }
     // Runs a menu item with the code dialog answered from `codigos` (one per opening; none left: cancel) and
     // the bill form by `form`.
     void menu(QMenu *m, const QStringList &codigos, const std::function<void(TfrmBoleto &)> &form = {}) {
@@ -88,8 +70,6 @@ protected:
     }
     std::int64_t linhas() { return conta(QStringLiteral("SELECT COUNT(*) FROM CP")); }
 
-    std::unique_ptr<TfrmCP2> frame;
-    QStringList mensagens;
     int aberturas = 0, formularios = 0;
 };
 

@@ -283,6 +283,12 @@ public:
     // 0, or 26 (no open cash session), 3 (no such entry), 35 (the entry or the request is another session's).
     std::int32_t SalvaLancExtra(class TqzLancExtra &aLE);
 
+    // --- payable payment (request 9448), in one database transaction ---
+    // 0 (also for a payment GUID stored already), or with nothing written: 19 (no GUIDs, or an amount below
+    // the payable's), 3 (no such payable, or no active cash kind), 26 (from the cash session, none open), 75
+    // (more than the drawer holds), 76 (its earlier payment still stands in a cash session).
+    std::int32_t PagaCP(class TqzPagamentoCP &aPag);
+
     // --- posting a transaction (request 9394), in one database transaction ---
     // 0 (also for a new transaction whose UID is stored already), or the refusal code with nothing written: 1
     // (unknown type, or a quantity not a number or negative on a type that moves stock), 3 (no such

@@ -12,6 +12,7 @@ const qz::db::Schema &storeSchema() {
         addProductTables(s);
         addQuoteTables(s);
         addCustomerTables(s);
+        addPayablesTables(s);
         return s;
     }();
     return schema;

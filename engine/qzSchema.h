@@ -23,6 +23,8 @@ void addProductTables(qz::db::Schema &schema);
 void addQuoteTables(qz::db::Schema &schema);
 // Customers and suppliers: every column of their rows, their search keys, and the address indexes.
 void addCustomerTables(qz::db::Schema &schema);
+// The payables, their categories and the list of known beneficiaries.
+void addPayablesTables(qz::db::Schema &schema);
 
 const qz::db::Schema &storeSchema();
 // CodigoNum and Codigo2Num of the products that lack them (rows of a store older than those columns).

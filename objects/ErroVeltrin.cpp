@@ -5,7 +5,7 @@
 
 namespace {
 
-// Codes 1 to 71.
+// Codes 1 to 76.
 constexpr std::pair<int, const char *> Textos[] = {
     {1, "Tipo de classe inválido"},
     {3, "Item inexistente"},
@@ -81,6 +81,9 @@ constexpr std::pair<int, const char *> Textos[] = {
     {73, "Não foi possível encontrar o orçamento"},
     {74, "O servidor da loja não se atualiza pelo programa. Atualize o QEL pelo instalador no computador do "
          "servidor."},
+    {75, "O dinheiro do caixa não é suficiente para este pagamento."},
+    {76, "Houve movimentação do caixa para este documento. Antes de editar é necessário cancelar a transação "
+         "que existe no seu caixa."},
 };
 
 // Codes 500 to 564: an unhandled exception in a named store-server routine.
@@ -109,6 +112,7 @@ constexpr std::pair<int, const char *> Rotinas[] = {
     {521, "TqzServidor.SalvaLogAppUrl"},
     {522, "TqzServidor.SalvaMovEst"},
     {523, "TqzServidor.SalvaProcessos"},
+    {524, "TqzServidor.PagaCP"},
     {525, "TqzServidor.AtualizaSessaoBD"},
     {526, "TqzServidor.AtualizaMaquinaBD"},
     {527, "TqzServidor.ApagaMsgCli"},

@@ -49,6 +49,8 @@ constexpr std::int32_t ReqObtemIdLoja = 9446;
 // A terminal's number: its identity (16 bytes, a GUID) in, its number (u16) out; from then on the
 // connection's transactions carry that number.
 constexpr std::int32_t ReqRegistraTerminal = 9447;
+// A payable paid, from the cash session or not (TqzPagamentoCP).
+constexpr std::int32_t ReqPagaCP = 9448;
 
 // The channel's messages that carry events (net::MsgComEv, net::HorarioEv, …) run from 9453 to 9459.
 constexpr std::int32_t MsgPrimeiroEv = net::MsgComEv;
@@ -79,6 +81,10 @@ constexpr std::int32_t ResFalhaConexao = 59;
 constexpr std::int32_t ResContaInativa = 27;
 constexpr std::int32_t ResUsuarioInexistente = 40;
 constexpr std::int32_t ResSenhaInvalida = 46;
+// A payable payment from the cash session for more than the drawer holds.
+constexpr std::int32_t ResDinheiroInsuficiente = 75;
+// The payable's payment is a live transaction of the cash session: it is cancelled first.
+constexpr std::int32_t ResMovCaixaCP = 76;
 
 // Codes of an exception inside a routine.
 constexpr std::int32_t ResExcObtemStreamListaObj = 503;
@@ -98,5 +104,6 @@ constexpr std::int32_t ResExcZerarEstoque = 555;
 constexpr std::int32_t ResExcReemitirNFCe = 557;
 constexpr std::int32_t ResExcSalvaCC = 561;
 constexpr std::int32_t ResExcReprocessarCancelamentoVq = 564;
+constexpr std::int32_t ResExcPagaCP = 524;
 
 } // namespace qz

@@ -318,6 +318,10 @@ void TClienteVeltrin::SalvaLancExtra(TqzLancExtra &L) {
     ChecaErro(servidor(FServidor).SalvaLancExtra(L));
 }
 
+void TClienteVeltrin::PagaCP(TqzPagamentoCP &P) {
+    ChecaErro(servidor(FServidor).PagaCP(P));
+}
+
 void TClienteVeltrin::SalvaCredito(TqzSalvaCredito &C) {
     ChecaErro(servidor(FServidor).SalvaCredito(C));
 }

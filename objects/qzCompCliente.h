@@ -34,6 +34,7 @@ class TqzDebito;
 class TqzLancExtra;
 class TqzSalvaCredito;
 class TqzSalvaCC;
+class TqzPagamentoCP;
 
 // The window message that tells the program's windows a table changed (wParam: the table number).
 constexpr int wmTabelaAtualizada = 1127;
@@ -115,6 +116,7 @@ public:
     void SalvaLancExtra(TqzLancExtra &L);
     void SalvaCredito(TqzSalvaCredito &C);
     void SalvaCC(TqzSalvaCC &CC);
+    void PagaCP(TqzPagamentoCP &P);
     void CancelaTran(std::int32_t ID, const QString &Func, const QString &Motivo);
     void ZerarEstoque();
     QString ConsultarSAT();

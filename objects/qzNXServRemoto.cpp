@@ -18,6 +18,7 @@
 #include "objects/qzDebito.h"
 #include "objects/qzLancExtra.h"
 #include "objects/qzMovEst.h"
+#include "objects/qzPagamentoCP.h"
 #include "objects/qzSalvaCC.h"
 #include "objects/qzSalvaCredito.h"
 #include "platform/core/ByteStream.h"
@@ -54,6 +55,8 @@ const char *nomeMsg(int Msg) {
         return "ObtemIdLoja";
     case qz::ReqRegistraTerminal:
         return "RegistraTerminal";
+    case qz::ReqPagaCP:
+        return "PagaCP";
     case 9391:
         return "SalvaCredTempo";
     case qz::ReqCancelaTran:
@@ -330,6 +333,10 @@ int TqzNXServRemoto::SalvaDebito(TqzDebito &D) {
 
 int TqzNXServRemoto::SalvaLancExtra(TqzLancExtra &L) {
     return EnviaObjeto(qz::ReqSalvaLancExtra, L);
+}
+
+int TqzNXServRemoto::PagaCP(TqzPagamentoCP &P) {
+    return EnviaObjeto(qz::ReqPagaCP, P);
 }
 
 int TqzNXServRemoto::SalvaCredito(TqzSalvaCredito &C) {

@@ -81,6 +81,7 @@ public:
     int SalvaDebito(TqzDebito &D) override;
     int SalvaLancExtra(TqzLancExtra &L) override;
     int SalvaCredito(TqzSalvaCredito &C) override;
+    int PagaCP(TqzPagamentoCP &P) override;
     int AbreCaixa(const QString &Func, qz::Currency Saldo, std::int32_t &Caixa) override;
     int FechaCaixa(const QString &Func, qz::Currency Saldo, std::int32_t Caixa) override;
     int CorrigeDataCaixa(const QString &Func, std::int32_t Caixa, qz::DateTime NovaAbertura,

@@ -4,6 +4,7 @@
 
 #include "base/qzDebugLog.h"
 #include "objects/PastaPrograma.h"
+#include "objects/RequestIds.h"
 
 TqzServidorBase::TqzServidorBase() = default;
 
@@ -35,6 +36,10 @@ void TqzServidorBase::SetAtivo(bool Value) {
 }
 
 void TqzServidorBase::ClienteRemovido(TqzCliente &) {}
+
+int TqzServidorBase::PagaCP(TqzPagamentoCP &) {
+    return qz::ResNaoDisponivel;
+}
 
 int TqzServidorBase::RegistraTerminal(const QString &, std::uint16_t &Numero) {
     Numero = 0;

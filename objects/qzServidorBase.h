@@ -26,6 +26,7 @@ class TqzDebito;
 class TqzLancExtra;
 class TqzSalvaCredito;
 class TqzSalvaCC;
+class TqzPagamentoCP;
 
 class TqzServidorBase {
 public:
@@ -52,6 +53,8 @@ public:
     virtual int SalvaDebito(TqzDebito &D) = 0;
     virtual int SalvaLancExtra(TqzLancExtra &L) = 0;
     virtual int SalvaCredito(TqzSalvaCredito &C) = 0;
+    // A server that does not pay payables answers 14.
+    virtual int PagaCP(TqzPagamentoCP &P);
     // Caixa: 0 opens a new cash session, else the one to reopen; afterwards the one that is open.
     virtual int AbreCaixa(const QString &Func, qz::Currency Saldo, std::int32_t &Caixa) = 0;
     virtual int FechaCaixa(const QString &Func, qz::Currency Saldo, std::int32_t Caixa) = 0;

@@ -1,6 +1,7 @@
 #include "payments/RegistraPagamentos.h"
 
 #include "payments/TefVenda.h"
+#include "payments/frmCP2.h"
 #include "payments/qzaFrmDebito.h"
 #include "payments/qzaFrmGetVq.h"
 #include "payments/qzaFrmImpDemDeb.h"
@@ -19,4 +20,5 @@ void RegistraPagamentos() {
     dd.TfrmGetVq_editar = &TfrmGetVq::editar;
     dd.TfrmAvisoTiluza_confirma = &TfrmAvisoTiluza::confirma;
     GanchosPri().AvisoTiluza = [] { TfrmAvisoTiluza::confirma(); };
+    FramesPri::Registra(QStringLiteral("TfrmCP2"), ClasseFrm<TfrmCP2>());
 }

@@ -11,6 +11,7 @@
 #include "objects/qzItensMovEst.h"
 #include "objects/qzLancExtra.h"
 #include "objects/qzMovEst.h"
+#include "objects/qzPagamentoCP.h"
 #include "objects/qzSalvaCC.h"
 #include "objects/qzSalvaCredito.h"
 #include "objects/qzUsuario.h"
@@ -91,9 +92,6 @@ Reply salvaLancExtra(Request &r) {
     case 10:
         direito = drSangria;
         break;
-    case 36:
-        direito = drBaixarCP;
-        break;
     default:
         return recusaEntrada(r, QStringLiteral("SalvaLancExtra"),
                              QStringLiteral("tipo de lançamento %1 inválido").arg(le.Tipo));
@@ -107,6 +105,23 @@ Reply salvaLancExtra(Request &r) {
     poeFunc(le.Func, *u);
     EngineCall call(r);
     return {sessionEngine(r.session).SalvaLancExtra(le), {}};
+}
+
+// A payable is paid through its own request (9448), which settles the bill with the cash it moves.
+Reply pagaCP(Request &r) {
+    TqzPagamentoCP p;
+    if (!leObjeto(r.payload, p)) return recusaEntrada(r, QStringLiteral("PagaCP"), "fluxo inválido");
+    if (!p.GuidCP() || !p.GuidTran() || p.GuidTran()->isEmpty())
+        return recusaEntrada(r, QStringLiteral("PagaCP"), QStringLiteral("GUID inválido"));
+    if (p.Valor.raw() <= 0)
+        return recusaEntrada(r, QStringLiteral("PagaCP"), QStringLiteral("valor zero ou negativo"));
+    Reply recusa;
+    std::unique_ptr<TqzUsuario> u = usuarioComDireito(r, drBaixarCP, &recusa);
+    if (!u) return recusa;
+    // The payment is recorded as the session user's, whatever name the record carries.
+    p.Func = u->Username();
+    EngineCall call(r);
+    return {sessionEngine(r.session).PagaCP(p), {}};
 }
 
 Reply salvaCredito(Request &r) {
@@ -194,6 +209,7 @@ void registerPostingHandlers(StoreServer &server) {
     h.add(ReqSalvaDebito, QStringLiteral("SalvaDebito"), salvaDebito, ResExcSalvaDebito);
     h.add(ReqSalvaLancExtra, QStringLiteral("SalvaLancExtra"), salvaLancExtra, ResExcSalvaLancExtra);
     h.add(ReqSalvaCredito, QStringLiteral("SalvaCredito"), salvaCredito);
+    h.add(ReqPagaCP, QStringLiteral("PagaCP"), pagaCP, ResExcPagaCP);
     h.add(ReqSalvaCC, QStringLiteral("SalvaCC"), salvaCC, ResExcSalvaCC);
     h.add(ReqAjustaPontosFid, QStringLiteral("AjustaPontosFid"), ajustaPontosFid, ResExcAjustaPontosFid);
     h.add(ReqZerarEstoque, QStringLiteral("ZerarEstoque"), zerarEstoque, ResExcZerarEstoque);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include "engine/ListaBancosLoja.h"
 #include "engine/LojaDesteMotor.h"
 #include "engine/ModelosEntregues.h"
 #include "engine/TranDM.h"
@@ -150,6 +151,9 @@ void seedStore(db::Database &db, ServerLog &log, const QString &dataFolder) {
             return true;
         },
         log, QStringLiteral("Loja nova: configuração padrão gravada"));
+    semente(
+        dm, QStringLiteral("semente Bancos"), [&] { return GravaListaBancos(db); }, log,
+        QStringLiteral("Loja nova: lista de bancos e concessionárias gravada"));
     if (dataFolder.isEmpty()) return;
     // The merge step of every start (ImportNewDoc) takes the file into Doc; the file is written whole or
     // not at all. A store that took the first delivery gets the new templates and the new versions of the

@@ -64,4 +64,16 @@ QString BarcodeImage::read(const QImage &image, BarcodeKind kind) {
     return r.isValid() ? QString::fromStdString(r.text()) : QString();
 }
 
+QStringList BarcodeImage::readAll(const QImage &image, BarcodeKind kind) {
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
+                                int(gray.bytesPerLine()));
+    ZXing::DecodeHints hints;
+    hints.setFormats(format(kind));
+    QStringList r;
+    for (const ZXing::Result &s : ZXing::ReadBarcodes(view, hints))
+        if (s.isValid()) r << QString::fromStdString(s.text());
+    return r;
+}
+
 } // namespace qz::report

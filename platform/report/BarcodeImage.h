@@ -2,6 +2,7 @@
 // A barcode as an image of one pixel per module (drawn scaled, without smoothing).
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include "platform/report/ReportTemplate.h"
 
@@ -15,6 +16,8 @@ public:
     static QString shownText(BarcodeKind kind, const QString &text);
     // Reads the first barcode of the kind in an image (tests and the rasterised PDF); empty when none.
     static QString read(const QImage &image, BarcodeKind kind);
+    // Every barcode of the kind in an image, in the order the reader reports them.
+    static QStringList readAll(const QImage &image, BarcodeKind kind);
 };
 
 } // namespace qz::report

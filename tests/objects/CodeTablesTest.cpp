@@ -28,7 +28,7 @@ TEST(ErroVeltrin, TextsMatchTheGoldenTable) {
     std::map<int, QString> golden;
     for (const auto &l : Linhas("result_codes.txt"))
         golden[l[0].toInt()] = l[1];
-    ASSERT_EQ(golden.size(), 132u);
+    ASSERT_EQ(golden.size(), 135u);
     for (int codigo = -5; codigo <= 1000; ++codigo) {
         const auto it = golden.find(codigo);
         EXPECT_EQ(MensagemErro(codigo), it == golden.end() ? QString() : it->second) << codigo;

@@ -45,7 +45,7 @@ QString textoQuant(double q) {
     return s.replace(u'.', qz::programFormat().decimalSeparator);
 }
 
-QString textoData(const qz::DateTime &d) {
+QString textoDataHora(const qz::DateTime &d) {
     return d.isZero() ? QString() : d.format(QStringLiteral("dd/mm/yyyy hh:nn"));
 }
 
@@ -232,7 +232,7 @@ void TFrmDebito::Preenche() {
                 for (h.first(); !h.eof(); h.next()) {
                     auto *det = new QTreeWidgetItem(linha);
                     det->setFlags(Qt::ItemIsEnabled);
-                    det->setText(ColData, textoData(h.field(1).asDateTime()));
+                    det->setText(ColData, textoDataHora(h.field(1).asDateTime()));
                     det->setText(ColDescr, QStringLiteral("Tran %1 - Total %2 - Desconto %3 - Pago %4")
                                                .arg(h.field(0).asInt64())
                                                .arg(MoedaStr(h.field(2).asCurrency()),
@@ -241,7 +241,7 @@ void TFrmDebito::Preenche() {
                 }
             }
         }
-        linha->setText(ColData, textoData(quando));
+        linha->setText(ColData, textoDataHora(quando));
         linha->setText(ColDescr, descr);
     }
     Totaliza();

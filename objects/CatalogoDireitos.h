@@ -75,6 +75,8 @@ enum TDireitoNum : int {
     drDeixarDebito = 106,
     drRetornoRemessa = 110,
     drTEF = 107,
+    drVerOperacoesTEF = 108,
+    drConfigTEF = 109,
     drCatalogoOnline = 111,
 };
 

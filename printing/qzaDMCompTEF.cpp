@@ -31,7 +31,8 @@ std::optional<ConfigVoucher> leConfigVoucher(qz::db::Database &aDB) {
     t.open();
     t.first();
     if (t.eof()) return std::nullopt;
-    return ConfigVoucher{t.field(QStringLiteral("TamImp")).asInt(), t.field(QStringLiteral("LayoutImpCli")).asInt(),
+    return ConfigVoucher{t.field(QStringLiteral("TamImp")).asInt(),
+                         t.field(QStringLiteral("LayoutImpCli")).asInt(),
                          t.field(QStringLiteral("LayoutImpLoja")).asInt(),
                          t.field(QStringLiteral("Impressora")).asString().trimmed()};
 }
@@ -123,7 +124,9 @@ void TdmComp::ImprimeCC(const QString &aID, bool aVisualiza) {
     LogDebug(QStringLiteral("tDMComp.ImprimeCC - aTran: ") + aID);
     LogDebug(QStringLiteral("tDMComp.ImprimeCC - formato: ") + FormatoCC(simbolo, decimais));
 
-    const QString lingua = EhLinguaEN() ? QStringLiteral("EN") : EhLinguaES() ? QStringLiteral("ES") : QStringLiteral("PT");
+    const QString lingua = EhLinguaEN()   ? QStringLiteral("EN")
+                           : EhLinguaES() ? QStringLiteral("ES")
+                                          : QStringLiteral("PT");
     const QString papel = gRecibo().RelCXBobina() ? QStringLiteral("Bob") : QStringLiteral("A4");
     Report rep;
     rep.loadFromFile(QStringLiteral(":/templates/reciboCC_%1_%2.xml").arg(papel, lingua));

@@ -56,7 +56,8 @@ protected:
         t.field(QStringLiteral("Tran")).setGuid(tran);
         t.field(QStringLiteral("valorVenda")).setCurrency(Currency::fromRaw(123400));
         for (const char *campo : {"CompCli", "CompCliRed", "CompLoja", "CompPadrao", "CompCanc"})
-            t.field(QString::fromLatin1(campo)).setString(tag + QStringLiteral(" ") + QString::fromLatin1(campo));
+            t.field(QString::fromLatin1(campo))
+                .setString(tag + QStringLiteral(" ") + QString::fromLatin1(campo));
         t.post();
         return uid.toString();
     }
@@ -125,7 +126,8 @@ TEST_P(ComprovantesTEF, EveryOperationOfASaleOneByItsOwnRowAndTwoCancellationCop
     QStringList textos;
     for (const Via &v : vias(fila))
         textos << v.texto;
-    EXPECT_EQ(textos, (QStringList{"PRIMEIRO CompCli", "PRIMEIRO CompLoja", "SEGUNDO CompCli", "SEGUNDO CompLoja"}));
+    EXPECT_EQ(textos,
+              (QStringList{"PRIMEIRO CompCli", "PRIMEIRO CompLoja", "SEGUNDO CompCli", "SEGUNDO CompLoja"}));
 
     // The row itself (any kind but 0), then its cancellation: two copies, reduced by TamImp 1.
     TdmComp::ImprimeTEF()(segundo, 1);
@@ -201,12 +203,14 @@ TEST_P(ComprovantesTEF, AccountReceiptShowsTheBalancesInTheStoreFormatOnTheDebtP
     EXPECT_NEAR(v[0].largura, 78, 0.2);
     EXPECT_NEAR(v[1].largura, 210, 0.2);
     for (const Via &via : v) {
-        for (const QString &t : {QStringLiteral("Papelaria Boa Vista"), QStringLiteral("Maria da Silva"),
-                                 QStringLiteral("Saldo Anterior -R$50,45"), QStringLiteral("Valor Pago R$12,34"),
-                                 QStringLiteral("Saldo Restante -R$38,11"), QStringLiteral("Transação: %1").arg(id)})
+        for (const QString &t :
+             {QStringLiteral("Papelaria Boa Vista"), QStringLiteral("Maria da Silva"),
+              QStringLiteral("Saldo Anterior -R$50,45"), QStringLiteral("Valor Pago R$12,34"),
+              QStringLiteral("Saldo Restante -R$38,11"), QStringLiteral("Transação: %1").arg(id)})
             EXPECT_TRUE(via.texto.contains(t)) << t.toStdString() << " in: " << via.texto.toStdString();
     }
-    EXPECT_TRUE(v[0].texto.contains(QStringLiteral("Observações: Pago no balcão"))) << v[0].texto.toStdString();
+    EXPECT_TRUE(v[0].texto.contains(QStringLiteral("Observações: Pago no balcão")))
+        << v[0].texto.toStdString();
     EXPECT_TRUE(v[1].texto.contains(QStringLiteral("Recibo de Pagamento")));
 
     // Without notes the roll leaves their caption out.

@@ -28,13 +28,14 @@ QString saidaDe(const QString &programa, QStringList argumentos, const QByteArra
 } // namespace
 
 QString textoDoPdf(const QByteArray &pdf) {
-    return saidaDe(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("%f"), QStringLiteral("-")},
-                   pdf);
+    return saidaDe(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), QStringLiteral("%f"), QStringLiteral("-")}, pdf);
 }
 
 double larguraPaginaMm(const QByteArray &pdf) {
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x"))
-                                          .match(saidaDe(QStringLiteral("pdfinfo"), {QStringLiteral("%f")}, pdf));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x"))
+            .match(saidaDe(QStringLiteral("pdfinfo"), {QStringLiteral("%f")}, pdf));
     return m.hasMatch() ? m.captured(1).toDouble() * 25.4 / 72.0 : 0;
 }
 

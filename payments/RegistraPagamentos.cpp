@@ -1,4 +1,24 @@
 #include "payments/RegistraPagamentos.h"
 
+#include "payments/qzaFrmBalanca.h"
+#include "printing/qzaConfigRecibo.h"
+#include "printing/qzaFrmConfig_Balanca.h"
+#include "sales/GanchosVendas.h"
+#include "sales/qzaPanVendaProd3.h"
+#include "shell/qzaFrmOpcoes.h"
+
 // The card road's slots are filled as its screens land; the request and response files come first.
-void RegistraPagamentos() {}
+void RegistraPagamentos() {
+    GanchosPanVenda().TfrmBalanca_pegaPeso = [] { return TfrmBalanca::pegaPeso().raw(); };
+    GanchosPanVenda().TfrmConfig_Balanca_Mostrar = [] {
+        TFrmOpcoes::Editar(QStringLiteral("Configurar Balança"), {ClasseOpcao<TfrmConfig_Balanca>()}, false);
+    };
+    // F1 in the editor: a weight when the scale is linked, otherwise the page that links it.
+    GanchosVendas().PanVendaProd_LePeso = [](TFrmPanVendaProdBase &aPainel) {
+        auto *painel = dynamic_cast<TFrmPanVendaProd3 *>(&aPainel);
+        if (gRecibo().BalAtivo() && painel)
+            painel->getPeso();
+        else if (!gRecibo().BalAtivo())
+            GanchosPanVenda().TfrmConfig_Balanca_Mostrar();
+    };
+}

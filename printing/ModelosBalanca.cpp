@@ -2,12 +2,12 @@
 
 const QStringList &ModelosBalanca() {
     static const QStringList modelos{
-        QStringLiteral("Nenhum"),   QStringLiteral("Filizola"),   QStringLiteral("Toledo"),
+        QStringLiteral("Nenhum"),     QStringLiteral("Filizola"),   QStringLiteral("Toledo"),
         QStringLiteral("Toledo2090"), QStringLiteral("Toledo2180"), QStringLiteral("Urano"),
-        QStringLiteral("LucasTec"), QStringLiteral("Magna"),      QStringLiteral("Digitron"),
-        QStringLiteral("Magellan"), QStringLiteral("UranoPOP"),   QStringLiteral("Lider"),
-        QStringLiteral("Rinnert"),  QStringLiteral("Muller"),     QStringLiteral("Saturno"),
-        QStringLiteral("AFTS"),     QStringLiteral("Generica"),   QStringLiteral("Libratek"),
+        QStringLiteral("LucasTec"),   QStringLiteral("Magna"),      QStringLiteral("Digitron"),
+        QStringLiteral("Magellan"),   QStringLiteral("UranoPOP"),   QStringLiteral("Lider"),
+        QStringLiteral("Rinnert"),    QStringLiteral("Muller"),     QStringLiteral("Saturno"),
+        QStringLiteral("AFTS"),       QStringLiteral("Generica"),   QStringLiteral("Libratek"),
         QStringLiteral("Elgin")};
     return modelos;
 }

@@ -47,18 +47,22 @@ TfrmConfig_Balanca::TfrmConfig_Balanca(QWidget *AOwner) : TFrmBaseOpcao(AOwner) 
         portas << QStringLiteral("COM%1").arg(i);
     cbModelo = lista("cbModelo", ModelosBalanca(), panPri);
     cbPorta = lista("cbPorta", portas, panPri);
-    cbBaud = lista("cbBaud",
-                   {"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "38400", "56000", "57600"},
-                   panPri);
+    cbBaud = lista(
+        "cbBaud",
+        {"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "38400", "56000", "57600"},
+        panPri);
     cbDataBits = lista("cbDataBits", {"5", "6", "7", "8"}, panPri);
     cbParity = lista("cbParity", {"none", "odd", "even", "mark", "space"}, panPri);
     cbStop = lista("cbStop", {"s1", "s1,5", "s2"}, panPri);
     cbHandShake = lista("cbHandShake", {"Nenhum", "XON/XOFF", "RTS/CTS", "DTR/DSR"}, panPri);
 
     const std::pair<QLabel **, std::pair<const char *, QComboBox *>> linhas[] = {
-        {&lbModelo, {"Balança:", cbModelo}},     {&lbPorta, {"Porta Serial:", cbPorta}},
-        {&lbBaud, {"Baud Rate:", cbBaud}},       {&lbDataBits, {"Data Bits:", cbDataBits}},
-        {&lbParity, {"Parity:", cbParity}},      {&lbStop, {"Stop Bits:", cbStop}},
+        {&lbModelo, {"Balança:", cbModelo}},
+        {&lbPorta, {"Porta Serial:", cbPorta}},
+        {&lbBaud, {"Baud Rate:", cbBaud}},
+        {&lbDataBits, {"Data Bits:", cbDataBits}},
+        {&lbParity, {"Parity:", cbParity}},
+        {&lbStop, {"Stop Bits:", cbStop}},
         {&lbHandShake, {"Handshaking:", cbHandShake}}};
     int linha = 1;
     for (const auto &[rotulo, controle] : linhas) {
@@ -119,7 +123,8 @@ bool TfrmConfig_Balanca::Alterou() {
     return r.BalAtivo() != cbBalAtivo->isChecked() ||
            r.BalModelo() != ModeloGravadoBalanca(cbModelo->currentIndex()) ||
            r.BalNome() != cbModelo->currentText() || r.BalPorta() != cbPorta->currentText() ||
-           r.BalBaud() != cbBaud->currentText().toInt() || r.BalDataBits() != cbDataBits->currentText().toInt() ||
+           r.BalBaud() != cbBaud->currentText().toInt() ||
+           r.BalDataBits() != cbDataBits->currentText().toInt() ||
            r.BalParity() != cbParity->currentIndex() || r.BalStop() != cbStop->currentIndex() ||
            r.BalHandShake() != cbHandShake->currentIndex();
 }

@@ -32,9 +32,10 @@ TFrmConfig_Gaveta::TFrmConfig_Gaveta(QWidget *AOwner) : TFrmBaseOpcao(AOwner) {
     cbMostrarGaveta->setFont(negrito);
     layout->addWidget(cbMostrarGaveta);
 
-    lbExplicacao = new QLabel(QStringLiteral("A gaveta de dinheiro ligada à impressora de recibos abre quando a "
-                                             "impressora recebe o comando de abertura."),
-                              panPri);
+    lbExplicacao =
+        new QLabel(QStringLiteral("A gaveta de dinheiro ligada à impressora de recibos abre quando a "
+                                  "impressora recebe o comando de abertura."),
+                   panPri);
     lbExplicacao->setObjectName(QStringLiteral("lbExplicacao"));
     lbExplicacao->setWordWrap(true);
     layout->addWidget(lbExplicacao);
@@ -56,9 +57,10 @@ TFrmConfig_Gaveta::TFrmConfig_Gaveta(QWidget *AOwner) : TFrmBaseOpcao(AOwner) {
     layout->addWidget(lbComando);
     layout->addWidget(edComando);
 
-    lbObs = new QLabel(QStringLiteral("ALT + F11 abre a gaveta de dinheiro. Algumas impressoras avançam um pouco o "
-                                      "papel cada vez que a gaveta é aberta."),
-                       panPri);
+    lbObs = new QLabel(
+        QStringLiteral("ALT + F11 abre a gaveta de dinheiro. Algumas impressoras avançam um pouco o "
+                       "papel cada vez que a gaveta é aberta."),
+        panPri);
     lbObs->setObjectName(QStringLiteral("lbObs"));
     lbObs->setWordWrap(true);
     layout->addWidget(lbObs);
@@ -73,7 +75,8 @@ void TFrmConfig_Gaveta::AtualizaHabilitacao() {
 }
 
 void TFrmConfig_Gaveta::Renumera() {
-    cbMostrarGaveta->setText(NumeraTexto(QStringLiteral("Permitir abertura da gaveta de dinheiro sem realizar venda."), 0));
+    cbMostrarGaveta->setText(
+        NumeraTexto(QStringLiteral("Permitir abertura da gaveta de dinheiro sem realizar venda."), 0));
     lbImpressora->setText(NumeraTexto(QStringLiteral("Impressora onde a gaveta está conectada:"), 1));
     lbComando->setText(NumeraTexto(QStringLiteral("Comando para abrir a gaveta:"), 2));
 }
@@ -99,7 +102,8 @@ void TFrmConfig_Gaveta::Salvar() {
         if (edComando->text().trimmed().isEmpty()) {
             edComando->setFocus();
             throw EVeltrin(QStringLiteral(
-                "É necessário informar o comando a ser enviado para a impressora para que ela faça a abertura "
+                "É necessário informar o comando a ser enviado para a impressora para que ela faça a "
+                "abertura "
                 "da gaveta. Faça contato com a Pellum para saber qual é o comando correto para seu modelo de "
                 "impressora."));
         }
@@ -113,5 +117,6 @@ void TFrmConfig_Gaveta::Salvar() {
 
 bool TFrmConfig_Gaveta::Alterou() {
     return cbMostrarGaveta->isChecked() != gRecibo().MostrarGaveta() ||
-           cbImpressoras->currentText() != impressoraGaveta() || edComando->text() != gRecibo().CmdAbreGaveta();
+           cbImpressoras->currentText() != impressoraGaveta() ||
+           edComando->text() != gRecibo().CmdAbreGaveta();
 }

@@ -58,7 +58,8 @@ TEST_P(OpcoesGavetaBalanca, DrawerPageStoresItsThreeSettingsAndTheCommandOpensTh
     gravaOpcoes(QStringLiteral("mostrargaveta=0\r\n"));
     const bool salvou = editaPagina<TFrmConfig_Gaveta>([&](TFrmConfig_Gaveta &p) {
         EXPECT_EQ(p.windowTitle(), "Abertura da gaveta de dinheiro");
-        EXPECT_EQ(p.cbMostrarGaveta->text(), "1. Permitir abertura da gaveta de dinheiro sem realizar venda.");
+        EXPECT_EQ(p.cbMostrarGaveta->text(),
+                  "1. Permitir abertura da gaveta de dinheiro sem realizar venda.");
         EXPECT_EQ(p.lbImpressora->text(), "2. Impressora onde a gaveta está conectada:");
         EXPECT_EQ(p.lbComando->text(), "3. Comando para abrir a gaveta:");
         EXPECT_EQ(p.edComando->text(), "#27,#118,#140");
@@ -77,7 +78,8 @@ TEST_P(OpcoesGavetaBalanca, DrawerPageStoresItsThreeSettingsAndTheCommandOpensTh
                  p.cbImpressoras->setCurrentIndex(p.cbImpressoras->findText(fila.nome()));
                  p.edComando->setText(QStringLiteral("   "));
              },
-             "É necessário informar o comando a ser enviado para a impressora para que ela faça a abertura da "
+             "É necessário informar o comando a ser enviado para a impressora para que ela faça a abertura "
+             "da "
              "gaveta. Faça contato com a Pellum para saber qual é o comando correto para seu modelo de "
              "impressora."}};
         for (const auto &[prepara, mensagem] : recusas) {
@@ -106,7 +108,9 @@ TEST_P(OpcoesGavetaBalanca, DrawerPageStoresItsThreeSettingsAndTheCommandOpensTh
     AbreGaveta(lida);
     ASSERT_TRUE(fila.esperaTrabalhos(2));
     EXPECT_FALSE(fila.esperaTrabalhos(3, 1000));
-    EXPECT_EQ(fila.trabalhos(), (QList<QByteArray>{QByteArray("\x1b\x70\x00\x19\xfa", 5), QByteArray("\x00" "A", 2)}));
+    EXPECT_EQ(fila.trabalhos(), (QList<QByteArray>{QByteArray("\x1b\x70\x00\x19\xfa", 5), QByteArray("\x00"
+                                                                                                     "A",
+                                                                                                     2)}));
 
     // Stored again as shown: unchanged, and unticked it keeps the printer and command without asking.
     gRecibo().Load();
@@ -123,8 +127,9 @@ TEST_P(OpcoesGavetaBalanca, DrawerPageStoresItsThreeSettingsAndTheCommandOpensTh
 }
 
 TEST_P(OpcoesGavetaBalanca, ScalePageShowsElginByItsNameAndStoresTheModelAndLineSettings) {
-    gravaOpcoes(QStringLiteral("balativo=1\r\nBalModelo=2\r\nbalNome=Elgin\r\nbalporta=COM4\r\nbalbaud=4800\r\n"
-                               "BalDataBits=7\r\nBalParity=2\r\nBalStop=2\r\nBalHandShake=3\r\n"));
+    gravaOpcoes(
+        QStringLiteral("balativo=1\r\nBalModelo=2\r\nbalNome=Elgin\r\nbalporta=COM4\r\nbalbaud=4800\r\n"
+                       "BalDataBits=7\r\nBalParity=2\r\nBalStop=2\r\nBalHandShake=3\r\n"));
     const bool salvou = editaPagina<TfrmConfig_Balanca>([&](TfrmConfig_Balanca &p) {
         EXPECT_EQ(p.windowTitle(), "Configurar Balança");
         EXPECT_EQ(p.cbBalAtivo->text(), "1. Ativar comunicação direta com balança no caixa.");
@@ -151,8 +156,8 @@ TEST_P(OpcoesGavetaBalanca, ScalePageShowsElginByItsNameAndStoresTheModelAndLine
         p.btnOk->click();
     });
     EXPECT_TRUE(salvou);
-    for (const char *l : {"balativo=0", "BalModelo=3", "balNome=Toledo2090", "balporta=COM10", "balbaud=57600",
-                          "BalDataBits=7", "BalParity=0", "BalStop=2", "BalHandShake=3"})
+    for (const char *l : {"balativo=0", "BalModelo=3", "balNome=Toledo2090", "balporta=COM10",
+                          "balbaud=57600", "BalDataBits=7", "BalParity=0", "BalStop=2", "BalHandShake=3"})
         temLinha(QString::fromLatin1(l));
 
     // Elgin is stored as model 2 with its name.

@@ -26,10 +26,12 @@ void TBalancaSerial::Ativar() {
     if (FLinha) return;
     if (!ModeloSuportado(Modelo)) {
         const QStringList &nomes = ModelosBalanca();
-        const QString nome = Modelo >= 0 && Modelo < nomes.size() ? nomes.at(Modelo) : QString::number(Modelo);
-        throw EVeltrin(QStringLiteral("A comunicação com a balança \"%1\" não está disponível neste programa. "
-                                      "Escolha Filizola, Toledo, Toledo2090 ou Elgin em \"Configurar Balança\".")
-                           .arg(nome));
+        const QString nome =
+            Modelo >= 0 && Modelo < nomes.size() ? nomes.at(Modelo) : QString::number(Modelo);
+        throw EVeltrin(
+            QStringLiteral("A comunicação com a balança \"%1\" não está disponível neste programa. "
+                           "Escolha Filizola, Toledo, Toledo2090 ou Elgin em \"Configurar Balança\".")
+                .arg(nome));
     }
     FLinha = std::make_unique<qz::device::SerialLine>(Porta, Device);
 }

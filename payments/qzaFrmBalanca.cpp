@@ -26,10 +26,11 @@ QString TfrmBalanca::DispositivoPorta(const QString &aPorta) {
     const QString porta = aPorta.trimmed();
     const QString disp = IniLocal().value(porta).trimmed();
     if (disp.isEmpty())
-        throw EVeltrin(QStringLiteral("A porta serial %1 da balança não está associada a um dispositivo deste "
-                                      "computador: informe-o na configuração local \"%1\" (por exemplo "
-                                      "%1=/dev/ttyUSB0).")
-                           .arg(porta));
+        throw EVeltrin(
+            QStringLiteral("A porta serial %1 da balança não está associada a um dispositivo deste "
+                           "computador: informe-o na configuração local \"%1\" (por exemplo "
+                           "%1=/dev/ttyUSB0).")
+                .arg(porta));
     return disp;
 }
 

@@ -1,13 +1,10 @@
 // The serial scale read through TfrmBalanca.pegaPeso, as the sale panels ask for a weight, against a scale
 // simulated on a pseudo-terminal: it answers each ENQ with a frame, an error code, garbage or nothing. The
 // port must be closed after every reading, good or failed.
-#include <atomic>
-#include <thread>
-
 #include <gtest/gtest.h>
 
+#include "BalancaSimulada.h"
 #include "DadosFixture.h"
-#include "PseudoTerminalTeste.h"
 #include "objects/qzLocalIni.h"
 #include "payments/qzaFrmBalanca.h"
 #include "platform/device/SerialLine.h"
@@ -16,40 +13,8 @@
 namespace qz::test {
 namespace {
 
-// A scale on the other side of a pseudo-terminal: each ENQ it receives is answered with the bytes given.
-class BalancaSimulada {
-public:
-    explicit BalancaSimulada(QByteArray aResposta) : m_resposta(std::move(aResposta)) {
-        m_thread = std::thread([this] { roda(); });
-    }
-    ~BalancaSimulada() {
-        m_fim = true;
-        m_thread.join();
-    }
-    int pedidos() const { return m_pedidos; }
-    const QString &dispositivo() const { return m_pty.dispositivo(); }
-    bool pronta() const { return m_pty.pronto(); }
-
-private:
-    void roda() {
-        while (!m_fim) {
-            for (const char c : m_pty.le(1, 50))
-                if (c == 0x05) {
-                    ++m_pedidos;
-                    if (!m_resposta.isEmpty()) m_pty.escreve(m_resposta);
-                }
-        }
-    }
-
-    PseudoTerminalTeste m_pty;
-    QByteArray m_resposta;
-    std::atomic<bool> m_fim{false};
-    std::atomic<int> m_pedidos{0};
-    std::thread m_thread;
-};
-
 QByteArray quadro(const char *corpo) {
-    return QByteArray("\x02") + corpo + "\x03";
+    return BalancaSimulada::quadro(corpo);
 }
 
 TEST(Balanca, EachAnswerOfTheScaleGivesItsWeightOrItsMessageAndThePortIsClosedAfterwards) {
@@ -72,9 +37,13 @@ TEST(Balanca, EachAnswerOfTheScaleGivesItsWeightOrItsMessageAndThePortIsClosedAf
         {"overweight", 3, quadro("SSSSS"), 0, "Sobrepeso!"},
         {"silence", 2, QByteArray(), 0, tempo},
         {"garbage", 2, "abc" + quadro("12a45") + "\x03\x02", 0, tempo},
-        {"half frame", 2, QByteArray("\x02" "012"), 0, tempo},
+        {"half frame", 2,
+         QByteArray("\x02"
+                    "012"),
+         0, tempo},
         {"model without protocol", 5, quadro("01234"), 0,
-         "A comunicação com a balança \"Urano\" não está disponível neste programa. Escolha Filizola, Toledo, "
+         "A comunicação com a balança \"Urano\" não está disponível neste programa. Escolha Filizola, "
+         "Toledo, "
          "Toledo2090 ou Elgin em \"Configurar Balança\".",
          false},
     };

@@ -42,6 +42,11 @@ void TdmTEF::abreConfig() {
     verificaPastasTef(m_arqReq, m_arqResp);
 }
 
+QString TdmTEF::pastaRespostas() {
+    abreConfig();
+    return m_arqResp;
+}
+
 QString TdmTEF::pastaTranTef() const {
     const QString p = QDir(m_pastaCopias).filePath(QStringLiteral("TranTef"));
     if (!QDir().mkpath(p)) throw EVeltrin(QStringLiteral("Não foi possível criar a pasta ") + p);

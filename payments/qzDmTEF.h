@@ -48,6 +48,8 @@ public:
     // ID in TEF_Tran of the row the last reading appended; 0 when none.
     std::int64_t idGravado = 0;
 
+    // The response folder of the store's settings (checked as every request checks it).
+    QString pastaRespostas();
     QString pastaReq() const { return m_arqReq; }
     QString pastaResp() const { return m_arqResp; }
 

@@ -123,10 +123,12 @@ TEST_P(BalancaNoCaixa, TheDrawerAndScalePagesStandInBothOptionLists) {
         const qsizetype i = l.indexOf(QLatin1String(a));
         return i >= 0 && i + 1 < l.size() && l.at(i + 1) == QLatin1String(b);
     };
-    EXPECT_TRUE(depois(paginas[0], "TFrmConfigPosVenda", "TFrmConfig_Gaveta")) << paginas[0].join(u' ').toStdString();
+    EXPECT_TRUE(depois(paginas[0], "TFrmConfigPosVenda", "TFrmConfig_Gaveta"))
+        << paginas[0].join(u' ').toStdString();
     EXPECT_TRUE(depois(paginas[0], "TFrmConfig_Gaveta", "TfrmConfig_Balanca"));
     EXPECT_TRUE(depois(paginas[0], "TfrmConfig_Balanca", "TFrmConfigEspecies"));
-    EXPECT_TRUE(depois(paginas[1], "TFrmConfigRec_Pedido", "TFrmConfig_Gaveta")) << paginas[1].join(u' ').toStdString();
+    EXPECT_TRUE(depois(paginas[1], "TFrmConfigRec_Pedido", "TFrmConfig_Gaveta"))
+        << paginas[1].join(u' ').toStdString();
     EXPECT_FALSE(paginas[1].contains(QStringLiteral("TfrmConfig_Balanca")));
 }
 

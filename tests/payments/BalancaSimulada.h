@@ -44,5 +44,4 @@ private:
     std::thread m_thread;
 };
 
-
 } // namespace qz::test

@@ -1,14 +1,19 @@
 #include "payments/RegistraPagamentos.h"
 
+#include "payments/qzDmTEF.h"
 #include "payments/qzaFrmBalanca.h"
+#include "payments/qzaFrmTefCanc.h"
+#include "payments/qzfrmTEF.h"
 #include "printing/qzaConfigRecibo.h"
 #include "printing/qzaFrmConfig_Balanca.h"
 #include "sales/GanchosVendas.h"
 #include "sales/qzaPanVendaProd3.h"
+#include "shell/GanchosPri.h"
 #include "shell/qzaFrmOpcoes.h"
 
-// The card road's slots are filled as its screens land; the request and response files come first.
 void RegistraPagamentos() {
+    FramesPri::Registra(QStringLiteral("TfrmTEF"), ClasseFrm<TfrmTEF>());
+    TdmTEF::VinculaCancelamentoADM() = [](std::int64_t aIdTEF) { TfrmTefCanc::Mostrar(aIdTEF); };
     GanchosPanVenda().TfrmBalanca_pegaPeso = [] { return TfrmBalanca::pegaPeso().raw(); };
     GanchosPanVenda().TfrmConfig_Balanca_Mostrar = [] {
         TFrmOpcoes::Editar(QStringLiteral("Configurar Balança"), {ClasseOpcao<TfrmConfig_Balanca>()}, false);

@@ -214,7 +214,16 @@ bool TdmTEF::verArq(const QString &Tran, std::int64_t idTEF, const QString &PagE
                       .arg(S)
                       .arg(resp.LeCampo(QStringLiteral("012-000 = ")).trimmed())
                       .arg(n));
+    if (S == 0 && idGravado > 0 &&
+        resp.LeCampo(QStringLiteral("730-000 = ")).trimmed() == QStringLiteral("51") &&
+        VinculaCancelamentoADM())
+        VinculaCancelamentoADM()(idGravado);
     return true;
+}
+
+std::function<void(std::int64_t)> &TdmTEF::VinculaCancelamentoADM() {
+    static std::function<void(std::int64_t)> gancho;
+    return gancho;
 }
 
 std::int64_t TdmTEF::gravaTran(const TefResponse &aResp, const QString &aTran, const QString &aPagEspecie,

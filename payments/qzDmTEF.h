@@ -3,6 +3,7 @@
 // reading.
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "payments/TefRequest.h"
 #include "payments/TefResponse.h"
@@ -40,6 +41,9 @@ public:
     void geraADM();
     void geraCanc(int aIndiceRede, const QString &sData, qz::Currency aValor, const QString &sHora,
                   const QString &sNSU);
+    // An approved cancellation made in the client's administrative mode (730-000 = 51), just recorded as
+    // the row aIdTEF, is bound to its sale by the cashier (the sale-binding dialog); empty: not bound.
+    static std::function<void(std::int64_t aIdTEF)> &VinculaCancelamentoADM();
     // False when there is no complete response yet (the file is left for the next look).
     bool verArq(const QString &Tran, std::int64_t idTEF, const QString &PagEspecie);
 

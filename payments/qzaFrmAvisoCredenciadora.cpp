@@ -9,10 +9,11 @@ TfrmAvisoCredenciadora::TfrmAvisoCredenciadora(QWidget *AOwner) : BaseDialog(AOw
     setWindowTitle(QStringLiteral("O que é Adquirente / Credenciadora?"));
     auto *layout = new QVBoxLayout(this);
     auto *texto = new QLabel(
-        QStringLiteral("A adquirente (ou credenciadora) é a empresa que processa os pagamentos com cartão da loja: "
-                       "ela recebe a transação da maquininha ou do TEF, pede a autorização à bandeira do cartão "
-                       "e repassa o valor à loja.\n\nCadastre aqui as adquirentes com que a loja trabalha, com o "
-                       "CNPJ de cada uma: ele identifica a operação de cartão nos documentos fiscais."),
+        QStringLiteral(
+            "A adquirente (ou credenciadora) é a empresa que processa os pagamentos com cartão da loja: "
+            "ela recebe a transação da maquininha ou do TEF, pede a autorização à bandeira do cartão "
+            "e repassa o valor à loja.\n\nCadastre aqui as adquirentes com que a loja trabalha, com o "
+            "CNPJ de cada uma: ele identifica a operação de cartão nos documentos fiscais."),
         this);
     texto->setObjectName(QStringLiteral("lbAviso"));
     texto->setWordWrap(true);

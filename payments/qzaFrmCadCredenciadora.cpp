@@ -28,7 +28,8 @@ TfrmCadCredenciadora::TfrmCadCredenciadora(qz::db::Database &aDb, QWidget *AOwne
     form->addRow(QStringLiteral("Adquirente / Credenciadora:"), edNome);
     form->addRow(QStringLiteral("CNPJ:"), edCNPJ);
     layout->addLayout(form);
-    std::tie(btnSalvar, btnCancelar) = addConfirmRow(layout, QStringLiteral("Salvar - F2"), QStringLiteral("btnSalvar"));
+    std::tie(btnSalvar, btnCancelar) =
+        addConfirmRow(layout, QStringLiteral("Salvar - F2"), QStringLiteral("btnSalvar"));
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
 }
 

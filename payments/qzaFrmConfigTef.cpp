@@ -95,7 +95,8 @@ LinhaTef leLinha(qz::db::Database &aDb) {
 
 std::function<QString(QWidget *)> &TfrmConfigTef::SelecionaPasta() {
     static std::function<QString(QWidget *)> f = [](QWidget *dono) {
-        return QFileDialog::getExistingDirectory(dono, QStringLiteral("Selecione uma pasta"), QDir::homePath());
+        return QFileDialog::getExistingDirectory(dono, QStringLiteral("Selecione uma pasta"),
+                                                 QDir::homePath());
     };
     return f;
 }
@@ -133,15 +134,18 @@ TfrmConfigTef::TfrmConfigTef(QWidget *AOwner) : TFrmBaseOpcao(AOwner) {
     cbMoeda = lista(tsConfig, "cbMoeda",
                     {QStringLiteral("REAL"), QStringLiteral("DOLAR AMERICANO"), QStringLiteral("EURO")});
     cbTamImp = lista(tsConfig, "cbTamImp", {QStringLiteral("Normal"), QStringLiteral("Reduzido")});
-    const QStringList layouts{QStringLiteral("Diferenciado"), QStringLiteral("Padrão"), QStringLiteral("Reduzido")};
+    const QStringList layouts{QStringLiteral("Diferenciado"), QStringLiteral("Padrão"),
+                              QStringLiteral("Reduzido")};
     cbLayoutCli = lista(tsConfig, "cbLayoutCli", layouts);
     cbLayoutLoja = lista(tsConfig, "cbLayoutLoja", layouts);
     cbImpressora = lista(tsConfig, "cbImpressora", qz::device::printerNames());
 
-    QLabel **rotulos[] = {&lbArqReq, &lbArqResp, &lbLayout, &lbEmpTef, &lbMoeda, &lbTamImp, &lbLayoutCli, &lbLayoutLoja};
-    QWidget *controles[] = {edArqReq, edArqResp, edLayout, cbEmpTef, cbMoeda, cbTamImp, cbLayoutCli, cbLayoutLoja};
-    const char *nomes[] = {"lbArqReq", "lbArqResp", "lbLayout", "lbEmpTef", "lbMoeda", "lbTamImp", "lbLayoutCli",
-                           "lbLayoutLoja"};
+    QLabel **rotulos[] = {&lbArqReq, &lbArqResp, &lbLayout,    &lbEmpTef,
+                          &lbMoeda,  &lbTamImp,  &lbLayoutCli, &lbLayoutLoja};
+    QWidget *controles[] = {edArqReq, edArqResp, edLayout,    cbEmpTef,
+                            cbMoeda,  cbTamImp,  cbLayoutCli, cbLayoutLoja};
+    const char *nomes[] = {"lbArqReq", "lbArqResp", "lbLayout",    "lbEmpTef",
+                           "lbMoeda",  "lbTamImp",  "lbLayoutCli", "lbLayoutLoja"};
     for (int i = 0; i < 8; ++i) {
         *rotulos[i] = new QLabel(QString::fromUtf8(Rotulos[i + 1]), tsConfig);
         (*rotulos[i])->setObjectName(QLatin1String(nomes[i]));
@@ -241,15 +245,17 @@ bool TfrmConfigTef::Mostrar() {
 
 void TfrmConfigTef::Renumera() {
     cbTEF->setText(NumeraTexto(QString::fromUtf8(Rotulos[0]), 0));
-    QLabel *rotulos[] = {lbArqReq, lbArqResp, lbLayout, lbEmpTef, lbMoeda, lbTamImp, lbLayoutCli, lbLayoutLoja};
+    QLabel *rotulos[] = {lbArqReq, lbArqResp, lbLayout,    lbEmpTef,
+                         lbMoeda,  lbTamImp,  lbLayoutCli, lbLayoutLoja};
     for (int i = 0; i < 8; ++i)
         rotulos[i]->setText(NumeraTexto(QString::fromUtf8(Rotulos[i + 1]), i + 1));
 }
 
 void TfrmConfigTef::AtualizaHabilitacao() {
-    HabilitaControles({lbArqReq, edArqReq, btArqReq, lbArqResp, edArqResp, btArqResp, lbLayout, edLayout, lbEmpTef,
-                       cbEmpTef, lbMoeda, cbMoeda, lbTamImp, cbTamImp, lbLayoutCli, cbLayoutCli, lbLayoutLoja,
-                       cbLayoutLoja, lbImpressora, cbImpressora},
+    HabilitaControles({lbArqReq,    edArqReq,     btArqReq,     lbArqResp,    edArqResp,
+                       btArqResp,   lbLayout,     edLayout,     lbEmpTef,     cbEmpTef,
+                       lbMoeda,     cbMoeda,      lbTamImp,     cbTamImp,     lbLayoutCli,
+                       cbLayoutCli, lbLayoutLoja, cbLayoutLoja, lbImpressora, cbImpressora},
                       cbTEF->isChecked());
 }
 
@@ -270,7 +276,8 @@ void TfrmConfigTef::Ler() {
     mostraIndice(cbLayoutCli, l.layoutCli);
     mostraIndice(cbLayoutLoja, l.layoutLoja);
     // A printer that is not installed now stays chosen, so that OK does not lose it.
-    if (!l.impressora.isEmpty() && cbImpressora->findText(l.impressora) < 0) cbImpressora->addItem(l.impressora);
+    if (!l.impressora.isEmpty() && cbImpressora->findText(l.impressora) < 0)
+        cbImpressora->addItem(l.impressora);
     cbImpressora->setCurrentIndex(l.impressora.isEmpty() ? -1 : cbImpressora->findText(l.impressora));
     AtualizaHabilitacao();
     RefreshCredenciadoras();
@@ -315,8 +322,10 @@ bool TfrmConfigTef::Alterou() {
     return l.tef != cbTEF->isChecked() || l.arqReq != pastaGravada(edArqReq->text()) ||
            l.arqResp != pastaGravada(edArqResp->text()) || l.layout != edLayout->text().trimmed() ||
            l.empTef != cbEmpTef->currentText() || l.moeda != qMax(0, cbMoeda->currentIndex()) ||
-           l.tamImp != qMax(0, cbTamImp->currentIndex()) || l.layoutCli != qMax(0, cbLayoutCli->currentIndex()) ||
-           l.layoutLoja != qMax(0, cbLayoutLoja->currentIndex()) || l.impressora != cbImpressora->currentText();
+           l.tamImp != qMax(0, cbTamImp->currentIndex()) ||
+           l.layoutCli != qMax(0, cbLayoutCli->currentIndex()) ||
+           l.layoutLoja != qMax(0, cbLayoutLoja->currentIndex()) ||
+           l.impressora != cbImpressora->currentText();
 }
 
 void TfrmConfigTef::RefreshCredenciadoras() {
@@ -363,7 +372,8 @@ void TfrmConfigTef::Excluir() {
     const int r = gridCredenciadoras->currentRow();
     if (r < 0 || !gridCredenciadoras->item(r, 0)) return;
     const QString nome = gridCredenciadoras->item(r, 0)->text();
-    if (!PerguntaSim(QStringLiteral("Deseja realmente apagar o registro da Adquirente / Credenciadora: ") + nome))
+    if (!PerguntaSim(QStringLiteral("Deseja realmente apagar o registro da Adquirente / Credenciadora: ") +
+                     nome))
         return;
     const std::int64_t id = gridCredenciadoras->item(r, 0)->data(Qt::UserRole).toLongLong();
     qz::db::Table t(Db(), QStringLiteral("TefCredenciadora"), QStringLiteral("IID"));

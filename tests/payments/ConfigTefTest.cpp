@@ -1,6 +1,7 @@
-// The TEF options page and the acquirer record over a real store: the nine settings and the printer shown from
-// TEF_Config and stored back (read by SQL), the folders stored with a trailing separator and refused when
-// equal, the page's right 109, and the acquirer's checks in their order, with the name stored in capitals.
+// The TEF options page and the acquirer record over a real store: the nine settings and the printer shown
+// from TEF_Config and stored back (read by SQL), the folders stored with a trailing separator and refused
+// when equal, the page's right 109, and the acquirer's checks in their order, with the name stored in
+// capitals.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -53,8 +54,9 @@ protected:
         return salvou;
     }
     QString linha() {
-        db::Query q = consulta(*db, QStringLiteral("SELECT TEF, ArqReq, ArqResp, Layout, EmpTef, Moeda, TamImp, "
-                                                   "LayoutImpCli, LayoutImpLoja, Impressora FROM TEF_Config"));
+        db::Query q =
+            consulta(*db, QStringLiteral("SELECT TEF, ArqReq, ArqResp, Layout, EmpTef, Moeda, TamImp, "
+                                         "LayoutImpCli, LayoutImpLoja, Impressora FROM TEF_Config"));
         QStringList l;
         if (q.isEmpty()) return {};
         l << (q.field(0).asBool() ? QStringLiteral("1") : QStringLiteral("0"));
@@ -80,7 +82,9 @@ TEST_P(ConfigTef, TheNineItemsAndThePrinterRoundTripTheTefRowAndFoldersGetTheirS
     // A store without its TEF row yet: the page writes one.
     executa(QStringLiteral("DELETE FROM TEF_Config"));
     QStringList escolhas{sub("req"), sub("resp")};
-    TfrmConfigTef::SelecionaPasta() = [&](QWidget *) { return escolhas.isEmpty() ? QString() : escolhas.takeFirst(); };
+    TfrmConfigTef::SelecionaPasta() = [&](QWidget *) {
+        return escolhas.isEmpty() ? QString() : escolhas.takeFirst();
+    };
     EXPECT_TRUE(pagina([&](TfrmConfigTef &p) {
         EXPECT_EQ(p.cbTEF->text(), "1. Ativar Transferência Eletrônica de Fundos - TEF");
         EXPECT_EQ(p.lbLayoutLoja->text(), "9. Recibo Loja:");
@@ -155,7 +159,8 @@ TEST_P(ConfigTef, EqualOrMissingFoldersAreRefusedAndTheRowStaysAsItWas) {
         if (c.mensagem)
             EXPECT_EQ(programa.mensagens.front(), QString::fromUtf8(c.mensagem));
         else
-            EXPECT_TRUE(programa.mensagens.front().contains(QStringLiteral("não existe"))) << programa.mensagens.front().toStdString();
+            EXPECT_TRUE(programa.mensagens.front().contains(QStringLiteral("não existe")))
+                << programa.mensagens.front().toStdString();
         EXPECT_EQ(linha(), antes);
     }
 }
@@ -232,7 +237,8 @@ TEST_P(ConfigTef, AcquirersAreCheckedInOrderStoredInCapitalsEditedAndDeleted) {
             cad->edCNPJ->setText(QStringLiteral("11222333000181"));
             cad->btnSalvar->click();
         });
-        p.gridCredenciadoras->selectRow(p.gridCredenciadoras->findItems(QStringLiteral("ANTIGA"), Qt::MatchExactly).front()->row());
+        p.gridCredenciadoras->selectRow(
+            p.gridCredenciadoras->findItems(QStringLiteral("ANTIGA"), Qt::MatchExactly).front()->row());
         p.btEditar->click();
         p.btCancelar->click();
     });
@@ -261,14 +267,16 @@ TEST_P(ConfigTef, AcquirersAreCheckedInOrderStoredInCapitalsEditedAndDeleted) {
             p.btCancelar->click();
         });
         EXPECT_EQ(perguntas,
-                  QStringList{QStringLiteral("Deseja realmente apagar o registro da Adquirente / Credenciadora: REDE SUL")});
+                  QStringList{QStringLiteral(
+                      "Deseja realmente apagar o registro da Adquirente / Credenciadora: REDE SUL")});
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM TefCredenciadora WHERE Nome = 'REDE SUL'")),
                   resposta == widgets::MessageAnswer::No ? 1 : 0);
     }
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM TefCredenciadora")), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ConfigTef, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Backends, ConfigTef, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

@@ -1,0 +1,9 @@
+#pragma once
+// The texts the TEF browser shows for the codes of TEF_Tran and of the sale's fiscal document.
+#include <QString>
+
+QString TextoStatusOperTEF(int aStatus);    // 0 "Aprovada", 1 "Erro Operação", 2 "Cancelado"
+QString TextoTipoCartTEF(int aTipo);        // 0 "Não definido", 1 "Crédito", 2 "Débito"
+QString TextoTipoNFeTEF(int aTipo);         // 1 "NFC-e", 2 "SAT", 3 "NF-e"
+QString TextoTipoOperTEF(int aOperacao);    // the 18 operations of the TEF client
+QString TextoCanceladoTEF(bool aCancelado); // true "Cancelado com sucesso"

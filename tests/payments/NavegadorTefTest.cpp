@@ -3,6 +3,7 @@
 // the cancellation recorded from the client's answer and its two vouchers on the test's own queue; the
 // refusals by status and right before anything is written; the administrative cancellation bound to the one
 // card payment of the sale it undid.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include "payments/RegistraPagamentos.h"
 #include "payments/qzDmTEF.h"
 #include "payments/qzaFrmAguardeTef.h"
+#include "payments/qzaFrmConfigTef.h"
 #include "payments/qzaFrmTefCanc.h"
 #include "payments/qzfrmTEF.h"
 #include "platform/core/Guid.h"
@@ -310,6 +312,28 @@ TEST_P(NavegadorTef, AnAdministrativeCancellationIsBoundToTheMatchingCardPayment
     BaseDialog::setDriver({});
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("Nenhum pagamento realizado com TEF para o documento informado.")});
     EXPECT_EQ(status(primeira), 0);
+}
+
+TEST_P(NavegadorTef, Screenshot) {
+    const QString telas = qEnvironmentVariable("QZ_TELAS");
+    if (telas.isEmpty() || GetParam() != DbKind::Sqlite) GTEST_SKIP() << "QZ_TELAS not set";
+    const Guid tran = Guid::create();
+    venda(tran);
+    operacao({tran, 0, false, 401200, 0, "123456"});
+    operacao({tran, 2, true, 255000, 0, "123457"});
+    operacao({Guid(), 1, false, 0, 0, "123458"});
+    abreFrame();
+    frame->resize(1280, 420);
+    frame->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->grab().save(QDir(telas).filePath(QStringLiteral("tef-browser.png"))));
+    frame->hide();
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        QApplication::processEvents();
+        EXPECT_TRUE(d.grab().save(QDir(telas).filePath(QStringLiteral("tef-options.png"))));
+        d.reject();
+    });
+    TfrmConfigTef::Mostrar();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, NavegadorTef, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);

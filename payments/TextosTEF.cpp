@@ -14,7 +14,8 @@ template <size_t N> QString texto(const std::pair<int, const char *> (&aTabela)[
 } // namespace
 
 QString TextoStatusOperTEF(int aStatus) {
-    static constexpr std::pair<int, const char *> t[] = {{0, "Aprovada"}, {1, "Erro Operação"}, {2, "Cancelado"}};
+    static constexpr std::pair<int, const char *> t[] = {
+        {0, "Aprovada"}, {1, "Erro Operação"}, {2, "Cancelado"}};
     return texto(t, aStatus);
 }
 

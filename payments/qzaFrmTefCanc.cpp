@@ -23,9 +23,10 @@ TfrmTefCanc::TfrmTefCanc(qz::db::Database &aDb, std::int64_t aIdCanc, QWidget *A
     auto *titulo = new QLabel(QStringLiteral("<b>Aviso sobre cancelamento TEF</b>"), this);
     titulo->setObjectName(QStringLiteral("lbTitulo"));
     layout->addWidget(titulo);
-    lbAviso = new QLabel(QStringLiteral("Foi feito um cancelamento TEF no modo administrativo. Informe o número da "
-                                        "transação (venda) a que o pagamento cancelado pertence."),
-                         this);
+    lbAviso =
+        new QLabel(QStringLiteral("Foi feito um cancelamento TEF no modo administrativo. Informe o número da "
+                                  "transação (venda) a que o pagamento cancelado pertence."),
+                   this);
     lbAviso->setObjectName(QStringLiteral("lbAviso"));
     lbAviso->setWordWrap(true);
     layout->addWidget(lbAviso);
@@ -88,7 +89,8 @@ bool TfrmTefCanc::Vincula() {
     // The cancelled operation: an approved one of the cancelled amount, else the first approved one.
     std::int64_t escolhida = 0, primeira = 0;
     for (t.first(); !t.eof(); t.next()) {
-        if (t.field(QStringLiteral("StatusOper")).asInt() != 0 || t.field(QStringLiteral("Cancelado")).asBool())
+        if (t.field(QStringLiteral("StatusOper")).asInt() != 0 ||
+            t.field(QStringLiteral("Cancelado")).asBool())
             continue;
         const std::int64_t id = t.field(QStringLiteral("ID")).asInt64();
         if (!primeira) primeira = id;

@@ -108,8 +108,8 @@ TfrmTEF::TfrmTEF(QWidget *AOwner) : TFrmBase(AOwner) {
     for (QWidget *w : {static_cast<QWidget *>(cmNovo), static_cast<QWidget *>(cmEditar),
                        static_cast<QWidget *>(cmApagar), static_cast<QWidget *>(cmPeriodo)})
         qz::widgets::CommandBar::showItem(w, false);
-    cmCancelar =
-        BarMgrBar1->insertLargeButton(cmAtualizar, QStringLiteral("cmCancelar"), QStringLiteral("Cancelar Transação TEF"));
+    cmCancelar = BarMgrBar1->insertLargeButton(cmAtualizar, QStringLiteral("cmCancelar"),
+                                               QStringLiteral("Cancelar Transação TEF"));
     cmOperADM = BarMgrBar1->insertLargeButton(cmAtualizar, QStringLiteral("cmOperADM"),
                                               QStringLiteral("Operações Adminstrativas"));
     cmImprimir->setText(QStringLiteral("Imprimir Comprovante"));
@@ -126,7 +126,8 @@ TfrmTEF::TfrmTEF(QWidget *AOwner) : TFrmBase(AOwner) {
     gridTEF->setObjectName(QStringLiteral("gridTEF"));
     std::vector<GridColumn> colunas;
     for (const Coluna &c : Colunas)
-        colunas.push_back(GridColumn::make(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura));
+        colunas.push_back(
+            GridColumn::make(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura));
     gridTEF->setColumns(colunas);
     vLista->addWidget(gridTEF);
     lbSemDireito = new QLabel(QStringLiteral("Usuário sem permissão para ver as operações TEF."), tsLista);
@@ -139,11 +140,12 @@ TfrmTEF::TfrmTEF(QWidget *AOwner) : TFrmBase(AOwner) {
     tsInativo->setObjectName(QStringLiteral("tsInativo"));
     auto *vInativo = new QVBoxLayout(tsInativo);
     lbExplicacao = new QLabel(
-        QStringLiteral("<h3>Transferência Eletrônica de Fundos (TEF)</h3><p>Com o TEF a venda com cartão de crédito "
-                       "ou débito é passada ao cliente TEF instalado neste computador: o valor vai direto para a "
-                       "maquininha, sem digitação, e o comprovante sai junto com o recibo.</p><p>Depois de "
-                       "ativado, as operações com cartão ficam listadas aqui, onde podem ser canceladas e ter "
-                       "o comprovante impresso de novo.</p>"),
+        QStringLiteral(
+            "<h3>Transferência Eletrônica de Fundos (TEF)</h3><p>Com o TEF a venda com cartão de crédito "
+            "ou débito é passada ao cliente TEF instalado neste computador: o valor vai direto para a "
+            "maquininha, sem digitação, e o comprovante sai junto com o recibo.</p><p>Depois de "
+            "ativado, as operações com cartão ficam listadas aqui, onde podem ser canceladas e ter "
+            "o comprovante impresso de novo.</p>"),
         tsInativo);
     lbExplicacao->setObjectName(QStringLiteral("lbExplicacao"));
     lbExplicacao->setWordWrap(true);
@@ -162,14 +164,16 @@ TfrmTEF::TfrmTEF(QWidget *AOwner) : TFrmBase(AOwner) {
     const int nsu = gridTEF->columnIndex(QStringLiteral("NSU"));
     const int doc = gridTEF->columnIndex(QStringLiteral("CartDoc"));
     const QString cancelado = TextoStatusOperTEF(2);
-    gridTEF->setCellHook([=](const qz::widgets::GridModel &m, int linha, int coluna, qz::widgets::CellStyle &s) {
-        if (m.rawValue(linha, status).toString() != cancelado) return;
-        s.foreground = CorAlternativa;
-        s.bold = coluna == nsu || coluna == doc;
-    });
+    gridTEF->setCellHook(
+        [=](const qz::widgets::GridModel &m, int linha, int coluna, qz::widgets::CellStyle &s) {
+            if (m.rawValue(linha, status).toString() != cancelado) return;
+            s.foreground = CorAlternativa;
+            s.bold = coluna == nsu || coluna == doc;
+        });
 
     const auto liga = [this](QAbstractButton *b, void (TfrmTEF::*acao)()) {
-        connect(b, &QAbstractButton::clicked, this, [this, acao] { protegido([this, acao] { (this->*acao)(); }); });
+        connect(b, &QAbstractButton::clicked, this,
+                [this, acao] { protegido([this, acao] { (this->*acao)(); }); });
     };
     liga(cmCancelar, &TfrmTEF::cmCancelarClick);
     liga(cmOperADM, &TfrmTEF::cmOperADMClick);
@@ -218,7 +222,8 @@ void TfrmTEF::CarregaGrid() {
         return;
     }
     const QVariant atual = gridTEF->currentValue(QStringLiteral("ID"));
-    std::vector<ColumnDef> campos{{QStringLiteral("ID"), FieldType::UInt32}, {QStringLiteral("UID"), FieldType::Guid}};
+    std::vector<ColumnDef> campos{{QStringLiteral("ID"), FieldType::UInt32},
+                                  {QStringLiteral("UID"), FieldType::Guid}};
     for (const Coluna &c : Colunas) {
         ColumnDef def;
         def.name = QString::fromLatin1(c.campo);
@@ -282,7 +287,8 @@ void TfrmTEF::cmCancelarClick() {
     if (o->Cancelado) throw EVeltrin(QStringLiteral("Esta transação TEF já esta cancelada."));
     if (o->StatusOper != 0 || (o->valorVenda.isZero() && o->valorAdm.isZero()))
         throw EVeltrin(QStringLiteral("Esta transação TEF não pode ser cancelada."));
-    NovoTdmTEF()->geraCanc(o->IndiceBandeira.trimmed().toInt(), o->DtComp.format(QStringLiteral("dd/mm/yyyy")),
+    NovoTdmTEF()->geraCanc(o->IndiceBandeira.trimmed().toInt(),
+                           o->DtComp.format(QStringLiteral("dd/mm/yyyy")),
                            o->valorVenda > qz::Currency() ? o->valorVenda : o->valorAdm, o->HrComp, o->NSU);
     aUID = o->UID;
     const bool ok = TfrmAguardeTef::editar(QString(), QString(), o->ID);

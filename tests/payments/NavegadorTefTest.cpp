@@ -106,9 +106,10 @@ protected:
     }
     // The client's answer to the request: approved CNC of the cancellation with its voucher.
     static QString cncAprovado(const QString &id) {
-        return QStringLiteral("000-000 = CNC\r\n001-000 = %1\r\n009-000 = 0\r\n010-000 = REDE\r\n012-000 = 654321\r\n"
-                              "022-000 = 15122026\r\n023-000 = 093000\r\n027-000 = 11223344\r\n028-000 = 1\r\n"
-                              "029-001 = \"COMPROVANTE DE CANCELAMENTO\"\r\n030-000 = CANCELADA\r\n999-999 = 0\r\n")
+        return QStringLiteral(
+                   "000-000 = CNC\r\n001-000 = %1\r\n009-000 = 0\r\n010-000 = REDE\r\n012-000 = 654321\r\n"
+                   "022-000 = 15122026\r\n023-000 = 093000\r\n027-000 = 11223344\r\n028-000 = 1\r\n"
+                   "029-001 = \"COMPROVANTE DE CANCELAMENTO\"\r\n030-000 = CANCELADA\r\n999-999 = 0\r\n")
             .arg(id);
     }
     void usuario(const QString &nome, const QString &direitos) {
@@ -145,19 +146,21 @@ TEST_P(NavegadorTef, CancellingAnApprovedSaleSendsItsCncRecordsItAndPrintsTwoCan
         ASSERT_NE(espera, nullptr) << d.metaObject()->className();
         enviado = leArquivo(pedido());
         QFile::remove(pedido());
-        const QString ident = QString::fromLatin1(enviado).section(QStringLiteral("001-000 = "), 1).section(u'\r', 0, 0);
+        const QString ident =
+            QString::fromLatin1(enviado).section(QStringLiteral("001-000 = "), 1).section(u'\r', 0, 0);
         ASSERT_TRUE(grava(resposta(), cncAprovado(ident)));
         ASSERT_TRUE(waitUntil([&] { return espera->btnOk->isVisible(); }));
         QTest::keyClick(espera, Qt::Key_F2);
     });
     frame->cmCancelar->click();
     BaseDialog::setDriver({});
-    for (const char *l : {"000-000 = CNC", "003-000 = 4012\r", "012-000 = 123456", "022-000 = 14122026",
-                          "023-000 = 101500"})
+    for (const char *l :
+         {"000-000 = CNC", "003-000 = 4012\r", "012-000 = 123456", "022-000 = 14122026", "023-000 = 101500"})
         EXPECT_TRUE(enviado.contains(l)) << l << " in:\n" << enviado.toStdString();
     EXPECT_TRUE(programa.mensagens.isEmpty()) << programa.mensagens.join(u'|').toStdString();
-    db::Query q = consulta(*db, QStringLiteral("SELECT StatusOper, Cancelado, NSU_Canc FROM TEF_Tran WHERE ID = :id"),
-                           {{"id", Variant(id)}});
+    db::Query q =
+        consulta(*db, QStringLiteral("SELECT StatusOper, Cancelado, NSU_Canc FROM TEF_Tran WHERE ID = :id"),
+                 {{"id", Variant(id)}});
     EXPECT_EQ(q.field(0).asInt(), 2);
     EXPECT_TRUE(q.field(1).asBool());
     EXPECT_EQ(q.field(2).asString(), "654321");
@@ -200,11 +203,27 @@ TEST_P(NavegadorTef, RefusalsByStatusAndRightWriteNoRequestAndAnAdmOperationSend
         const char *valor;
     };
     const Caso casos[] = {
-        {"refused operation", {Guid(), 1, false, 10000, 0}, "admin", "Esta transação TEF não pode ser cancelada.", nullptr},
-        {"no amount", {Guid(), 0, false, 0, 0}, "admin", "Esta transação TEF não pode ser cancelada.", nullptr},
-        {"already cancelled", {Guid(), 2, true, 10000, 0}, "admin", "Esta transação TEF já esta cancelada.", nullptr},
+        {"refused operation",
+         {Guid(), 1, false, 10000, 0},
+         "admin",
+         "Esta transação TEF não pode ser cancelada.",
+         nullptr},
+        {"no amount",
+         {Guid(), 0, false, 0, 0},
+         "admin",
+         "Esta transação TEF não pode ser cancelada.",
+         nullptr},
+        {"already cancelled",
+         {Guid(), 2, true, 10000, 0},
+         "admin",
+         "Esta transação TEF já esta cancelada.",
+         nullptr},
         {"without right 107", {Guid(), 0, false, 10000, 0}, "caixa", "Usuário sem permissão.", nullptr},
-        {"administrative, its amount", {Guid(), 0, false, 0, 123400, "777", 49}, "admin", nullptr, "003-000 = 1234\r"},
+        {"administrative, its amount",
+         {Guid(), 0, false, 0, 123400, "777", 49},
+         "admin",
+         nullptr,
+         "003-000 = 1234\r"},
     };
     QString atual = QStringLiteral("admin");
     for (const Caso &c : casos) {
@@ -235,8 +254,9 @@ TEST_P(NavegadorTef, RefusalsByStatusAndRightWriteNoRequestAndAnAdmOperationSend
             EXPECT_TRUE(enviado.contains(c.valor)) << enviado.toStdString();
             EXPECT_TRUE(enviado.contains("012-000 = 777"));
         }
-        EXPECT_EQ(conta(QStringLiteral("SELECT StatusOper FROM TEF_Tran WHERE ID = :id"), {{"id", Variant(id)}}),
-                  c.linha.status);
+        EXPECT_EQ(
+            conta(QStringLiteral("SELECT StatusOper FROM TEF_Tran WHERE ID = :id"), {{"id", Variant(id)}}),
+            c.linha.status);
     }
 }
 
@@ -278,9 +298,10 @@ TEST_P(NavegadorTef, AnAdministrativeCancellationIsBoundToTheMatchingCardPayment
         QTest::keyClick(b, Qt::Key_F2);
         mensagens = programa.mensagens;
     });
-    ASSERT_TRUE(grava(resposta(), QStringLiteral("000-000 = ADM\r\n001-000 = 41\r\n003-000 = 2550\r\n009-000 = 0\r\n"
-                                                 "010-000 = REDE\r\n012-000 = 880011\r\n027-000 = 5566\r\n"
-                                                 "730-000 = 51\r\n030-000 = CANCELAMENTO OK\r\n999-999 = 0\r\n")));
+    ASSERT_TRUE(
+        grava(resposta(), QStringLiteral("000-000 = ADM\r\n001-000 = 41\r\n003-000 = 2550\r\n009-000 = 0\r\n"
+                                         "010-000 = REDE\r\n012-000 = 880011\r\n027-000 = 5566\r\n"
+                                         "730-000 = 51\r\n030-000 = CANCELAMENTO OK\r\n999-999 = 0\r\n")));
     {
         TdmTEF tef(*db, sub("req"));
         ASSERT_TRUE(tef.verArq(QString(), 0, QString()));
@@ -294,8 +315,10 @@ TEST_P(NavegadorTef, AnAdministrativeCancellationIsBoundToTheMatchingCardPayment
     };
     EXPECT_EQ(status(primeira), 0);
     EXPECT_EQ(status(segunda), 2);
-    EXPECT_EQ(valor(QStringLiteral("SELECT NSU_Canc FROM TEF_Tran WHERE ID = :id"), {{"id", Variant(segunda)}}).toString(),
-              QStringLiteral("880011"));
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT NSU_Canc FROM TEF_Tran WHERE ID = :id"), {{"id", Variant(segunda)}})
+            .toString(),
+        QStringLiteral("880011"));
 
     // A sale without card payments: the dialog says so and marks nothing.
     const std::int64_t semCartao = venda(Guid::create());
@@ -310,7 +333,8 @@ TEST_P(NavegadorTef, AnAdministrativeCancellationIsBoundToTheMatchingCardPayment
     });
     TfrmTefCanc::Mostrar(segunda);
     BaseDialog::setDriver({});
-    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Nenhum pagamento realizado com TEF para o documento informado.")});
+    EXPECT_EQ(mensagens,
+              QStringList{QStringLiteral("Nenhum pagamento realizado com TEF para o documento informado.")});
     EXPECT_EQ(status(primeira), 0);
 }
 
@@ -336,7 +360,8 @@ TEST_P(NavegadorTef, Screenshot) {
     TfrmConfigTef::Mostrar();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, NavegadorTef, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Backends, NavegadorTef, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

@@ -2,6 +2,7 @@
 
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
+#include "objects/qzUsuario.h"
 #include "platform/core/Guid.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -101,6 +102,14 @@ void LojaAberta::executa(const QString &sql, const Params &params) {
     for (const auto &[n, v] : params)
         q.setParam(n, v);
     q.exec();
+}
+
+void LojaAberta::usuarioComDireitos(const QString &nome, const QString &direitos) {
+    TqzUsuario u;
+    u.SetUsername(nome);
+    u.SetNome(nome);
+    u.SetDireitos(direitos);
+    dados->CM().SalvaAlteracoesObj(u, true);
 }
 
 } // namespace qz::test

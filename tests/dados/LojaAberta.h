@@ -38,6 +38,9 @@ protected:
     // A statement without rows on the test's connection.
     void executa(const QString &sql, const Params &params = {});
 
+    // A user without password and administrator flag, with these rights lines ("107=S\r\n"), saved through
+    // the store server.
+    void usuarioComDireitos(const QString &nome, const QString &direitos);
     // The module goes and a new one logs in as that user (no password), with the store open.
     void entraNaLojaComo(std::unique_ptr<TDados> &modulo, const QString &usuario);
 

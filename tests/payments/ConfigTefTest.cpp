@@ -15,8 +15,6 @@
 
 #include "FilaImpressaoTeste.h"
 #include "LojaAberta.h"
-#include "objects/qzCompCliente.h"
-#include "objects/qzUsuario.h"
 #include "payments/qzaFrmAvisoCredenciadora.h"
 #include "payments/qzaFrmCadCredenciadora.h"
 #include "payments/qzaFrmConfigTef.h"
@@ -63,13 +61,6 @@ protected:
         for (int i = 1; i < 10; ++i)
             l << q.field(i).asString();
         return l.join(u'|');
-    }
-    void usuario(const QString &nome, const QString &direitos) {
-        TqzUsuario u;
-        u.SetUsername(nome);
-        u.SetNome(nome);
-        u.SetDireitos(direitos);
-        dados->CM().SalvaAlteracoesObj(u, true);
     }
 
     QTemporaryDir pasta;
@@ -166,8 +157,8 @@ TEST_P(ConfigTef, EqualOrMissingFoldersAreRefusedAndTheRowStaysAsItWas) {
 }
 
 TEST_P(ConfigTef, ThePageNeedsRight109AndAHolderOfItSaves) {
-    usuario(QStringLiteral("caixa"), QStringLiteral("107=S\r\n"));
-    usuario(QStringLiteral("gerente"), QStringLiteral("109=S\r\n"));
+    usuarioComDireitos(QStringLiteral("caixa"), QStringLiteral("107=S\r\n"));
+    usuarioComDireitos(QStringLiteral("gerente"), QStringLiteral("109=S\r\n"));
     entraNaLojaComo(dados, QStringLiteral("caixa"));
     int vistas = 0;
     try {

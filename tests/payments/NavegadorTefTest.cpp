@@ -19,8 +19,6 @@
 #include "LojaAberta.h"
 #include "PdfTeste.h"
 #include "Wait.h"
-#include "objects/qzCompCliente.h"
-#include "objects/qzUsuario.h"
 #include "payments/RegistraPagamentos.h"
 #include "payments/qzDmTEF.h"
 #include "payments/qzaFrmAguardeTef.h"
@@ -112,13 +110,6 @@ protected:
                    "029-001 = \"COMPROVANTE DE CANCELAMENTO\"\r\n030-000 = CANCELADA\r\n999-999 = 0\r\n")
             .arg(id);
     }
-    void usuario(const QString &nome, const QString &direitos) {
-        TqzUsuario u;
-        u.SetUsername(nome);
-        u.SetNome(nome);
-        u.SetDireitos(direitos);
-        dados->CM().SalvaAlteracoesObj(u, true);
-    }
 
     QTemporaryDir pasta;
     std::unique_ptr<TfrmTEF> frame;
@@ -194,7 +185,7 @@ TEST_P(NavegadorTef, CancellingAnApprovedSaleSendsItsCncRecordsItAndPrintsTwoCan
 }
 
 TEST_P(NavegadorTef, RefusalsByStatusAndRightWriteNoRequestAndAnAdmOperationSendsItsAmount) {
-    usuario(QStringLiteral("caixa"), QStringLiteral("108=S\r\n"));
+    usuarioComDireitos(QStringLiteral("caixa"), QStringLiteral("108=S\r\n"));
     struct Caso {
         const char *nome;
         LinhaTef linha;
@@ -270,7 +261,7 @@ TEST_P(NavegadorTef, WithTefOffAndNoOperationsTheInactivePageShowsAndTheListNeed
     EXPECT_EQ(frame->pcTEF->currentWidget(), frame->tsLista);
     EXPECT_EQ(frame->gridTEF->model()->snapshot().rowCount(), 1);
 
-    usuario(QStringLiteral("caixa"), QStringLiteral("107=S\r\n"));
+    usuarioComDireitos(QStringLiteral("caixa"), QStringLiteral("107=S\r\n"));
     entraNaLojaComo(dados, QStringLiteral("caixa"));
     abreFrame();
     EXPECT_FALSE(frame->gridTEF->isVisibleTo(frame.get()));

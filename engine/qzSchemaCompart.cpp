@@ -195,6 +195,11 @@ void addTEF(qz::db::Schema &s) {
         .dateTime("dinc")
         .guid("PagEspecie")
         .str("Adquirente", 20)
+        // 0 waits for its confirmation (a sale's card operation until the sale is stored), 1 confirmed,
+        // 2 undone; rows of an older store, empty here, were confirmed when read.
+        .u8("StatusCNF")
+        // 027-000, kept whole: Retorno masks long digit runs, and a later confirmation needs it.
+        .str("CodControle", 40)
         .index("IID", "ID")
         .index("IUID", "UID")
         .index("ITran", "Tran")

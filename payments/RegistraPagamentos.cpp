@@ -1,5 +1,6 @@
 #include "payments/RegistraPagamentos.h"
 
+#include "payments/TefVenda.h"
 #include "payments/qzDmTEF.h"
 #include "payments/qzaFrmBalanca.h"
 #include "payments/qzaFrmTefCanc.h"
@@ -7,11 +8,15 @@
 #include "printing/qzaConfigRecibo.h"
 #include "printing/qzaFrmConfig_Balanca.h"
 #include "sales/GanchosVendas.h"
+#include "sales/GravaME2.h"
 #include "sales/qzaPanVendaProd3.h"
 #include "shell/GanchosPri.h"
 #include "shell/qzaFrmOpcoes.h"
 
 void RegistraPagamentos() {
+    GanchosVendas().TEF_PagaLinha = &TefVenda::PagaLinha;
+    GanchosGravaME2().TEF_AposGravar = &TefVenda::AposGravar;
+    GanchosPri().RecuperaTEF = &TefVenda::Recupera;
     FramesPri::Registra(QStringLiteral("TfrmTEF"), ClasseFrm<TfrmTEF>());
     TdmTEF::VinculaCancelamentoADM() = [](std::int64_t aIdTEF) { TfrmTefCanc::Mostrar(aIdTEF); };
     GanchosPanVenda().TfrmBalanca_pegaPeso = [] { return TfrmBalanca::pegaPeso().raw(); };

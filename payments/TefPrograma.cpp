@@ -5,29 +5,19 @@
 #include "objects/qzLocalIni.h"
 #include "shell/Dados.h"
 
-namespace {
-
-void le(QString &aValor, const char *aNome) {
-    aValor = IniLocal().value(QString::fromLatin1(aNome), aValor).trimmed();
-}
-
-} // namespace
-
 TefIdentificacao TefIdentificacaoLocal() {
     TefIdentificacao t;
-    le(t.EmpresaCRT, "TEF_EmpresaCRT");
-    le(t.EmpresaADM, "TEF_EmpresaADM");
-    le(t.EmpresaCNC, "TEF_EmpresaCNC");
-    le(t.SistemaCRT, "TEF_SistemaCRT");
-    le(t.SistemaADM, "TEF_SistemaADM");
-    le(t.SistemaCNC, "TEF_SistemaCNC");
-    le(t.VersaoCRT, "TEF_VersaoCRT");
-    le(t.VersaoADM, "TEF_VersaoADM");
-    le(t.VersaoCNC, "TEF_VersaoCNC");
-    le(t.LayoutCNC, "TEF_LayoutCNC");
-    le(t.LayoutCNF, "TEF_LayoutCNF");
-    le(t.RegCertCRT, "TEF_RegCertCRT");
-    le(t.RegCert, "TEF_RegCert");
+    const std::pair<QString TefIdentificacao::*, const char *> chaves[] = {
+        {&TefIdentificacao::EmpresaCRT, "TEF_EmpresaCRT"}, {&TefIdentificacao::EmpresaADM, "TEF_EmpresaADM"},
+        {&TefIdentificacao::EmpresaCNC, "TEF_EmpresaCNC"}, {&TefIdentificacao::SistemaCRT, "TEF_SistemaCRT"},
+        {&TefIdentificacao::SistemaADM, "TEF_SistemaADM"}, {&TefIdentificacao::SistemaCNC, "TEF_SistemaCNC"},
+        {&TefIdentificacao::VersaoCRT, "TEF_VersaoCRT"},   {&TefIdentificacao::VersaoADM, "TEF_VersaoADM"},
+        {&TefIdentificacao::VersaoCNC, "TEF_VersaoCNC"},   {&TefIdentificacao::LayoutCNC, "TEF_LayoutCNC"},
+        {&TefIdentificacao::LayoutCNF, "TEF_LayoutCNF"},   {&TefIdentificacao::RegCertCRT, "TEF_RegCertCRT"},
+        {&TefIdentificacao::RegCert, "TEF_RegCert"},
+    };
+    for (const auto &[campo, nome] : chaves)
+        t.*campo = IniLocal().value(QString::fromLatin1(nome), t.*campo).trimmed();
     return t;
 }
 

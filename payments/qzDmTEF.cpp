@@ -1,7 +1,9 @@
 #include "payments/qzDmTEF.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 #include "base/qzDebugLog.h"
 #include "engine/TefSequence.h"
@@ -59,9 +61,29 @@ void TdmTEF::ApagaRetorno() {
     QFile::remove(resp.filePath(TefResponse::statusFileName()));
 }
 
-void TdmTEF::gravaRequisicao(bool aCopia) {
+void TdmTEF::gravaRequisicao(std::uint32_t aId, bool aCopia) {
+    if (m_anotar) {
+        m_anotar->Id = aId;
+        pendencias().anota(*m_anotar);
+        m_anotar.reset();
+    }
+    m_idRequisicao = aId;
     if (aCopia) mArq.saveIn(pastaTranTef());
+    aguardaRequisicaoAnterior();
     mArq.saveIn(m_arqReq);
+}
+
+// The client takes each request from the folder; one written over a request not yet taken (a confirmation
+// just before a new sale) would drop it.
+void TdmTEF::aguardaRequisicaoAnterior() {
+    const QString arq = QDir(m_arqReq).filePath(TefRequest::fileName());
+    QElapsedTimer t;
+    t.start();
+    while (QFile::exists(arq) && t.elapsed() < m_esperaMs)
+        QThread::msleep(20);
+    if (QFile::exists(arq))
+        WriteDebugLog(
+            QStringLiteral("TEF: a requisição anterior não foi retirada pelo cliente TEF; substituída"));
 }
 
 void TdmTEF::geraVenda(std::uint32_t aID, int aTipoCartao, int aMoeda, int aTipoValor, qz::Currency aValor,
@@ -69,7 +91,7 @@ void TdmTEF::geraVenda(std::uint32_t aID, int aTipoCartao, int aMoeda, int aTipo
                        const QString &sRegCert, const QString &sEmpresa) {
     abreConfig();
     pastaTranTef();
-    ApagaRetorno();
+    leRespostaDeixada();
     mArq.clear();
     mArq.add(0, QStringLiteral("CRT"));
     mArq.add(1, QString::number(aID));
@@ -81,15 +103,16 @@ void TdmTEF::geraVenda(std::uint32_t aID, int aTipoCartao, int aMoeda, int aTipo
     mArq.add(733, sVersaoLayout);
     mArq.add(735, sSistema);
     mArq.add(736, sVersaoSistema);
-    mArq.add(738, sRegCert);
+    // The sale's registration code is a setting without a built-in value: unset, the line is left out.
+    if (!sRegCert.trimmed().isEmpty()) mArq.add(738, sRegCert);
     mArq.add(999, 999, QStringLiteral("0"));
-    gravaRequisicao(true);
+    gravaRequisicao(aID, true);
     WriteDebugLog(QStringLiteral("TEF: requisição CRT %1").arg(aID));
 }
 
 void TdmTEF::geraADM() {
     abreConfig();
-    ApagaRetorno();
+    leRespostaDeixada();
     const std::uint32_t id = qz::engine::reservaCodSeqTef(m_db);
     mArq.clear();
     mArq.add(0, QStringLiteral("ADM"));
@@ -101,14 +124,14 @@ void TdmTEF::geraADM() {
     mArq.add(736, m_ident.VersaoADM);
     mArq.add(738, m_ident.RegCert);
     mArq.add(999, 999, QStringLiteral("0"));
-    gravaRequisicao(false);
+    gravaRequisicao(id, false);
     WriteDebugLog(QStringLiteral("TEF: requisição ADM %1").arg(id));
 }
 
 void TdmTEF::geraCanc(int aIndiceRede, const QString &sData, qz::Currency aValor, const QString &sHora,
                       const QString &sNSU) {
     abreConfig();
-    ApagaRetorno();
+    leRespostaDeixada();
     const std::uint32_t id = qz::engine::reservaCodSeqTef(m_db);
     mArq.clear();
     mArq.add(0, QStringLiteral("CNC"));
@@ -126,19 +149,20 @@ void TdmTEF::geraCanc(int aIndiceRede, const QString &sData, qz::Currency aValor
     mArq.add(736, m_ident.VersaoCNC);
     mArq.add(738, m_ident.RegCert);
     mArq.add(999, 999, QStringLiteral("0"));
-    gravaRequisicao(false);
+    gravaRequisicao(id, false);
     WriteDebugLog(QStringLiteral("TEF: requisição CNC %1 NSU %2").arg(id).arg(sNSU.trimmed()));
 }
 
-void TdmTEF::geraCNF(std::uint32_t aId, const TefResponse &aResp) {
+void TdmTEF::geraCNF(std::uint32_t aId, const QString &aRede, const QString &aControle) {
     mArq.clear();
     mArq.add(0, QStringLiteral("CNF"));
     mArq.add(1, QString::number(aId));
-    mArq.add(10, aResp.LeCampo(QStringLiteral("010-000 = ")));
-    mArq.add(27, aResp.LeCampo(QStringLiteral("027-000 = ")));
+    mArq.add(10, aRede);
+    mArq.add(27, aControle);
     mArq.add(733, m_ident.LayoutCNF);
     mArq.add(738, m_ident.RegCert);
     mArq.add(999, 999, QStringLiteral("0"));
+    aguardaRequisicaoAnterior();
     mArq.saveIn(m_arqReq);
 }
 
@@ -200,21 +224,31 @@ bool TdmTEF::verArq(const QString &Tran, std::int64_t idTEF, const QString &PagE
 
     sMensagem = resp.LeCampo(QStringLiteral("030-000 = "));
     iStatus = S;
+    const bool cnc = tipo.compare(QStringLiteral("CNC"), Qt::CaseInsensitive) == 0;
+    // A sale's approved operation is confirmed once the sale is stored (or undone when it is not).
+    const bool aguardaVenda = !cnc && S == 0 && !Tran.isEmpty();
     limpa.apaga = false;
-    if (tipo.compare(QStringLiteral("CNC"), Qt::CaseInsensitive) != 0)
-        idGravado = gravaTran(resp, Tran, PagEspecie, S);
-    else
+    if (!cnc) {
+        // The same response read twice (a crash before it was deleted) keeps its first row.
+        idGravado = linhaDaIdentificacao(resp);
+        if (idGravado == 0) idGravado = gravaTran(resp, Tran, PagEspecie, S);
+    } else {
         gravaCanc(resp, idTEF, S);
+    }
     limpa.apaga = true;
     salvaCopia(resp, S);
-    const std::uint32_t n = qz::engine::reservaCodSeqTef(m_db);
-    geraCNF(n, resp);
-    WriteDebugLog(QStringLiteral("TEF: resposta %1 %2 status %3 NSU %4, CNF %5")
+    WriteDebugLog(QStringLiteral("TEF: resposta %1 %2 status %3 NSU %4")
                       .arg(tipo, ident)
                       .arg(S)
-                      .arg(resp.LeCampo(QStringLiteral("012-000 = ")).trimmed())
-                      .arg(n));
-    if (S == 0 && idGravado > 0 &&
+                      .arg(resp.LeCampo(QStringLiteral("012-000 = ")).trimmed()));
+    if (cnc) {
+        const std::uint32_t n = qz::engine::reservaCodSeqTef(m_db);
+        geraCNF(n, resp.LeCampo(QStringLiteral("010-000 = ")), resp.LeCampo(QStringLiteral("027-000 = ")));
+        WriteDebugLog(QStringLiteral("TEF: CNF %1 do cancelamento %2").arg(n).arg(ident));
+    } else if (!aguardaVenda) {
+        confirma(idGravado);
+    }
+    if (!cnc && S == 0 && idGravado > 0 &&
         resp.LeCampo(QStringLiteral("730-000 = ")).trimmed() == QStringLiteral("51") &&
         VinculaCancelamentoADM())
         VinculaCancelamentoADM()(idGravado);
@@ -224,6 +258,86 @@ bool TdmTEF::verArq(const QString &Tran, std::int64_t idTEF, const QString &PagE
 std::function<void(std::int64_t)> &TdmTEF::VinculaCancelamentoADM() {
     static std::function<void(std::int64_t)> gancho;
     return gancho;
+}
+
+bool TdmTEF::leRespostaDeixada() {
+    abreConfig();
+    const QString caminho = QDir(m_arqResp).filePath(TefResponse::fileName());
+    if (!QFile::exists(caminho)) {
+        ApagaRetorno();
+        return false;
+    }
+    QString tran, pag;
+    std::int64_t idTEF = 0;
+    {
+        QFile f(caminho);
+        if (f.open(QIODevice::ReadOnly)) {
+            const TefResponse resp = TefResponse::fromBytes(f.readAll());
+            const std::optional<qint64> id = resp.numero(QStringLiteral("001-000 = "));
+            if (id && *id >= 0 && *id <= 0xFFFFFFFFLL) {
+                if (auto p = pendencias().busca(std::uint32_t(*id))) {
+                    tran = p->Tran;
+                    pag = p->PagEspecie;
+                    idTEF = p->IdTEF;
+                }
+            }
+            if (!resp.complete()) {
+                // Nothing is writing it now (no request is out): it can never complete. Kept, masked, and out
+                // of the way of the next answer.
+                salvaCopia(resp, kRespostaInvalida);
+                WriteDebugLog(
+                    QStringLiteral("TEF: resposta incompleta deixada na pasta, guardada e apagada"));
+                ApagaRetorno();
+                return true;
+            }
+        }
+    }
+    WriteDebugLog(QStringLiteral("TEF: lendo a resposta deixada na pasta de respostas"));
+    verArq(tran, idTEF, pag);
+    return true;
+}
+
+TefPendencias TdmTEF::pendencias() const {
+    return TefPendencias(pastaTranTef());
+}
+
+std::int64_t TdmTEF::linhaDaIdentificacao(const TefResponse &aResp) {
+    const std::optional<qint64> id = aResp.numero(QStringLiteral("001-000 = "));
+    if (!id || *id < 0 || *id > 0xFFFFFFFFLL) return 0;
+    qz::db::Query q(m_db, QStringLiteral("SELECT ID FROM TEF_Tran WHERE nIdentificacao = :n ORDER BY ID"));
+    q.setParam(QStringLiteral("n"), std::int64_t(*id));
+    q.open();
+    return q.eof() ? 0 : q.field(QStringLiteral("ID")).asInt64();
+}
+
+bool TdmTEF::confirma(std::int64_t aIdTran) {
+    abreConfig();
+    qz::db::Query q(m_db,
+                    QStringLiteral("SELECT StatusCNF, Adquirente, CodControle, nIdentificacao FROM TEF_Tran "
+                                   "WHERE ID = :id"));
+    q.setParam(QStringLiteral("id"), aIdTran);
+    q.open();
+    if (q.eof() || q.field(QStringLiteral("StatusCNF")).isNull() ||
+        q.field(QStringLiteral("StatusCNF")).asInt() != CnfPendente)
+        return false;
+    const QString rede = q.field(QStringLiteral("Adquirente")).asString();
+    const QString controle = q.field(QStringLiteral("CodControle")).asString();
+    const std::int64_t ident = q.field(QStringLiteral("nIdentificacao")).asInt64();
+    q.close();
+    const std::uint32_t n = qz::engine::reservaCodSeqTef(m_db);
+    geraCNF(n, rede, controle);
+    marcaCnf(aIdTran, CnfConfirmada);
+    WriteDebugLog(QStringLiteral("TEF: CNF %1 da operação %2").arg(n).arg(ident));
+    return true;
+}
+
+void TdmTEF::marcaCnf(std::int64_t aIdTran, int aStatus) {
+    qz::db::Query u(m_db,
+                    QStringLiteral("UPDATE TEF_Tran SET StatusCNF = :s WHERE ID = :id AND StatusCNF = :p"));
+    u.setParam(QStringLiteral("s"), aStatus);
+    u.setParam(QStringLiteral("id"), aIdTran);
+    u.setParam(QStringLiteral("p"), int(CnfPendente));
+    u.exec();
 }
 
 std::int64_t TdmTEF::gravaTran(const TefResponse &aResp, const QString &aTran, const QString &aPagEspecie,
@@ -289,6 +403,8 @@ std::int64_t TdmTEF::gravaTran(const TefResponse &aResp, const QString &aTran, c
         .setString(mascaraCartao(aResp.comprovante(QStringLiteral("710-000"), QStringLiteral("711"))));
     if (campo("730-000") == QStringLiteral("51")) fld("CompCanc").setString(padrao);
     fld("Cancelado").setBool(false);
+    fld("StatusCNF").setInt(CnfPendente);
+    fld("CodControle").setString(campo("027-000").left(40));
     fld("dinc").setDateTime(qz::DateTime::now());
     t.post();
     return fld("ID").asInt64();
@@ -298,9 +414,16 @@ void TdmTEF::gravaCanc(const TefResponse &aResp, std::int64_t aIdTEF, int aS) {
     qz::db::Table t(m_db, QStringLiteral("TEF_Tran"), QStringLiteral("IID"));
     t.open();
     if (!t.findKey({qz::Variant(aIdTEF)})) return;
+    const bool pendente = !t.field(QStringLiteral("StatusCNF")).isNull() &&
+                          t.field(QStringLiteral("StatusCNF")).asInt() == CnfPendente;
     t.edit();
     if (aS == 0) {
         t.field(QStringLiteral("Cancelado")).setBool(true);
+        // An operation cancelled before its confirmation is undone, with or without a receipt date.
+        if (pendente) {
+            t.field(QStringLiteral("StatusOper")).setInt(2);
+            t.field(QStringLiteral("StatusCNF")).setInt(CnfDesfeita);
+        }
         t.field(QStringLiteral("NSU_Canc"))
             .setString(aResp.LeCampo(QStringLiteral("012-000 = ")).trimmed().left(40));
         if (auto d = dataDDMMYYYY(aResp.LeCampo(QStringLiteral("022-000 = ")))) {

@@ -65,7 +65,11 @@ TfrmAguardeTef::TfrmAguardeTef(QWidget *AOwner, TFabricaTEF aFabrica)
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
 
     FWatcher = new QFileSystemWatcher(this);
-    connect(FWatcher, &QFileSystemWatcher::directoryChanged, this, [this] { Olha(); });
+    // A change notice starts a new look: the file is read only when a later poll finds it unchanged.
+    connect(FWatcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+        FTamanho = FModificado = -1;
+        Olha();
+    });
     FTimer = new QTimer(this);
     FTimer->setInterval(IntervaloMs);
     connect(FTimer, &QTimer::timeout, this, [this] { Olha(); });

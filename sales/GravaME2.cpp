@@ -116,6 +116,7 @@ private:
     void ChecaDebito() const;
     void CriaLinkPagamento();
     void DepoisDeGravar();
+    void AposGravarTEF(bool aGravada);
 
     TFrmME2 &E;
     TqzMovEst &me;
@@ -244,14 +245,28 @@ bool TGravaME2::Executa() {
             dados().CM().SalvaMovEst(me);
         } catch (const std::exception &e) {
             LogDebugClassEx(Classe, QStringLiteral("cmGravarClick 1: ") + QString::fromUtf8(e.what()), true);
+            AposGravarTEF(false);
             throw;
         }
         desfaz.ativo = false;
+        AposGravarTEF(true);
         DepoisDeGravar();
     }
     traco(QStringLiteral("cmGravar 35 - FIM!"));
     E.done(QDialog::Accepted);
     return true;
+}
+
+// The sale's fate reaches its card operations; a card fault never undoes a stored sale nor hides why it was
+// refused.
+void TGravaME2::AposGravarTEF(bool aGravada) {
+    if (!GanchosGravaME2().TEF_AposGravar) return;
+    try {
+        GanchosGravaME2().TEF_AposGravar(me, aGravada);
+    } catch (const std::exception &e) {
+        LogDebugClassEx(Classe, QStringLiteral("TEF_AposGravar: ") + QString::fromUtf8(e.what()), true);
+        if (aGravada) MostraExcecao(&E, QStringLiteral("TEF_AposGravar"), e);
+    }
 }
 
 void TGravaME2::DepoisDeGravar() {

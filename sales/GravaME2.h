@@ -23,6 +23,9 @@ struct TGanchosGravaME2 {
     // The customer editor and the address editor on the customer's address.
     std::function<void(std::int32_t aCliente)> EditCli;
     std::function<void(std::int32_t aCliente)> EditEnd;
+    // The card operations paid in the sale: confirmed once it is stored (aGravada), undone when it was
+    // refused or the editor closed without storing it. Empty: no card road.
+    std::function<void(const TqzMovEst &aME, bool aGravada)> TEF_AposGravar;
 };
 TGanchosGravaME2 &GanchosGravaME2();
 

@@ -39,6 +39,7 @@
 #include "sales/ComandosME2.h"
 #include "sales/DireitosVenda.h"
 #include "sales/GanchosVendas.h"
+#include "sales/GravaME2.h"
 #include "sales/LancaItemME.h"
 #include "sales/ModosME2.h"
 #include "sales/RecuperaVenda.h"
@@ -644,6 +645,12 @@ void TFrmME2::closeForShutdown() {
 }
 
 void TFrmME2::done(int r) {
+    // Closed without storing: card operations paid for it are undone.
+    if (r != QDialog::Accepted && FME && GanchosGravaME2().TEF_AposGravar) try {
+            GanchosGravaME2().TEF_AposGravar(*FME, false);
+        } catch (const std::exception &e) {
+            MostraExcecao(this, QStringLiteral("TEF_AposGravar"), e);
+        }
     // Saved or not, the sale in progress is over.
     if (!FGuardaItens) try {
             ApagaArqTempItens();

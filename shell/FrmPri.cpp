@@ -293,6 +293,10 @@ void TFrmPri::wmPosConexaoMsg() {
         GanchosPri().CarregaConfigRecibo();
     else
         GanchoVazio("CarregaConfigRecibo");
+    if (GanchosPri().RecuperaTEF)
+        protegido([] { GanchosPri().RecuperaTEF(); });
+    else
+        GanchoVazio("RecuperaTEF");
     if (const TFrmBaseClass *c = FramesPri::Classe(QStringLiteral("TfbVendas2"))) {
         if (!FM->ClassByName(c->ClassName())) FM->RegistraForm(*c);
         FM->Mostrar(*c, 0, false, qz::Variant(0));

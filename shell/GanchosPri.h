@@ -24,7 +24,9 @@ void Limpa();
 struct TGanchosPri {
     // --- start steps and messages ---
     std::function<void()> CarregaConfigRecibo; // 1048: receipt options and template import
-    std::function<void()> IniciaAutoUpdate;    // after the login: the update-check thread
+    // After the connection: card operations a crash left half-way end confirmed or undone.
+    std::function<void()> RecuperaTEF;
+    std::function<void()> IniciaAutoUpdate; // after the login: the update-check thread
     // Step 1 with an empty infoCampanha: the campaign-attribution thread, which posts 1125 to the handle.
     std::function<void(qz::ui::MessageHandle aJanela)> IniciaInfoCampanha;
     std::function<void(qz::ui::MessagePayload &aInfo)> SalvaInfoCampanha;            // 1125

@@ -49,6 +49,11 @@ protected:
         q.open();
         return q.field(0).asInt64();
     }
+    // With QZ_TELAS set, the dialog's picture goes to that folder (the screenshots of docs/).
+    static void tela(QWidget &aDlg, const char *aNome) {
+        const QString pasta = qEnvironmentVariable("QZ_TELAS");
+        if (!pasta.isEmpty()) aDlg.grab().save(QDir(pasta).filePath(QString::fromLatin1(aNome)));
+    }
     // Lets the dialog look several times.
     static void variasOlhadas() { QTest::qWait(TfrmAguardeTef::IntervaloMs * 3); }
 
@@ -69,11 +74,13 @@ TEST_P(AguardeTefTest, AprovadaSoDepoisDeCompletaEF2Fecha) {
         variasOlhadas();
         esperando =
             dlg.isVisible() && dlg.lbProcessando->isVisible() && !dlg.btnOk->isVisible() && linhas() == 0;
+        tela(dlg, "aguarde-tef-esperando.png");
         ASSERT_TRUE(grava(respFile(), texto));
         ASSERT_TRUE(waitUntil([&] { return dlg.btnOk->isVisible(); }));
         aprovadoVisivel =
             dlg.imgAprovada->isVisible() && !dlg.imgErro->isVisible() && !dlg.lbProcessando->isVisible();
         resultado = dlg.lbResultado->text();
+        tela(dlg, "aguarde-tef-aprovada.png");
         QTest::keyClick(&dlg, Qt::Key_F2);
     });
     TfrmAguardeTef dlg(nullptr, fabrica());

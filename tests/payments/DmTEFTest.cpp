@@ -9,6 +9,8 @@
 #include "engine/TefSequence.h"
 #include "engine/qzSchema.h"
 #include "objects/qzErros.h"
+#include "objects/qzLocalIni.h"
+#include "payments/TefPrograma.h"
 #include "payments/qzDmTEF.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Guid.h"
@@ -70,20 +72,46 @@ protected:
 
 } // namespace
 
+// A response left in the folder is read (its row made, its confirmation written) before the request goes.
 TEST_P(DmTEFTest, VendaGravaRequisicaoECopia) {
-    grava(respFile(), resposta());
+    grava(respFile(), resposta(QStringLiteral("001-000 = 50")));
     grava(QDir(resp).filePath(QStringLiteral("intPos.sts")), QStringLiteral("x"));
     const std::uint32_t id = qz::engine::reservaCodSeqTef(*db);
     TdmTEF tef(*db, prog);
+    tef.setEsperaRequisicaoMs(0);
     tef.geraVenda(id, 1, 0, 67, qz::Currency::fromRaw(123400), QStringLiteral("210"),
                   QStringLiteral("PELLUM"), QStringLiteral("C459"), QStringLiteral("0000"),
                   QStringLiteral("Qel"));
     EXPECT_EQ(leArquivo(reqFile()), golden("crt_57.txt"));
     EXPECT_EQ(leArquivo(QDir(prog).filePath(QStringLiteral("TranTef/intpos.001"))), golden("crt_57.txt"));
     EXPECT_FALSE(QFile::exists(QDir(resp).filePath(QStringLiteral("intPos.sts"))));
-    EXPECT_EQ(numero(QStringLiteral("SELECT CodSeq FROM TEF_Config")), 57);
+    EXPECT_FALSE(QFile::exists(respFile()));
+    EXPECT_EQ(
+        numero(QStringLiteral("SELECT COUNT(*) FROM TEF_Tran WHERE nIdentificacao = 50 AND StatusCNF = 1")),
+        1);
+    EXPECT_EQ(numero(QStringLiteral("SELECT CodSeq FROM TEF_Config")), 58);
 }
 
+// The identification texts come from the local settings; an unset sale registration code sends no 738-000.
+TEST_P(DmTEFTest, TextosDeIdentificacaoDasConfiguracoes) {
+    IniLocal().setValue(QStringLiteral("TEF_EmpresaCRT"), QStringLiteral("Loja Teste"));
+    const TefIdentificacao ident = TefIdentificacaoLocal();
+    IniLocal().setValue(QStringLiteral("TEF_EmpresaCRT"), QString());
+    EXPECT_EQ(ident.EmpresaCRT, QStringLiteral("Loja Teste"));
+    EXPECT_EQ(ident.SistemaCRT, QStringLiteral("PELLUM"));
+    EXPECT_EQ(ident.RegCert, QStringLiteral("R7KW2MQ9XT4PZ8NV"));
+    EXPECT_TRUE(ident.RegCertCRT.isEmpty());
+    TdmTEF tef(*db, prog, ident);
+    tef.geraVenda(57, 1, 0, 67, qz::Currency::fromRaw(5000), QStringLiteral("210"), ident.SistemaCRT,
+                  ident.VersaoCRT, ident.RegCertCRT, ident.EmpresaCRT);
+    const QByteArray pedido = leArquivo(reqFile());
+    EXPECT_TRUE(pedido.contains("003-000 = 050\r\n"));
+    EXPECT_TRUE(pedido.contains("716-000 = Loja Teste\r\n"));
+    EXPECT_FALSE(pedido.contains("738-000"));
+    EXPECT_TRUE(pedido.endsWith("736-000 = C459\r\n999-999 = 0\r\n"));
+}
+
+// A sale's approved operation waits: its confirmation (probe 16's CNF) is written by confirma(), once.
 TEST_P(DmTEFTest, RespostaAprovadaGravaLinhaCopiaEConfirma) {
     // The sale's request took 57.
     qz::engine::reservaCodSeqTef(*db);
@@ -106,12 +134,83 @@ TEST_P(DmTEFTest, RespostaAprovadaGravaLinhaCopiaEConfirma) {
     EXPECT_EQ(q.field(QStringLiteral("Tran")).asGuid(), tran);
     EXPECT_EQ(q.field(QStringLiteral("PagEspecie")).asGuid(), pag);
     EXPECT_EQ(q.field(QStringLiteral("ID")).asInt64(), tef.idGravado);
+    EXPECT_EQ(q.field(QStringLiteral("StatusCNF")).asInt(), TdmTEF::CnfPendente);
+    EXPECT_EQ(q.field(QStringLiteral("CodControle")).asString(), QStringLiteral("55443322"));
     EXPECT_EQ(leArquivo(QDir(prog).filePath(QStringLiteral("TranTef/TEF_NSU_998877.txt"))),
               qz::Win1252::encode(resposta()));
-    EXPECT_EQ(leArquivo(reqFile()), golden("cnf_58.txt"));
-    EXPECT_EQ(numero(QStringLiteral("SELECT CodSeq FROM TEF_Config")), 58);
+    EXPECT_FALSE(QFile::exists(reqFile()));
+    EXPECT_EQ(numero(QStringLiteral("SELECT CodSeq FROM TEF_Config")), 57);
     EXPECT_FALSE(QFile::exists(respFile()));
     EXPECT_FALSE(QFile::exists(QDir(resp).filePath(QStringLiteral("intPos.sts"))));
+
+    TdmTEF depois(*db, prog);
+    EXPECT_TRUE(depois.confirma(tef.idGravado));
+    EXPECT_EQ(leArquivo(reqFile()), golden("cnf_58.txt"));
+    EXPECT_EQ(numero(QStringLiteral("SELECT CodSeq FROM TEF_Config")), 58);
+    EXPECT_EQ(numero(QStringLiteral("SELECT StatusCNF FROM TEF_Tran")), TdmTEF::CnfConfirmada);
+    QFile::remove(reqFile());
+    EXPECT_FALSE(depois.confirma(tef.idGravado));
+    EXPECT_FALSE(QFile::exists(reqFile()));
+    EXPECT_EQ(numero(QStringLiteral("SELECT CodSeq FROM TEF_Config")), 58);
+}
+
+// The same response read again (a crash before it was deleted) keeps one row and its sale still waits.
+TEST_P(DmTEFTest, UmaIdentificacaoUmaLinha) {
+    const qz::Guid tran = qz::Guid::create(), pag = qz::Guid::create();
+    for (int i = 0; i < 2; ++i) {
+        escreveResposta(resposta());
+        TdmTEF tef(*db, prog);
+        ASSERT_TRUE(tef.verArq(tran.toString(), 0, pag.toString()));
+        EXPECT_EQ(tef.iStatus, 0);
+    }
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM TEF_Tran")), 1);
+    EXPECT_EQ(numero(QStringLiteral("SELECT StatusCNF FROM TEF_Tran")), TdmTEF::CnfPendente);
+    EXPECT_FALSE(QFile::exists(reqFile()));
+}
+
+// Cancelled before its confirmation, a sale's operation is undone even without a receipt date.
+TEST_P(DmTEFTest, CancelamentoDePendenteDesfaz) {
+    escreveResposta(resposta());
+    {
+        TdmTEF tef(*db, prog);
+        ASSERT_TRUE(tef.verArq(qz::Guid::create().toString(), 0, qz::Guid::create().toString()));
+    }
+    const std::int64_t id = numero(QStringLiteral("SELECT ID FROM TEF_Tran"));
+    escreveResposta(resposta(QStringLiteral("000-000 = CNC|001-000 = 60|012-000 = 555|027-000 = 8181")));
+    TdmTEF tef(*db, prog);
+    ASSERT_TRUE(tef.verArq({}, id, {}));
+    qz::db::Query q(*db, QStringLiteral("SELECT Cancelado, StatusOper, StatusCNF FROM TEF_Tran"));
+    q.open();
+    EXPECT_TRUE(q.field(QStringLiteral("Cancelado")).asBool());
+    EXPECT_EQ(q.field(QStringLiteral("StatusOper")).asInt(), 2);
+    EXPECT_EQ(q.field(QStringLiteral("StatusCNF")).asInt(), TdmTEF::CnfDesfeita);
+    // The cancel itself is confirmed at once, and the undone row never is.
+    EXPECT_TRUE(leArquivo(reqFile()).contains("027-000 = 8181"));
+    EXPECT_FALSE(tef.confirma(id));
+}
+
+// A response left for a noted sale request is read with that sale and line; an incomplete one left behind
+// is kept masked and moved out of the way.
+TEST_P(DmTEFTest, RespostaDeixadaLidaComAVendaAnotada) {
+    const qz::Guid tran = qz::Guid::create(), pag = qz::Guid::create();
+    TdmTEF tef(*db, prog);
+    tef.pendencias().anota({57, QStringLiteral("CRT"), tran.toString(), pag.toString(), 0});
+    escreveResposta(resposta());
+    EXPECT_TRUE(tef.leRespostaDeixada());
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM TEF_Tran WHERE StatusCNF = 0")), 1);
+    qz::db::Query q(*db, QStringLiteral("SELECT Tran, PagEspecie FROM TEF_Tran"));
+    q.open();
+    EXPECT_EQ(q.field(QStringLiteral("Tran")).asGuid(), tran);
+    EXPECT_EQ(q.field(QStringLiteral("PagEspecie")).asGuid(), pag);
+    q.close();
+    EXPECT_FALSE(QFile::exists(respFile()));
+
+    const QString cortada = resposta(QStringLiteral("001-000 = 70|740-000 = 4111111111111111"));
+    escreveResposta(cortada.left(cortada.size() - 10));
+    EXPECT_TRUE(tef.leRespostaDeixada());
+    EXPECT_FALSE(QFile::exists(respFile()));
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM TEF_Tran")), 1);
+    EXPECT_FALSE(tef.leRespostaDeixada());
 }
 
 TEST_P(DmTEFTest, VariantesDaResposta) {
@@ -157,7 +256,7 @@ TEST_P(DmTEFTest, VariantesDaResposta) {
         escreveResposta(c.texto);
         const std::int64_t antes = numero(QStringLiteral("SELECT CodSeq FROM TEF_Config"));
         TdmTEF tef(*db, prog);
-        ASSERT_TRUE(tef.verArq(qz::Guid::create().toString(), 0, qz::Guid::create().toString()));
+        ASSERT_TRUE(tef.verArq({}, 0, {}));
         EXPECT_EQ(tef.iStatus, c.status);
         EXPECT_EQ(tef.sMensagem, c.mensagem);
         EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM TEF_Tran")), c.linhas);
@@ -212,7 +311,7 @@ TEST_P(DmTEFTest, CancelamentoComESemData) {
     escreveResposta(resposta());
     {
         TdmTEF tef(*db, prog);
-        ASSERT_TRUE(tef.verArq(qz::Guid::create().toString(), 0, qz::Guid::create().toString()));
+        ASSERT_TRUE(tef.verArq({}, 0, {}));
     }
     const std::int64_t id = numero(QStringLiteral("SELECT ID FROM TEF_Tran"));
     const struct {
@@ -228,6 +327,7 @@ TEST_P(DmTEFTest, CancelamentoComESemData) {
         SCOPED_TRACE(c.nome);
         escreveResposta(c.texto);
         TdmTEF tef(*db, prog);
+        tef.setEsperaRequisicaoMs(0);
         ASSERT_TRUE(tef.verArq({}, id, {}));
         EXPECT_EQ(tef.iStatus, 0);
         EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM TEF_Tran")), 1);

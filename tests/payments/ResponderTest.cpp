@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include "ArquivosTeste.h"
+#include "ClienteTefTeste.h"
 #include "TestDatabases.h"
 #include "engine/TefSequence.h"
 #include "engine/qzSchema.h"
@@ -31,16 +32,6 @@ bool aguardaResposta(TdmTEF &aTef, const QString &aTran, std::int64_t aId, const
     return false;
 }
 
-bool aguardaLinha(const QString &aLog, const QByteArray &aLinha) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 10000) {
-        if (leArquivo(aLog).split('\n').contains(aLinha)) return true;
-        QThread::msleep(30);
-    }
-    return false;
-}
-
 } // namespace
 
 TEST_P(ResponderTest, VendaAprovadaConfirmadaECancelada) {
@@ -53,11 +44,8 @@ TEST_P(ResponderTest, VendaAprovadaConfirmadaECancelada) {
                   log = dir.filePath(QStringLiteral("pedidos.log"));
     configuraTef(*db, req, resp, 10);
 
-    QProcess cliente;
-    cliente.start(QStringLiteral(QZ_TEF_RESPONDER),
-                  {req, resp, QStringLiteral(QZ_TEST_DATA_DIR "/aprovada_recibos.txt"), log,
-                   QStringLiteral("300"), QStringLiteral("2")});
-    ASSERT_TRUE(cliente.waitForStarted());
+    ClienteTef cliente(req, resp, QStringLiteral(QZ_TEST_DATA_DIR "/aprovada_recibos.txt"), log, 300, 2);
+    ASSERT_TRUE(cliente.iniciou());
 
     const qz::Guid tran = qz::Guid::create(), pag = qz::Guid::create();
     {
@@ -67,8 +55,10 @@ TEST_P(ResponderTest, VendaAprovadaConfirmadaECancelada) {
                       QStringLiteral("0000"), QStringLiteral("Qel"));
         ASSERT_TRUE(aguardaResposta(tef, tran.toString(), 0, pag.toString()));
         EXPECT_EQ(tef.iStatus, 0);
+        // The sale's operation is confirmed once the sale is stored.
+        EXPECT_TRUE(tef.confirma(tef.idGravado));
     }
-    ASSERT_TRUE(aguardaLinha(log, "CNF 12 REDE 99887766"));
+    ASSERT_TRUE(cliente.aguarda("CNF 12 REDE 99887766"));
     qz::db::Query q(*db, QStringLiteral("SELECT ID, valorVenda, Tran, NroCartao FROM TEF_Tran"));
     q.open();
     ASSERT_EQ(q.recordCount(), 1);
@@ -84,7 +74,7 @@ TEST_P(ResponderTest, VendaAprovadaConfirmadaECancelada) {
         ASSERT_TRUE(aguardaResposta(tef, {}, id, {}));
         EXPECT_EQ(tef.iStatus, 0);
     }
-    ASSERT_TRUE(aguardaLinha(log, "CNF 14 REDE 11223344"));
+    ASSERT_TRUE(cliente.aguarda("CNF 14 REDE 11223344"));
     EXPECT_TRUE(leArquivo(log).split('\n').contains("CNC 13 REDECARD "));
     EXPECT_EQ(leArquivo(log).count("\n"), 4);
     qz::db::Query c(*db,
@@ -93,8 +83,6 @@ TEST_P(ResponderTest, VendaAprovadaConfirmadaECancelada) {
     c.open();
     EXPECT_EQ(c.field(0).asInt(), 1);
 
-    cliente.kill();
-    cliente.waitForFinished();
     QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString f = it.next();

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "objects/FormatSettings.h"
+
 namespace {
 
 // Codes the tables do not name show as their number; an empty column stays empty.
@@ -53,4 +55,12 @@ QString TextoTipoOperTEF(int aOperacao) {
 
 QString TextoCanceladoTEF(bool aCancelado) {
     return aCancelado ? QStringLiteral("Cancelado com sucesso") : QString();
+}
+
+QString SoDigitosValor(const QString &aTexto) {
+    const QChar milhar = qz::programFormat().thousandSeparator;
+    QString r;
+    for (const QChar c : aTexto)
+        if ((c.isDigit() || c == u',' || c == u'.') && c != milhar) r += c;
+    return r;
 }

@@ -19,7 +19,9 @@
 #include "LojaAberta.h"
 #include "PdfTeste.h"
 #include "Wait.h"
+#include "objects/FormatSettings.h"
 #include "payments/RegistraPagamentos.h"
+#include "payments/TextosTEF.h"
 #include "payments/qzDmTEF.h"
 #include "payments/qzaFrmAguardeTef.h"
 #include "payments/qzaFrmConfigTef.h"
@@ -349,6 +351,25 @@ TEST_P(NavegadorTef, Screenshot) {
         d.reject();
     });
     TfrmConfigTef::Mostrar();
+}
+
+// The payment grid's amount keeps digits, commas and points and drops the program's thousands separator,
+// whichever it is.
+TEST(SoDigitosValor, KeepsDigitsCommasAndPointsWithoutTheThousandsSeparator) {
+    const FormatSettings antes = programFormat();
+    struct Caso {
+        QChar milhar;
+        const char *texto, *esperado;
+    } casos[] = {{u'.', "R$ 1.234,56", "1234,56"}, {u',', "$1,234.56", "1234.56"},
+                 {u' ', "1 234,5 €", "1234,5"},    {QChar(), "1.234,56", "1.234,56"},
+                 {u'.', "-12a,3b", "12,3"},        {u'.', "", ""}};
+    for (const Caso &c : casos) {
+        FormatSettings f = antes;
+        f.thousandSeparator = c.milhar;
+        setProgramFormat(f);
+        EXPECT_EQ(SoDigitosValor(QString::fromUtf8(c.texto)), QString::fromUtf8(c.esperado)) << c.texto;
+    }
+    setProgramFormat(antes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, NavegadorTef, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

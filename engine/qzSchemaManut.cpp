@@ -114,7 +114,13 @@ void addVendas(qz::db::Schema &s) {
 void addCaixa(qz::db::Schema &s) {
     s.table(QStringLiteral("CP")).u32("Caixa").wstr("Cedente", 50).u32("Categoria").wstr("Catg", 50);
 
-    s.table(QStringLiteral("TefCredenciadora")).autoInc("ID").str("Nome", 20).index("IID", "ID");
+    s.table(QStringLiteral("TefCredenciadora"))
+        .autoInc("ID")
+        .guid("UID")
+        .str("Nome", 20)
+        .str("CNPJ", 20)
+        .index("IID", "ID")
+        .index("IUID", "UID");
 
     // The money counter's denominations: the default sets by country and the store's own set, alike.
     for (const char *nome : {"Moedas", "MoedasCustom"})

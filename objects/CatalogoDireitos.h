@@ -82,6 +82,8 @@ enum TDireitoNum : int {
     drDeixarDebito = 106,
     drRetornoRemessa = 110,
     drTEF = 107,
+    drVerOperacoesTEF = 108,
+    drConfigTEF = 109,
     drCatalogoOnline = 111,
     drCadClientes = 9,
     drLimiteDebito = 35,

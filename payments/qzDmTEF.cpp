@@ -248,7 +248,16 @@ bool TdmTEF::verArq(const QString &Tran, std::int64_t idTEF, const QString &PagE
     } else if (!aguardaVenda) {
         confirma(idGravado);
     }
+    if (!cnc && S == 0 && idGravado > 0 &&
+        resp.LeCampo(QStringLiteral("730-000 = ")).trimmed() == QStringLiteral("51") &&
+        VinculaCancelamentoADM())
+        VinculaCancelamentoADM()(idGravado);
     return true;
+}
+
+std::function<void(std::int64_t)> &TdmTEF::VinculaCancelamentoADM() {
+    static std::function<void(std::int64_t)> gancho;
+    return gancho;
 }
 
 bool TdmTEF::leRespostaDeixada() {

@@ -3,6 +3,7 @@
 // reading.
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "payments/TefPendencias.h"
@@ -44,6 +45,9 @@ public:
     void geraADM();
     void geraCanc(int aIndiceRede, const QString &sData, qz::Currency aValor, const QString &sHora,
                   const QString &sNSU);
+    // An approved cancellation made in the client's administrative mode (730-000 = 51), just recorded as
+    // the row aIdTEF, is bound to its sale by the cashier (the sale-binding dialog); empty: not bound.
+    static std::function<void(std::int64_t aIdTEF)> &VinculaCancelamentoADM();
     // False when there is no complete response yet (the file is left for the next look). Every answered
     // operation is confirmed at once, except an approved one of a sale (Tran given), which waits for
     // confirma() once the sale is stored.

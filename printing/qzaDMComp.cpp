@@ -56,9 +56,9 @@ bool tipoDoModulo(std::uint8_t aTipo) {
            aTipo == TipoDocRecibo::Pedido;
 }
 
-// The queue of the printer (an empty name: the system's default one), checked to take jobs now: a stopped
-// queue would keep the receipt without a word.
-QString impressoraPronta(const QString &aNome) {
+} // namespace
+
+QString TdmComp::ImpressoraPronta(const QString &aNome) {
     const QString nome = aNome.trimmed().isEmpty() ? QPrinterInfo::defaultPrinterName() : aNome;
     if (nome.trimmed().isEmpty())
         throw qz::device::DeviceError("Nenhuma impressora foi escolhida para o comprovante e este computador "
@@ -66,10 +66,10 @@ QString impressoraPronta(const QString &aNome) {
     return qz::device::readyPrinter(nome);
 }
 
-} // namespace
-
 std::function<void(const QString &, int)> &TdmComp::ImprimeTEF() {
-    static std::function<void(const QString &, int)> gancho;
+    static std::function<void(const QString &, int)> gancho = [](const QString &aTran, int aTipo) {
+        if (TdmComp *m = dmComp()) m->ImprimeTEF(aTran, aTipo);
+    };
     return gancho;
 }
 
@@ -167,7 +167,7 @@ void TdmComp::ImprimeWindows(Report &aRep) {
                         gRecibo().DirectPrintFormat());
     } else {
         LogDebug(QStringLiteral("tDMComp.ImprimeWindows - repCustom.Print"));
-        qz::report::PrinterOutput::print(aRep.prepared(), impressoraPronta(gRecibo().Impressora(tipo)));
+        qz::report::PrinterOutput::print(aRep.prepared(), ImpressoraPronta(gRecibo().Impressora(tipo)));
     }
     const QString uid = tTran.field(QStringLiteral("UID")).asString();
     if (ImprimeTEF())

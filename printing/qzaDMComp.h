@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "objects/qzTaxDescr.h"
+#include "platform/core/Currency.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Table.h"
 
@@ -22,12 +23,13 @@ namespace qz::report {
 class Report;
 }
 class TDados;
+struct LayoutTEF;
 
 class TdmComp : public QObject {
     Q_OBJECT
 public:
     // The card voucher of a transaction (its UID text and the copy kind) printed right after a receipt on a
-    // graphic printer; empty until the card module fills it (a debug line then).
+    // graphic printer, and by the card screens: the program's module's ImprimeTEF below.
     static std::function<void(const QString &aTran, int aTipo)> &ImprimeTEF();
 
     explicit TdmComp(TDados &aDados, QObject *parent = nullptr);
@@ -60,6 +62,23 @@ public:
     // template of that type with the very same text (aNovo false); otherwise a new row (aNovo true). A file
     // that is no template raises and stores nothing.
     QString ImportRep(const QString &aArq, std::uint8_t aTipo, const QString &aNome, bool &aNovo);
+
+    // --- card vouchers and account receipts (TEF_Config's printer, sizes and layouts) ---
+    // The customer and store copies of one card operation: with iTipoOper 0 the first operation of the
+    // transaction aID, otherwise the TEF_Tran row aID. A missing row or configuration prints nothing.
+    void ImprimeTEF(const QString &aID, int iTipoOper);
+    // The copies of every card operation of the transaction aID.
+    void ImprimeTEFVenda(const QString &aID);
+    // Two identical copies of the cancellation voucher of the TEF_Tran row aID (iTipoOper changes nothing).
+    void ImprimeTEFCanc(const QString &aID, int iTipoOper);
+    // The customer account receipt of the transaction aID (balance before, amount paid, balance after) on
+    // the printer of type 3, on the roll or the sheet as the cash report goes; nothing without a printer.
+    void ImprimeCC(const QString &aID, bool aVisualiza);
+    // The display format of the account receipt's amounts: symbol, "0.", the decimals, ";-", symbol, "0."
+    // and the decimals again ("R$0.00;-R$0.00").
+    static QString FormatoCC(const QString &aSimbolo, int aDecimais);
+    // An amount in that format, with the decimal separator given.
+    static QString TextoCC(qz::Currency aValor, const QString &aSimbolo, int aDecimais, QChar aSepDecimal);
 
     // --- PDF and e-mail ---
     // Shows the user a PDF just saved (the file manager on its folder); tests replace it.
@@ -139,6 +158,14 @@ private:
     // The template a PDF of the type is made with: the terminal's, else the delivered A4 sheet; empty when
     // there is neither.
     QString ModeloPdf(std::uint8_t aTipo);
+
+    // The queue of the printer (an empty name: the system's default one), checked to take jobs now: a
+    // stopped queue would keep the receipt without a word.
+    static QString ImpressoraPronta(const QString &aNome);
+    // The two copies of the TEF_Tran row uid, with the settings of TEF_Config's row.
+    void imprimeCopiasTEF(const QString &aUID);
+    // Prints the built-in voucher layout over the one TEF_Tran row uid.
+    void imprimeLayoutTEF(const LayoutTEF &aLayout, const QString &aUID, const QString &aImpressora);
 
     TDados &FDados;
     std::unique_ptr<qz::report::Report> FRepCustom;

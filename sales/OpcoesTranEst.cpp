@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "printing/qzaFrmConfigRec.h"
+#include "printing/qzaFrmConfig_Gaveta.h"
 #include "products/qzaFrmConfigCodBarBal.h"
 #include "products/qzaFrmConfigCodProdutoDuplicado.h"
 #include "products/qzaFrmConfigQuickCad.h"
@@ -20,9 +21,10 @@ void EditaOpcoesTranEst(QWidget *aOwner) {
     if (!d || !d->DBAberto() || !d->NFAtivo()) paginas.push_back(ClasseOpcao<TFrmConfigRec_Venda>());
     for (const TClasseOpcao &c :
          {ClasseOpcao<TFrmConfigRec_PgDebito>(), ClasseOpcao<TFrmConfigRec_Pedido>(),
-          ClasseOpcao<TFrmConfigQuickCad>(), ClasseOpcao<TFrmConfigCodProdutoDuplicado>(),
-          ClasseOpcao<TFrmConfigVendaProdSemSaldo>(), ClasseOpcao<TFrmConfigCodBarBal>(),
-          ClasseOpcao<TFrmConfigComissao>(), ClasseOpcao<TFrmConfigPosVenda>()})
+          ClasseOpcao<TFrmConfig_Gaveta>(), ClasseOpcao<TFrmConfigQuickCad>(),
+          ClasseOpcao<TFrmConfigCodProdutoDuplicado>(), ClasseOpcao<TFrmConfigVendaProdSemSaldo>(),
+          ClasseOpcao<TFrmConfigCodBarBal>(), ClasseOpcao<TFrmConfigComissao>(),
+          ClasseOpcao<TFrmConfigPosVenda>()})
         paginas.push_back(c);
     TFrmOpcoes::Editar(QString::fromUtf8("Opções para Transações de Estoque"), paginas, false, aOwner);
     if (TFrmPri *pri = TFrmPri::FrmPri()) pri->AtualizaDireitos();

@@ -6,6 +6,8 @@
 #include "platform/widgets/MessageBoxes.h"
 #include "printing/qzaConfigRecibo.h"
 #include "printing/qzaFrmConfigRec.h"
+#include "printing/qzaFrmConfig_Balanca.h"
+#include "printing/qzaFrmConfig_Gaveta.h"
 #include "products/qzaFrmConfigCodBarBal.h"
 #include "products/qzaFrmConfigCodProdutoDuplicado.h"
 #include "products/qzaFrmConfigQuickCad.h"
@@ -58,7 +60,8 @@ void EditaOpcoesVendas() {
          {ClasseOpcao<TFrmConfigQuickCad>(), ClasseOpcao<TFrmConfigCodProdutoDuplicado>(),
           ClasseOpcao<TFrmConfigVendaProdSemSaldo>(), ClasseOpcao<TFrmConfig_ExigirVendedor>(),
           ClasseOpcao<TFrmConfigCodBarBal>(), ClasseOpcao<TFrmConfigComissao>(),
-          ClasseOpcao<TFrmConfigPosVenda>(), ClasseOpcao<TFrmConfigEspecies>()})
+          ClasseOpcao<TFrmConfigPosVenda>(), ClasseOpcao<TFrmConfig_Gaveta>(),
+          ClasseOpcao<TfrmConfig_Balanca>(), ClasseOpcao<TFrmConfigEspecies>()})
         paginas.push_back(c);
     TFrmOpcoes::Editar(QString::fromUtf8("Opções para Vendas"), paginas, false);
     if (TFrmPri *pri = TFrmPri::FrmPri()) pri->AtualizaDireitos();

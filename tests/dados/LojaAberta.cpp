@@ -112,4 +112,5 @@ void LojaAberta::executa(const QString &sql, const Params &params) {
     q.exec();
 }
 
+
 } // namespace qz::test

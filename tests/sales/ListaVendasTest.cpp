@@ -629,8 +629,8 @@ TEST_P(ListaVendas, OptionsOpenTheListsOwnPages) {
     EXPECT_EQ(
         paginas[1],
         (QStringList{QStringLiteral("TFrmConfigRec_Venda"), QStringLiteral("TFrmConfigRec_PgDebito"),
-                     QStringLiteral("TFrmConfigRec_Pedido"), QStringLiteral("TFrmConfigQuickCad"),
-                     QStringLiteral("TFrmConfigCodProdutoDuplicado"),
+                     QStringLiteral("TFrmConfigRec_Pedido"), QStringLiteral("TFrmConfig_Gaveta"),
+                     QStringLiteral("TFrmConfigQuickCad"), QStringLiteral("TFrmConfigCodProdutoDuplicado"),
                      QStringLiteral("TFrmConfigVendaProdSemSaldo"), QStringLiteral("TFrmConfigCodBarBal"),
                      QStringLiteral("TFrmConfigComissao"), QStringLiteral("TFrmConfigPosVenda")}));
 }

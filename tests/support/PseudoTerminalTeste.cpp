@@ -41,4 +41,8 @@ QByteArray PseudoTerminalTeste::le(int n, int timeoutMs) {
     return res;
 }
 
+bool PseudoTerminalTeste::escreve(const QByteArray &bytes) {
+    return m_master >= 0 && ::write(m_master, bytes.constData(), size_t(bytes.size())) == bytes.size();
+}
+
 } // namespace qz::test

@@ -1,6 +1,6 @@
 #pragma once
-// A pseudo-terminal that stands in for a serial printer: the program opens the device (the slave side) as
-// its serial port, the test reads what was sent from the other side.
+// A pseudo-terminal that stands in for a serial device (a printer, a scale): the program opens the device
+// (the slave side) as its serial port, the test reads what was sent and answers from the other side.
 #include <QByteArray>
 #include <QString>
 
@@ -18,6 +18,8 @@ public:
     const QString &dispositivo() const { return m_dispositivo; }
     // Everything sent so far that arrives within the bound; stops early once n bytes are there.
     QByteArray le(int n, int timeoutMs = 5000);
+    // Sends the bytes to the program's side, as a device answering; false when they did not all go.
+    bool escreve(const QByteArray &bytes);
 
 private:
     int m_master = -1;

@@ -1,0 +1,3 @@
+#include "fiscal/RegistraFiscal.h"
+
+void RegistraFiscal() {}

@@ -1,0 +1,3 @@
+#include "purchases/RegistraCompras.h"
+
+void RegistraCompras() {}

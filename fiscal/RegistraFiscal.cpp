@@ -1,3 +1,8 @@
 #include "fiscal/RegistraFiscal.h"
 
-void RegistraFiscal() {}
+#include "fiscal/ImportaDuplicatas.h"
+#include "sales/GravaME2.h"
+
+void RegistraFiscal() {
+    GanchosGravaME2().ImportaDuplicatas = &ImportaDuplicatas;
+}

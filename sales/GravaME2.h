@@ -11,6 +11,9 @@
 class QWidget;
 class TFrmME2;
 class TqzMovEst;
+namespace qz::db {
+class Database;
+}
 
 // The dialogs of other screens that concluding reaches; an empty slot gives its message and nothing is sent.
 struct TGanchosGravaME2 {
@@ -23,6 +26,8 @@ struct TGanchosGravaME2 {
     // The customer editor and the address editor on the customer's address.
     std::function<void(std::int32_t aCliente)> EditCli;
     std::function<void(std::int32_t aCliente)> EditEnd;
+    // A stored purchase's duplicates, read from its XML, filed as payables; how many were written.
+    std::function<int(qz::db::Database &aDb, const TqzMovEst &aME)> ImportaDuplicatas;
 };
 TGanchosGravaME2 &GanchosGravaME2();
 

@@ -13,6 +13,7 @@ struct TLegendaGancho {
 constexpr TLegendaGancho kLegendasGanchos[] = {
     {"CancelaNFE", "O cancelamento de documentos fiscais"},
     {"EditaDadosNF", "A edição dos dados da nota fiscal"},
+    {"ImportaDuplicatas", "A importação das duplicatas da nota de compra para o contas a pagar"},
     {"PrintTextFile", "A impressão do relatório de caixa em impressora de texto"},
     {"TDados.ClienteOkNFE", "A conferência do cadastro do cliente para a nota fiscal"},
     {"TFProdutoPesquisa", "A pesquisa de produtos"},

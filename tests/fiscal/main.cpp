@@ -1,5 +1,5 @@
-// These tests need a QApplication (screens and message boxes run offscreen) and a machine data folder of their
-// own for the terminal identity.
+// These tests need a QApplication (screens and message boxes run offscreen) and a machine data folder of
+// their own for the terminal identity.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

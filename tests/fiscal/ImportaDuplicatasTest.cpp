@@ -8,7 +8,7 @@
 #include "objects/qzMovEst.h"
 #include "platform/core/Guid.h"
 #include "platform/widgets/MessageBoxes.h"
-#include "sales/ImportaDuplicatas.h"
+#include "fiscal/ImportaDuplicatas.h"
 
 namespace qz::test {
 namespace {

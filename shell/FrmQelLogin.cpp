@@ -32,6 +32,7 @@
 #include "shell/FrmConfigLogin.h"
 #include "shell/FrmEnviaSenha.h"
 #include "shell/FrmErroConexao.h"
+#include "shell/ServidorLocal.h"
 
 namespace {
 
@@ -304,7 +305,9 @@ void TFrmQelLogin::Completou(const std::shared_ptr<TResultado> &aRes) {
         FMgr.NaoConectou(aRes->FServ);
         // A new attempt waits its pause: without one, a missing server costs thousands of attempts a second.
         if (!FMgr.GetAuto()) {
-            if (ConfigAberta() || (FLastCfg != 0 && agoraMs() - FLastCfg < 20001))
+            // A server this program has just started may still be preparing the store: it is waited for.
+            if (ConfigAberta() || (FLastCfg != 0 && agoraMs() - FLastCfg < 20001) ||
+                TServidorLocal::IniciadoHaPouco())
                 AgendaTentativa();
             else
                 AbreConfig(true);

@@ -1,10 +1,16 @@
 #include "shell/ServidorLocal.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 
 #include "base/qzDebugLog.h"
+
+namespace {
+// When the last server was started; the login's retries need it, not the instance that made it.
+QElapsedTimer gInicio;
+} // namespace
 
 TServidorLocal::TServidorLocal(TOpcoes aOpcoes) : FOpcoes(std::move(aOpcoes)) {}
 
@@ -36,6 +42,11 @@ bool TServidorLocal::IniciaSeNecessario(const QString &aUltimoServidor) {
         return false;
     }
     FPid = pid;
+    gInicio.start();
     LogDebug(QStringLiteral("TDados - servidor local iniciado: %1 (pid %2)").arg(FOpcoes.Programa).arg(pid));
     return true;
+}
+
+bool TServidorLocal::IniciadoHaPouco(qint64 aJanelaMs) {
+    return gInicio.isValid() && gInicio.elapsed() < aJanelaMs;
 }

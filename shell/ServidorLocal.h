@@ -1,7 +1,8 @@
 #pragma once
 // The start of the store server on this PC: when the last server used is this PC ("127.0.0.1" exactly), the
 // program "qelserv" is in the program folder and no server answers on the local socket, it is started
-// detached for the program folder. Nobody waits for it: the login keeps trying until it accepts.
+// detached for the program folder. Nobody waits for it: the login keeps trying until it accepts, also while
+// the server is still preparing a new or older store, which can take a while before it listens.
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,8 @@ public:
 
     // Starts the program when the rule asks for it; true when it was started.
     bool IniciaSeNecessario(const QString &aUltimoServidor);
+    // Whether this program started a server less than aJanelaMs ago.
+    static bool IniciadoHaPouco(qint64 aJanelaMs = 60000);
     // The process id of the started server (0 when none was started).
     qint64 Pid() const { return FPid; }
     const TOpcoes &Opcoes() const { return FOpcoes; }

@@ -1,5 +1,5 @@
-// The payment tests need a QApplication (the wait dialog and the card screens run offscreen) and a machine data
-// folder of their own for the terminal identity.
+// The payment tests need a QApplication (the wait dialog and the card screens run offscreen) and a machine
+// data folder of their own for the terminal identity.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

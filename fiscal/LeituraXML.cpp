@@ -61,8 +61,10 @@ bool inteiro(qz::db::FieldType t) {
 
 QString TrimXML(QStringView aTexto) {
     qsizetype i = 0, f = aTexto.size();
-    while (i < f && aTexto[i].unicode() <= 32) ++i;
-    while (f > i && aTexto[f - 1].unicode() <= 32) --f;
+    while (i < f && aTexto[i].unicode() <= 32)
+        ++i;
+    while (f > i && aTexto[f - 1].unicode() <= 32)
+        --f;
     return aTexto.sliced(i, f - i).toString();
 }
 
@@ -92,19 +94,23 @@ QString DecodificaXML(const QString &aTexto) {
 double ValorXML(const QString &aTexto) {
     QStringView t(aTexto);
     qsizetype i = 0;
-    while (i < t.size() && t[i] == u' ') ++i;
+    while (i < t.size() && t[i] == u' ')
+        ++i;
     const qsizetype ini = i;
     if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) ++i;
-    while (i < t.size() && t[i].isDigit()) ++i;
+    while (i < t.size() && t[i].isDigit())
+        ++i;
     if (i < t.size() && t[i] == u'.') {
         ++i;
-        while (i < t.size() && t[i].isDigit()) ++i;
+        while (i < t.size() && t[i].isDigit())
+            ++i;
     }
     if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
         qsizetype j = i + 1;
         if (j < t.size() && (t[j] == u'+' || t[j] == u'-')) ++j;
         if (j < t.size() && t[j].isDigit()) {
-            while (j < t.size() && t[j].isDigit()) ++j;
+            while (j < t.size() && t[j].isDigit())
+                ++j;
             i = j;
         }
     }
@@ -158,7 +164,8 @@ void CarregaCamposXML(qz::db::MemTable &aTabela, const QString &aPath, const QSt
         if (aCaixa == CaixaXML::Ignora) {
             QStringList partes = def.name.split(u'_');
             tag = partes.takeLast();
-            for (const QString &p : partes) path += u',' + p;
+            for (const QString &p : partes)
+                path += u',' + p;
         }
         const QString valor = LeTagXML(aXML, tag, path, aCaixa);
         if (valor.isEmpty()) continue;
@@ -184,8 +191,8 @@ void CarregaCamposXML(qz::db::MemTable &aTabela, const QString &aPath, const QSt
     }
 }
 
-void CarregaListaXML(qz::db::MemTable &aTabela, const QString &aPath, const QString &aElemento, const QString &aXML,
-                     CaixaXML aCaixa) {
+void CarregaListaXML(qz::db::MemTable &aTabela, const QString &aPath, const QString &aElemento,
+                     const QString &aXML, CaixaXML aCaixa) {
     const QString no = LeNoXML(aXML, aPath, aCaixa);
     const Qt::CaseSensitivity cs = sensib(aCaixa);
     const QString abre = u'<' + aElemento + u'>', fecha = QStringLiteral("</") + aElemento + u'>';
@@ -211,12 +218,13 @@ QString MascaraCNPJ(const QString &aCNPJ) {
     const qsizetype n = aCNPJ.size();
     if (n < 13 || n > 15) return aCNPJ;
     const qsizetype p = n - 12; // the first group: 1, 2 or 3 digits
-    return aCNPJ.left(p) + u'.' + aCNPJ.mid(p, 3) + u'.' + aCNPJ.mid(p + 3, 3) + u'/' + aCNPJ.mid(p + 6, 4) + u'-' +
-           aCNPJ.mid(p + 10, 2);
+    return aCNPJ.left(p) + u'.' + aCNPJ.mid(p, 3) + u'.' + aCNPJ.mid(p + 3, 3) + u'/' + aCNPJ.mid(p + 6, 4) +
+           u'-' + aCNPJ.mid(p + 10, 2);
 }
 
 QString DataHoraXML(const QString &aDataHora) {
-    return aDataHora.mid(8, 2) + u'/' + aDataHora.mid(5, 2) + u'/' + aDataHora.mid(0, 4) + u' ' + aDataHora.mid(11, 8);
+    return aDataHora.mid(8, 2) + u'/' + aDataHora.mid(5, 2) + u'/' + aDataHora.mid(0, 4) + u' ' +
+           aDataHora.mid(11, 8);
 }
 
 QString ChaveEmGrupos(const QString &aChave) {

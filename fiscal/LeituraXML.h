@@ -13,7 +13,8 @@ enum class CaixaXML { Ignora, Exata };
 
 // The trimmed, decoded text of the first element aTag inside the node at aPath (the whole document when the
 // path is empty); only the plain start tag "<tag>" counts.
-QString LeTagXML(const QString &aXML, const QString &aTag, const QString &aPath, CaixaXML aCaixa = CaixaXML::Ignora);
+QString LeTagXML(const QString &aXML, const QString &aTag, const QString &aPath,
+                 CaixaXML aCaixa = CaixaXML::Ignora);
 // The raw text of the node at aPath, from after its start-tag name to its closing tag.
 QString LeNoXML(const QString &aXML, const QString &aPath, CaixaXML aCaixa = CaixaXML::Ignora);
 // The value of the first aAtrib="…" after the start of the node at aPath, trimmed, not decoded.
@@ -32,8 +33,8 @@ QString TrimXML(QStringView aTexto);
 void CarregaCamposXML(qz::db::MemTable &aTabela, const QString &aPath, const QString &aXML,
                       CaixaXML aCaixa = CaixaXML::Ignora);
 // One posted row per plain "<aElemento>…</aElemento>" inside the node at aPath.
-void CarregaListaXML(qz::db::MemTable &aTabela, const QString &aPath, const QString &aElemento, const QString &aXML,
-                     CaixaXML aCaixa = CaixaXML::Ignora);
+void CarregaListaXML(qz::db::MemTable &aTabela, const QString &aPath, const QString &aElemento,
+                     const QString &aXML, CaixaXML aCaixa = CaixaXML::Ignora);
 
 // The print modules' shared texts. CPF 3.3.3-2, length unchecked; CNPJ of 13, 14 or 15 digits grouped, any
 // other length unchanged.

@@ -4,9 +4,9 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include "base/qzDebugLog.h"
 #include "fiscal/LeituraXML.h"
 #include "objects/qzErros.h"
-#include "base/qzDebugLog.h"
 
 namespace {
 
@@ -30,12 +30,13 @@ struct Def {
 };
 
 void define(MemTable &aTabela, std::initializer_list<Def> aDefs) {
-    for (const Def &d : aDefs) aTabela.addField(QString::fromLatin1(d.nome), d.tipo, d.tam);
+    for (const Def &d : aDefs)
+        aTabela.addField(QString::fromLatin1(d.nome), d.tipo, d.tam);
     aTabela.open();
 }
 
-constexpr FieldType W = FieldType::UInt16, I = FieldType::Int32, T = FieldType::WideString, M = FieldType::Money,
-                    F = FieldType::Double, Memo = FieldType::WideMemo;
+constexpr FieldType W = FieldType::UInt16, I = FieldType::Int32, T = FieldType::WideString,
+                    M = FieldType::Money, F = FieldType::Double, Memo = FieldType::WideMemo;
 
 // How an item value is taken from its text: unreadable or empty numbers give 0.
 enum class Regra { Texto, Inteiro, Decimal, Trunc2, Positivo };
@@ -135,12 +136,14 @@ QString ValorDecimais(Currency aValor) {
     const std::int64_t raw = aValor.raw();
     const std::uint64_t abs = raw < 0 ? std::uint64_t(-(raw + 1)) + 1 : std::uint64_t(raw);
     QString frac = QStringLiteral("%1").arg(abs % 10000, 4, 10, QLatin1Char('0'));
-    while (frac.size() > 2 && frac.endsWith(u'0')) frac.chop(1);
+    while (frac.size() > 2 && frac.endsWith(u'0'))
+        frac.chop(1);
     return (raw < 0 ? QStringLiteral("-") : QString()) + QString::number(abs / 10000) + u',' + frac;
 }
 
 void confereXML(const QString &aXML) {
-    if (aXML.size() > MaxXmlNFe) throw EVeltrin(QStringLiteral("O XML da nota é grande demais para ser lido."));
+    if (aXML.size() > MaxXmlNFe)
+        throw EVeltrin(QStringLiteral("O XML da nota é grande demais para ser lido."));
     QXmlStreamReader xml(aXML.trimmed());
     bool infNFe = false;
     while (!xml.atEnd()) {
@@ -192,38 +195,107 @@ QStringList elementos(const QString &aTexto, const QString &aNome, bool aComAtri
 TdmDanfe_nfe::TdmDanfe_nfe()
     : mtIDE(QStringLiteral("mtIDE")), mtEmit(QStringLiteral("mtEmit")), mtDest(QStringLiteral("mtDest")),
       mtItem(QStringLiteral("mtItem")), mtTotal(QStringLiteral("mtTotal")) {
-    define(mtIDE, {{"cUF", W},          {"cNF", I},          {"natOp", T, 200},      {"indPag", W},
-                   {"mod", W},          {"serie", W},        {"nNF", I},             {"dhEmi", T, 30},
-                   {"tpNF", W},         {"idDest", W},       {"cMunFG", I},          {"tpImp", W},
-                   {"tpEmis", W},       {"cDV", W},          {"tpAmb", W},           {"finNFe", W},
-                   {"indFinal", W},     {"indPres", W},      {"procEmi", W},         {"verProc", T, 20},
-                   {"id", T, 50},       {"chNFe", T, 44},    {"DigestValue", T, 100}, {"nProt", T, 30},
-                   {"dhRecbto", T, 30}, {"via", T, 100},     {"data_emissao", T, 30}, {"hora_emissao", T, 8},
-                   {"chave_acesso", T, 100}, {"nomefunc", T, 40}, {"numtran", T, 20}, {"xMsg", T, 150},
-                   {"infCpl", Memo},    {"infCplLinha", Memo}, {"Cancelado", FieldType::Bool}});
-    define(mtEmit, {{"CNPJ", T, 19},  {"xNome", T, 100}, {"xFant", T, 100}, {"xLgr", T, 70},  {"nro", T, 60},
-                    {"xCpl", T, 60},  {"xBairro", T, 60}, {"cMun", T, 10},  {"xMun", T, 70},  {"UF", T, 2},
-                    {"CEP", T, 9},    {"cPais", T, 5},   {"xPais", T, 60},  {"fone", T, 20},  {"IE", T, 20},
-                    {"IM", T, 20},    {"CRT", W}});
-    define(mtDest, {{"CPF", T, 15},   {"CNPJ", T, 20},   {"idEstrangeiro", T, 30}, {"xNome", T, 100},
-                    {"xLgr", T, 100}, {"nro", T, 60},    {"xCpl", T, 60},          {"xBairro", T, 60},
-                    {"cMun", T, 10},  {"xMun", T, 100},  {"UF", T, 2},             {"CEP", T, 9},
-                    {"fone", T, 20},  {"email", T, 100}, {"indIEDest", W},         {"IE", T, 20},
-                    {"doc", T, 30},   {"id_consumidor", T, 200}});
-    for (const CampoItem &c : CamposItem) mtItem.addField(QString::fromLatin1(c.campo), c.tipo, c.tam);
+    define(mtIDE, {{"cUF", W},
+                   {"cNF", I},
+                   {"natOp", T, 200},
+                   {"indPag", W},
+                   {"mod", W},
+                   {"serie", W},
+                   {"nNF", I},
+                   {"dhEmi", T, 30},
+                   {"tpNF", W},
+                   {"idDest", W},
+                   {"cMunFG", I},
+                   {"tpImp", W},
+                   {"tpEmis", W},
+                   {"cDV", W},
+                   {"tpAmb", W},
+                   {"finNFe", W},
+                   {"indFinal", W},
+                   {"indPres", W},
+                   {"procEmi", W},
+                   {"verProc", T, 20},
+                   {"id", T, 50},
+                   {"chNFe", T, 44},
+                   {"DigestValue", T, 100},
+                   {"nProt", T, 30},
+                   {"dhRecbto", T, 30},
+                   {"via", T, 100},
+                   {"data_emissao", T, 30},
+                   {"hora_emissao", T, 8},
+                   {"chave_acesso", T, 100},
+                   {"nomefunc", T, 40},
+                   {"numtran", T, 20},
+                   {"xMsg", T, 150},
+                   {"infCpl", Memo},
+                   {"infCplLinha", Memo},
+                   {"Cancelado", FieldType::Bool}});
+    define(mtEmit, {{"CNPJ", T, 19},
+                    {"xNome", T, 100},
+                    {"xFant", T, 100},
+                    {"xLgr", T, 70},
+                    {"nro", T, 60},
+                    {"xCpl", T, 60},
+                    {"xBairro", T, 60},
+                    {"cMun", T, 10},
+                    {"xMun", T, 70},
+                    {"UF", T, 2},
+                    {"CEP", T, 9},
+                    {"cPais", T, 5},
+                    {"xPais", T, 60},
+                    {"fone", T, 20},
+                    {"IE", T, 20},
+                    {"IM", T, 20},
+                    {"CRT", W}});
+    define(mtDest, {{"CPF", T, 15},
+                    {"CNPJ", T, 20},
+                    {"idEstrangeiro", T, 30},
+                    {"xNome", T, 100},
+                    {"xLgr", T, 100},
+                    {"nro", T, 60},
+                    {"xCpl", T, 60},
+                    {"xBairro", T, 60},
+                    {"cMun", T, 10},
+                    {"xMun", T, 100},
+                    {"UF", T, 2},
+                    {"CEP", T, 9},
+                    {"fone", T, 20},
+                    {"email", T, 100},
+                    {"indIEDest", W},
+                    {"IE", T, 20},
+                    {"doc", T, 30},
+                    {"id_consumidor", T, 200}});
+    for (const CampoItem &c : CamposItem)
+        mtItem.addField(QString::fromLatin1(c.campo), c.tipo, c.tam);
     define(mtItem, {{"nItem", W}, {"Codigo", T, 80}, {"vlUnitario", T, 30}, {"vlTotal", T, 30}});
-    define(mtTotal, {{"vBC", M},  {"vICMS", M},   {"vICMSDeson", M}, {"vBCST", M},  {"vST", M},
-                     {"vProd", M}, {"vFrete", M}, {"vSeg", M},       {"vDesc", M},  {"vII", M},
-                     {"vIPI", M}, {"vIPIDevol", M}, {"vPIS", M},     {"vCOFINS", M}, {"vOutro", M},
-                     {"vNF", M},  {"vTotTrib", M}, {"vFCPST", M},    {"VlTotTrib", T, 30}});
+    define(mtTotal, {{"vBC", M},
+                     {"vICMS", M},
+                     {"vICMSDeson", M},
+                     {"vBCST", M},
+                     {"vST", M},
+                     {"vProd", M},
+                     {"vFrete", M},
+                     {"vSeg", M},
+                     {"vDesc", M},
+                     {"vII", M},
+                     {"vIPI", M},
+                     {"vIPIDevol", M},
+                     {"vPIS", M},
+                     {"vCOFINS", M},
+                     {"vOutro", M},
+                     {"vNF", M},
+                     {"vTotTrib", M},
+                     {"vFCPST", M},
+                     {"VlTotTrib", T, 30}});
 }
 
-void TdmDanfe_nfe::LoadXML(const QString &aXML, const QString &aNomeFunc, bool aCancelado, const QString &aTran,
-                           Currency aTroco) {
+void TdmDanfe_nfe::LoadXML(const QString &aXML, const QString &aNomeFunc, bool aCancelado,
+                           const QString &aTran, Currency aTroco) {
     (void)aTroco; // the change goes to the payment lines, which the printed DANFE reads
     QElapsedTimer relogio;
     relogio.start();
-    for (MemTable *t : {&mtIDE, &mtEmit, &mtDest, &mtItem, &mtTotal}) t->emptyTable();
+    for (MemTable *t : {&mtIDE, &mtEmit, &mtDest, &mtItem, &mtTotal})
+        t->emptyTable();
     FXML.clear();
     FEmitente = {};
     confereXML(aXML);
@@ -244,7 +316,8 @@ void TdmDanfe_nfe::LoadXML(const QString &aXML, const QString &aNomeFunc, bool a
                        .left(100));
     const QString prot = QStringLiteral("nfeProc,protNFe,infProt");
     mtIDE.field(QStringLiteral("nProt")).setString(LeTagXML(FXML, QStringLiteral("nProt"), prot).left(30));
-    mtIDE.field(QStringLiteral("dhRecbto")).setString(LeTagXML(FXML, QStringLiteral("dhRecbto"), prot).left(30));
+    mtIDE.field(QStringLiteral("dhRecbto"))
+        .setString(LeTagXML(FXML, QStringLiteral("dhRecbto"), prot).left(30));
     mtIDE.field(QStringLiteral("xMsg")).setString(LeTagXML(FXML, QStringLiteral("xMsg"), prot).left(150));
     const QString dhEmi = mtIDE.field(QStringLiteral("dhEmi")).asString();
     mtIDE.field(QStringLiteral("via")).setString(QStringLiteral("Via Consumidor"));
@@ -269,7 +342,9 @@ void TdmDanfe_nfe::LoadXML(const QString &aXML, const QString &aNomeFunc, bool a
                   estr = mtDest.field(QStringLiteral("idEstrangeiro")).asString();
     mtDest.field(QStringLiteral("doc")).setString(!cpf.isEmpty() ? cpf : !cnpj.isEmpty() ? cnpj : estr);
     mtDest.field(QStringLiteral("id_consumidor"))
-        .setString(!cpf.isEmpty() ? MascaraCPF(cpf) : !cnpj.isEmpty() ? MascaraCNPJ(cnpj) : estr);
+        .setString(!cpf.isEmpty()    ? MascaraCPF(cpf)
+                   : !cnpj.isEmpty() ? MascaraCNPJ(cnpj)
+                                     : estr);
     mtDest.post();
 
     CarregaItens(LeNoXML(FXML, PathInfNFe));
@@ -284,7 +359,8 @@ void TdmDanfe_nfe::LoadXML(const QString &aXML, const QString &aNomeFunc, bool a
 
 void TdmDanfe_nfe::CarregaItens(const QString &aInfNFe) {
     const QStringList dets = elementos(aInfNFe, QStringLiteral("det"), true);
-    if (dets.size() > MaxItens) throw EVeltrin(QStringLiteral("O XML da nota tem mais itens do que uma NF-e permite."));
+    if (dets.size() > MaxItens)
+        throw EVeltrin(QStringLiteral("O XML da nota tem mais itens do que uma NF-e permite."));
     for (int n = 0; n < dets.size(); ++n) {
         CarregaItem(n + 1, dets[n]);
         if (OnProgresso) OnProgresso(int(dets.size()), n + 1);
@@ -334,7 +410,8 @@ void TdmDanfe_nfe::CarregaItem(int aN, const QString &aDet) {
         .setString(cEAN.trimmed() == cProd.trimmed() ? cProd : cProd + QStringLiteral(" / ") + cEAN);
     mtItem.field(QStringLiteral("vlUnitario"))
         .setString(ValorDecimais(mtItem.field(QStringLiteral("vUnCom")).asCurrency()));
-    mtItem.field(QStringLiteral("vlTotal")).setString(ValorDecimais(mtItem.field(QStringLiteral("vProd")).asCurrency()));
+    mtItem.field(QStringLiteral("vlTotal"))
+        .setString(ValorDecimais(mtItem.field(QStringLiteral("vProd")).asCurrency()));
     mtItem.post();
 }
 
@@ -369,13 +446,13 @@ TCobrancaNFe TdmDanfe_nfe::Cobranca() const {
         const QString venc = LeTagXML(d, QStringLiteral("dVenc"), QString());
         dup.dVenc = dataNFe(venc);
         if (!dup.dVenc.isValid())
-            throw EVeltrin(
-                QStringLiteral("A duplicata %1 do XML tem um vencimento inválido: \"%2\".").arg(dup.nDup, venc));
+            throw EVeltrin(QStringLiteral("A duplicata %1 do XML tem um vencimento inválido: \"%2\".")
+                               .arg(dup.nDup, venc));
         const QString valorTexto = LeTagXML(d, QStringLiteral("vDup"), QString());
         const auto valor = valorNFe(valorTexto);
         if (!valor)
-            throw EVeltrin(
-                QStringLiteral("A duplicata %1 do XML tem um valor inválido: \"%2\".").arg(dup.nDup, valorTexto));
+            throw EVeltrin(QStringLiteral("A duplicata %1 do XML tem um valor inválido: \"%2\".")
+                               .arg(dup.nDup, valorTexto));
         dup.vDup = *valor;
         if (r.dup.size() >= MaxDuplicatas)
             throw EVeltrin(QStringLiteral("O XML da nota tem mais duplicatas do que uma NF-e permite."));

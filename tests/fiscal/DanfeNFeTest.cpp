@@ -23,11 +23,19 @@ QString nfeSemProtocolo(const QString &aProc) {
     return aProc.mid(i, f + 6 - i);
 }
 
-Currency c(const char *aTexto) { return Currency::fromString(QLatin1String(aTexto)); }
+Currency c(const char *aTexto) {
+    return Currency::fromString(QLatin1String(aTexto));
+}
 
-QString s(qz::db::MemTable &t, const char *aCampo) { return t.field(QString::fromLatin1(aCampo)).asString(); }
-Currency m(qz::db::MemTable &t, const char *aCampo) { return t.field(QString::fromLatin1(aCampo)).asCurrency(); }
-bool nulo(qz::db::MemTable &t, const char *aCampo) { return t.field(QString::fromLatin1(aCampo)).isNull(); }
+QString s(qz::db::MemTable &t, const char *aCampo) {
+    return t.field(QString::fromLatin1(aCampo)).asString();
+}
+Currency m(qz::db::MemTable &t, const char *aCampo) {
+    return t.field(QString::fromLatin1(aCampo)).asCurrency();
+}
+bool nulo(qz::db::MemTable &t, const char *aCampo) {
+    return t.field(QString::fromLatin1(aCampo)).isNull();
+}
 
 TEST(DanfeNFe, ReadsAProcessedNoteAndTheSameNoteBare) {
     const QString proc = fixture("nfeProc-compra.xml");

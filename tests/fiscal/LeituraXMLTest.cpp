@@ -33,11 +33,12 @@ TEST(LeituraXML, TagsAreReadInsideTheirNode) {
         {"a bare NFe reads the same", semWrapper(Nota), "xNome", pathEmit, "Emissor & Filhos"},
         {"a tag of a child node", Nota, "xMun", pathEmit, "Santos"},
         {"dest has its own", Nota, "xNome", QStringLiteral("nfeProc,NFe,infNFe,dest"), "Destinatário"},
-        {"an empty element is empty", Nota, "vDesc", QStringLiteral("nfeProc,NFe,infNFe,det nItem=\"1\",prod"),
-         ""},
+        {"an empty element is empty", Nota, "vDesc",
+         QStringLiteral("nfeProc,NFe,infNFe,det nItem=\"1\",prod"), ""},
         {"the attribute selector reaches item 2", Nota, "xProd",
          QStringLiteral("nfeProc,NFe,infNFe,det nItem=\"2\",prod"), "Segundo"},
-        {"a reference is decoded once", Nota, "infCpl", QStringLiteral("nfeProc,NFe,infNFe,infAdic"), "a &lt; b"},
+        {"a reference is decoded once", Nota, "infCpl", QStringLiteral("nfeProc,NFe,infNFe,infAdic"),
+         "a &lt; b"},
         {"a closing tag not found gives nothing", Nota, "xNome", QStringLiteral("nfeProc,NFe,infNFe,entrega"),
          ""},
         {"an empty first selector finds nothing", Nota, "xNome", QStringLiteral(",emit"), ""},
@@ -59,7 +60,8 @@ TEST(LeituraXML, AttributesNodesAndLetterCase) {
               QStringLiteral("<xMun>Santos</xMun>"));
 
     const QString minusculo = QStringLiteral("<nfe><infnfe><ide><nnf>12</nnf></ide></infnfe></nfe>");
-    EXPECT_EQ(LeTagXML(minusculo, QStringLiteral("nNF"), QStringLiteral("NFe,infNFe,ide")), QStringLiteral("12"));
+    EXPECT_EQ(LeTagXML(minusculo, QStringLiteral("nNF"), QStringLiteral("NFe,infNFe,ide")),
+              QStringLiteral("12"));
     EXPECT_EQ(LeTagXML(minusculo, QStringLiteral("nNF"), QStringLiteral("NFe,infNFe,ide"), CaixaXML::Exata),
               QString());
 }
@@ -72,7 +74,8 @@ TEST(LeituraXML, TextRoutines) {
     EXPECT_EQ(MascaraCNPJ(QStringLiteral("12345678000195")), QStringLiteral("12.345.678/0001-95"));
     EXPECT_EQ(MascaraCNPJ(QStringLiteral("123456789012")), QStringLiteral("123456789012"));
     EXPECT_EQ(MascaraCPF(QStringLiteral("12345678909")), QStringLiteral("123.456.789-09"));
-    EXPECT_EQ(DataHoraXML(QStringLiteral("2026-11-28T14:35:07-03:00")), QStringLiteral("28/11/2026 14:35:07"));
+    EXPECT_EQ(DataHoraXML(QStringLiteral("2026-11-28T14:35:07-03:00")),
+              QStringLiteral("28/11/2026 14:35:07"));
     EXPECT_EQ(ChaveEmGrupos(QStringLiteral("1234567890")), QStringLiteral("1234 5678 90"));
 }
 
@@ -81,9 +84,10 @@ TEST(LeituraXML, ListsAndFieldsFillMemoryTables) {
     pag.addField(QStringLiteral("tPag"), qz::db::FieldType::UInt16);
     pag.addField(QStringLiteral("vPag"), qz::db::FieldType::Money);
     pag.open();
-    CarregaListaXML(pag, QStringLiteral("infNFe"), QStringLiteral("pag"),
-                    QStringLiteral("<infNFe><pag><tPag>1</tPag><vPag>10.10</vPag></pag><pag><tPag>3</tPag>"
-                                   "<vPag>0.05</vPag></pag><pag><tPag>17</tPag><vPag>7</vPag></pag></infNFe>"));
+    CarregaListaXML(
+        pag, QStringLiteral("infNFe"), QStringLiteral("pag"),
+        QStringLiteral("<infNFe><pag><tPag>1</tPag><vPag>10.10</vPag></pag><pag><tPag>3</tPag>"
+                       "<vPag>0.05</vPag></pag><pag><tPag>17</tPag><vPag>7</vPag></pag></infNFe>"));
     ASSERT_EQ(pag.recordCount(), 3);
     pag.last();
     EXPECT_EQ(pag.field(QStringLiteral("tPag")).asInt(), 17);
@@ -94,7 +98,8 @@ TEST(LeituraXML, ListsAndFieldsFillMemoryTables) {
     ASSERT_EQ(pag.recordCount(), 1);
     pag.first();
     EXPECT_EQ(pag.field(QStringLiteral("tPag")).asInt(), 4);
-    EXPECT_EQ(pag.field(QStringLiteral("vPag")).asCurrency(), qz::Currency::fromString(QStringLiteral("1.99")));
+    EXPECT_EQ(pag.field(QStringLiteral("vPag")).asCurrency(),
+              qz::Currency::fromString(QStringLiteral("1.99")));
 
     qz::db::MemTable item;
     item.addField(QStringLiteral("ICMS_vBC"), qz::db::FieldType::Money);
@@ -103,7 +108,8 @@ TEST(LeituraXML, ListsAndFieldsFillMemoryTables) {
     item.open();
     item.append();
     CarregaCamposXML(item, QStringLiteral("nfeProc,NFe,infNFe,det nItem=\"2\""), Nota);
-    EXPECT_EQ(item.field(QStringLiteral("ICMS_vBC")).asCurrency(), qz::Currency::fromString(QStringLiteral("99.90")));
+    EXPECT_EQ(item.field(QStringLiteral("ICMS_vBC")).asCurrency(),
+              qz::Currency::fromString(QStringLiteral("99.90")));
     EXPECT_EQ(item.field(QStringLiteral("xProd")).asString(), QStringLiteral("Segu"));
     EXPECT_DOUBLE_EQ(item.field(QStringLiteral("vDesc")).asDouble(), 1.5);
 }

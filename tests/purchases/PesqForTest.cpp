@@ -1,8 +1,8 @@
 // The supplier picker on a real store, driven by keys: accent-blind completion and Backspace, a pooled form
 // used with and then without a filter, F5 through the new-supplier slot, the old three-argument call, and the
 // issuer update during NF-e entry, which asks before it overwrites.
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -37,15 +37,17 @@ protected:
         LojaAberta::TearDown();
     }
     std::int64_t fornecedor(const char *nome, const char *cpf) {
-        executa(QStringLiteral("insert into Cliente (Nome, Cpf, Fornecedor, FidPontos) values (:n, :c, :f, 2.5)"),
-                {{QStringLiteral("n"), Variant(QString::fromUtf8(nome))},
-                 {QStringLiteral("c"), cpf ? Variant(QString::fromLatin1(cpf)) : Variant()},
-                 {QStringLiteral("f"), Variant(true)}});
+        executa(
+            QStringLiteral("insert into Cliente (Nome, Cpf, Fornecedor, FidPontos) values (:n, :c, :f, 2.5)"),
+            {{QStringLiteral("n"), Variant(QString::fromUtf8(nome))},
+             {QStringLiteral("c"), cpf ? Variant(QString::fromLatin1(cpf)) : Variant()},
+             {QStringLiteral("f"), Variant(true)}});
         return conta(QStringLiteral("select max(ID) from Cliente"));
     }
     static QStringList nomes(TFrmPesqFor &p) {
         QStringList l;
-        for (int i = 0; i < p.lista->count(); ++i) l << p.lista->item(i)->text();
+        for (int i = 0; i < p.lista->count(); ++i)
+            l << p.lista->item(i)->text();
         return l;
     }
     std::int64_t saoJose = 0;
@@ -97,7 +99,8 @@ TEST_P(PesqFor, APooledFormWithAFilterThenWithoutListsEverySupplier) {
     id = 0;
     ASSERT_TRUE(TFrmPesqFor::Pesquisar(id, nome));
     ASSERT_EQ(listas.size(), 2);
-    EXPECT_EQ(listas[0], (QStringList{QStringLiteral("Atacado Norte"), QStringLiteral("Fornecedor São José")}));
+    EXPECT_EQ(listas[0],
+              (QStringList{QStringLiteral("Atacado Norte"), QStringLiteral("Fornecedor São José")}));
     EXPECT_EQ(listas[1].size(), 3);
     EXPECT_EQ(FrmPesqForList().count(), 1);
 
@@ -124,7 +127,8 @@ TEST_P(PesqFor, F5CreatesThroughTheSlotAndTheIssuerUpdateAsksFirst) {
         recebido = aEmit ? aEmit->CNPJ : QString();
         return std::int32_t(fornecedor("Distribuidora Nova", "12345678000195"));
     };
-    BaseDialog::setDriver([&](BaseDialog &d) { QTest::keyClick(dynamic_cast<TFrmPesqFor &>(d).edBusca, Qt::Key_F5); });
+    BaseDialog::setDriver(
+        [&](BaseDialog &d) { QTest::keyClick(dynamic_cast<TFrmPesqFor &>(d).edBusca, Qt::Key_F5); });
     int id = 0;
     QString nome;
     double pontos = 0;
@@ -146,17 +150,21 @@ TEST_P(PesqFor, F5CreatesThroughTheSlotAndTheIssuerUpdateAsksFirst) {
         p.btnOk->click();
     });
     const QString semDocumento = QStringLiteral("(Fornecedor = True) and ((CPF is null) or (CPF = ''))");
-    const QString sql = QStringLiteral("select Nome || '|' || coalesce(Cpf, '') || '|' || coalesce(Rg, '') || '|' || "
-                                       "coalesce(Cidade, '') from Cliente where ID = :id");
+    const QString sql =
+        QStringLiteral("select Nome || '|' || coalesce(Cpf, '') || '|' || coalesce(Rg, '') || '|' || "
+                       "coalesce(Cidade, '') from Cliente where ID = :id");
     const Params params{{QStringLiteral("id"), Variant(saoJose)}};
     ASSERT_TRUE(TFrmPesqFor::Pesquisar(id, nome, pontos, &emitente, semDocumento));
     ASSERT_EQ(perguntas.size(), 1);
-    EXPECT_TRUE(perguntas[0].contains(QStringLiteral("CNPJ: \"\" → \"12345678000195\""))) << perguntas[0].toStdString();
-    EXPECT_TRUE(perguntas[0].contains(QStringLiteral("Nome: \"Fornecedor São José\" → \"Distribuidora Nova\"")));
+    EXPECT_TRUE(perguntas[0].contains(QStringLiteral("CNPJ: \"\" → \"12345678000195\"")))
+        << perguntas[0].toStdString();
+    EXPECT_TRUE(
+        perguntas[0].contains(QStringLiteral("Nome: \"Fornecedor São José\" → \"Distribuidora Nova\"")));
     EXPECT_EQ(valor(sql, params).toString(), QStringLiteral("Fornecedor São José|||"));
     aceita = true;
     ASSERT_TRUE(TFrmPesqFor::Pesquisar(id, nome, pontos, &emitente, semDocumento));
-    EXPECT_EQ(valor(sql, params).toString(), QStringLiteral("Distribuidora Nova|12345678000195|110042490114|Santos"));
+    EXPECT_EQ(valor(sql, params).toString(),
+              QStringLiteral("Distribuidora Nova|12345678000195|110042490114|Santos"));
     EXPECT_EQ(valor(QStringLiteral("select CPF_sodig from Cliente where ID = :id"), params).toString(),
               QStringLiteral("12345678000195"));
 }

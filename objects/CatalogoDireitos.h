@@ -15,6 +15,7 @@ enum TDireitoNum : int {
     drCompras = 6,
     drEntradaEstoque = 7,
     drSaidaEstoque = 8,
+    drCadClientes = 9,
     drCorrigirCredito = 12,
     drCadProdutos = 13,
     drApagarProdutos = 14,

@@ -1,3 +1,10 @@
 #include "purchases/RegistraCompras.h"
 
-void RegistraCompras() {}
+#include "products/qzaFrmPesqFor.h"
+#include "purchases/qzaFrmCadFornecedor.h"
+
+void RegistraCompras() {
+    TFrmPesqFor::NovoFornecedor() = [](QWidget *aDono, const TqzEmitenteNFe *aEmit) {
+        return TFrmCadFornecedor::Novo(aDono, aEmit);
+    };
+}

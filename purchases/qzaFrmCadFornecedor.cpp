@@ -22,16 +22,11 @@
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "purchases/DadosAbertos.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
 
 namespace {
-
-TDados &dados() {
-    TDados *d = TDados::Dados();
-    if (!d || !d->DBAberto()) throw EVeltrin(QStringLiteral("O banco de dados da loja não está aberto"));
-    return *d;
-}
 
 QLineEdit *linha(QWidget *aPai, const char *aNome, int aMax) {
     auto *e = new QLineEdit(aPai);
@@ -164,7 +159,7 @@ void TFrmCadFornecedor::TipoPessoa() {
 }
 
 void TFrmCadFornecedor::Carrega(std::int32_t aID) {
-    qz::db::Table t(dados().Db(), QStringLiteral("Cliente"), QStringLiteral("IID"));
+    qz::db::Table t(DadosDaLoja().Db(), QStringLiteral("Cliente"), QStringLiteral("IID"));
     t.open();
     if (!t.findKey({qz::Variant(qint64(aID))}))
         throw EVeltrin(QStringLiteral("Fornecedor %1 não encontrado.").arg(aID));
@@ -219,7 +214,7 @@ void TFrmCadFornecedor::Salva() {
         edNome->setFocus();
         throw EVeltrin(QStringLiteral("Nome não pode ser deixado em branco !"));
     }
-    TDados &d = dados();
+    TDados &d = DadosDaLoja();
     qz::db::Table cli(d.Db(), QStringLiteral("Cliente"), QStringLiteral("IID"));
     qz::db::Table end(d.Db(), QStringLiteral("endereco"), QStringLiteral("I_endereco_id"));
     qz::db::Table::openAll({&cli, &end});
@@ -279,7 +274,7 @@ void TFrmCadFornecedor::CarregaProdutos() {
     gridProd->setRowCount(0);
     if (FNovo) return;
     qz::db::Query q(
-        dados().Db(),
+        DadosDaLoja().Db(),
         QStringLiteral("select p.Codigo, f.Ref, p.Descricao, p.EstoqueAtual, p.EstoqueMin, p.EstoqueMax, "
                        "p.EstoqueRepor from ProdFor f join Produto p on p.ID = f.Produto "
                        "where f.Fornecedor = :f and (f.Inativo is null or f.Inativo = :nao) "
@@ -298,7 +293,7 @@ void TFrmCadFornecedor::CarregaProdutos() {
 bool TFrmCadFornecedor::Editar(std::int32_t aID, QWidget *aDono) {
     TFrmCadFornecedor f(aDono);
     f.Carrega(aID);
-    f.btnSalvar->setEnabled(dados().TemDireitoAtual(drCadClientes));
+    f.btnSalvar->setEnabled(DadosDaLoja().TemDireitoAtual(drCadClientes));
     f.TipoPessoa();
     f.edNome->setFocus();
     return f.runModal();
@@ -309,7 +304,7 @@ std::int32_t TFrmCadFornecedor::Novo(QWidget *aDono, const TqzEmitenteNFe *aEmit
     f.btnTransacoes->setEnabled(false);
     f.btnProdutos->setEnabled(false);
     if (aEmit) f.Prefill(*aEmit);
-    f.btnSalvar->setEnabled(dados().TemDireitoAtual(drCadClientes));
+    f.btnSalvar->setEnabled(DadosDaLoja().TemDireitoAtual(drCadClientes));
     f.TipoPessoa();
     f.edNome->setFocus();
     return f.runModal() ? f.Resultado : -1;

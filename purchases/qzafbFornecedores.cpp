@@ -17,6 +17,7 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/GridSnapshot.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "purchases/DadosAbertos.h"
 #include "purchases/qzaFrmCadFornecedor.h"
 #include "shell/Dados.h"
 #include "shell/Protegido.h"
@@ -55,11 +56,6 @@ const Coluna Colunas[] = {
     {"PFisica", "Pessoa Física", 80},
     {"Email", "Email", 150},
 };
-
-TDados *dadosAbertos() {
-    TDados *d = TDados::Dados();
-    return d && d->DBAberto() ? d : nullptr;
-}
 
 } // namespace
 
@@ -137,7 +133,7 @@ void TfbFornecedores::SetTipo(int aTipo) {
 }
 
 void TfbFornecedores::FiltraDados() {
-    TDados *d = dadosAbertos();
+    TDados *d = DadosAbertos();
     if (!d) return;
     FFiltrou = true;
     qz::db::Table tab(d->Db(), QStringLiteral("Cliente"), QStringLiteral("IFornecedorNome"));
@@ -205,7 +201,7 @@ void TfbFornecedores::cmEditarClick() {
 
 void TfbFornecedores::cmApagarClick() {
     const QVariant id = gridFor->currentValue(QStringLiteral("ID"));
-    TDados *d = dadosAbertos();
+    TDados *d = DadosAbertos();
     if (id.isNull() || !d) return;
     const QString nome = gridFor->currentValue(QStringLiteral("Nome")).toString();
     if (!SimNaoWnd(QStringLiteral("Confirma a exclusão de") + QStringLiteral(" ") + nome +

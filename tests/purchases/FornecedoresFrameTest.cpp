@@ -8,12 +8,15 @@
 
 #include "LojaAberta.h"
 #include "objects/qzLocalIni.h"
+#include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/GridModel.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "purchases/RegistraCompras.h"
+#include "purchases/qzaFrmSelFornec.h"
 #include "purchases/qzafbFornecedores.h"
 #include "shell/GanchosPri.h"
+#include <QComboBox>
 
 namespace qz::test {
 namespace {
@@ -119,6 +122,40 @@ TEST_P(FornecedoresFrame, TheMainWindowAndTheProductsScreenFindTheFrame) {
     const TFrmBaseClass *c = FramesPri::Classe(QStringLiteral("TfbFornecedores"));
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->Descricao(), QStringLiteral("Fornecedores"));
+}
+
+TEST_P(FornecedoresFrame, TheReportChoiceGivesTheSupplierOfTheTypedName) {
+    struct Caso {
+        const char *nome;
+        const char *texto; // nullptr: cancelled
+        bool resultado;
+        const char *fornecedor; // whose ID comes back; nullptr: 0
+    };
+    const Caso casos[] = {
+        {"a listed name", "Atacado Norte", true, "Atacado Norte"},
+        {"an empty box", "", true, nullptr},
+        {"a name of nobody", "Ninguém", true, nullptr},
+        {"cancelled", nullptr, false, nullptr},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QStringList lista;
+        widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
+            auto &f = dynamic_cast<TfrmSelFornec &>(d);
+            for (int i = 0; i < f.cbFornecedor->count(); ++i)
+                lista << f.cbFornecedor->itemText(i);
+            if (!c.texto) return f.btnCancelar->click();
+            f.cbFornecedor->setEditText(QString::fromUtf8(c.texto));
+            f.btnOk->click();
+        });
+        std::int32_t id = -1;
+        EXPECT_EQ(TfrmSelFornec::obtemDados(id), c.resultado);
+        widgets::BaseDialog::setDriver({});
+        EXPECT_EQ(lista.size(), 5); // every supplier, carriers and deliverers included, no customer
+        EXPECT_EQ(id, c.fornecedor ? conta(QStringLiteral("select ID from Cliente where Nome = :n"),
+                                           {{QStringLiteral("n"), Variant(QString::fromUtf8(c.fornecedor))}})
+                                   : 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FornecedoresFrame, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

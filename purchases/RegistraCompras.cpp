@@ -2,7 +2,9 @@
 
 #include "products/GanchosProdutos.h"
 #include "products/qzaFrmPesqFor.h"
+#include "products/qzaFrmProduto.h"
 #include "purchases/qzaFrmCadFornecedor.h"
+#include "purchases/qzaFrmListaFornecedores.h"
 #include "purchases/qzafbFornecedores.h"
 #include "shell/GanchosPri.h"
 
@@ -11,5 +13,8 @@ void RegistraCompras() {
         return TFrmCadFornecedor::Novo(aDono, aEmit);
     };
     FramesPri::Registra(QStringLiteral("TfbFornecedores"), ClasseFrm<TfbFornecedores>());
+    TFrmProduto::Ganchos().TFrmListaFornecedores_Pesquisar = [](TFrmProduto &aProduto) {
+        TFrmListaFornecedores::Pesquisar(aProduto);
+    };
     GanchosProdutos().Fornecedores = [] { return &ClasseFrm<TfbFornecedores>(); };
 }

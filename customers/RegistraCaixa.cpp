@@ -1,7 +1,12 @@
 #include "customers/RegistraCaixa.h"
 
 #include "customers/qzaFrmAbrirCaixa.h"
+#include "customers/qzaFrmEditContato.h"
+#include "customers/qzaFrmEditContatoValidar.h"
 #include "engine/qzDMCaixa.h"
+#include "objects/TipoTran.h"
+#include "objects/qzMovEst.h"
+#include "sales/GanchosVendas.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
 
@@ -26,4 +31,14 @@ void RegistraCaixa() {
     };
     dd.TdmCaixa_FPeriodo = [] { return dmCaixa().Periodo(); };
     dd.TdmCaixa_SetFPeriodo = [](bool aPeriodo) { dmCaixa().SetPeriodo(aPeriodo); };
+    // The contact line's search: suppliers for purchases, customers otherwise.
+    GanchosVendas().TFrmEditContato_Pesquisa = [](TqzMovEst &aME, std::int32_t &aCliente) {
+        TFrmEditContato contato;
+        contato.SetTipo(aME.Tipo() == ttCompra ? TFrmEditContato::tcFornecedor : TFrmEditContato::tcCliente);
+        contato.SetID(aCliente);
+        if (!contato.Pesquisa()) return false;
+        aCliente = contato.ID();
+        return true;
+    };
+    GanchosVendas().TFrmEditContatoValidar_Editar = &TFrmEditContatoValidar::Editar;
 }

@@ -1,5 +1,6 @@
 #include "purchases/RegistraCompras.h"
 
+#include "customers/qzaFrmEditContato.h"
 #include "products/GanchosProdutos.h"
 #include "products/qzaFrmPesqFor.h"
 #include "products/qzaFrmProduto.h"
@@ -11,6 +12,9 @@
 void RegistraCompras() {
     TFrmPesqFor::NovoFornecedor() = [](QWidget *aDono, const TqzEmitenteNFe *aEmit) {
         return TFrmCadFornecedor::Novo(aDono, aEmit);
+    };
+    TFrmEditContato::TFrmCadFornecedor_Editar() = [](std::int32_t aID, QWidget *aDono) {
+        return TFrmCadFornecedor::Editar(aID, aDono);
     };
     FramesPri::Registra(QStringLiteral("TfbFornecedores"), ClasseFrm<TfbFornecedores>());
     TFrmProduto::Ganchos().TFrmListaFornecedores_Pesquisar = [](TFrmProduto &aProduto) {

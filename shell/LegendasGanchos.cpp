@@ -21,6 +21,7 @@ constexpr TLegendaGancho kLegendasGanchos[] = {
     {"TFrmBRTribPesq", "A pesquisa da classificação tributária"},
     {"TFrmCESTPesq", "A pesquisa de CEST"},
     {"TFrmCadCli.Editar", "O cadastro de clientes"},
+    {"TFrmCadFornecedor.Editar", "O cadastro de fornecedores"},
     {"TFrmCadFornecedor.Novo", "O cadastro de fornecedores"},
     {"TFrmCliPesq2.Pesquisar", "A pesquisa de clientes"},
     {"TFrmCliente.Editar", "O cadastro de clientes"},

@@ -1,7 +1,10 @@
 // The supplier record form on a real store: a supplier from an NF-e issuer (documents, address columns and
 // its one address row owned by the new ID), saved again onto the same address row, an empty name refused,
-// the person-type captions, and F5 of the picker reaching the form through the registered slot.
+// the person-type captions, F5 of the picker reaching the form through the registered slot, and pictures of
+// the form and the supplier browser.
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +18,7 @@
 #include "products/qzaFrmPesqFor.h"
 #include "purchases/RegistraCompras.h"
 #include "purchases/qzaFrmCadFornecedor.h"
+#include "purchases/qzafbFornecedores.h"
 #include "shell/DialogosDados.h"
 
 namespace qz::test {
@@ -181,6 +185,30 @@ TEST_P(CadFornecedor, F5OfThePickerOpensTheFormThroughItsSlot) {
     ASSERT_TRUE(TFrmPesqFor::Pesquisar(id, nome, pontos, &emitente));
     EXPECT_EQ(nome, QStringLiteral("São José Distribuidora"));
     EXPECT_TRUE(linha(id).startsWith(QStringLiteral("São José Distribuidora|12345678000195|")));
+}
+
+// Pictures for the documentation, written only when QZ_TELAS names a folder.
+TEST_P(CadFornecedor, Screenshot) {
+    const QString pasta = qEnvironmentVariable("QZ_TELAS");
+    if (pasta.isEmpty() || GetParam() != DbKind::Sqlite) GTEST_SKIP() << "QZ_TELAS not set";
+    const TqzEmitenteNFe e = emitenteSaoJose();
+    widgets::BaseDialog::setDriver([&](widgets::BaseDialog &d) {
+        QApplication::processEvents();
+        EXPECT_TRUE(d.grab().save(QDir(pasta).filePath(QStringLiteral("fornecedor-cadastro.png"))));
+        dynamic_cast<TFrmCadFornecedor &>(d).btnSalvar->click();
+    });
+    ASSERT_GT(TFrmCadFornecedor::Novo(nullptr, &e), 0);
+    widgets::BaseDialog::setDriver({});
+    executa(
+        QStringLiteral("insert into Cliente (Nome, Fornecedor, TipoFor, Cidade, UF, Telefone, Obs) values "
+                       "('Atacado Norte', :f, 0, 'Manaus', 'AM', '9233221100', 'Entrega às terças')"),
+        {{QStringLiteral("f"), Variant(true)}});
+    std::unique_ptr<TfbFornecedores> f(TFrmBase::Cria<TfbFornecedores>(nullptr));
+    f->FiltraDados();
+    f->resize(1000, 420);
+    f->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(f->grab().save(QDir(pasta).filePath(QStringLiteral("fornecedores-lista.png"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CadFornecedor, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

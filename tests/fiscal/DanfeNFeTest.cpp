@@ -142,6 +142,7 @@ TEST(DanfeNFe, TextsThatAreNoNoteLeaveTheTablesEmpty) {
         {"a letter in a number",
          QString(proc).replace(QStringLiteral("<cUF>35</cUF>"), QStringLiteral("<cUF>SP</cUF>")),
          "O valor \"SP\" do campo cUF do XML não é um número inteiro."},
+        {"larger than 10 MB", proc + QString(10 * 1024 * 1024, u' '), "O XML da nota é grande demais"},
     };
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.nome);

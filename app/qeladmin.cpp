@@ -1,9 +1,11 @@
 // The admin program.
 #include "customers/RegistraCaixa.h"
+#include "fiscal/RegistraFiscal.h"
 #include "payments/RegistraPagamentos.h"
 #include "platform/core/NumberLocale.h"
 #include "printing/InstalaImpressao.h"
 #include "products/RegistraProdutos.h"
+#include "purchases/RegistraCompras.h"
 #include "sales/RegistraVendas.h"
 #include "shell/AplicacaoAdmin.h"
 #include "shell/Inicializacao.h"
@@ -20,5 +22,7 @@ int main(int argc, char **argv) {
     RegistraCaixa();
     RegistraProdutos();
     RegistraPagamentos();
+    RegistraFiscal();
+    RegistraCompras();
     return ExecutaAdmin();
 }

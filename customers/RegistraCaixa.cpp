@@ -3,11 +3,16 @@
 #include "customers/qzaFrmAbrirCaixa.h"
 #include "customers/qzaFrmCadCli.h"
 #include "customers/qzaFrmCliPesq2.h"
+#include "customers/qzaFrmEditContato.h"
+#include "customers/qzaFrmEditContatoValidar.h"
 #include "customers/qzaFrmEndereco.h"
 #include "customers/qzaFrmFecharCaixa.h"
 #include "customers/qzaFrmLancExtra.h"
 #include "customers/qzafbMoneyCounter.h"
 #include "engine/qzDMCaixa.h"
+#include "objects/TipoTran.h"
+#include "objects/qzMovEst.h"
+#include "sales/GanchosVendas.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
 #include "shell/GanchosPri.h"
@@ -49,4 +54,13 @@ void RegistraCaixa() {
         return TFrmCadCli::Editar(&aTab, nullptr, aValidarNFe);
     };
     TFrmCliPesq2::CadCliNovo() = [](qz::db::Table &aTab) { return TFrmCadCli::Novo(&aTab, nullptr); };
-}
+    // The contact line's search: suppliers for purchases, customers otherwise.
+    GanchosVendas().TFrmEditContato_Pesquisa = [](TqzMovEst &aME, std::int32_t &aCliente) {
+        TFrmEditContato contato;
+        contato.SetTipo(aME.Tipo() == ttCompra ? TFrmEditContato::tcFornecedor : TFrmEditContato::tcCliente);
+        contato.SetID(aCliente);
+        if (!contato.Pesquisa()) return false;
+        aCliente = contato.ID();
+        return true;
+        GanchosVendas().TFrmEditContatoValidar_Editar = &TFrmEditContatoValidar::Editar;
+    }

@@ -15,6 +15,7 @@ enum TDireitoNum : int {
     drCompras = 6,
     drEntradaEstoque = 7,
     drSaidaEstoque = 8,
+    drCadClientes = 9,
     drCorrigirCredito = 12,
     drCadProdutos = 13,
     drApagarProdutos = 14,
@@ -85,7 +86,6 @@ enum TDireitoNum : int {
     drVerOperacoesTEF = 108,
     drConfigTEF = 109,
     drCatalogoOnline = 111,
-    drCadClientes = 9,
     drLimiteDebito = 35,
 };
 

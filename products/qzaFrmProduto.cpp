@@ -850,6 +850,15 @@ void TFrmProduto::CarregaKitEFornecedores() {
                                    [padrao](const TFornecedor &f) { return f.Fornecedor == padrao; }))
         FFornecedores.push_back(
             {padrao, FRef.isEmpty() ? MT->field(QStringLiteral("Ref")).asString() : FRef});
+    // Saving takes the first link as the principal supplier: the principal goes first, or a save would
+    // silently change it.
+    std::stable_partition(FFornecedores.begin(), FFornecedores.end(),
+                          [padrao](const TFornecedor &f) { return f.Fornecedor == padrao; });
+    MostraFornecedores();
+}
+
+void TFrmProduto::MostraFornecedores() {
+    qz::db::Database &db = dados().Db();
     lbFornecedores->clear();
     for (const TFornecedor &f : FFornecedores) {
         qz::db::Query q(db, QStringLiteral("select Nome from Cliente where ID = :i"));

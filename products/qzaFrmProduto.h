@@ -230,12 +230,16 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+public:
+    // The supplier links the editor saves, the principal first; MostraFornecedores shows them again.
     struct TFornecedor {
         std::uint32_t Fornecedor = 0;
         QString Ref;
     };
+    std::vector<TFornecedor> &Fornecedores() { return FFornecedores; }
+    void MostraFornecedores();
 
+private:
     void CriaControles();
     void OrdemTab();
     // The box a page starts on when it is chosen.

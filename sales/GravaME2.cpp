@@ -21,7 +21,6 @@
 #include "platform/db/Table.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "printing/qzaFrmFalhaRecibo.h"
-#include "sales/ImportaDuplicatas.h"
 #include "sales/qzaFrmAposVenda.h"
 #include "sales/qzaFrmEditFunc.h"
 #include "sales/qzaFrmIME_Cli.h"
@@ -274,7 +273,7 @@ void TGravaME2::DepoisDeGravar() {
     if (me.Tipo() == ttCompra && ConfigGlobal().PaisBrasil() && !me.XMLCompra().isEmpty()) {
         // The purchase is stored: a problem with its duplicates is told, never undoes it.
         try {
-            ImportaDuplicatas(dados().Db(), me);
+            Dialogo(GanchosGravaME2().ImportaDuplicatas, "ImportaDuplicatas")(dados().Db(), me);
         } catch (const std::exception &e) {
             MostraExcecao(&E, QStringLiteral("ImportaDuplicatas"), e);
         }

@@ -11,6 +11,9 @@
 class QWidget;
 class TFrmME2;
 class TqzMovEst;
+namespace qz::db {
+class Database;
+}
 
 // The dialogs of other screens that concluding reaches; an empty slot gives its message and nothing is sent.
 struct TGanchosGravaME2 {
@@ -26,6 +29,8 @@ struct TGanchosGravaME2 {
     // The card operations paid in the sale: confirmed once it is stored (aGravada), undone when it was
     // refused or the editor closed without storing it. Empty: no card road.
     std::function<void(const TqzMovEst &aME, bool aGravada)> TEF_AposGravar;
+    // A stored purchase's duplicates, read from its XML, filed as payables; how many were written.
+    std::function<int(qz::db::Database &aDb, const TqzMovEst &aME)> ImportaDuplicatas;
 };
 TGanchosGravaME2 &GanchosGravaME2();
 

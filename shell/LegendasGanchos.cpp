@@ -13,6 +13,7 @@ struct TLegendaGancho {
 constexpr TLegendaGancho kLegendasGanchos[] = {
     {"CancelaNFE", "O cancelamento de documentos fiscais"},
     {"EditaDadosNF", "A edição dos dados da nota fiscal"},
+    {"ImportaDuplicatas", "A importação das duplicatas da nota de compra para o contas a pagar"},
     {"PrintTextFile", "A impressão do relatório de caixa em impressora de texto"},
     {"TDados.ClienteOkNFE", "A conferência do cadastro do cliente para a nota fiscal"},
     {"TFProdutoPesquisa", "A pesquisa de produtos"},
@@ -20,6 +21,8 @@ constexpr TLegendaGancho kLegendasGanchos[] = {
     {"TFrmBRTribPesq", "A pesquisa da classificação tributária"},
     {"TFrmCESTPesq", "A pesquisa de CEST"},
     {"TFrmCadCli.Editar", "O cadastro de clientes"},
+    {"TFrmCadFornecedor.Editar", "O cadastro de fornecedores"},
+    {"TFrmCadFornecedor.Novo", "O cadastro de fornecedores"},
     {"TFrmCliPesq2.Pesquisar", "A pesquisa de clientes"},
     {"TFrmCliente.Editar", "O cadastro de clientes"},
     {"TFrmConsumidor.Consumidor", "A identificação do consumidor"},

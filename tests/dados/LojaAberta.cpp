@@ -112,5 +112,4 @@ void LojaAberta::executa(const QString &sql, const Params &params) {
     q.exec();
 }
 
-
 } // namespace qz::test

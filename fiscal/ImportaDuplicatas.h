@@ -1,29 +1,14 @@
 #pragma once
 // The duplicates of a purchase read from its NF-e XML (cobr/fat/nFat and cobr/dup), filed as payables.
-#include <QDate>
-#include <QList>
-#include <QString>
-
-#include "platform/core/Currency.h"
+#include "fiscal/qzDMdanfe_NFE.h"
 
 class TqzMovEst;
 namespace qz::db {
 class Database;
 }
 
-struct TDuplicataNFe {
-    QString nDup;
-    QDate dVenc;
-    qz::Currency vDup;
-};
-
-struct TCobrancaNFe {
-    QString nFat;
-    QList<TDuplicataNFe> dup;
-};
-
 // The invoice number and the duplicates of an NF-e; a duplicate without a number is left out. An XML that
-// does not read, is too large, or holds a due date or an amount that is not one raises EVeltrin.
+// does not read, is too large, is no NF-e, or holds a due date or an amount that is not one raises EVeltrin.
 TCobrancaNFe LeCobrancaNFe(const QString &aXML);
 
 // After a purchase from an XML is stored: when its XML has duplicates and the user agrees, one CP row each,

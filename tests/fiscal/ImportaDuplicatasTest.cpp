@@ -4,11 +4,11 @@
 
 #include "LojaAberta.h"
 #include "TestDatabases.h"
+#include "fiscal/ImportaDuplicatas.h"
 #include "objects/TipoTran.h"
 #include "objects/qzMovEst.h"
 #include "platform/core/Guid.h"
 #include "platform/widgets/MessageBoxes.h"
-#include "sales/ImportaDuplicatas.h"
 
 namespace qz::test {
 namespace {

@@ -1,0 +1,24 @@
+#include "purchases/RegistraCompras.h"
+
+#include "customers/qzaFrmEditContato.h"
+#include "products/GanchosProdutos.h"
+#include "products/qzaFrmPesqFor.h"
+#include "products/qzaFrmProduto.h"
+#include "purchases/qzaFrmCadFornecedor.h"
+#include "purchases/qzaFrmListaFornecedores.h"
+#include "purchases/qzafbFornecedores.h"
+#include "shell/GanchosPri.h"
+
+void RegistraCompras() {
+    TFrmPesqFor::NovoFornecedor() = [](QWidget *aDono, const TqzEmitenteNFe *aEmit) {
+        return TFrmCadFornecedor::Novo(aDono, aEmit);
+    };
+    TFrmEditContato::TFrmCadFornecedor_Editar() = [](std::int32_t aID, QWidget *aDono) {
+        return TFrmCadFornecedor::Editar(aID, aDono);
+    };
+    FramesPri::Registra(QStringLiteral("TfbFornecedores"), ClasseFrm<TfbFornecedores>());
+    TFrmProduto::Ganchos().TFrmListaFornecedores_Pesquisar = [](TFrmProduto &aProduto) {
+        TFrmListaFornecedores::Pesquisar(aProduto);
+    };
+    GanchosProdutos().Fornecedores = [] { return &ClasseFrm<TfbFornecedores>(); };
+}

@@ -62,5 +62,6 @@ void RegistraCaixa() {
         if (!contato.Pesquisa()) return false;
         aCliente = contato.ID();
         return true;
-        GanchosVendas().TFrmEditContatoValidar_Editar = &TFrmEditContatoValidar::Editar;
-    }
+    };
+    GanchosVendas().TFrmEditContatoValidar_Editar = &TFrmEditContatoValidar::Editar;
+}

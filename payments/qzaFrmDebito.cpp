@@ -33,7 +33,7 @@ using qz::Currency;
 
 namespace {
 
-enum Coluna { ColPagar, ColData, ColDescr, ColTotal };
+enum ColunaDebito { ColPagar, ColData, ColDescr, ColTotal };
 
 constexpr int TipoItemVenda = 1;
 constexpr int TipoItemFrete = 6;

@@ -9,8 +9,8 @@
 
 #include "FilaImpressaoTeste.h"
 #include "LojaDebitos.h"
+#include "PdfTeste.h"
 #include "TestDatabases.h"
-#include "TextoPdf.h"
 #include "engine/qzDMServ.h"
 #include "objects/PastaPrograma.h"
 #include "objects/qzConfig.h"

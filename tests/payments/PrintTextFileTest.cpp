@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "FilaImpressaoTeste.h"
-#include "TextoPdf.h"
+#include "PdfTeste.h"
 #include "platform/device/DeviceError.h"
 #include "printing/ImpressoraTexto.h"
 

@@ -14,6 +14,7 @@
 #include "FakeHttpServer.h"
 #include "FilaImpressaoTeste.h"
 #include "LojaAberta.h"
+#include "PdfTeste.h"
 #include "PseudoTerminalTeste.h"
 #include "TestHelpers.h"
 #include "Wait.h"
@@ -64,24 +65,12 @@ QString layout(const char *nome) {
            QStringLiteral(".xml");
 }
 
-QString textoPdf(const QByteArray &pdf) {
-    QTemporaryDir pasta;
-    const QString arq = pasta.filePath(QStringLiteral("job.pdf"));
-    QFile f(arq);
-    if (!f.open(QIODevice::WriteOnly)) return {};
-    f.write(pdf);
-    f.close();
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arq, QStringLiteral("-")});
-    EXPECT_TRUE(p.waitForFinished(60000)) << "pdftotext (poppler-utils) missing or stuck";
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // The printed lines of a PDF, runs of blanks shortened to one, the run's own time and number as the golden
 // files name them.
 QString linhasImpressas(const QString &arquivo, const DateTime &quando, const QString &id) {
     QStringList linhas;
-    for (const QString &l : textoPdf(readFile(arquivo)).split(QRegularExpression(QStringLiteral("[\\n\\f]"))))
+    for (const QString &l :
+         textoDoPdf(readFile(arquivo)).split(QRegularExpression(QStringLiteral("[\\n\\f]"))))
         if (!l.simplified().isEmpty()) linhas << l.simplified();
     QString texto = linhas.join(u'\n') + u'\n';
     const QString hora = quando.format(QStringLiteral("dd/mm/yyyy hh:nn"));
@@ -241,7 +230,7 @@ TEST_P(ReciboLoja, SaleThroughTheServerPrintsOnTheGraphicQueueWithItsItemsTotals
     ASSERT_TRUE(fila.esperaTrabalhos(1));
     const QByteArray pdf = fila.trabalhos().at(0);
     ASSERT_TRUE(pdf.startsWith("%PDF")) << pdf.left(40).toStdString();
-    const QString texto = textoPdf(pdf);
+    const QString texto = textoDoPdf(pdf);
     for (const char *t : {"Papelaria Boa Vista", "Caneta azul", "3 X 2,35", "7,05", "Caderno 96 folhas",
                           "12,37", "Total a Pagar", "19,42", "Dinheiro", "20,00", "Troco", "0,58"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << " in:\n" << texto.toStdString();
@@ -250,7 +239,7 @@ TEST_P(ReciboLoja, SaleThroughTheServerPrintsOnTheGraphicQueueWithItsItemsTotals
     // The Japanese-style receipt goes the same way, with its own layout.
     dmComp()->ImprimeRyoshusho(uid, false);
     ASSERT_TRUE(fila.esperaTrabalhos(2));
-    const QString recibo = textoPdf(fila.trabalhos().at(1));
+    const QString recibo = textoDoPdf(fila.trabalhos().at(1));
     EXPECT_TRUE(recibo.contains(QStringLiteral("19,42"))) << recibo.toStdString();
     EXPECT_TRUE(recibo.contains(QStringLiteral("Nº %1").arg(tranID(uid)))) << recibo.toStdString();
 
@@ -828,7 +817,7 @@ TEST_P(ReciboLoja, PdfTakesItsNameByLanguageTypeAndFiscalDocument) {
 
     const QString venda = dmComp()->GeraPDF(uid, 0);
     EXPECT_EQ(venda, QDir(pasta).filePath(QStringLiteral("Venda_") + id + QStringLiteral(".pdf")));
-    const QString texto = textoPdf(readFile(venda));
+    const QString texto = textoDoPdf(readFile(venda));
     for (const char *t : {"Caneta azul", "Caderno 96 folhas", "19,42"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << " in:\n" << texto.toStdString();
     EXPECT_EQ(mostrados, QStringList{venda});
@@ -898,7 +887,7 @@ TEST_P(ReciboLoja, PdfOfANewTerminalAsksWhereWithTheDeliveredSheetAndSaysWhereIt
     EXPECT_EQ(arquivo, resposta + QStringLiteral(".pdf"));
     EXPECT_EQ(programa.mensagens,
               QStringList{QStringLiteral("PDF salvo em ") + QDir::toNativeSeparators(arquivo)});
-    const QString texto = textoPdf(readFile(arquivo));
+    const QString texto = textoDoPdf(readFile(arquivo));
     for (const char *t : {"Venda Nº ", "Descrição", "Unitário", "Caneta azul", "Total a Pagar"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << " in:\n" << texto.toStdString();
     QProcess info;

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace qz::test {
 
@@ -15,21 +17,29 @@ QString saidaDe(const QString &programa, QStringList argumentos, const QByteArra
     QTemporaryDir pasta;
     const QString arq = pasta.filePath(QStringLiteral("job.pdf"));
     QFile f(arq);
-    if (!f.open(QIODevice::WriteOnly)) return {};
+    if (!f.open(QIODevice::WriteOnly)) {
+        ADD_FAILURE() << "cannot write " << arq.toStdString();
+        return {};
+    }
     f.write(pdf);
     f.close();
     argumentos.replaceInStrings(QStringLiteral("%f"), arq);
     QProcess p;
     p.start(programa, argumentos);
-    if (!p.waitForFinished(60000)) return {};
+    if (!p.waitForFinished(60000)) {
+        ADD_FAILURE() << programa.toStdString() << " (poppler-utils) missing or stuck";
+        return {};
+    }
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace
 
-QString textoDoPdf(const QByteArray &pdf) {
+QString textoDoPdf(const QByteArray &pdf, bool aCaixas) {
     return saidaDe(QStringLiteral("pdftotext"),
-                   {QStringLiteral("-layout"), QStringLiteral("%f"), QStringLiteral("-")}, pdf);
+                   {aCaixas ? QStringLiteral("-bbox") : QStringLiteral("-layout"), QStringLiteral("%f"),
+                    QStringLiteral("-")},
+                   pdf);
 }
 
 double larguraPaginaMm(const QByteArray &pdf) {

@@ -91,13 +91,14 @@ TEST_P(EditContato, ACancelledValidationLeavesTheCallersCheck) {
     executa(QStringLiteral("update Cliente set LimiteDebito = :l where ID = :id"),
             {{QStringLiteral("l"), Variant(Currency::fromString(QStringLiteral("100.00")))},
              {QStringLiteral("id"), Variant(std::int64_t(bia))}});
+    // The slots first: the stub then stands in for the real picker.
+    RegistraCaixa();
     DialogosDados().TFrmCliPesq2_Pesquisar = [&](std::int32_t &aID, QString &aNome, double &, Currency &,
                                                  Currency &) {
         aID = bia;
         aNome = QStringLiteral("Bia Lima");
         return true;
     };
-    RegistraCaixa();
     QStringList msgs;
     for (const bool confirma : {false, true}) {
         SCOPED_TRACE(confirma);
@@ -126,12 +127,13 @@ TEST_P(EditContato, ACancelledValidationLeavesTheCallersCheck) {
 TEST_P(EditContato, TheEditorsSearchTakesSuppliersForAPurchase) {
     const std::int32_t fornecedor = cliente("Distribuidora Sul", "0", "0", 0, true);
     const std::int32_t ana = cliente("Ana Souza", "12.30", "0", 0);
+    // The slots first: the stub then stands in for the real picker.
+    RegistraCaixa();
     DialogosDados().TFrmCliPesq2_Pesquisar = [&](std::int32_t &aID, QString &, double &, Currency &,
                                                  Currency &) {
         aID = ana;
         return true;
     };
-    RegistraCaixa();
     BaseDialog::setDriver([&](BaseDialog &d) {
         auto &p = dynamic_cast<TFrmPesqFor &>(d);
         QTest::keyClicks(p.edBusca, QStringLiteral("distri"));

@@ -44,6 +44,12 @@ const qz::Currency kDebitoAlerta = qz::Currency::fromString(QStringLiteral("90")
 
 TObjectPool<TFrmCliPesq2> &pool() {
     static TObjectPool<TFrmCliPesq2> p([] { return std::make_unique<TFrmCliPesq2>(); });
+    // Pooled dialogs go while the application still exists, never among the static destructors after it.
+    static const bool limpaNoFim = [] {
+        qAddPostRoutine([] { (void)pool().Clear(); });
+        return true;
+    }();
+    (void)limpaNoFim;
     return p;
 }
 

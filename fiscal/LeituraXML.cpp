@@ -29,16 +29,17 @@ struct Janela {
 
 // Walks the path's selectors; returns the last one taken (empty when none).
 QString anda(Janela &aJ, const QString &aPath) {
-    QStringView resto(aPath);
+    // The rest is kept as its own text: a view of the trimmed temporary would dangle.
+    QString resto = aPath;
     QString ultimo;
     for (;;) {
         resto = TrimXML(resto);
         if (resto.isEmpty()) break;
         const qsizetype virgula = resto.indexOf(u',');
-        const QStringView sel = virgula < 0 ? resto : resto.first(virgula);
-        resto = virgula < 0 ? QStringView() : resto.sliced(virgula + 1);
+        const QString sel = virgula < 0 ? resto : resto.first(virgula);
+        resto = virgula < 0 ? QString() : resto.sliced(virgula + 1);
         if (sel.isEmpty()) break;
-        ultimo = sel.toString();
+        ultimo = sel;
         const QString aberto = u'<' + ultimo;
         qsizetype i = aJ.acha(QString(aberto + u'>'));
         if (i < 0) i = aJ.acha(QString(aberto + u' '));

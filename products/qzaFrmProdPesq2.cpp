@@ -32,6 +32,12 @@ const QString kSemCombo =
 
 std::vector<std::unique_ptr<TFrmProdPesq2>> &pool() {
     static std::vector<std::unique_ptr<TFrmProdPesq2>> p;
+    // Pooled dialogs go while the application still exists, never among the static destructors after it.
+    static const bool limpaNoFim = [] {
+        qAddPostRoutine([] { pool().clear(); });
+        return true;
+    }();
+    (void)limpaNoFim;
     return p;
 }
 

@@ -55,7 +55,7 @@ bool BaseDialog::previewKey(QObject *watched, QEvent *event) {
 // A dialog destroyed while shown is hidden by QWidget's destructor, after this class is gone: the filter must
 // not see that hide's events.
 BaseDialog::~BaseDialog() {
-    qApp->removeEventFilter(m_preview);
+    if (QCoreApplication *app = QCoreApplication::instance()) app->removeEventFilter(m_preview);
 }
 
 void BaseDialog::hideEvent(QHideEvent *event) {

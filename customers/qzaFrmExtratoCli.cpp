@@ -3,8 +3,10 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "customers/qzaFrmExtratoFiltro.h"
@@ -20,9 +22,11 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "printing/qzaDMComp.h"
+#include "printing/qzaFrmConfigRec.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
 #include "shell/SaveDialog.h"
+#include "shell/qzaFrmOpcoes.h"
 
 using qz::Currency;
 using qz::db::FieldType;
@@ -144,13 +148,20 @@ TfrmExtratoCli::TfrmExtratoCli(QWidget *parent) : BaseDialog(parent), mt(QString
     btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
     btnRecibo = new QPushButton(QStringLiteral("Imprimir Recibo de Pagamento"), this);
     btnRecibo->setObjectName(QStringLiteral("btnRecibo"));
+    btnOpcoesRecibo = new QPushButton(this);
+    btnOpcoesRecibo->setObjectName(QStringLiteral("btnOpcoesRecibo"));
+    btnOpcoesRecibo->setIcon(QIcon::fromTheme(QStringLiteral("document-print"),
+                                              style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
+    btnOpcoesRecibo->setToolTip(QStringLiteral("Opções do recibo de pagamento de débito"));
+    btnOpcoesRecibo->setAccessibleName(btnOpcoesRecibo->toolTip());
     btnImprimir = new QPushButton(QStringLiteral("Imprimir Extrato"), this);
     btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
     btnPdf = new QPushButton(QStringLiteral("Salvar extrato em PDF"), this);
     btnPdf->setObjectName(QStringLiteral("btnPdf"));
     btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
     btnFechar->setObjectName(QStringLiteral("btnFechar"));
-    for (QPushButton *b : {btnDetalhes, btnCancelar, btnRecibo, btnImprimir, btnPdf, btnFechar}) {
+    for (QPushButton *b :
+         {btnDetalhes, btnCancelar, btnRecibo, btnOpcoesRecibo, btnImprimir, btnPdf, btnFechar}) {
         b->setAutoDefault(false);
         baixo->addWidget(b);
     }
@@ -173,6 +184,7 @@ TfrmExtratoCli::TfrmExtratoCli(QWidget *parent) : BaseDialog(parent), mt(QString
     connect(btnDetalhes, &QPushButton::clicked, this, acao(&TfrmExtratoCli::Detalhes));
     connect(btnCancelar, &QPushButton::clicked, this, acao(&TfrmExtratoCli::CancelarTran));
     connect(btnRecibo, &QPushButton::clicked, this, acao(&TfrmExtratoCli::ImprimirRecibo));
+    connect(btnOpcoesRecibo, &QPushButton::clicked, this, acao(&TfrmExtratoCli::OpcoesRecibo));
     connect(btnImprimir, &QPushButton::clicked, this, acao(&TfrmExtratoCli::ImprimirExtrato));
     connect(btnPdf, &QPushButton::clicked, this, acao(&TfrmExtratoCli::SalvarPdf));
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
@@ -184,6 +196,11 @@ TfrmExtratoCli::TfrmExtratoCli(QWidget *parent) : BaseDialog(parent), mt(QString
 }
 
 TfrmExtratoCli::~TfrmExtratoCli() = default;
+
+void TfrmExtratoCli::OpcoesRecibo() {
+    TFrmOpcoes::Editar(QStringLiteral("Recibo de Pagamento de Débito"),
+                       {ClasseOpcao<TFrmConfigRec_PgDebito>()}, false, this);
+}
 
 std::vector<TLinhaExtratoCli> TfrmExtratoCli::Monta(std::int32_t aCli, bool aContaCorrente, bool aFiltrou,
                                                     qz::DateTime aDI, qz::DateTime aDF) {

@@ -69,6 +69,8 @@ public:
     QPushButton *btnImprimir;
     QPushButton *btnPdf;
     QPushButton *btnRecibo;
+    // Opens this terminal's options of the debt-payment receipt.
+    QPushButton *btnOpcoesRecibo;
     QPushButton *btnFechar;
 
 private:
@@ -79,6 +81,7 @@ private:
     void Detalhes();
     void CancelarTran();
     void ImprimirRecibo();
+    void OpcoesRecibo();
     void ImprimirExtrato();
     void SalvarPdf();
     QString Titulo() const;

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -96,6 +97,9 @@ TFrmDebito::TFrmDebito(QWidget *parent) : BaseDialog(parent) {
                            QStringLiteral("Débito")});
     grid->header()->setSectionResizeMode(ColDescr, QHeaderView::Stretch);
     grid->installEventFilter(this);
+    // The row under the mouse shows that a click ticks it.
+    grid->setMouseTracking(true);
+    grid->viewport()->installEventFilter(this);
     lay->addWidget(grid, 1);
     auto *sel = new QHBoxLayout;
     btnTodos = new QPushButton(QStringLiteral("Selecionar Todos"), this);
@@ -256,10 +260,7 @@ void TFrmDebito::Totaliza() {
         QTreeWidgetItem *it = grid->topLevelItem(i);
         const bool marcado = Marcado(i);
         if (marcado) sel += v;
-        QFont f = it->font(ColTotal);
-        f.setBold(marcado);
-        it->setFont(ColPagar, f);
-        it->setFont(ColTotal, f);
+        Destaca(it);
     }
     FTotSel = sel;
     if (rbTotal->isChecked()) {
@@ -272,6 +273,30 @@ void TFrmDebito::Totaliza() {
         std::max({fm.horizontalAdvance(edPagar->text()), fm.horizontalAdvance(edTotal->text())}) + 20;
     edPagar->setMinimumWidth(std::max(150, largura));
     edTotal->setMinimumWidth(std::max(150, largura));
+}
+
+void TFrmDebito::Destaca(QTreeWidgetItem *aItem) {
+    const int linha = grid->indexOfTopLevelItem(aItem);
+    QFont f = aItem->font(ColTotal);
+    f.setBold(Marcado(linha));
+    f.setUnderline(false);
+    aItem->setFont(ColTotal, f);
+    f.setUnderline(linha == FMouseRec);
+    aItem->setFont(ColPagar, f);
+}
+
+void TFrmDebito::SobMouse(int aLinha) {
+    // A stored payment cannot be ticked: nothing invites a click.
+    if (!FNovo) aLinha = -1;
+    if (aLinha == FMouseRec) return;
+    const int antes = FMouseRec;
+    FMouseRec = aLinha;
+    for (int l : {antes, aLinha})
+        if (QTreeWidgetItem *it = grid->topLevelItem(l)) Destaca(it);
+    if (aLinha >= 0)
+        grid->viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        grid->viewport()->unsetCursor();
 }
 
 void TFrmDebito::Alterna(QTreeWidgetItem *aItem) {
@@ -381,8 +406,18 @@ bool TFrmDebito::eventFilter(QObject *watched, QEvent *event) {
             return true;
         }
     }
-    if ((watched == lbObs || watched == edObs->viewport()) && event->type() == QEvent::MouseButtonPress &&
-        FNovo) {
+    if (grid && watched == grid->viewport()) {
+        if (event->type() == QEvent::MouseMove) {
+            QTreeWidgetItem *it = grid->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+            SobMouse(it && !it->parent() ? grid->indexOfTopLevelItem(it) : -1);
+        } else if (event->type() == QEvent::Leave) {
+            SobMouse(-1);
+        }
+        return BaseDialog::eventFilter(watched, event);
+    }
+    // Events come while the constructor still builds the controls.
+    if (edObs && (watched == lbObs || watched == edObs->viewport()) &&
+        event->type() == QEvent::MouseButtonPress && FNovo) {
         EditaObs();
         return true;
     }

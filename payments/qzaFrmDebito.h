@@ -35,15 +35,15 @@ public:
     static std::function<void(TqzDebito &aDeb)> &ImprimeDemonstrativo();
 
     QLabel *lbCliente;
-    QTreeWidget *grid;
+    QTreeWidget *grid = nullptr;
     QPushButton *btnTodos;
     QPushButton *btnNenhum;
     QRadioButton *rbTotal;
     QRadioButton *rbParcial;
     QLineEdit *edPagar;
     QLineEdit *edTotal;
-    QLabel *lbObs;
-    QPlainTextEdit *edObs;
+    QLabel *lbObs = nullptr;
+    QPlainTextEdit *edObs = nullptr;
     QCheckBox *cbRecibo;
     QPushButton *btnDemonstrativo;
     QPushButton *btnSalvar;
@@ -57,6 +57,9 @@ private:
     void Preenche();
     void Totaliza();
     void Alterna(QTreeWidgetItem *aItem);
+    // Bold when ticked; the "Pagar" cell of the row under the mouse underlined.
+    void Destaca(QTreeWidgetItem *aItem);
+    void SobMouse(int aLinha);
     void MarcaTodos(bool aMarcado);
     void ModoPagamento();
     void EditaObs();
@@ -68,4 +71,5 @@ private:
     qz::Currency FTotDeb;
     qz::Currency FTotSel;
     qz::Currency FPagar;
+    int FMouseRec = -1;
 };

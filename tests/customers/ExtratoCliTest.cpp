@@ -9,6 +9,7 @@
 
 #include "LojaDebitos.h"
 #include "TestDatabases.h"
+#include "base/TermID.h"
 #include "customers/qzaFrmExtratoCli.h"
 #include "customers/qzaFrmExtratoFiltro.h"
 #include "engine/qzDMServ.h"
@@ -19,6 +20,8 @@
 #include "objects/qzDebito.h"
 #include "objects/qzSalvaCredito.h"
 #include "platform/widgets/BaseDialog.h"
+#include "printing/qzaConfigRecibo.h"
+#include "printing/qzaFrmConfigRec.h"
 
 namespace qz::test {
 namespace {
@@ -184,6 +187,41 @@ TEST_P(ExtratoCli, CurrentAccountModeShowsTheStoredAmountsAndZeroingLeavesTheAcc
               Currency());
     ASSERT_FALSE(vistas.empty());
     EXPECT_EQ(vistas.back().Saldo, Currency());
+}
+
+TEST_P(ExtratoCli, TheIconButtonOpensTheDebtPaymentReceiptOptionsAndOkStoresThem) {
+    const QString antes = gRecibo().text();
+    gRecibo().setText(QStringLiteral("imprimir_rec3=1\r\nimp_auto3=1\r\n"));
+    ASSERT_TRUE(gRecibo().Save());
+    std::vector<int> tipos;
+    bool extratoAberto = false, semTexto = false;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (auto *p = dynamic_cast<TFrmConfigRec_Venda *>(&d)) {
+            tipos.push_back(p->TipoDoc());
+            // Printing switched off needs neither printer nor template.
+            p->cbImprimir->setChecked(false);
+            p->btnOk->click();
+            return;
+        }
+        auto *f = qobject_cast<TfrmExtratoCli *>(&d);
+        if (!f) return;
+        semTexto = f->btnOpcoesRecibo->text().isEmpty() && !f->btnOpcoesRecibo->icon().isNull();
+        f->btnOpcoesRecibo->setFocus();
+        QTest::keyClick(f->btnOpcoesRecibo, Qt::Key_Space);
+        extratoAberto = f->isVisible();
+        f->reject();
+    });
+    TfrmExtratoCli::Mostrar(cli, QStringLiteral("Ana Souza"));
+    const QString gravado = valor(QStringLiteral("SELECT Opcoes FROM Terminal WHERE TermID = :t"),
+                                  {{"t", Variant(TermIDAtual())}})
+                                .toString();
+    gRecibo().setText(antes);
+    gRecibo().Save();
+    EXPECT_TRUE(semTexto) << "an icon, no caption";
+    EXPECT_EQ(tipos, std::vector<int>{TipoDocRecibo::PgDebito});
+    EXPECT_TRUE(extratoAberto) << "the statement stays open";
+    EXPECT_TRUE(gravado.split(QStringLiteral("\r\n")).contains(QStringLiteral("imprimir_rec3=0")))
+        << gravado.toStdString();
 }
 
 // docs/extrato-cliente.png: retaken with QZ_TELAS naming the folder.

@@ -1,11 +1,18 @@
 // "Pagamento de Débito" on a customer's debts posted through the real store server: ticking, full and part
 // payments, the refusals before the payment dialog, the request sent with 9395 as the customer list sends it,
 // and a stored part payment shown read-only through the transaction editor's entry point.
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -139,6 +146,7 @@ TEST_P(FrmDebito, AStoredPartPaymentOpensReadOnlyWithWhatWasPaid) {
     bool parcial = false, podeSalvar = true;
     QString pago, caption;
     Qt::CheckState depoisDoClique = Qt::Unchecked;
+    bool convida = true;
     BaseDialog::setDriver([&](BaseDialog &d) {
         auto *f = qobject_cast<TFrmDebito *>(&d);
         ASSERT_NE(f, nullptr);
@@ -146,6 +154,9 @@ TEST_P(FrmDebito, AStoredPartPaymentOpensReadOnlyWithWhatWasPaid) {
         pago = f->edPagar->text();
         podeSalvar = f->btnSalvar->isEnabled();
         caption = f->grid->headerItem()->text(3);
+        QTest::mouseMove(f->grid->viewport(), f->grid->visualItemRect(f->grid->topLevelItem(0)).center());
+        convida = f->grid->topLevelItem(0)->font(0).underline() ||
+                  f->grid->viewport()->cursor().shape() == Qt::PointingHandCursor;
         f->grid->setCurrentItem(f->grid->topLevelItem(0));
         QTest::keyClick(f->grid, Qt::Key_Space);
         depoisDoClique = f->grid->topLevelItem(0)->checkState(0);
@@ -157,6 +168,116 @@ TEST_P(FrmDebito, AStoredPartPaymentOpensReadOnlyWithWhatWasPaid) {
     EXPECT_FALSE(podeSalvar);
     EXPECT_EQ(caption, QStringLiteral("Débito Pago"));
     EXPECT_EQ(depoisDoClique, Qt::Checked);
+    // Nothing there can be ticked, so nothing invites a click.
+    EXPECT_FALSE(convida);
+}
+
+// The "Pagar" cell of the row under the mouse is underlined and the cursor is a hand; ticking keeps that.
+TEST_P(FrmDebito, TheRowUnderTheMouseInvitesAClickThatTicksIt) {
+    TqzDebito deb;
+    carrega(deb);
+    struct Vista {
+        std::vector<bool> sublinhado, negrito;
+        bool totalSublinhado = false;
+        Qt::CursorShape cursor = Qt::ArrowCursor;
+    };
+    std::vector<Vista> vistas;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *f = qobject_cast<TFrmDebito *>(&d);
+        ASSERT_NE(f, nullptr);
+        QWidget *vp = f->grid->viewport();
+        auto olha = [&] {
+            Vista v;
+            for (int i = 0; i < f->grid->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem *it = f->grid->topLevelItem(i);
+                v.sublinhado.push_back(it->font(0).underline());
+                v.negrito.push_back(it->font(0).bold());
+                v.totalSublinhado = v.totalSublinhado || it->font(3).underline();
+            }
+            v.cursor = vp->cursor().shape();
+            vistas.push_back(v);
+        };
+        auto centro = [&](int linha, int coluna) {
+            return QPoint(f->grid->header()->sectionViewportPosition(coluna) + 8,
+                          f->grid->visualItemRect(f->grid->topLevelItem(linha)).center().y());
+        };
+        olha();
+        QTest::mouseMove(vp, centro(1, 2));
+        olha();
+        QTest::mouseMove(vp, centro(2, 3));
+        olha();
+        QTest::mouseClick(vp, Qt::LeftButton, {}, centro(2, 2));
+        olha();
+        QEvent saida(QEvent::Leave);
+        QCoreApplication::sendEvent(vp, &saida);
+        olha();
+        f->reject();
+    });
+    TFrmDebito::Editar(true, deb, QStringLiteral("Ana Souza"));
+    ASSERT_EQ(vistas.size(), 5u);
+    using B = std::vector<bool>;
+    const B nada{false, false, false}, todos{true, true, true};
+    EXPECT_EQ(vistas[0].sublinhado, nada);
+    EXPECT_EQ(vistas[0].cursor, Qt::ArrowCursor);
+    EXPECT_EQ(vistas[1].sublinhado, (B{false, true, false}));
+    EXPECT_EQ(vistas[1].cursor, Qt::PointingHandCursor);
+    EXPECT_EQ(vistas[2].sublinhado, (B{false, false, true}));
+    EXPECT_EQ(vistas[2].negrito, todos);
+    // The click unticks the third row: no longer bold, still under the mouse.
+    EXPECT_EQ(vistas[3].sublinhado, (B{false, false, true}));
+    EXPECT_EQ(vistas[3].negrito, (B{true, true, false}));
+    EXPECT_EQ(vistas[3].cursor, Qt::PointingHandCursor);
+    EXPECT_EQ(vistas[4].sublinhado, nada);
+    EXPECT_EQ(vistas[4].cursor, Qt::ArrowCursor);
+    for (const Vista &v : vistas)
+        EXPECT_FALSE(v.totalSublinhado);
+}
+
+// The child run on a screen of 640 x 480 sets this.
+constexpr char kTela640[] = "QZ_TESTE_TELA_640";
+
+TEST_P(FrmDebito, OnAScreen640PixelsWideTheDialogFillsIt) {
+    if (GetParam() != DbKind::Sqlite) GTEST_SKIP() << "the screen does not depend on the database";
+    const bool filho = qEnvironmentVariableIsSet(kTela640);
+    TqzDebito deb;
+    carrega(deb);
+    bool maximizado = !filho;
+    int largura = 0;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (auto *f = qobject_cast<TFrmDebito *>(&d)) {
+            QTest::qWait(50);
+            maximizado = f->isMaximized();
+            largura = f->frameGeometry().width();
+            f->reject();
+        }
+    });
+    TFrmDebito::Editar(true, deb, QStringLiteral("Ana Souza"));
+    EXPECT_EQ(maximizado, filho) << "screen width " << QGuiApplication::primaryScreen()->geometry().width();
+    if (filho) {
+        EXPECT_EQ(largura, 640);
+        return;
+    }
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString config = pasta.filePath(QStringLiteral("640x480.json"));
+    QFile f(config);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": 640, "height": 480,
+        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    f.close();
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    env.insert(QString::fromLatin1(kTela640), QStringLiteral("1"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=Backends/FrmDebito.OnAScreen640PixelsWideTheDialogFillsIt/SQLite")});
+    ASSERT_TRUE(run.waitForFinished(120000));
+    const QString saida = QString::fromUtf8(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("[  PASSED  ] 1 test"))) << saida.toStdString();
 }
 
 // docs/pagamento-debito.png: retaken with QZ_TELAS naming the folder.

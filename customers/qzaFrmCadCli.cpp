@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -21,6 +22,7 @@
 
 #include "cloud/qzMetrics.h"
 #include "customers/ApoioClientes.h"
+#include "customers/ThreadStrings.h"
 #include "customers/fbExtratoFid.h"
 #include "customers/qzaFrmEnderecos.h"
 #include "customers/qzaFrmLimiteDeb.h"
@@ -84,16 +86,22 @@ TFrmCadCli::TFrmCadCli(QWidget *parent) : BaseDialog(parent) {
     setObjectName(QStringLiteral("FrmCadCli"));
     setWindowTitle(QStringLiteral("Dados do Cliente"));
     resize(900, 640);
-    auto *principal = new QVBoxLayout(this);
+    // Everything lives on one panel, so that a host panel can take it whole.
+    auto *janela = new QVBoxLayout(this);
+    janela->setContentsMargins(0, 0, 0, 0);
+    pnPrincipal = new QWidget(this);
+    pnPrincipal->setObjectName(QStringLiteral("pnPrincipal"));
+    janela->addWidget(pnPrincipal);
+    auto *principal = new QVBoxLayout(pnPrincipal);
     auto *corpo = new QHBoxLayout;
     principal->addLayout(corpo, 1);
-    nbNavegacao = new QListWidget(this);
+    nbNavegacao = new QListWidget(pnPrincipal);
     nbNavegacao->setObjectName(QStringLiteral("nbNavegacao"));
     nbNavegacao->addItems({QStringLiteral("Ficha Cadastral"), QStringLiteral("Débitos"),
                            QStringLiteral("Extrato Fidelidade"), QStringLiteral("Transações")});
     nbNavegacao->setFixedWidth(150);
     corpo->addWidget(nbNavegacao);
-    pcPaginas = new QStackedWidget(this);
+    pcPaginas = new QStackedWidget(pnPrincipal);
     corpo->addWidget(pcPaginas, 1);
     tsFicha = new QWidget(pcPaginas);
     tsDebitos = new QWidget(pcPaginas);
@@ -109,9 +117,9 @@ TFrmCadCli::TFrmCadCli(QWidget *parent) : BaseDialog(parent) {
     CriaDebitos();
 
     auto *botoes = new QHBoxLayout;
-    btnSalvar = new QPushButton(QStringLiteral("&Salvar - F2"), this);
+    btnSalvar = new QPushButton(QStringLiteral("&Salvar - F2"), pnPrincipal);
     btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
-    btnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    btnCancelar = new QPushButton(QStringLiteral("&Cancelar"), pnPrincipal);
     btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
     for (QPushButton *b : {btnSalvar, btnCancelar})
         b->setAutoDefault(false);
@@ -125,18 +133,82 @@ TFrmCadCli::TFrmCadCli(QWidget *parent) : BaseDialog(parent) {
     connect(nbNavegacao, &QListWidget::currentRowChanged, this, [this](int r) { MostraPagina(r); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] {
         protegido([this] {
-            if (Salvar()) accept();
+            if (!Salvar()) return;
+            if (!FPai) return accept();
+            // Embedded, the form stays on the saved row, which is now the one without changes.
+            const std::int32_t id = FResultado;
+            if (!FTabOrigem->locate(QStringLiteral("ID"), {Variant(qint64(id))})) return Fecha();
+            Prepara(*FTabOrigem, false, FValidarNFe);
         });
     });
     connect(btnCancelar, &QPushButton::clicked, this, [this] {
         if (FTabOrigem) FTabOrigem->refresh();
-        reject();
+        Fecha();
     });
 
     MT = std::make_unique<qz::db::MemTable>(QStringLiteral("MT"));
 }
 
-TFrmCadCli::~TFrmCadCli() = default;
+TFrmCadCli::~TFrmCadCli() {
+    // Embedded, the panel belongs to the host; it goes with the form, before what its editors show.
+    delete pnPrincipal;
+}
+
+void TFrmCadCli::Fecha() {
+    if (!FPai) return reject();
+    hide();
+    deleteLater();
+}
+
+void TFrmCadCli::Embute(QWidget *aPai) {
+    FPai = aPai;
+    QLayout *lay = aPai->layout();
+    if (!lay) {
+        lay = new QVBoxLayout(aPai);
+        lay->setContentsMargins(0, 0, 0, 0);
+    }
+    lay->addWidget(pnPrincipal);
+    pnPrincipal->show();
+    const auto alterou = [this] { AtualizaBotoes(); };
+    for (QWidget *pagina : {tsFicha, tsDebitos}) {
+        for (QLineEdit *e : pagina->findChildren<QLineEdit *>())
+            connect(e, &QLineEdit::textChanged, this, alterou);
+        for (QCheckBox *c : pagina->findChildren<QCheckBox *>())
+            connect(c, &QCheckBox::toggled, this, alterou);
+        for (QRadioButton *r : pagina->findChildren<QRadioButton *>())
+            connect(r, &QRadioButton::toggled, this, alterou);
+        for (QComboBox *c : pagina->findChildren<QComboBox *>())
+            connect(c, &QComboBox::currentIndexChanged, this, alterou);
+    }
+    connect(edObs, &QPlainTextEdit::textChanged, this, alterou);
+    connect(edLimite, &QDoubleSpinBox::valueChanged, this, alterou);
+    const auto depoisEndereco = FEnd->OnAfterEditar;
+    FEnd->OnAfterEditar = [this, depoisEndereco](TFrmMemoEnd &m) {
+        FEnderecoAlterado = true;
+        depoisEndereco(m);
+        AtualizaBotoes();
+    };
+}
+
+QVariantList TFrmCadCli::ValoresMT() {
+    GravaEditores();
+    QVariantList v;
+    for (int i = 0; i < MT->fieldCount(); ++i)
+        v << MT->value(i);
+    return v;
+}
+
+bool TFrmCadCli::TemAlteracoes() {
+    return FEnderecoAlterado || ValoresMT() != FCarregado;
+}
+
+void TFrmCadCli::AtualizaBotoes() {
+    // Embedded, the buttons say whether there is anything to save or to drop.
+    if (!FPai || FCarregando) return;
+    const bool pode = TemDireitoCliente(drCadClientes) && TemAlteracoes();
+    btnSalvar->setEnabled(pode);
+    btnCancelar->setEnabled(pode);
+}
 
 void TFrmCadCli::CriaFicha() {
     auto *lay = new QGridLayout(tsFicha);
@@ -383,11 +455,19 @@ void TFrmCadCli::AjustaLayout() {
 
 void TFrmCadCli::Prepara(Table &aTab, bool aNovo, bool aValidarNFe) {
     TDados &d = DadosClientes();
+    FCarregando = true;
     FNovo = aNovo;
     FValidarNFe = aValidarNFe;
     FTabOrigem = &aTab;
     FTab = std::make_unique<Table>(d.Db(), QStringLiteral("Cliente"), QStringLiteral("IID"));
     FTab->open();
+    if (!FBairroCidadeIniciado) {
+        FBairroCidadeIniciado = true;
+        TThreadStrings::Inicia(d.Db(), this,
+                               [this](const QStringList &aBairros, const QStringList &aCidades) {
+                                   FEnd->UpdateBairroCidade(aBairros, aCidades);
+                               });
+    }
     MT->close();
     MT->clearFields();
     for (int i = 0; i < FTab->fieldCount(); ++i) {
@@ -437,6 +517,12 @@ void TFrmCadCli::Prepara(Table &aTab, bool aNovo, bool aValidarNFe) {
     AjustaLayout();
     nbNavegacao->setCurrentRow(pgFicha);
     MostraPagina(pgFicha);
+    if (FPai) {
+        FEnderecoAlterado = false;
+        FCarregado = ValoresMT();
+        FCarregando = false;
+        AtualizaBotoes();
+    }
 }
 
 void TFrmCadCli::CarregaEditores() {
@@ -665,7 +751,7 @@ bool TFrmCadCli::Salvar() {
         }
     }
     // 8
-    if (chkIsentoIE->isVisibleTo(this) && !chkIsentoIE->isChecked() && SoDigitos(rg).isEmpty()) {
+    if (chkIsentoIE->isVisibleTo(pnPrincipal) && !chkIsentoIE->isChecked() && SoDigitos(rg).isEmpty()) {
         Foca(edRg);
         throw EVeltrin(
             QStringLiteral("É necessário informar a Inscrição Estadual (IE) do cliente assinalar a opção "
@@ -677,7 +763,7 @@ bool TFrmCadCli::Salvar() {
         throw EVeltrin(kJaExiste + u' ' + lbRg->text());
     }
     // 10: rural producers may share a CPF
-    if (edCpf->isVisibleTo(this) && cpf != FCPFAnt && !cpf.isEmpty() && !chkProdRural->isChecked() &&
+    if (edCpf->isVisibleTo(pnPrincipal) && cpf != FCPFAnt && !cpf.isEmpty() && !chkProdRural->isChecked() &&
         ExisteOutro(QStringLiteral("IFornecedorCPF"), cpf)) {
         Foca(edCpf);
         throw EVeltrin(kJaExiste + u' ' + lbCpf->text());
@@ -767,7 +853,15 @@ bool TFrmCadCli::eventFilter(QObject *watched, QEvent *event) {
 
 bool TFrmCadCli::Editar(Table *aTab, QWidget *aPai, bool aValidarNFe) {
     Table &tab = aTab ? *aTab : DadosClientes().Tab().tbCli;
-    TFrmCadCli f(aPai);
+    if (aPai) {
+        // The host owns the form; its panel stays there until "Cancelar" or the host goes.
+        auto *f = new TFrmCadCli(aPai);
+        f->Embute(aPai);
+        f->Prepara(tab, false, aValidarNFe);
+        TMetrics::Instance().FeatureUsed(QStringLiteral("feCli_tela"));
+        return false;
+    }
+    TFrmCadCli f;
     f.Prepara(tab, false, aValidarNFe);
     if (aValidarNFe)
         QMetaObject::invokeMethod(
@@ -778,7 +872,14 @@ bool TFrmCadCli::Editar(Table *aTab, QWidget *aPai, bool aValidarNFe) {
 
 std::int32_t TFrmCadCli::Novo(Table *aTab, QWidget *aPai) {
     Table &tab = aTab ? *aTab : DadosClientes().Tab().tbCli;
-    TFrmCadCli f(aPai);
+    if (aPai) {
+        auto *f = new TFrmCadCli(aPai);
+        f->Embute(aPai);
+        f->Prepara(tab, true, false);
+        TMetrics::Instance().FeatureUsed(QStringLiteral("feCli_tela"));
+        return -1;
+    }
+    TFrmCadCli f;
     f.Prepara(tab, true, false);
     TMetrics::Instance().FeatureUsed(QStringLiteral("feCli_tela"));
     if (!f.runModal()) return -1;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <QString>
+#include <QVariantList>
 
 #include "platform/widgets/BaseDialog.h"
 
@@ -35,9 +36,10 @@ public:
     explicit TFrmCadCli(QWidget *parent = nullptr);
     ~TFrmCadCli() override;
 
-    // Edits the customer on which aTab stands (tbCli when null); true when saved.
+    // Edits the customer on which aTab stands (tbCli when null); true when saved. With a host panel aPai the
+    // form's panel moves into it and the answer is false at once.
     static bool Editar(qz::db::Table *aTab, QWidget *aPai, bool aValidarNFe);
-    // A new customer; its ID, or -1 when not saved.
+    // A new customer; its ID, or -1 when not saved (and at once with a host panel).
     static std::int32_t Novo(qz::db::Table *aTab, QWidget *aPai);
 
     // The steps of a save in their order; false (nothing written) when a check stopped it. Checks that
@@ -54,6 +56,7 @@ public:
     // The NF-e requirements of the record and its main address; throws the first one missing.
     void ValidaNFe();
 
+    QWidget *pnPrincipal;
     QListWidget *nbNavegacao;
     QStackedWidget *pcPaginas;
     QWidget *tsFicha, *tsDebitos, *tsFid, *tsTran;
@@ -75,6 +78,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void Embute(QWidget *aPai);
+    void Fecha();
+    // The copy as the editors hold it now.
+    QVariantList ValoresMT();
+    bool TemAlteracoes();
+    void AtualizaBotoes();
     void CriaFicha();
     void CriaDebitos();
     void CarregaEditores();
@@ -96,6 +105,11 @@ private:
     TfbExtratoFid *FExtrato = nullptr;
     bool FNovo = false;
     bool FValidarNFe = false;
+    bool FBairroCidadeIniciado = false;
+    QWidget *FPai = nullptr;
+    bool FCarregando = false;
+    bool FEnderecoAlterado = false;
+    QVariantList FCarregado;
     QString FRgAnt, FCPFAnt, FCodAnt;
     std::int32_t FResultado = -1;
 };

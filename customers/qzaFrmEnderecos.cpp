@@ -205,6 +205,6 @@ void TFrmEnderecos::FechaAba(int aIndice) {
 }
 
 void TFrmEnderecos::UpdateBairroCidade(const QStringList &slBairros, const QStringList &slCidades) {
-    Q_UNUSED(slBairros);
-    Q_UNUSED(slCidades);
+    Bairros = slBairros;
+    Cidades = slCidades;
 }

@@ -38,7 +38,7 @@ public:
     // active tab's position.
     void TornarPrincipal();
     void NumeraAbas();
-    // The host's district and city lists; not used.
+    // The districts and cities already typed on customers; kept, not used yet.
     void UpdateBairroCidade(const QStringList &slBairros, const QStringList &slCidades);
 
     QTabWidget *P;
@@ -49,6 +49,7 @@ public:
     QWidget *ParentFrm = nullptr;
     bool ValidarNFe = false;
     std::function<void(TFrmMemoEnd &)> OnAfterEditar;
+    QStringList Bairros, Cidades;
 
 private:
     TFrmMemoEnd *NovaAba();

@@ -283,6 +283,51 @@ TEST_P(CliPesq2, NewF5CreatesTheCustomerInTheRecordFormAndChoosesIt) {
     EXPECT_EQ(dados->Tab().tbCli.field(QStringLiteral("ID")).asInt64(), id);
 }
 
+TEST_P(CliPesq2, EditarOpensTheRecordFormOnTheChosenRowAndTheListShowsTheEditChosen) {
+    const auto anabela = cliente({"3", "Anabela"});
+    const auto ana = cliente({"2", "Ana Paula"}, [](db::Table &t) {
+        t.field(QStringLiteral("ValorCred")).setCurrency(Currency::fromString(QStringLiteral("12.34")));
+    });
+    RegistraCaixa();
+    QString aberto, depois;
+    std::vector<std::int32_t> listados;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (auto *c = qobject_cast<TFrmCadCli *>(&d)) {
+            aberto = c->edNome->text();
+            c->edNome->selectAll();
+            tecla(c->edNome, QStringLiteral("Ana Lucia"));
+            c->btnSalvar->click();
+            return;
+        }
+        auto *f = qobject_cast<TFrmCliPesq2 *>(&d);
+        ASSERT_NE(f, nullptr);
+        digita(*f, QStringLiteral("ana"));
+        ASSERT_EQ(f->Listados(), (std::vector<std::int32_t>{ana, anabela}));
+        QTest::keyClick(f->edBusca, Qt::Key_Down);
+        QTest::keyClick(f->edBusca, Qt::Key_Up);
+        ASSERT_TRUE(f->btnEditar->isEnabled());
+        f->btnEditar->click();
+        listados = f->Listados();
+        depois = f->grid->currentValue(QStringLiteral("Nome")).toString();
+        QTest::keyClick(f->edBusca, Qt::Key_Return);
+    });
+    std::int32_t id = 0;
+    QString nome;
+    double pontos = 0;
+    Currency credito, debito;
+    ASSERT_TRUE(DialogosDados().TFrmCliPesq2_Pesquisar(id, nome, pontos, credito, debito));
+    EXPECT_EQ(aberto, QStringLiteral("Ana Paula"));
+    EXPECT_EQ(depois, QStringLiteral("Ana Lucia"));
+    EXPECT_EQ(listados, (std::vector<std::int32_t>{ana, anabela}));
+    EXPECT_EQ(id, ana);
+    EXPECT_EQ(nome, QStringLiteral("Ana Lucia"));
+    EXPECT_EQ(credito, Currency::fromString(QStringLiteral("12.34")));
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT Nome FROM Cliente WHERE ID = :i"), {{"i", Variant(std::int64_t(ana))}})
+            .toString(),
+        QStringLiteral("Ana Lucia"));
+}
+
 // The picker as docs/ shows it (written when QZ_TELAS names a folder).
 TEST_P(CliPesq2, Screenshot) {
     const QString pasta = qEnvironmentVariable("QZ_TELAS");

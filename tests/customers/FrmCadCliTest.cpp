@@ -8,9 +8,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -20,8 +22,10 @@
 #include "FormatoLoja.h"
 #include "TestDatabases.h"
 #include "customers/RegistraCaixa.h"
+#include "customers/ThreadStrings.h"
 #include "customers/qzaFrmCadCli.h"
 #include "customers/qzaFrmEndereco.h"
+#include "customers/qzaFrmEnderecos.h"
 #include "customers/qzaFrmLimiteDeb.h"
 #include "customers/qzaFrmWebCam2.h"
 #include "objects/qzConfig.h"
@@ -362,6 +366,118 @@ TEST_P(FrmCadCli, APhotoFromAFileLandsInTheCustomersRow) {
 }
 
 // The record page as docs/ shows it (written when QZ_TELAS names a folder).
+TEST_P(FrmCadCli, TheAddressListGetsTheDistinctTypedDistrictsAndCities) {
+    const struct {
+        const char *bairro, *cidade;
+    } linhas[] = {{" Centro ", "Campinas "},
+                  {"Centro", "Campinas"},
+                  {"", "Sumaré"},
+                  {nullptr, "  "},
+                  {"Vila Nova", nullptr}};
+    for (const auto &l : linhas)
+        linha(QStringLiteral("Cliente"), [&](db::Table &t) {
+            if (l.bairro) t.field(QStringLiteral("Bairro")).setString(QString::fromUtf8(l.bairro));
+            if (l.cidade) t.field(QStringLiteral("Cidade")).setString(QString::fromUtf8(l.cidade));
+        });
+    QStringList bairros, cidades;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        EXPECT_TRUE(QTest::qWaitFor([c] { return !c->FEnd->Cidades.isEmpty(); }, 10000));
+        bairros = c->FEnd->Bairros;
+        cidades = c->FEnd->Cidades;
+        c->btnCancelar->click();
+    });
+    EXPECT_EQ(TFrmCadCli::Novo(nullptr, nullptr), -1);
+    bairros.sort();
+    cidades.sort();
+    EXPECT_EQ(bairros, QStringList({QStringLiteral("Centro"), QStringLiteral("Vila Nova")}));
+    EXPECT_EQ(cidades, QStringList({QStringLiteral("Campinas"), QStringLiteral("Sumaré")}));
+}
+
+TEST_P(FrmCadCli, ClosingTheFormWhileTheDistrictsAreReadNeitherWaitsNorCrashes) {
+    linha(QStringLiteral("Ana"), [](db::Table &t) { t.field(QStringLiteral("Bairro")).setString("Centro"); });
+    // Closed at once, each form is gone before its reading (a session of its own) ends.
+    BaseDialog::setDriver([](BaseDialog &d) { d.reject(); });
+    QElapsedTimer relogio;
+    relogio.start();
+    for (int vez = 0; vez < 4; ++vez)
+        EXPECT_EQ(TFrmCadCli::Novo(nullptr, nullptr), -1);
+    EXPECT_LT(relogio.elapsed(), 8000);
+    TThreadStrings::AguardaTodas();
+    // The lists reach no form, and their senders go.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_P(FrmCadCli, EmbeddedItsPanelLivesInTheHostAndItsButtonsFollowTheChanges) {
+    const std::int64_t ana = linha(QStringLiteral("Ana"), [](db::Table &t) {
+        t.field(QStringLiteral("ValorCred")).setCurrency(Currency::fromString(QStringLiteral("5.6789")));
+    });
+    QWidget host;
+    host.resize(900, 640);
+    host.show();
+    db::Table tab(*db, QStringLiteral("Cliente"), QStringLiteral("IID"));
+    tab.open();
+    ASSERT_TRUE(tab.locate(QStringLiteral("ID"), {Variant(ana)}));
+    EXPECT_FALSE(TFrmCadCli::Editar(&tab, &host, false));
+    auto *f = host.findChild<TFrmCadCli *>();
+    ASSERT_NE(f, nullptr);
+    QPointer<QWidget> painel = f->pnPrincipal;
+    EXPECT_EQ(painel->parentWidget(), &host);
+    EXPECT_TRUE(painel->isVisible());
+    EXPECT_FALSE(f->isVisible());
+    const auto botoes = [f] {
+        return std::make_pair(f->btnSalvar->isEnabled(), f->btnCancelar->isEnabled());
+    };
+    EXPECT_EQ(botoes(), std::make_pair(false, false));
+    f->edNome->end(false);
+    tecla(f->edNome, QStringLiteral(" M"));
+    EXPECT_EQ(botoes(), std::make_pair(true, true));
+    // Typed back to what was loaded: nothing to save.
+    QTest::keyClick(f->edNome, Qt::Key_Backspace);
+    QTest::keyClick(f->edNome, Qt::Key_Backspace);
+    EXPECT_EQ(botoes(), std::make_pair(false, false));
+    f->rbSemDebito->click();
+    EXPECT_EQ(botoes(), std::make_pair(true, true));
+    tecla(f->edNome, QStringLiteral(" Maria"));
+    f->btnSalvar->click();
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT Nome FROM Cliente WHERE ID = :i"), {{"i", Variant(ana)}}).toString(),
+        QStringLiteral("Ana Maria"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT LimiteDebito FROM Cliente WHERE ID = :i"), {{"i", Variant(ana)}}),
+              Currency());
+    EXPECT_EQ(moeda(QStringLiteral("SELECT ValorCred FROM Cliente WHERE ID = :i"), {{"i", Variant(ana)}}),
+              Currency::fromString(QStringLiteral("5.6789")));
+    // Saved, the form stays on the row, now without changes.
+    EXPECT_EQ(botoes(), std::make_pair(false, false));
+    EXPECT_EQ(f->edNome->text(), QStringLiteral("Ana Maria"));
+    EXPECT_EQ(painel->parentWidget(), &host);
+    // "Cancelar" drops the change and takes the panel away.
+    tecla(f->edNome, QStringLiteral("zz"));
+    f->btnCancelar->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(painel.isNull());
+    EXPECT_EQ(host.findChild<TFrmCadCli *>(), nullptr);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT Nome FROM Cliente WHERE ID = :i"), {{"i", Variant(ana)}}).toString(),
+        QStringLiteral("Ana Maria"));
+
+    // A new one embedded: -1 at once; a second save edits the row the first one created.
+    const std::int64_t antes = clientes();
+    EXPECT_EQ(TFrmCadCli::Novo(&tab, &host), -1);
+    f = host.findChild<TFrmCadCli *>();
+    ASSERT_NE(f, nullptr);
+    tecla(f->edNome, QStringLiteral("Bia"));
+    f->btnSalvar->click();
+    tecla(f->edNome, QStringLiteral(" Lima"));
+    ASSERT_TRUE(f->btnSalvar->isEnabled());
+    f->btnSalvar->click();
+    EXPECT_EQ(clientes(), antes + 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM Cliente WHERE Nome = 'Bia Lima'")), 1);
+    // The host going takes the form with it (the test's end checks nothing is left behind).
+}
+
 TEST_P(FrmCadCli, Screenshot) {
     const QString pasta = qEnvironmentVariable("QZ_TELAS");
     if (pasta.isEmpty() || GetParam() != DbKind::Sqlite) GTEST_SKIP() << "QZ_TELAS not set";

@@ -318,6 +318,17 @@ void TFrmCadCli::CriaFicha() {
     foto->addStretch();
     lay->addLayout(foto, 0, 4, 8, 1);
     lay->setRowStretch(15, 1);
+    // The text boxes take the form's width: a name of 50 characters fits where it is typed.
+    lay->setColumnStretch(1, 1);
+    lay->setColumnStretch(3, 1);
+    for (QWidget *w :
+         {static_cast<QWidget *>(edNome), static_cast<QWidget *>(edEmail), static_cast<QWidget *>(edObs)}) {
+        const int i = lay->indexOf(w);
+        int r, c, rs, cs;
+        lay->getItemPosition(i, &r, &c, &rs, &cs);
+        lay->removeWidget(w);
+        lay->addWidget(w, r, c, 1, 3);
+    }
 
     aplicaCaixa(edNome, QStringLiteral("Nome"));
     aplicaCaixa(edTelefone, QStringLiteral("Telefone"));

@@ -21,6 +21,7 @@ class TqzDebito;
 class TqzPagEspecies;
 class TqzDebCredValidator;
 class TqzEndereco;
+class QWidget;
 namespace qz::db {
 class MemTable;
 class Table;
@@ -123,6 +124,12 @@ struct TDialogosDados {
     std::function<bool(qz::Currency &Saldo, QString &Obs, QString &IDLoja)> TFrmFecharCaixa_Fechar;
     // Optional: the cash tab frame, when it exists.
     std::function<void()> TfbCaixa_AbriuFechouCx;
+    // The session report form of one session (its number); printed as soon as loaded when aImprimir.
+    std::function<void(std::int32_t aCaixa, bool aImprimir)> TFrmCaixa_Editar;
+    // The opening balance editor of the open session; true when saved.
+    std::function<bool()> TFrmEditarCaixa_editar;
+    // The cash option pages ("Opções de Caixa").
+    std::function<void(QWidget *aDono)> EditaOpcoesCaixa;
     // The cash data module.
     std::function<qz::Currency(std::int32_t aCaixa)> TdmCaixa_Processa;
     std::function<void()> TdmCaixa_GeraEmailFechamento;

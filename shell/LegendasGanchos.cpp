@@ -13,6 +13,7 @@ struct TLegendaGancho {
 constexpr TLegendaGancho kLegendasGanchos[] = {
     {"CancelaNFE", "O cancelamento de documentos fiscais"},
     {"EditaDadosNF", "A edição dos dados da nota fiscal"},
+    {"EditaOpcoesCaixa", "As opções de caixa"},
     {"ImportaDuplicatas", "A importação das duplicatas da nota de compra para o contas a pagar"},
     {"PrintTextFile", "A impressão do relatório de caixa em impressora de texto"},
     {"TDados.ClienteOkNFE", "A conferência do cadastro do cliente para a nota fiscal"},
@@ -23,6 +24,7 @@ constexpr TLegendaGancho kLegendasGanchos[] = {
     {"TFrmCadCli.Editar", "O cadastro de clientes"},
     {"TFrmCadFornecedor.Editar", "O cadastro de fornecedores"},
     {"TFrmCadFornecedor.Novo", "O cadastro de fornecedores"},
+    {"TFrmCaixa.Editar", "O relatório do caixa"},
     {"TFrmCliPesq2.Pesquisar", "A pesquisa de clientes"},
     {"TFrmCliente.Editar", "O cadastro de clientes"},
     {"TFrmConsumidor.Consumidor", "A identificação do consumidor"},
@@ -32,6 +34,7 @@ constexpr TLegendaGancho kLegendasGanchos[] = {
     {"TFrmDev.FazDev", "A troca ou devolução"},
     {"TFrmEditContato.Pesquisa", "A pesquisa de clientes"},
     {"TFrmEditDesc.Editar", "A edição do desconto"},
+    {"TFrmEditarCaixa.editar", "A alteração do saldo inicial do caixa"},
     {"TFrmEndereco.Editar", "O cadastro de endereços"},
     {"TFrmEntrega.Editar", "A edição da entrega"},
     {"TFrmFecharCaixa.Fechar", "O fechamento do caixa"},

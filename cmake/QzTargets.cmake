@@ -55,6 +55,7 @@ function(qz_test name)
     target_compile_definitions(${name} PRIVATE QZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                QZ_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${A_DIR}/data"
                                QZ_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+    target_compile_options(${name} PRIVATE ${QZ_TEST_COMPILE_OPTIONS})
     target_precompile_headers(${name} REUSE_FROM qz_pch_test)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -13,7 +13,18 @@ export QT_QPA_PLATFORM=offscreen
 pg_dir=$(mktemp -d /tmp/qz-test-pg.XXXXXX)
 chmod 755 "$pg_dir"
 cups_dir=$(mktemp -d /tmp/qz-test-cups.XXXXXX)
+# The tests' scratch folders (SQLite stores, homes, files) go on a RAM disk when there is a roomy one: on a disk,
+# a SQLite test spends most of its time waiting for the syncs of its commits.
+scratch_dir=
+if [ -z "${QZ_TEST_DISK_TMP:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] &&
+    [ "$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')" -ge 1048576 ] 2>/dev/null; then
+    scratch_dir=$(mktemp -d /dev/shm/qz-tests.XXXXXX)
+    chmod 755 "$scratch_dir"
+    export TMPDIR=$scratch_dir
+    echo "test: scratch folders in $scratch_dir"
+fi
 cleanup() {
+    if [ -n "$scratch_dir" ]; then rm -rf "$scratch_dir"; fi
     "$root/scripts/pg-test-server.sh" stop "$pg_dir" || true
     "$root/scripts/cups-test-server.sh" stop "$cups_dir" || true
     rm -rf "$pg_dir" "$cups_dir"

@@ -1,4 +1,5 @@
-// The municipality search over the list the store server loads from the file beside it, as a new store has it.
+// The municipality search over the list the store server loads from the file beside it, as a new store has
+// it.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-// The municipality list the build lays beside the real store server program: a new store gets all of it at the
-// first start, and a second start over the same file leaves the store's list alone.
+// The municipality list the build lays beside the real store server program: a new store gets all of it at
+// the first start, and a second start over the same file leaves the store's list alone.
 #include <csignal>
 
 #include <gtest/gtest.h>
@@ -59,9 +59,10 @@ TEST(MunBrPrograma, ANewStoreBesideTheBuiltFileGetsTheWholeListOnceAndASecondSta
         auto db = db::Database::open("sqlite:" + p.home() + "/data/qel.db");
         EXPECT_EQ(conta(*db, QStringLiteral("SELECT COUNT(*) FROM MunBr")), 5570);
         EXPECT_EQ(conta(*db, QStringLiteral("SELECT COUNT(DISTINCT UF) FROM MunBr")), 27);
-        EXPECT_EQ(municipios(*db, QStringLiteral("'1100015', '3550308', '5300108'")),
-                  (QStringList{QStringLiteral("1100015 Alta Floresta D'Oeste RO"),
-                               QStringLiteral("3550308 São Paulo SP"), QStringLiteral("5300108 Brasília DF")}));
+        EXPECT_EQ(
+            municipios(*db, QStringLiteral("'1100015', '3550308', '5300108'")),
+            (QStringList{QStringLiteral("1100015 Alta Floresta D'Oeste RO"),
+                         QStringLiteral("3550308 São Paulo SP"), QStringLiteral("5300108 Brasília DF")}));
         // Put aside by the test: the same file at the next start does not bring it back.
         db->execute(QStringLiteral("DELETE FROM MunBr WHERE Codigo = '5300108'"));
     }

@@ -16,18 +16,18 @@ using qz::test::QelservProcess;
 
 namespace {
 
-QByteArray conteudo(const QString &path) {
+QByteArray munBrConteudo(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-std::int64_t conta(db::Database &db, const QString &sql) {
+std::int64_t munBrConta(db::Database &db, const QString &sql) {
     db::Query q(db, sql);
     q.open();
     return q.field(0).asInt64();
 }
 
-QStringList municipios(db::Database &db, const QString &codigos) {
+QStringList munBrLinhas(db::Database &db, const QString &codigos) {
     db::Query q(db, QStringLiteral("SELECT Codigo, Nome, UF FROM MunBr WHERE Codigo IN (%1) ORDER BY Codigo")
                         .arg(codigos));
     q.open();
@@ -37,7 +37,7 @@ QStringList municipios(db::Database &db, const QString &codigos) {
     return r;
 }
 
-void para(QelservProcess &p) {
+void munBrPara(QelservProcess &p) {
     p.signal(SIGTERM);
     ASSERT_EQ(p.waitExit(), std::optional<int>(0));
 }
@@ -46,21 +46,21 @@ void para(QelservProcess &p) {
 
 TEST(MunBrPrograma, ANewStoreBesideTheBuiltFileGetsTheWholeListOnceAndASecondStartKeepsIt) {
     const QString junto = QFileInfo(QStringLiteral(QZ_QELSERV)).absolutePath() + "/data/municipios/MunBr.csv";
-    const QByteArray lista = conteudo(junto);
+    const QByteArray lista = munBrConteudo(junto);
     ASSERT_FALSE(lista.isEmpty()) << junto.toStdString();
-    EXPECT_EQ(lista, conteudo(QStringLiteral(QZ_SOURCE_DIR "/data/municipios/MunBr.csv")));
+    EXPECT_EQ(lista, munBrConteudo(QStringLiteral(QZ_SOURCE_DIR "/data/municipios/MunBr.csv")));
 
     QelservProcess p;
     ASSERT_TRUE(p.start()) << p.output().toStdString();
-    para(p);
+    munBrPara(p);
     const QString carregados = QStringLiteral("MunBr: 5570 municípios carregados");
     EXPECT_EQ(p.logText().count(carregados), 1) << p.logText().toStdString();
     {
         auto db = db::Database::open("sqlite:" + p.home() + "/data/qel.db");
-        EXPECT_EQ(conta(*db, QStringLiteral("SELECT COUNT(*) FROM MunBr")), 5570);
-        EXPECT_EQ(conta(*db, QStringLiteral("SELECT COUNT(DISTINCT UF) FROM MunBr")), 27);
+        EXPECT_EQ(munBrConta(*db, QStringLiteral("SELECT COUNT(*) FROM MunBr")), 5570);
+        EXPECT_EQ(munBrConta(*db, QStringLiteral("SELECT COUNT(DISTINCT UF) FROM MunBr")), 27);
         EXPECT_EQ(
-            municipios(*db, QStringLiteral("'1100015', '3550308', '5300108'")),
+            munBrLinhas(*db, QStringLiteral("'1100015', '3550308', '5300108'")),
             (QStringList{QStringLiteral("1100015 Alta Floresta D'Oeste RO"),
                          QStringLiteral("3550308 São Paulo SP"), QStringLiteral("5300108 Brasília DF")}));
         // Put aside by the test: the same file at the next start does not bring it back.
@@ -68,9 +68,9 @@ TEST(MunBrPrograma, ANewStoreBesideTheBuiltFileGetsTheWholeListOnceAndASecondSta
     }
 
     ASSERT_TRUE(p.start()) << p.output().toStdString();
-    para(p);
+    munBrPara(p);
     EXPECT_EQ(p.logText().count(carregados), 1) << p.logText().toStdString();
     auto db = db::Database::open("sqlite:" + p.home() + "/data/qel.db");
-    EXPECT_EQ(conta(*db, QStringLiteral("SELECT COUNT(*) FROM MunBr")), 5569);
-    EXPECT_EQ(municipios(*db, QStringLiteral("'5300108'")), QStringList());
+    EXPECT_EQ(munBrConta(*db, QStringLiteral("SELECT COUNT(*) FROM MunBr")), 5569);
+    EXPECT_EQ(munBrLinhas(*db, QStringLiteral("'5300108'")), QStringList());
 }

@@ -37,6 +37,8 @@ void EnderecosLoja::SetUp() {
         {"3509007", "Cajamar", "SP"},
         {"3304557", "Rio de Janeiro", "RJ"},
     };
+    // These few in place of the whole list the store server loads at start.
+    executa(QStringLiteral("DELETE FROM MunBr"));
     for (const auto &m : municipios)
         executa(QStringLiteral("INSERT INTO MunBr (Codigo, Nome, UF) VALUES (:c, :n, :u)"),
                 {{"c", Variant(m[0])}, {"n", Variant(QString::fromUtf8(m[1]))}, {"u", Variant(m[2])}});

@@ -1,5 +1,6 @@
 #include "server/CriaMunBr.h"
 
+#include <algorithm>
 #include <set>
 
 #include <QCryptographicHash>
@@ -105,11 +106,25 @@ void CriaMunBr(TDM &dm, const QString &aArquivo, const TProgressoEv &aProgresso)
     qz::db::Database &db = dm.DB();
     qz::db::TransactionGuard tr(db, {QStringLiteral("MunBr")});
     db.execute(QStringLiteral("DELETE FROM MunBr"));
-    qz::db::Query ins(db, QStringLiteral("INSERT INTO MunBr (Codigo, Nome, UF) VALUES (:c, :n, :u)"));
-    for (const TMunicipio &m : municipios) {
-        ins.setParam(QStringLiteral("c"), m.Codigo);
-        ins.setParam(QStringLiteral("n"), m.Nome);
-        ins.setParam(QStringLiteral("u"), m.UF);
+    // Many rows per statement: a new store takes the whole list at its first start, and one round trip per
+    // row made that start over half a second longer on PostgreSQL. 300 rows keep under any SQLite parameter
+    // limit.
+    constexpr std::size_t kLote = 300;
+    for (std::size_t ini = 0; ini < municipios.size(); ini += kLote) {
+        const std::size_t fim = std::min(municipios.size(), ini + kLote);
+        QString sql = QStringLiteral("INSERT INTO MunBr (Codigo, Nome, UF) VALUES ");
+        for (std::size_t i = ini; i < fim; ++i)
+            sql += QStringLiteral("%1(:c%2, :n%2, :u%2)")
+                       .arg(i == ini ? QString() : QStringLiteral(", "))
+                       .arg(i - ini);
+        qz::db::Query ins(db, sql);
+        for (std::size_t i = ini; i < fim; ++i) {
+            const TMunicipio &m = municipios[i];
+            const QString n = QString::number(i - ini);
+            ins.setParam(QStringLiteral("c") + n, m.Codigo);
+            ins.setParam(QStringLiteral("n") + n, m.Nome);
+            ins.setParam(QStringLiteral("u") + n, m.UF);
+        }
         ins.exec();
     }
     tr.commit();

@@ -95,6 +95,21 @@ TEST_P(CriaMunBr, ABadLineRefusesTheWholeFileAndAnAbsentFileChangesNothing) {
                               .arg(ausente)});
 }
 
+TEST_P(CriaMunBr, TheShippedListLoadsWhole) {
+    // Several statements' worth of rows, each with its own name: a row mixed up with its neighbour shows.
+    QByteArray conteudo("Codigo;Nome;UF\n");
+    QStringList esperados;
+    for (int i = 0; i < 1001; ++i) {
+        const QString codigo = QStringLiteral("35%1").arg(i, 5, 10, QLatin1Char('0'));
+        const QString nome = QStringLiteral("Município %1").arg(i);
+        conteudo += (codigo + u';' + nome + QStringLiteral(";SP\n")).toUtf8();
+        esperados << codigo + u' ' + nome + QStringLiteral(" SP");
+    }
+    carrega(arquivo(conteudo));
+    EXPECT_EQ(municipios(), esperados);
+    EXPECT_EQ(avisos, QStringList{QStringLiteral("MunBr: 1001 municípios carregados")});
+}
+
 QZ_DB_BACKENDS(CriaMunBr);
 
 } // namespace

@@ -128,9 +128,7 @@ const CampoItem CamposItem[] = {
 
 // Four decimals as the text says; an unreadable text is 0.
 Currency decimal(const QString &aTexto) {
-    if (aTexto.isEmpty()) return {};
-    if (const auto c = Currency::tryFromString(aTexto)) return *c;
-    return Currency::fromDouble(ValorXML(aTexto));
+    return ValorMoedaXML(aTexto);
 }
 
 // Fixed point with up to four decimals, at least two, a comma for the point: 12.5 "12,50", 1.2345 "1,2345".
@@ -322,10 +320,15 @@ void TdmDanfe_nfe::LoadXML(const QString &aXML, const QString &aNomeFunc, bool a
     Esvazia();
     try {
         Carrega(aXML, aNomeFunc, aCancelado, aTran, aTroco);
-    } catch (...) {
+    } catch (const EVeltrin &) {
         // A value that fails halfway leaves no half-read note behind.
         Esvazia();
         throw;
+    } catch (const std::exception &e) {
+        // A number a field cannot hold is the note's fault too, told as such.
+        Esvazia();
+        throw EVeltrin(QStringLiteral("O XML da nota tem um valor que não pôde ser lido: %1")
+                           .arg(QString::fromStdString(e.what())));
     }
     LogDebugClass(Classe, QStringLiteral("LoadXML - Ticks: %1").arg(relogio.elapsed()));
 }

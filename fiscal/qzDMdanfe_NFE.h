@@ -33,7 +33,8 @@ public:
     std::function<void(int aMax, int aPos)> OnProgresso;
 
     // Empties every table and reads aXML. A text that is too large, does not read as XML or holds no infNFe
-    // raises EVeltrin and leaves the tables empty; a value an integer field cannot take raises it too.
+    // raises EVeltrin and leaves the tables empty; so does a value a field cannot take (a letter in an
+    // integer, a number beyond its field or beyond money).
     void LoadXML(const QString &aXML, const QString &aNomeFunc = {}, bool aCancelado = false,
                  const QString &aTran = {}, qz::Currency aTroco = {});
     const QString &XML() const { return FXML; }

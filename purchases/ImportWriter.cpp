@@ -108,6 +108,29 @@ bool ImportWriter::opcao(const char *aNome) const {
     return i != m_mapa.opcoes.end() && i->second;
 }
 
+void ImportWriter::ParaCadaLinha(const std::function<void(int, const QString &)> &aFaz) {
+    for (int i = 0; i < m_arquivo.lines().size(); ++i) {
+        const int n = i + 2;
+        if (progresso) progresso(n);
+        const QString &linha = m_arquivo.lines()[i];
+        if (!linha.trimmed().isEmpty()) aFaz(n, linha);
+    }
+}
+
+void ImportWriter::ParaCadaCampo(
+    const QString &aLinha, const std::function<bool(const ImportColumn &, const QString &, int)> &aFaz) {
+    const QString linha = aLinha.trimmed();
+    QString resto = linha;
+    int pos = 0;
+    while (!resto.isEmpty()) {
+        const int posicao = int(linha.size() - resto.size()) + 1;
+        const ImportColumn &c = m_mapa.coluna(++pos);
+        const QString valor = FiltraCaracteres(ProxCampo(resto, m_arquivo.separator()), c.filtrar);
+        resto = resto.trimmed();
+        if (!aFaz(c, valor, posicao)) return;
+    }
+}
+
 void ImportWriter::Escreveu(const QString &aTabela) {
     if (!m_escritas.contains(aTabela)) m_escritas << aTabela;
 }
@@ -205,12 +228,7 @@ void ImportWriter::ImportaProdutos() {
         Table p(db, QStringLiteral("Produto"));
         Table m(db, QStringLiteral("MovEst"));
         Table::openAll({&p, &m});
-        const QChar sep = m_arquivo.separator();
-        for (int i = 0; i < m_arquivo.lines().size(); ++i) {
-            const int n = i + 2;
-            if (progresso) progresso(n);
-            const QString linha = m_arquivo.lines()[i];
-            if (linha.trimmed().isEmpty()) continue;
+        ParaCadaLinha([&](int n, const QString &linha) {
             p.insert();
             p.field(QStringLiteral("UID")).setGuid(qz::Guid::create());
             p.field(QStringLiteral("NaoControlaEstoque")).setBool(opcao("cbSemEstoque"));
@@ -219,16 +237,11 @@ void ImportWriter::ImportaProdutos() {
             p.field(QStringLiteral("Ativo")).setBool(true);
             p.field(QStringLiteral("Preco")).setCurrency({});
             p.field(QStringLiteral("CustoUnitario")).setCurrency({});
-            QString resto = linha.trimmed();
-            int pos = 0;
-            while (!resto.isEmpty()) {
-                const int posicao = int(linha.trimmed().size() - resto.size()) + 1;
-                const ImportColumn &c = m_mapa.coluna(++pos);
-                const QString valor = FiltraCaracteres(ProxCampo(resto, sep), c.filtrar);
-                resto = resto.trimmed();
-                if (!c.importar) continue;
+            ParaCadaCampo(linha, [&](const ImportColumn &c, const QString &valor, int posicao) {
+                if (!c.importar) return true;
                 try {
                     CampoProduto(p, c, valor);
+                    return true;
                 } catch (const std::exception &e) {
                     if (aviso)
                         aviso(QStringLiteral("Erro\"%1\" importando a linha número %2 posição %3 - texto: %4")
@@ -236,9 +249,9 @@ void ImportWriter::ImportaProdutos() {
                                   .arg(n)
                                   .arg(posicao)
                                   .arg(linha));
-                    break;
+                    return false;
                 }
-            }
+            });
             p.post();
             const double estoque = p.field(QStringLiteral("EstoqueAtual")).asDouble();
             if (estoque > 0) {
@@ -255,7 +268,7 @@ void ImportWriter::ImportaProdutos() {
                 m.field(QStringLiteral("TipoTran")).setInt(ttAjusteMais);
                 m.post();
             }
-        }
+        });
         fillProductCodeNumbers(db);
         db.commit();
     } catch (...) {
@@ -296,24 +309,15 @@ void ImportWriter::ImportaClientes(bool aFornecedores) {
         if (opcao("cbApagarCli")) db.execute(QStringLiteral("DELETE FROM Cliente"));
         Table c(db, QStringLiteral("Cliente"));
         c.open();
-        const QChar sep = m_arquivo.separator();
-        for (int i = 0; i < m_arquivo.lines().size(); ++i) {
-            const int n = i + 2;
-            if (progresso) progresso(n);
-            const QString linha = m_arquivo.lines()[i];
-            if (linha.trimmed().isEmpty()) continue;
+        ParaCadaLinha([&](int n, const QString &linha) {
             try {
                 c.insert();
                 c.field(QStringLiteral("UID")).setGuid(qz::Guid::create());
                 c.field(QStringLiteral("Inativo")).setBool(false);
-                QString resto = linha.trimmed();
-                int pos = 0;
-                while (!resto.isEmpty()) {
-                    const ImportColumn &col = m_mapa.coluna(++pos);
-                    const QString valor = FiltraCaracteres(ProxCampo(resto, sep), col.filtrar);
-                    resto = resto.trimmed();
+                ParaCadaCampo(linha, [&](const ImportColumn &col, const QString &valor, int) {
                     if (col.importar) CampoCliente(c, col, valor);
-                }
+                    return true;
+                });
                 const bool pj =
                     opcao("cbPJ") || SoDigitos(c.field(QStringLiteral("Cpf")).asString()).size() > 11;
                 c.field(QStringLiteral("PJuridica")).setBool(pj);
@@ -330,7 +334,7 @@ void ImportWriter::ImportaClientes(bool aFornecedores) {
                                    .arg(n)
                                    .arg(QString::fromStdString(e.what())));
             }
-        }
+        });
         db.commit();
     } catch (...) {
         // The lines before the one that failed stay.

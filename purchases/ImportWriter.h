@@ -44,6 +44,12 @@ public:
 
 private:
     bool opcao(const char *aNome) const;
+    // Each data line that is not blank, with its number in the file; progress is told for every line.
+    void ParaCadaLinha(const std::function<void(int aLinha, const QString &aTexto)> &aFaz);
+    // Each field of a line through its map row, with its position in the line, until aFaz says false.
+    void
+    ParaCadaCampo(const QString &aLinha,
+                  const std::function<bool(const ImportColumn &, const QString &aValor, int aPosicao)> &aFaz);
     void CampoProduto(qz::db::Table &aProduto, const ImportColumn &aColuna, const QString &aValor);
     void CampoCliente(qz::db::Table &aCliente, const ImportColumn &aColuna, const QString &aValor);
     std::int64_t Fornecedor(const QString &aNome);

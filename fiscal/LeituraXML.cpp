@@ -120,6 +120,18 @@ double ValorXML(const QString &aTexto) {
     return ok ? v : 0.0;
 }
 
+qz::Currency ValorMoedaXML(const QString &aTexto, const QString &aCampo) {
+    if (aTexto.isEmpty()) return {};
+    if (const auto c = qz::Currency::tryFromString(aTexto)) return *c;
+    try {
+        return qz::Currency::fromDouble(ValorXML(aTexto));
+    } catch (const std::exception &) {
+        const QString campo = aCampo.isEmpty() ? QString() : QStringLiteral(" do campo ") + aCampo;
+        throw EVeltrin(QStringLiteral("O valor \"%1\"%2 do XML está fora do limite de um valor monetário.")
+                           .arg(aTexto.left(40), campo));
+    }
+}
+
 QString LeTagXML(const QString &aXML, const QString &aTag, const QString &aPath, CaixaXML aCaixa) {
     Janela j = janela(aXML, aCaixa);
     if (!aPath.isEmpty()) {
@@ -174,9 +186,7 @@ void CarregaCamposXML(qz::db::MemTable &aTabela, const QString &aPath, const QSt
         if (def.type == FieldType::Double) {
             f.setDouble(ValorXML(valor));
         } else if (def.type == FieldType::Money) {
-            // The decimal text itself, so that no binary fraction gets in.
-            const auto c = qz::Currency::tryFromString(valor);
-            f.setCurrency(c ? *c : qz::Currency::fromDouble(ValorXML(valor)));
+            f.setCurrency(ValorMoedaXML(valor, def.name));
         } else if (inteiro(def.type)) {
             bool ok = false;
             const qlonglong v = valor.toLongLong(&ok);

@@ -5,6 +5,8 @@
 // copy ignores letter case and splits memory-table field names at underscores into more selectors.
 #include <QString>
 
+#include "platform/core/Currency.h"
+
 namespace qz::db {
 class MemTable;
 }
@@ -24,6 +26,9 @@ QString LeAtributoXML(const QString &aXML, const QString &aAtrib, const QString 
 QString DecodificaXML(const QString &aTexto);
 // A number written with a decimal point whatever the locale; empty or unreadable text gives 0.
 double ValorXML(const QString &aTexto);
+// A money value: the decimal text itself when it is one (no binary fraction gets in), else ValorXML; a value
+// beyond what money holds raises EVeltrin, naming aCampo when given.
+qz::Currency ValorMoedaXML(const QString &aTexto, const QString &aCampo = {});
 // Leading and trailing blanks and control characters removed.
 QString TrimXML(QStringView aTexto);
 

@@ -19,6 +19,8 @@ constexpr qsizetype MaxXmlNFe = 10 * 1024 * 1024;
 // The NF-e layout allows at most 990 items and 120 duplicates.
 constexpr int MaxItens = 990;
 constexpr int MaxDuplicatas = 120;
+// The payment group holds at most 100 detPag.
+constexpr int MaxPagamentos = 100;
 
 const QString Classe = QStringLiteral("TdmDanfe_nfe");
 const QString PathInfNFe = QStringLiteral("nfeProc,NFe,infNFe");
@@ -126,9 +128,7 @@ const CampoItem CamposItem[] = {
 
 // Four decimals as the text says; an unreadable text is 0.
 Currency decimal(const QString &aTexto) {
-    if (aTexto.isEmpty()) return {};
-    if (const auto c = Currency::tryFromString(aTexto)) return *c;
-    return Currency::fromDouble(ValorXML(aTexto));
+    return ValorMoedaXML(aTexto);
 }
 
 // Fixed point with up to four decimals, at least two, a comma for the point: 12.5 "12,50", 1.2345 "1,2345".
@@ -194,7 +194,9 @@ QStringList elementos(const QString &aTexto, const QString &aNome, bool aComAtri
 
 TdmDanfe_nfe::TdmDanfe_nfe()
     : mtIDE(QStringLiteral("mtIDE")), mtEmit(QStringLiteral("mtEmit")), mtDest(QStringLiteral("mtDest")),
-      mtItem(QStringLiteral("mtItem")), mtTotal(QStringLiteral("mtTotal")) {
+      mtItem(QStringLiteral("mtItem")), mtTotal(QStringLiteral("mtTotal")),
+      mtEntrega(QStringLiteral("mtEntrega")), mtTransp(QStringLiteral("mtTransp")),
+      mtPag(QStringLiteral("mtPag")) {
     define(mtIDE, {{"cUF", W},
                    {"cNF", I},
                    {"natOp", T, 200},
@@ -287,17 +289,59 @@ TdmDanfe_nfe::TdmDanfe_nfe()
                      {"vTotTrib", M},
                      {"vFCPST", M},
                      {"VlTotTrib", T, 30}});
+    define(mtEntrega, {{"xLgr", T, 100},
+                       {"nro", T, 60},
+                       {"xCpl", T, 60},
+                       {"xBairro", T, 60},
+                       {"xMun", T, 100},
+                       {"UF", T, 2}});
+    define(mtTransp, {{"CNPJ", T, 14},
+                      {"xNome", T, 100},
+                      {"IE", T, 20},
+                      {"CPF", T, 11},
+                      {"xEnder", T, 100},
+                      {"xMun", T, 100},
+                      {"UF", T, 2},
+                      {"qVol", T, 10},
+                      {"esp", T, 30},
+                      {"marca", T, 30},
+                      {"pesoL", F},
+                      {"pesoB", F},
+                      {"modFrete", FieldType::UInt8},
+                      {"modFreteStr", T, 20},
+                      {"CNPJ_CPF", T, 19}});
+    define(mtPag, {{"tPag", W}, {"vPag", M}, {"NomePag", T, 50}});
 }
 
 void TdmDanfe_nfe::LoadXML(const QString &aXML, const QString &aNomeFunc, bool aCancelado,
                            const QString &aTran, Currency aTroco) {
-    (void)aTroco; // the change goes to the payment lines, which the printed DANFE reads
     QElapsedTimer relogio;
     relogio.start();
-    for (MemTable *t : {&mtIDE, &mtEmit, &mtDest, &mtItem, &mtTotal})
+    Esvazia();
+    try {
+        Carrega(aXML, aNomeFunc, aCancelado, aTran, aTroco);
+    } catch (const EVeltrin &) {
+        // A value that fails halfway leaves no half-read note behind.
+        Esvazia();
+        throw;
+    } catch (const std::exception &e) {
+        // A number a field cannot hold is the note's fault too, told as such.
+        Esvazia();
+        throw EVeltrin(QStringLiteral("O XML da nota tem um valor que não pôde ser lido: %1")
+                           .arg(QString::fromStdString(e.what())));
+    }
+    LogDebugClass(Classe, QStringLiteral("LoadXML - Ticks: %1").arg(relogio.elapsed()));
+}
+
+void TdmDanfe_nfe::Esvazia() {
+    for (MemTable *t : {&mtIDE, &mtEmit, &mtDest, &mtItem, &mtTotal, &mtEntrega, &mtTransp, &mtPag})
         t->emptyTable();
     FXML.clear();
     FEmitente = {};
+}
+
+void TdmDanfe_nfe::Carrega(const QString &aXML, const QString &aNomeFunc, bool aCancelado,
+                           const QString &aTran, Currency aTroco) {
     confereXML(aXML);
     FXML = aXML;
     FCancelado = aCancelado;
@@ -347,14 +391,88 @@ void TdmDanfe_nfe::LoadXML(const QString &aXML, const QString &aNomeFunc, bool a
                                      : estr);
     mtDest.post();
 
-    CarregaItens(LeNoXML(FXML, PathInfNFe));
-    LogDebugClass(Classe, QStringLiteral("LoadXML - Ticks: %1").arg(relogio.elapsed()));
+    mtEntrega.append();
+    CarregaCamposXML(mtEntrega, PathInfNFe + QStringLiteral(",entrega"), FXML);
+    mtEntrega.post();
+    CarregaTransp();
+
+    const QString infNFe = LeNoXML(FXML, PathInfNFe);
+    CarregaItens(infNFe);
 
     mtTotal.append();
     CarregaCamposXML(mtTotal, PathInfNFe + QStringLiteral(",total,ICMSTot"), FXML);
     mtTotal.field(QStringLiteral("VlTotTrib"))
         .setString(ValorDecimais(mtTotal.field(QStringLiteral("vTotTrib")).asCurrency()));
     mtTotal.post();
+    CarregaPagamentos(infNFe, aTroco);
+}
+
+void TdmDanfe_nfe::CarregaTransp() {
+    mtTransp.append();
+    CarregaCamposXML(mtTransp, PathInfNFe + QStringLiteral(",transp"), FXML);
+    const auto s = [&](const char *aCampo) { return mtTransp.field(QString::fromLatin1(aCampo)).asString(); };
+    QString modo;
+    if (!mtTransp.field(QStringLiteral("modFrete")).isNull()) {
+        switch (mtTransp.field(QStringLiteral("modFrete")).asInt()) {
+        case 0:
+            modo = QStringLiteral("0-EMITENTE");
+            break;
+        case 1:
+            modo = QStringLiteral("1-DESTINATÁRIO");
+            break;
+        case 2:
+            modo = QStringLiteral("2-TERCEIROS");
+            break;
+        case 9:
+            modo = QStringLiteral("9-SEM FRETE");
+            break;
+        default:
+            break;
+        }
+    }
+    mtTransp.field(QStringLiteral("modFreteStr")).setString(modo);
+    mtTransp.field(QStringLiteral("CNPJ_CPF"))
+        .setString(!s("CNPJ").isEmpty()  ? MascaraCNPJ(s("CNPJ"))
+                   : !s("CPF").isEmpty() ? MascaraCPF(s("CPF"))
+                                         : QString());
+    mtTransp.post();
+}
+
+void TdmDanfe_nfe::CarregaPagamentos(const QString &aInfNFe, Currency aTroco) {
+    static const char *const Nomes[][2] = {{"1", "Dinheiro"},          {"2", "Cheque"},
+                                           {"3", "Cartão de Crédito"}, {"4", "Cartão de Débito"},
+                                           {"5", "Crédito Loja"},      {"10", "Vale Alimentação"},
+                                           {"11", "Vale Refeição"},    {"12", "Vale Presente"},
+                                           {"13", "Vale Combustível"}, {"99", "Outros"}};
+    // Layout 4.00 writes every payment as a detPag of one pag; older notes, one pag per payment.
+    QStringList pagamentos;
+    for (const QString &pag : elementos(aInfNFe, QStringLiteral("pag"), false)) {
+        const QStringList det = elementos(pag, QStringLiteral("detPag"), false);
+        pagamentos += det.isEmpty() ? QStringList{pag} : det;
+    }
+    if (pagamentos.size() > MaxPagamentos)
+        throw EVeltrin(QStringLiteral("O XML da nota tem mais pagamentos do que uma NF-e permite."));
+    for (const QString &p : pagamentos) {
+        const QString tPag = LeTagXML(p, QStringLiteral("tPag"), QString());
+        const int codigo = tPag.toInt();
+        QString nome = QStringLiteral("tPag: ") + tPag;
+        for (const auto &n : Nomes)
+            if (codigo == QByteArray(n[0]).toInt()) nome = QString::fromUtf8(n[1]);
+        mtPag.append();
+        if (!tPag.isEmpty()) mtPag.field(QStringLiteral("tPag")).setInt(qBound(0, codigo, 65535));
+        mtPag.field(QStringLiteral("vPag"))
+            .setCurrency(decimal(LeTagXML(p, QStringLiteral("vPag"), QString())));
+        mtPag.field(QStringLiteral("NomePag")).setString(nome.left(50));
+        mtPag.post();
+    }
+    // The change the customer took back was paid too: it goes onto the first payment.
+    if (aTroco > Currency::fromString(QStringLiteral("0.001")) && !mtPag.isEmpty()) {
+        mtPag.first();
+        mtPag.edit();
+        mtPag.field(QStringLiteral("vPag"))
+            .setCurrency(mtPag.field(QStringLiteral("vPag")).asCurrency() + aTroco);
+        mtPag.post();
+    }
 }
 
 void TdmDanfe_nfe::CarregaItens(const QString &aInfNFe) {

@@ -87,6 +87,7 @@ enum TDireitoNum : int {
     drConfigTEF = 109,
     drCatalogoOnline = 111,
     drLimiteDebito = 35,
+    drVerTranFornecedores = 65,
 };
 
 struct TDireitoInfo {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -41,6 +42,12 @@ TFrmPesqFor::TFrmPesqFor(QWidget *parent) : BaseDialog(parent) {
     lista = new QListWidget(this);
     lista->setObjectName(QStringLiteral("lista"));
     layout->addWidget(lista, 1);
+    auto *vazia = new QVBoxLayout(lista->viewport());
+    lblVazia = new QLabel(QStringLiteral("<Nenhum fornecedor cadastrado>"), lista->viewport());
+    lblVazia->setObjectName(QStringLiteral("lblVazia"));
+    lblVazia->setTextFormat(Qt::PlainText);
+    lblVazia->setEnabled(false);
+    vazia->addWidget(lblVazia, 0, Qt::AlignHCenter | Qt::AlignTop);
     auto *botoes = new QHBoxLayout;
     botoes->addStretch();
     btnOk = new QPushButton(QStringLiteral("Ok - F2"), this);
@@ -69,6 +76,7 @@ TFrmPesqFor::TNovoFornecedor &TFrmPesqFor::NovoFornecedor() {
 
 void TFrmPesqFor::Filtra(const QString &aTexto) {
     lista->clear();
+    lblVazia->setVisible(true);
     TDados *d = TDados::Dados();
     if (!d || !d->DBAberto()) return;
     qz::db::Table tab(d->Db(), QStringLiteral("Cliente"), QStringLiteral("IFornecedorNome"));
@@ -93,6 +101,7 @@ void TFrmPesqFor::Filtra(const QString &aTexto) {
     else
         qz::db::WordIndex::walk(tab, QStringLiteral("INome"), chave, chave + Zs22, lista1);
     if (lista->count() > 0) lista->setCurrentRow(0);
+    lblVazia->setVisible(lista->count() == 0);
 }
 
 void TFrmPesqFor::Digitou(const QString &aTexto) {

@@ -14,6 +14,7 @@
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/ObjectPool.h"
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -47,6 +48,8 @@ public:
 
     QLineEdit *edBusca;
     QListWidget *lista;
+    // "<Nenhum fornecedor cadastrado>" over an empty list.
+    QLabel *lblVazia;
     QPushButton *btnNovo, *btnOk, *btnCancelar;
 
 protected:

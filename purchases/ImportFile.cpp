@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include "engine/uProxCampo.h"
 #include "objects/qzErros.h"
@@ -23,7 +24,16 @@ ImportFile ImportFile::load(const QString &aPath) {
         throw EVeltrin(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(aPath, f.errorString()));
     if (f.size() > MaxArquivo)
         throw EVeltrin(QStringLiteral("O arquivo %1 é grande demais para importar.").arg(aPath));
-    return fromText(TextFile::decode(f.readAll()));
+    const QByteArray bytes = f.readAll();
+    TextEncoding marca = TextEncoding::Win1252;
+    const QString texto = TextFile::decode(bytes, &marca);
+    if (marca == TextEncoding::Win1252) {
+        // Spreadsheets export UTF-8 without a mark; bytes that are all valid UTF-8 are read as such.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString lido = utf8(bytes);
+        if (!utf8.hasError()) return fromText(lido);
+    }
+    return fromText(texto);
 }
 
 ImportFile ImportFile::fromText(const QString &aText) {

@@ -12,8 +12,8 @@ namespace qz::purchases {
 
 class ImportFile {
 public:
-    // The whole file (a byte-order mark selects UTF-8 or UTF-16, otherwise Windows-1252). A file that does
-    // not read, is too large or has an empty first line raises EVeltrin.
+    // The whole file (a byte-order mark selects UTF-8 or UTF-16, otherwise valid UTF-8 is UTF-8 and anything
+    // else Windows-1252). A file that does not read, is too large or has an empty first line raises EVeltrin.
     static ImportFile load(const QString &aPath);
     static ImportFile fromText(const QString &aText);
 

@@ -5,6 +5,7 @@
 #include "products/qzaFrmPesqFor.h"
 #include "products/qzaFrmProduto.h"
 #include "purchases/qzaFrmCadFornecedor.h"
+#include "purchases/qzaFrmImportador.h"
 #include "purchases/qzaFrmListaFornecedores.h"
 #include "purchases/qzafbFornecedores.h"
 #include "shell/GanchosPri.h"
@@ -21,4 +22,5 @@ void RegistraCompras() {
         TFrmListaFornecedores::Pesquisar(aProduto);
     };
     GanchosProdutos().Fornecedores = [] { return &ClasseFrm<TfbFornecedores>(); };
+    GanchosPri().Importador = [](QWidget *aDono) { TfrmImportador::Executa(aDono); };
 }

@@ -3,16 +3,15 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "cloud/qzMetrics.h"
+#include "customers/CaixaCampos.h"
 #include "objects/CatalogoDireitos.h"
 #include "objects/qzBaseTexto.h"
 #include "objects/qzConfig.h"
@@ -21,10 +20,15 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
+#include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "platform/widgets/PageControl.h"
 #include "purchases/DadosAbertos.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
+#include "shell/ExportaGrid.h"
+#include "shell/FormManager.h"
+#include "shell/GanchosPri.h"
 
 namespace {
 
@@ -102,17 +106,44 @@ TFrmCadFornecedor::TFrmCadFornecedor(QWidget *parent) : BaseDialog(parent) {
     form->addRow(cbIsentoIE);
     form->addRow(cbNaoContribICMS);
     paginas->addWidget(ficha);
-    // The transactions frame takes this page when it is built; until then it stays empty.
-    paginas->addWidget(new QWidget(paginas));
-    gridProd = new QTableWidget(0, 7, paginas);
+    // The transactions frame takes this page on its first showing.
+    pagTransacoes = new QWidget(paginas);
+    pagTransacoes->setObjectName(QStringLiteral("pagTransacoes"));
+    auto *tran = new QVBoxLayout(pagTransacoes);
+    tran->setContentsMargins(0, 0, 0, 0);
+    paginas->addWidget(pagTransacoes);
+    FM = new TFormManager(this);
+
+    auto *produtos = new QWidget(paginas);
+    auto *lp = new QVBoxLayout(produtos);
+    lp->setContentsMargins(0, 0, 0, 0);
+    auto *barra = new QHBoxLayout;
+    btnImprimir = new QPushButton(QStringLiteral("Imprimir"), produtos);
+    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
+    btnExportar = new QPushButton(QStringLiteral("Exportar"), produtos);
+    btnExportar->setObjectName(QStringLiteral("btnExportar"));
+    for (QPushButton *b : {btnImprimir, btnExportar}) {
+        b->setAutoDefault(false);
+        barra->addWidget(b);
+    }
+    barra->addStretch();
+    lp->addLayout(barra);
+    gridProd = new qz::widgets::DataGrid(produtos);
     gridProd->setObjectName(QStringLiteral("gridProd"));
-    gridProd->setHorizontalHeaderLabels({QStringLiteral("Código Loja"), QStringLiteral("Código Ref."),
-                                         QStringLiteral("Produto"), QStringLiteral("Estoque"),
-                                         QStringLiteral("Estoque Min."), QStringLiteral("Estoque Max."),
-                                         QStringLiteral("Repor")});
-    gridProd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gridProd->horizontalHeader()->setStretchLastSection(true);
-    paginas->addWidget(gridProd);
+    gridProd->setGroupBoxVisible(false);
+    using qz::widgets::GridColumn;
+    gridProd->setColumns({GridColumn::make(QStringLiteral("CodigoLoja"), QStringLiteral("Código Loja")),
+                          GridColumn::make(QStringLiteral("Ref"), QStringLiteral("Código Ref.")),
+                          GridColumn::make(QStringLiteral("NomeProduto"), QStringLiteral("Produto"), 260),
+                          GridColumn::make(QStringLiteral("Estoque"), QStringLiteral("Estoque"), 80),
+                          GridColumn::make(QStringLiteral("EstoqueMin"), QStringLiteral("Estoque Min."), 80),
+                          GridColumn::make(QStringLiteral("EstoqueMax"), QStringLiteral("Estoque Max."), 80),
+                          GridColumn::make(QStringLiteral("EstoqueRepor"), QStringLiteral("Repor"), 80)});
+    lp->addWidget(gridProd, 1);
+    paginas->addWidget(produtos);
+    dlgExp.FileName = QStringLiteral("Exportar");
+    // The program writes spreadsheets as xlsx.
+    dlgExp.Filter = QStringLiteral("Excel|*.xlsx");
     direita->addWidget(paginas, 1);
     auto [salvar, cancelar] =
         addConfirmRow(direita, QStringLiteral("&Salvar - F2"), QStringLiteral("btnSalvar"));
@@ -130,10 +161,21 @@ TFrmCadFornecedor::TFrmCadFornecedor(QWidget *parent) : BaseDialog(parent) {
         }
     });
     connect(btnEndereco, &QPushButton::clicked, this, &TFrmCadFornecedor::EditaEndereco);
+    connect(btnImprimir, &QPushButton::clicked, this, &TFrmCadFornecedor::ImprimeProdutos);
+    connect(btnExportar, &QPushButton::clicked, this, &TFrmCadFornecedor::ExportaProdutos);
+    AplicaCaixaCampo(edNome, QStringLiteral("Nome"));
+    AplicaCaixaCampo(edTelefone, QStringLiteral("Telefone"));
+    AplicaCaixaCampo(edCelular, QStringLiteral("Celular"));
+    AplicaCaixaCampo(edEmail, QStringLiteral("Email"));
+    AplicaCaixaCampo(mmObs, QStringLiteral("Obs"));
     connect(cbPFisica, &QCheckBox::toggled, this, &TFrmCadFornecedor::TipoPessoa);
     connect(cbIsentoIE, &QCheckBox::clicked, this, &TFrmCadFornecedor::TipoPessoa);
     FEnd.enDefCad = FEnd.enDefCobr = FEnd.enDefEntrega = true;
     MostraPagina(0);
+}
+
+TFrmCadFornecedor::~TFrmCadFornecedor() {
+    FM->Clear();
 }
 
 void TFrmCadFornecedor::MostraPagina(int aPagina) {
@@ -141,7 +183,48 @@ void TFrmCadFornecedor::MostraPagina(int aPagina) {
     btnCadastro->setChecked(aPagina == 0);
     btnTransacoes->setChecked(aPagina == 1);
     btnProdutos->setChecked(aPagina == 2);
+    if (aPagina == 1 && !FTransacoesMostradas) MostraTransacoes();
     if (aPagina == 2 && !FProdutosLidos) CarregaProdutos();
+}
+
+void TFrmCadFornecedor::MostraTransacoes() {
+    FTransacoesMostradas = true;
+    const TFrmBaseClass *c = FramesPri::Classe(QStringLiteral("TfbTran"));
+    if (!c) {
+        auto *l = new QLabel(
+            QStringLiteral("A lista de transações ainda não está disponível neste programa."), pagTransacoes);
+        l->setObjectName(QStringLiteral("lblSemTransacoes"));
+        l->setAlignment(Qt::AlignCenter);
+        pagTransacoes->layout()->addWidget(l);
+        l->show();
+        return;
+    }
+    auto *abas = new qz::widgets::PageControl(pagTransacoes);
+    abas->setObjectName(QStringLiteral("pcTransacoes"));
+    abas->setTabsHidden(true);
+    pagTransacoes->layout()->addWidget(abas);
+    abas->show();
+    FM->SetPageControl(abas);
+    // Built out of sight, then shown whole.
+    setUpdatesEnabled(false);
+    FM->RegistraForm(*c);
+    // Operation 1: the transactions of the customer or supplier given as the filter.
+    FM->Mostrar(*c, 1, false, qz::Variant(qint64(FID)));
+    setUpdatesEnabled(true);
+}
+
+void TFrmCadFornecedor::ImprimeProdutos() {
+    TComponentPrinter::TLink *link = CP.FindLink(QStringLiteral("cplGridProd"));
+    if (!link) link = &CP.AddLink(*gridProd, QStringLiteral("cplGridProd"));
+    CP.Preview(*link);
+}
+
+void TFrmCadFornecedor::ExportaProdutos() {
+    try {
+        ExportaGrid(*gridProd, dlgExp, this);
+    } catch (const std::exception &e) {
+        MsgInfo(QString::fromStdString(e.what()));
+    }
 }
 
 void TFrmCadFornecedor::TipoPessoa() {
@@ -271,28 +354,24 @@ void TFrmCadFornecedor::Salva() {
 
 void TFrmCadFornecedor::CarregaProdutos() {
     FProdutosLidos = true;
-    gridProd->setRowCount(0);
     if (FNovo) return;
     qz::db::Query q(
         DadosDaLoja().Db(),
-        QStringLiteral("select p.Codigo, f.Ref, p.Descricao, p.EstoqueAtual, p.EstoqueMin, p.EstoqueMax, "
-                       "p.EstoqueRepor from ProdFor f join Produto p on p.ID = f.Produto "
+        QStringLiteral("select p.Codigo as CodigoLoja, f.Ref, p.Descricao as NomeProduto, p.EstoqueAtual as "
+                       "Estoque, p.EstoqueMin, p.EstoqueMax, p.EstoqueRepor from ProdFor f "
+                       "join Produto p on p.ID = f.Produto "
                        "where f.Fornecedor = :f and (f.Inativo is null or f.Inativo = :nao) "
                        "order by f.Ref"));
     q.setParam(QStringLiteral("f"), qz::Variant(qint64(FID)));
     q.setParam(QStringLiteral("nao"), qz::Variant(false));
     q.open();
-    for (; !q.eof(); q.next()) {
-        const int r = gridProd->rowCount();
-        gridProd->insertRow(r);
-        for (int c = 0; c < 7; ++c)
-            gridProd->setItem(r, c, new QTableWidgetItem(q.field(c).asString()));
-    }
+    gridProd->load(q);
 }
 
 bool TFrmCadFornecedor::Editar(std::int32_t aID, QWidget *aDono) {
     TFrmCadFornecedor f(aDono);
     f.Carrega(aID);
+    f.btnTransacoes->setEnabled(DadosDaLoja().TemDireitoAtual(drVerTranFornecedores));
     f.btnSalvar->setEnabled(DadosDaLoja().TemDireitoAtual(drCadClientes));
     f.TipoPessoa();
     f.edNome->setFocus();

@@ -10,6 +10,8 @@
 #include "objects/qzEmitenteNFe.h"
 #include "objects/qzEndereco.h"
 #include "platform/widgets/BaseDialog.h"
+#include "shell/ComponentPrinter.h"
+#include "shell/SaveDialog.h"
 
 class QCheckBox;
 class QLabel;
@@ -17,12 +19,16 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
-class QTableWidget;
+class TFormManager;
+namespace qz::widgets {
+class DataGrid;
+}
 
 class TFrmCadFornecedor : public qz::widgets::BaseDialog {
     Q_OBJECT
 public:
     explicit TFrmCadFornecedor(QWidget *parent = nullptr);
+    ~TFrmCadFornecedor() override;
 
     // Edits the supplier aID; true when the user saved.
     static bool Editar(std::int32_t aID, QWidget *aDono = nullptr);
@@ -41,7 +47,10 @@ public:
     QPlainTextEdit *mmObs, *mmEndereco;
     QPushButton *btnEndereco;
     QCheckBox *cbPFisica, *cbIsentoIE, *cbNaoContribICMS;
-    QTableWidget *gridProd;
+    // The supplier's transactions, hosted when the program has the transactions frame.
+    QWidget *pagTransacoes;
+    qz::widgets::DataGrid *gridProd;
+    QPushButton *btnImprimir, *btnExportar;
     QPushButton *btnSalvar, *btnCancelar;
 
     std::int32_t Resultado = -1;
@@ -51,9 +60,16 @@ private:
     void Prefill(const TqzEmitenteNFe &aEmit);
     void TipoPessoa();
     void CarregaProdutos();
+    void MostraTransacoes();
+    void ImprimeProdutos();
+    void ExportaProdutos();
 
     std::int32_t FID = 0;
     bool FNovo = true;
     bool FProdutosLidos = false;
+    bool FTransacoesMostradas = false;
+    TFormManager *FM;
+    TComponentPrinter CP;
+    TSaveDialog dlgExp;
     TqzEndereco FEnd;
 };

@@ -7,6 +7,7 @@
 #   QZ_FUZZ_TARGET=report_template   fuzz the report template reader instead of the stream readers
 #   QZ_FUZZ_TARGET=word_keys         fuzz the word keys of a text (the word index)
 #   QZ_FUZZ_TARGET=movest            fuzz the posting request a terminal sends (a sale with its items and payments)
+#   QZ_FUZZ_TARGET=danfe_nfe         fuzz the NF-e reader (a supplier's note, its items and duplicates)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -41,5 +42,9 @@ seconds=${1:-600}
 # A sale with a few items and payments is longer than the other readers' inputs.
 max_len=4096
 [[ "$target" == movest ]] && max_len=16384
-exec "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
+[[ "$target" == danfe_nfe ]] && max_len=16384
+# A target may carry a dictionary of its tokens (tag names of a document format).
+dict=()
+[[ -f "$root/tests/fuzz/$target.dict" ]] && dict=(-dict="$root/tests/fuzz/$target.dict")
+exec "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" "${dict[@]}" \
     -artifact_prefix="$build_dir/crashes/" -print_final_stats=1 "$work" "$saved"

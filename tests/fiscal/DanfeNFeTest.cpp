@@ -128,6 +128,64 @@ TEST(DanfeNFe, ReadsAProcessedNoteAndTheSameNoteBare) {
     }
 }
 
+// A note delivered elsewhere than the recipient's address, by a carrier, paid in two ways (layout 4.00: two
+// detPag in one pag); and the older layout's one pag per payment, with the change on the first.
+TEST(DanfeNFe, ReadsTheCarrierTheDeliveryPlaceAndEachPayment) {
+    TdmDanfe_nfe nfe;
+    nfe.LoadXML(fixture("nfeProc-transporte.xml"));
+    ASSERT_EQ(nfe.mtEntrega.recordCount(), 1);
+    nfe.mtEntrega.first();
+    EXPECT_EQ(s(nfe.mtEntrega, "xLgr") + u'|' + s(nfe.mtEntrega, "nro") + u'|' + s(nfe.mtEntrega, "xCpl") +
+                  u'|' + s(nfe.mtEntrega, "xBairro") + u'|' + s(nfe.mtEntrega, "xMun") + u'|' +
+                  s(nfe.mtEntrega, "UF"),
+              QStringLiteral("Rua do Depósito|900|Doca 2|Jardim Nova Europa|Campinas|SP"));
+    nfe.mtDest.first();
+    EXPECT_EQ(s(nfe.mtDest, "xLgr"), QStringLiteral("Av. Brasil"));
+
+    ASSERT_EQ(nfe.mtTransp.recordCount(), 1);
+    nfe.mtTransp.first();
+    EXPECT_EQ(s(nfe.mtTransp, "CNPJ"), QStringLiteral("11222333000181"));
+    EXPECT_EQ(s(nfe.mtTransp, "CNPJ_CPF"), QStringLiteral("11.222.333/0001-81"));
+    EXPECT_EQ(s(nfe.mtTransp, "xNome"), QStringLiteral("Transportes Rápido Paulista Ltda"));
+    EXPECT_EQ(s(nfe.mtTransp, "IE"), QStringLiteral("111222333444"));
+    EXPECT_EQ(s(nfe.mtTransp, "xEnder") + u'|' + s(nfe.mtTransp, "xMun") + u'|' + s(nfe.mtTransp, "UF"),
+              QStringLiteral("Rod. Anhanguera, km 25|Cajamar|SP"));
+    EXPECT_EQ(s(nfe.mtTransp, "qVol") + u'|' + s(nfe.mtTransp, "esp") + u'|' + s(nfe.mtTransp, "marca"),
+              QStringLiteral("12|CAIXA|SJ"));
+    EXPECT_DOUBLE_EQ(nfe.mtTransp.field(QStringLiteral("pesoL")).asDouble(), 118.5);
+    EXPECT_DOUBLE_EQ(nfe.mtTransp.field(QStringLiteral("pesoB")).asDouble(), 124.75);
+    EXPECT_EQ(nfe.mtTransp.field(QStringLiteral("modFrete")).asInt(), 1);
+    EXPECT_EQ(s(nfe.mtTransp, "modFreteStr"), QStringLiteral("1-DESTINATÁRIO"));
+
+    const auto pagamentos = [](TdmDanfe_nfe &n) {
+        QStringList r;
+        for (n.mtPag.first(); !n.mtPag.eof(); n.mtPag.next())
+            r << QStringLiteral("%1|%2|%3")
+                     .arg(n.mtPag.field(QStringLiteral("tPag")).asInt())
+                     .arg(m(n.mtPag, "vPag").toString(2), s(n.mtPag, "NomePag"));
+        return r;
+    };
+    EXPECT_EQ(pagamentos(nfe), (QStringList{QStringLiteral("1|334.52|Dinheiro"),
+                                            QStringLiteral("3|1000.00|Cartão de Crédito")}));
+
+    // The compra note's carrier: the issuer pays the freight, no carrier named; its one payment code has no
+    // name of its own.
+    nfe.LoadXML(fixture("nfeProc-compra.xml"));
+    nfe.mtTransp.first();
+    EXPECT_EQ(s(nfe.mtTransp, "modFreteStr"), QStringLiteral("0-EMITENTE"));
+    EXPECT_EQ(s(nfe.mtTransp, "CNPJ_CPF"), QString());
+    EXPECT_TRUE(nfe.mtEntrega.field(QStringLiteral("xMun")).isNull());
+    EXPECT_EQ(pagamentos(nfe), QStringList{QStringLiteral("15|1334.52|tPag: 15")});
+
+    QString antigo = fixture("nfeProc-compra.xml");
+    antigo.replace(QStringLiteral("<pag><detPag><tPag>15</tPag><vPag>1334.52</vPag></detPag></pag>"),
+                   QStringLiteral("<pag><tPag>04</tPag><vPag>1000.00</vPag></pag>"
+                                  "<pag><tPag>01</tPag><vPag>334.52</vPag></pag>"));
+    nfe.LoadXML(antigo, QString(), false, QString(), c("15.48"));
+    EXPECT_EQ(pagamentos(nfe), (QStringList{QStringLiteral("4|1015.48|Cartão de Débito"),
+                                            QStringLiteral("1|334.52|Dinheiro")}));
+}
+
 TEST(DanfeNFe, TextsThatAreNoNoteLeaveTheTablesEmpty) {
     const QString proc = fixture("nfeProc-compra.xml");
     struct Caso {
@@ -143,6 +201,20 @@ TEST(DanfeNFe, TextsThatAreNoNoteLeaveTheTablesEmpty) {
          QString(proc).replace(QStringLiteral("<cUF>35</cUF>"), QStringLiteral("<cUF>SP</cUF>")),
          "O valor \"SP\" do campo cUF do XML não é um número inteiro."},
         {"larger than 10 MB", proc + QString(10 * 1024 * 1024, u' '), "O XML da nota é grande demais"},
+        {"an amount beyond money",
+         QString(proc).replace(QStringLiteral("<vICMS>222.22</vICMS></ICMS00>"),
+                               QStringLiteral("<vICMS>27777777777777777777777722.22</vICMS></ICMS00>")),
+         "O valor \"27777777777777777777777722.22\" do XML está fora do limite de um valor monetário."},
+        {"a total beyond money",
+         QString(proc).replace(QStringLiteral("<vNF>1334.52</vNF>"), QStringLiteral("<vNF>9e300</vNF>")),
+         "O valor \"9e300\" do campo vNF do XML está fora do limite de um valor monetário."},
+        {"a code beyond its field",
+         QString(proc).replace(QStringLiteral("<CFOP>5102</CFOP>"), QStringLiteral("<CFOP>5102000</CFOP>")),
+         "O XML da nota tem um valor que não pôde ser lido: "},
+        {"a letter in the freight mode, read after the header",
+         QString(proc).replace(QStringLiteral("<modFrete>0</modFrete>"),
+                               QStringLiteral("<modFrete>X</modFrete>")),
+         "O valor \"X\" do campo modFrete do XML não é um número inteiro."},
     };
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.nome);
@@ -154,8 +226,8 @@ TEST(DanfeNFe, TextsThatAreNoNoteLeaveTheTablesEmpty) {
         } catch (const EVeltrin &e) {
             EXPECT_TRUE(e.Mensagem().startsWith(QString::fromUtf8(k.mensagem))) << e.what();
         }
-        EXPECT_TRUE(nfe.mtItem.isEmpty());
-        EXPECT_TRUE(nfe.mtEmit.isEmpty());
+        for (qz::db::MemTable *t : {&nfe.mtIDE, &nfe.mtEmit, &nfe.mtDest, &nfe.mtItem, &nfe.mtEntrega})
+            EXPECT_TRUE(t->isEmpty()) << t->name().toStdString();
         EXPECT_TRUE(nfe.Emitente().CNPJ.isEmpty());
     }
 }

@@ -12,14 +12,22 @@
 #include <gtest/gtest.h>
 
 #include "LojaAberta.h"
+#include "TranFornecedorTeste.h"
 #include "objects/qzConfig.h"
 #include "platform/widgets/BaseDialog.h"
+#include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "products/qzaFrmPesqFor.h"
 #include "purchases/RegistraCompras.h"
 #include "purchases/qzaFrmCadFornecedor.h"
 #include "purchases/qzafbFornecedores.h"
+#include "shell/ComponentPrinter.h"
 #include "shell/DialogosDados.h"
+#include "shell/GanchosPri.h"
+#include "shell/SaveDialog.h"
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
 
 namespace qz::test {
 namespace {
@@ -185,6 +193,111 @@ TEST_P(CadFornecedor, F5OfThePickerOpensTheFormThroughItsSlot) {
     ASSERT_TRUE(TFrmPesqFor::Pesquisar(id, nome, pontos, &emitente));
     EXPECT_EQ(nome, QStringLiteral("São José Distribuidora"));
     EXPECT_TRUE(linha(id).startsWith(QStringLiteral("São José Distribuidora|12345678000195|")));
+}
+
+TEST_P(CadFornecedor, TheTransactionsPageHostsTheFrameFoundByNameForThoseWithTheRight) {
+    executa(QStringLiteral("insert into Cliente (Nome, Fornecedor, TipoFor) values ('Atacado Norte', :f, 0)"),
+            {{QStringLiteral("f"), Variant(true)}});
+    const auto id =
+        std::int32_t(conta(QStringLiteral("select ID from Cliente where Nome = 'Atacado Norte'")));
+    FramesPri::Limpa();
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto &f = dynamic_cast<TFrmCadFornecedor &>(d);
+        ASSERT_TRUE(f.btnTransacoes->isEnabled());
+        QTest::mouseClick(f.btnTransacoes, Qt::LeftButton);
+        auto *l = f.findChild<QLabel *>(QStringLiteral("lblSemTransacoes"));
+        ASSERT_TRUE(l);
+        EXPECT_TRUE(l->isVisible());
+        EXPECT_EQ(l->text(),
+                  QStringLiteral("A lista de transações ainda não está disponível neste programa."));
+    });
+    EXPECT_FALSE(TFrmCadFornecedor::Editar(id));
+
+    FramesPri::Registra(QStringLiteral("TfbTran"), ClasseFrm<TfbTranTeste>());
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto &f = dynamic_cast<TFrmCadFornecedor &>(d);
+        EXPECT_FALSE(f.findChild<TfbTranTeste *>());
+        QTest::mouseClick(f.btnTransacoes, Qt::LeftButton);
+        auto *t = f.findChild<TfbTranTeste *>();
+        ASSERT_TRUE(t);
+        EXPECT_TRUE(t->panPri->isVisible());
+        EXPECT_EQ(t->Operacao(), 1);
+        EXPECT_EQ(t->Filtro().toInt64(), id);
+        EXPECT_FALSE(f.findChild<QLabel *>(QStringLiteral("lblSemTransacoes")));
+        // Back and forth: the one frame stays.
+        QTest::mouseClick(f.btnCadastro, Qt::LeftButton);
+        QTest::mouseClick(f.btnTransacoes, Qt::LeftButton);
+        EXPECT_EQ(f.findChildren<TfbTranTeste *>().size(), 1);
+    });
+    EXPECT_FALSE(TFrmCadFornecedor::Editar(id));
+
+    // Without right 65 the page cannot be chosen; the record still can be saved with right 9.
+    usuario(QStringLiteral("compras"), QStringLiteral("9=S\r\n65=N\r\n"));
+    entraNaLojaComo(dados, QStringLiteral("compras"));
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto &f = dynamic_cast<TFrmCadFornecedor &>(d);
+        EXPECT_FALSE(f.btnTransacoes->isEnabled());
+        EXPECT_TRUE(f.btnSalvar->isEnabled());
+        EXPECT_TRUE(f.btnProdutos->isEnabled());
+    });
+    EXPECT_FALSE(TFrmCadFornecedor::Editar(id));
+    FramesPri::Limpa();
+}
+
+TEST_P(CadFornecedor, TheProductsPagePrintsAndExportsItsGridAndTheNamesTakeTheStoreCase) {
+    executa(QStringLiteral("insert into Cliente (Nome, Fornecedor, TipoFor) values ('Atacado Norte', :f, 0)"),
+            {{QStringLiteral("f"), Variant(true)}});
+    const auto id = conta(QStringLiteral("select ID from Cliente where Nome = 'Atacado Norte'"));
+    const std::int64_t p = cadastra(QStringLiteral("789100"), QStringLiteral("Arroz Tipo 1 5kg"), "27.90");
+    executa(QStringLiteral("insert into ProdFor (UID, Produto, Fornecedor, Pos, Ref) values "
+                           "('{8d1c2f5e-1a2b-4c3d-9e8f-0a1b2c3d4e5f}', :p, :f, 0, 'AR-5')"),
+            {{QStringLiteral("p"), Variant(p)}, {QStringLiteral("f"), Variant(id)}});
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("produtos-fornecedor"));
+    QStringList filtros;
+    TSaveDialog::SetExecutor([&](TSaveDialog &dlg) {
+        filtros << dlg.Filter;
+        dlg.FileName = arquivo;
+        dlg.FilterIndex = 1;
+        return true;
+    });
+    QStringList impressos;
+    TComponentPrinter::SetPreviewer([&](TComponentPrinter::TLink &link, const QString &) {
+        impressos << link.Nome + QStringLiteral(":") +
+                         QString::number(link.Grid->model()->orderedRows().size());
+    });
+    ConfigGlobal().ListaCamposCliCC().setText(QStringLiteral("Nome=1\r\nEmail=2\r\nObs=1"));
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto &f = dynamic_cast<TFrmCadFornecedor &>(d);
+        QTest::mouseClick(f.btnProdutos, Qt::LeftButton);
+        EXPECT_EQ(f.gridProd->model()->orderedRows().size(), 1u);
+        const widgets::GridSnapshot &g = f.gridProd->model()->snapshot();
+        EXPECT_EQ(g.value(0, g.fieldIndex(QStringLiteral("Ref"))).toString(), QStringLiteral("AR-5"));
+        QTest::mouseClick(f.btnImprimir, Qt::LeftButton);
+        QTest::mouseClick(f.btnExportar, Qt::LeftButton);
+        QTest::mouseClick(f.btnCadastro, Qt::LeftButton);
+        f.edNome->selectAll();
+        QTest::keyClicks(f.edNome, QStringLiteral("atacado sao joao"));
+        QTest::keyClicks(f.edEmail, QStringLiteral("Vendas@Atacado.com.BR"));
+        QTest::keyClicks(f.edTelefone, QStringLiteral("92ab"));
+        f.mmObs->setFocus();
+        QTest::keyClicks(f.mmObs, QStringLiteral("entrega as tercas"));
+        f.btnSalvar->click();
+    });
+    const bool salvo = TFrmCadFornecedor::Editar(std::int32_t(id));
+    ConfigGlobal().ListaCamposCliCC().setText(QString());
+    TSaveDialog::SetExecutor({});
+    TComponentPrinter::SetPreviewer({});
+    ASSERT_TRUE(salvo);
+    EXPECT_EQ(impressos, QStringList{QStringLiteral("cplGridProd:1")});
+    EXPECT_EQ(filtros, QStringList{QStringLiteral("Excel|*.xlsx")});
+    EXPECT_GT(QFileInfo(arquivo + QStringLiteral(".xlsx")).size(), 0) << pasta.path().toStdString();
+    EXPECT_EQ(
+        valor(QStringLiteral("select Nome || '|' || Email || '|' || Telefone || '|' || Obs from Cliente "
+                             "where ID = :id"),
+              {{QStringLiteral("id"), Variant(id)}})
+            .toString(),
+        QStringLiteral("ATACADO SAO JOAO|vendas@atacado.com.br|92ab|ENTREGA AS TERCAS"));
 }
 
 // Pictures for the documentation, written only when QZ_TELAS names a folder.

@@ -44,6 +44,7 @@ TEST(ImportFile, ReadsFilesInTheirEncodingAndRefusesAnEmptyHeader) {
     const Caso casos[] = {
         {"windows-1252", QByteArray("descricao\nDescri\xE7\xE3o\n")},
         {"utf-8 with mark", QByteArray("\xEF\xBB\xBF") + QStringLiteral("descricao\nDescrição\n").toUtf8()},
+        {"utf-8 without mark", QStringLiteral("descricao\nDescrição\n").toUtf8()},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);

@@ -86,6 +86,7 @@ TEST_P(PesqFor, APooledFormWithAFilterThenWithoutListsEverySupplier) {
     BaseDialog::setDriver([&](BaseDialog &d) {
         auto &p = dynamic_cast<TFrmPesqFor &>(d);
         listas << nomes(p);
+        EXPECT_FALSE(p.lblVazia->isVisible());
         QTest::keyClicks(p.edBusca, QStringLiteral("ata"));
         p.btnOk->click();
     });
@@ -103,6 +104,20 @@ TEST_P(PesqFor, APooledFormWithAFilterThenWithoutListsEverySupplier) {
               (QStringList{QStringLiteral("Atacado Norte"), QStringLiteral("Fornecedor São José")}));
     EXPECT_EQ(listas[1].size(), 3);
     EXPECT_EQ(FrmPesqForList().count(), 1);
+
+    // A filter that admits nobody: the list says so, and typing finds nothing to complete.
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto &p = dynamic_cast<TFrmPesqFor &>(d);
+        EXPECT_EQ(p.lista->count(), 0);
+        EXPECT_TRUE(p.lblVazia->isVisible());
+        EXPECT_EQ(p.lblVazia->text(), QStringLiteral("<Nenhum fornecedor cadastrado>"));
+        QTest::keyClicks(p.edBusca, QStringLiteral("for"));
+        EXPECT_EQ(p.edBusca->text(), QStringLiteral("for"));
+        EXPECT_TRUE(p.lblVazia->isVisible());
+        p.btnCancelar->click();
+    });
+    EXPECT_FALSE(TFrmPesqFor::Pesquisar(id, nome, pontos, nullptr,
+                                        QStringLiteral("(Fornecedor = True) and (CPF = '99')")));
 
     // Cancel leaves the arguments; an empty box confirms no supplier.
     BaseDialog::setDriver([&](BaseDialog &d) { dynamic_cast<TFrmPesqFor &>(d).btnCancelar->click(); });

@@ -73,7 +73,7 @@ bool Loja::inicia(DbKind kind, QString *motivo) {
     m_kind = kind;
     QStringList extras;
     if (kind == DbKind::Postgres) {
-        m_pg = ScratchDatabase::create(kind, motivo);
+        m_pg = ScratchDatabase::create(kind, motivo, ScratchContent::NewStore);
         if (!m_pg) return false;
         extras << QStringLiteral("--db") << m_pg->url();
         IniLocal().setValue(DadosCfg::Db, m_pg->url());

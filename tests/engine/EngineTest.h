@@ -111,6 +111,7 @@ private:
 
 class EngineTest : public DbTest {
 protected:
+    EngineTest() : DbTest(ScratchContent::StoreSchema) {}
     void SetUp() override {
         DbTest::SetUp();
         if (!db) return;

@@ -3,11 +3,17 @@
 #include <atomic>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "engine/LojaDesteMotor.h"
+#include "engine/qzSchema.h"
 #include "platform/db/ConnectionInfo.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
 namespace qz::test {
 
@@ -15,7 +21,57 @@ std::string dbKindName(const ::testing::TestParamInfo<DbKind> &info) {
     return info.param == DbKind::Sqlite ? "SQLite" : "PostgreSQL";
 }
 
-std::unique_ptr<ScratchDatabase> ScratchDatabase::create(DbKind kind, QString *unavailable) {
+namespace {
+
+// The template of this test program's build: made once, under an advisory lock, by whichever test process
+// first needs it; its name changes with the program file, so a rebuilt schema never meets an old template.
+QString storeTemplate(qz::db::Database &admin, const QString &adminUrl, ScratchContent content) {
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QByteArray key =
+        (program.canonicalFilePath() + QString::number(program.size()) +
+         QString::number(program.lastModified().toMSecsSinceEpoch()) + QString::number(int(content)))
+            .toUtf8();
+    const QString name =
+        QStringLiteral("qzt_template_") +
+        QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
+    const auto exists = [&] {
+        qz::db::Query q(admin, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"));
+        q.setParam(QStringLiteral("n"), name);
+        q.open();
+        return !q.isEmpty();
+    };
+    if (exists()) return name;
+    admin.execute(QStringLiteral("SELECT pg_advisory_lock(726354)"));
+    try {
+        if (!exists()) {
+            // Made under another name and renamed when whole, so no process clones a half-made template.
+            const QString building = name + QStringLiteral("_b");
+            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + building +
+                          QStringLiteral(" WITH (FORCE)"));
+            admin.execute(QStringLiteral("CREATE DATABASE ") + building);
+            {
+                auto db = qz::db::Database::open(
+                    qz::db::ConnectionInfo::parse(adminUrl).withDatabase(building).toUrl());
+                qz::db::TransactionGuard tr(*db, {});
+                upgradeStoreDatabase(*db);
+                if (content == ScratchContent::NewStore) MarcaLojaCriada(*db);
+                tr.commit();
+            }
+            admin.execute(QStringLiteral("ALTER DATABASE ") + building + QStringLiteral(" RENAME TO ") +
+                          name);
+        }
+    } catch (...) {
+        admin.execute(QStringLiteral("SELECT pg_advisory_unlock(726354)"));
+        throw;
+    }
+    admin.execute(QStringLiteral("SELECT pg_advisory_unlock(726354)"));
+    return name;
+}
+
+} // namespace
+
+std::unique_ptr<ScratchDatabase> ScratchDatabase::create(DbKind kind, QString *unavailable,
+                                                         ScratchContent content) {
     std::unique_ptr<ScratchDatabase> s(new ScratchDatabase());
     s->m_kind = kind;
     if (kind == DbKind::Sqlite) {
@@ -36,7 +92,10 @@ std::unique_ptr<ScratchDatabase> ScratchDatabase::create(DbKind kind, QString *u
                       .arg(QRandomGenerator::global()->bounded(1000000));
     {
         auto a = qz::db::Database::open(admin);
-        a->execute(QStringLiteral("CREATE DATABASE ") + s->m_pgName);
+        QString sql = QStringLiteral("CREATE DATABASE ") + s->m_pgName;
+        if (content != ScratchContent::Empty)
+            sql += QStringLiteral(" TEMPLATE ") + storeTemplate(*a, admin, content);
+        a->execute(sql);
     }
     s->m_url = qz::db::ConnectionInfo::parse(admin).withDatabase(s->m_pgName).toUrl();
     return s;
@@ -58,7 +117,7 @@ std::unique_ptr<qz::db::Database> ScratchDatabase::open(const qz::db::OpenOption
 
 void DbTest::SetUp() {
     QString why;
-    scratch = ScratchDatabase::create(GetParam(), &why);
+    scratch = ScratchDatabase::create(GetParam(), &why, m_content);
     if (!scratch) {
         if (qEnvironmentVariable("CI") == QLatin1String("true"))
             FAIL() << "PostgreSQL is required under CI: " << why.toStdString();

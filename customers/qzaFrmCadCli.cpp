@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -40,10 +41,13 @@
 #include "objects/qzUsuario.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Table.h"
+#include "platform/widgets/DataGrid.h"
 #include "platform/widgets/DecimalSpinBox.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/SpinBoxMoney.h"
 #include "shell/Dados.h"
+#include "shell/FormManager.h"
+#include "shell/GanchosPri.h"
 #include "shell/Protegido.h"
 #include "shell/TabelasDados.h"
 
@@ -61,6 +65,8 @@ const QString kJaExiste = QStringLiteral("Já existe outro cliente cadastrado co
 const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
 
 enum Pagina { pgFicha = 0, pgDebitos = 1, pgFid = 2, pgTran = 3 };
+// The transactions frame's operation that lists one customer's or supplier's transactions.
+constexpr int kTranDoCliente = 1;
 
 // The case the store asks for a field ("Nome=1": upper, 2: lower), applied as the user types.
 void aplicaCaixa(QLineEdit *ed, const QString &aChave) {
@@ -111,8 +117,20 @@ TFrmCadCli::TFrmCadCli(QWidget *parent) : BaseDialog(parent) {
         pcPaginas->addWidget(p);
     new QVBoxLayout(tsFid);
     auto *tran = new QVBoxLayout(tsTran);
-    tran->addWidget(
-        new QLabel(QStringLiteral("A lista de transações do cliente ainda não está disponível."), tsTran));
+    tran->setContentsMargins(0, 0, 0, 0);
+    lbTranIndisponivel =
+        new QLabel(QStringLiteral("A lista de transações do cliente ainda não está disponível."), tsTran);
+    lbTranIndisponivel->setObjectName(QStringLiteral("lbTranIndisponivel"));
+    tran->addWidget(lbTranIndisponivel);
+    // The transactions frame is another module's: found by name, hosted in the page's own sheet.
+    FMgr = new TFormManager(this);
+    FMgr->SetBarMgr(pnPrincipal);
+    FMgr->OnGetTabSheet = [this](QObject *, const TFrmBaseClass &, QWidget *&aTabSheet) {
+        aTabSheet = new QWidget(tsTran);
+        aTabSheet->setObjectName(QStringLiteral("tsTranFrame"));
+        tsTran->layout()->addWidget(aTabSheet);
+        aTabSheet->show();
+    };
     CriaFicha();
     CriaDebitos();
 
@@ -150,6 +168,7 @@ TFrmCadCli::TFrmCadCli(QWidget *parent) : BaseDialog(parent) {
 }
 
 TFrmCadCli::~TFrmCadCli() {
+    FMgr->Clear();
     // Embedded, the panel belongs to the host; it goes with the form, before what its editors show.
     delete pnPrincipal;
 }
@@ -628,6 +647,24 @@ void TFrmCadCli::MostraPagina(int aPagina) {
         FExtrato->FiltraDados();
         setUpdatesEnabled(true);
     }
+    if (aPagina == pgTran) MostraTransacoes();
+}
+
+void TFrmCadCli::MostraTransacoes() {
+    if (FNovo || FMgr->GetCount() > 0) return;
+    const TFrmBaseClass *classe = FramesPri::Classe(QStringLiteral("TfbTran"));
+    if (!classe) return;
+    lbTranIndisponivel->hide();
+    FMgr->RegistraForm(*classe);
+    FMgr->Mostrar(*classe, kTranDoCliente, false, Variant(MT->field(QStringLiteral("ID")).asInt64()));
+    TFrmBase *f = FMgr->FormAtivo();
+    if (!f || !f->panPri) return;
+    // Flush with the page: no margins, no sunken bars, the sums under the grid.
+    if (QLayout *l = f->panPri->layout()) l->setContentsMargins(0, 0, 0, 0);
+    for (QFrame *q : f->panPri->findChildren<QFrame *>(Qt::FindDirectChildrenOnly))
+        if (q->frameShape() == QFrame::Panel || q->frameShape() == QFrame::StyledPanel)
+            q->setFrameShape(QFrame::NoFrame);
+    if (qz::widgets::DataGrid *g = f->GetGrid()) g->setFooterVisible(true);
 }
 
 void TFrmCadCli::MostraFoto() {

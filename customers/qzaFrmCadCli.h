@@ -20,6 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class TFormManager;
 class TFrmEnderecos;
 class TfbExtratoFid;
 namespace qz::db {
@@ -60,6 +61,7 @@ public:
     QListWidget *nbNavegacao;
     QStackedWidget *pcPaginas;
     QWidget *tsFicha, *tsDebitos, *tsFid, *tsTran;
+    QLabel *lbTranIndisponivel;
     QLineEdit *edCodigo, *edNome, *edCpf, *edRg, *edTelefone, *edCelular, *edEmail, *edDataNasc, *edPai,
         *edMae, *edInfoExtra;
     QLabel *lbCpf, *lbRg, *lbIdade, *lbDataNasc, *lbSexo, *lbPai, *lbMae, *imgFoto;
@@ -89,6 +91,7 @@ private:
     void CarregaEditores();
     void GravaEditores();
     void MostraPagina(int aPagina);
+    void MostraTransacoes();
     void CarregaLimite();
     void CaptionLimitePadrao();
     void LimiteClick();
@@ -103,6 +106,7 @@ private:
     std::unique_ptr<qz::db::Table> FTab;
     qz::db::Table *FTabOrigem = nullptr;
     TfbExtratoFid *FExtrato = nullptr;
+    TFormManager *FMgr;
     bool FNovo = false;
     bool FValidarNFe = false;
     bool FBairroCidadeIniciado = false;

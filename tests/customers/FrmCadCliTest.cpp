@@ -11,7 +11,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +24,7 @@
 #include "EnderecosLoja.h"
 #include "FormatoLoja.h"
 #include "TestDatabases.h"
+#include "TranAmostra.h"
 #include "customers/RegistraCaixa.h"
 #include "customers/ThreadStrings.h"
 #include "customers/qzaFrmCadCli.h"
@@ -34,6 +38,7 @@
 #include "platform/widgets/DecimalSpinBox.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
+#include "shell/GanchosPri.h"
 #include "shell/OpenDialog.h"
 #include "shell/TabelasDados.h"
 
@@ -476,6 +481,91 @@ TEST_P(FrmCadCli, EmbeddedItsPanelLivesInTheHostAndItsButtonsFollowTheChanges) {
     EXPECT_EQ(clientes(), antes + 1);
     EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM Cliente WHERE Nome = 'Bia Lima'")), 1);
     // The host going takes the form with it (the test's end checks nothing is left behind).
+}
+
+// A click on a page of the navigation bar, as the user makes it.
+void pagina(TFrmCadCli &c, int aLinha) {
+    QListWidget *nb = c.nbNavegacao;
+    QTest::mouseClick(nb->viewport(), Qt::LeftButton, {}, nb->visualItemRect(nb->item(aLinha)).center());
+}
+
+TEST_P(FrmCadCli, TheTransactionsPageHostsTheRegisteredFrameOnceOnThisCustomer) {
+    const std::int64_t ana = linha(QStringLiteral("Ana"), [](db::Table &) {});
+    struct Registros {
+        ~Registros() {
+            FramesPri::Limpa();
+            RegistraCaixa();
+        }
+    } registros;
+    bool indisponivel = false;
+    QWidget *painel = nullptr;
+    bool noSheet = false, visivel = false, rodape = false;
+    int margem = -1;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        pagina(*c, 3);
+        indisponivel = c->lbTranIndisponivel->isVisible();
+        if (auto *f = c->findChild<TfbTranAmostra *>()) {
+            painel = f->panPri;
+            noSheet = c->tsTran->isAncestorOf(painel);
+            visivel = painel->isVisible();
+            rodape = f->grid->footerVisible();
+            margem = painel->layout()->contentsMargins().left();
+        }
+        // Back to the record and again to the transactions: the same frame.
+        pagina(*c, 0);
+        pagina(*c, 3);
+        d.reject();
+    });
+    // No module registered the frame: the page says so.
+    dados->EditCli(std::int32_t(ana), false);
+    EXPECT_TRUE(indisponivel);
+    EXPECT_EQ(painel, nullptr);
+
+    FramesPri::Registra(QStringLiteral("TfbTran"), ClasseFrm<TfbTranAmostra>());
+    TfbTranAmostra::Criados = 0;
+    TfbTranAmostra *frame = nullptr;
+    QPointer<TfbTranAmostra> vivo;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        pagina(*c, 3);
+        indisponivel = c->lbTranIndisponivel->isVisible();
+        frame = c->findChild<TfbTranAmostra *>();
+        vivo = frame;
+        if (frame) {
+            noSheet = c->tsTran->isAncestorOf(frame->panPri);
+            visivel = frame->panPri->isVisible();
+            rodape = frame->grid->footerVisible();
+            margem = frame->panPri->layout()->contentsMargins().left();
+            EXPECT_EQ(frame->OperacaoAjustada, 1);
+            EXPECT_EQ(frame->FiltroAjustado.toInt64(), ana);
+            EXPECT_EQ(frame->Filtro().toInt64(), ana);
+        }
+        pagina(*c, 0);
+        pagina(*c, 3);
+        d.reject();
+    });
+    dados->EditCli(std::int32_t(ana), false);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(TfbTranAmostra::Criados, 1);
+    EXPECT_FALSE(indisponivel);
+    EXPECT_TRUE(noSheet);
+    EXPECT_TRUE(visivel);
+    EXPECT_TRUE(rodape);
+    EXPECT_EQ(margem, 0);
+    // The form's closing took the frame with it.
+    EXPECT_TRUE(vivo.isNull());
+    // A new customer has no transactions to list: the page is not reachable and nothing is made.
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        pagina(*c, 3);
+        d.reject();
+    });
+    EXPECT_EQ(TFrmCadCli::Novo(nullptr, nullptr), -1);
+    EXPECT_EQ(TfbTranAmostra::Criados, 1);
 }
 
 TEST_P(FrmCadCli, Screenshot) {

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -67,6 +68,7 @@ const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
 enum Pagina { pgFicha = 0, pgDebitos = 1, pgFid = 2, pgTran = 3 };
 // The transactions frame's operation that lists one customer's or supplier's transactions.
 constexpr int kTranDoCliente = 1;
+constexpr int kLarguraTelaPequena = 640;
 
 // The case the store asks for a field ("Nome=1": upper, 2: lower), applied as the user types.
 void aplicaCaixa(QLineEdit *ed, const QString &aChave) {
@@ -865,6 +867,13 @@ bool TFrmCadCli::Salvar() {
     return true;
 }
 
+void TFrmCadCli::MaximizaTelaPequena() {
+    // On a 640-pixel-wide screen the form takes all of it.
+    const QScreen *tela = screen();
+    if (tela && tela->geometry().width() <= kLarguraTelaPequena)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
 void TFrmCadCli::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
     case Qt::Key_F4:
@@ -911,6 +920,7 @@ bool TFrmCadCli::Editar(Table *aTab, QWidget *aPai, bool aValidarNFe) {
     }
     TFrmCadCli f;
     f.Prepara(tab, false, aValidarNFe);
+    f.MaximizaTelaPequena();
     if (aValidarNFe)
         QMetaObject::invokeMethod(
             &f, [&f] { protegido([&f] { f.ValidaNFe(); }); }, Qt::QueuedConnection);
@@ -929,6 +939,7 @@ std::int32_t TFrmCadCli::Novo(Table *aTab, QWidget *aPai) {
     }
     TFrmCadCli f;
     f.Prepara(tab, true, false);
+    f.MaximizaTelaPequena();
     TMetrics::Instance().FeatureUsed(QStringLiteral("feCli_tela"));
     if (!f.runModal()) return -1;
     return f.Resultado();

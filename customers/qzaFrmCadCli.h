@@ -81,6 +81,7 @@ protected:
 
 private:
     void Embute(QWidget *aPai);
+    void MaximizaTelaPequena();
     void Fecha();
     // The copy as the editors hold it now.
     QVariantList ValoresMT();

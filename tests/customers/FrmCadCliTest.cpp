@@ -10,14 +10,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -566,6 +569,60 @@ TEST_P(FrmCadCli, TheTransactionsPageHostsTheRegisteredFrameOnceOnThisCustomer) 
     });
     EXPECT_EQ(TFrmCadCli::Novo(nullptr, nullptr), -1);
     EXPECT_EQ(TfbTranAmostra::Criados, 1);
+}
+
+// Set in the run of this program on a screen of that size ("640x480").
+constexpr char kTelaCadCli[] = "QZ_TELA_CADCLI";
+
+// Run on the usual 800-pixel screen and, again, by the test below on a 640-pixel one.
+TEST_P(FrmCadCli, OnlyOnA640PixelWideScreenTheFormIsMaximised) {
+    const int largura = QGuiApplication::primaryScreen()->geometry().width();
+    if (qEnvironmentVariableIsSet(kTelaCadCli)) {
+        ASSERT_EQ(largura, 640);
+    }
+    const std::int64_t ana = linha(QStringLiteral("Ana"), [](db::Table &) {});
+    std::vector<bool> maximizadas;
+    QRect quadro;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        QApplication::processEvents();
+        maximizadas.push_back(c->isMaximized());
+        quadro = c->frameGeometry();
+        d.reject();
+    });
+    dados->EditCli(std::int32_t(ana), false);
+    EXPECT_EQ(TFrmCadCli::Novo(nullptr, nullptr), -1);
+    const bool pequena = largura <= 640;
+    EXPECT_EQ(maximizadas, std::vector<bool>({pequena, pequena}));
+    if (pequena) {
+        EXPECT_LE(quadro.width(), 640);
+    }
+}
+
+TEST(FrmCadCliTela, OnA640x480ScreenTheRecordFormFillsIt) {
+    if (qEnvironmentVariableIsSet(kTelaCadCli)) GTEST_SKIP() << "the run on the small screen";
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString config = pasta.filePath(QStringLiteral("640x480.json"));
+    QFile f(config);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": 640, "height": 480,
+        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    f.close();
+    QProcess filho;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    env.insert(QString::fromLatin1(kTelaCadCli), QStringLiteral("640x480"));
+    filho.setProcessEnvironment(env);
+    filho.setProcessChannelMode(QProcess::MergedChannels);
+    filho.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral(
+                    "--gtest_filter=Backends/FrmCadCli.OnlyOnA640PixelWideScreenTheFormIsMaximised/SQLite")});
+    ASSERT_TRUE(filho.waitForFinished(240000));
+    const QString saida = QString::fromUtf8(filho.readAll());
+    EXPECT_EQ(filho.exitCode(), 0) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("[  PASSED  ] 1 test"))) << saida.toStdString();
 }
 
 TEST_P(FrmCadCli, Screenshot) {

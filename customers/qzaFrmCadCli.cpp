@@ -1,5 +1,6 @@
 #include "customers/qzaFrmCadCli.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,8 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <functional>
 
 #include "cloud/qzMetrics.h"
 #include "customers/ApoioClientes.h"
@@ -83,6 +86,31 @@ void aplicaCaixa(QLineEdit *ed, const QString &aChave) {
         ed->setCursorPosition(pos);
     });
 }
+
+// Embedded, no dialog previews the keys: this sees those of the form's panel, wherever it lives now.
+class CadCliTeclasPainel : public QObject {
+public:
+    CadCliTeclasPainel(QObject *aDono, QWidget *aPainel, std::function<bool(int)> aTecla)
+        : QObject(aDono), FPainel(aPainel), FTecla(std::move(aTecla)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        const QEvent::Type tipo = event->type();
+        if (tipo != QEvent::KeyPress && tipo != QEvent::ShortcutOverride) return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || !FPainel || (w != FPainel && !FPainel->isAncestorOf(w))) return false;
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->modifiers() != Qt::NoModifier && k->modifiers() != Qt::KeypadModifier) return false;
+        if (!TFrmCadCli::TeclaDoForm(k->key())) return false;
+        if (tipo == QEvent::ShortcutOverride) {
+            event->accept(); // no shortcut of the host takes these keys
+            return true;
+        }
+        return FTecla(k->key());
+    }
+
+private:
+    QPointer<QWidget> FPainel;
+    std::function<bool(int)> FTecla;
+};
 
 QDate dataDigitada(const QString &t) {
     return QDate::fromString(t.trimmed(), kFormatoData);
@@ -203,6 +231,7 @@ void TFrmCadCli::Embute(QWidget *aPai) {
     }
     connect(edObs, &QPlainTextEdit::textChanged, this, alterou);
     connect(edLimite, &QDoubleSpinBox::valueChanged, this, alterou);
+    qApp->installEventFilter(new CadCliTeclasPainel(this, pnPrincipal, [this](int k) { return Tecla(k); }));
     const auto depoisEndereco = FEnd->OnAfterEditar;
     FEnd->OnAfterEditar = [this, depoisEndereco](TFrmMemoEnd &m) {
         FEnderecoAlterado = true;
@@ -874,17 +903,33 @@ void TFrmCadCli::MaximizaTelaPequena() {
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void TFrmCadCli::keyPressEvent(QKeyEvent *event) {
-    switch (event->key()) {
+bool TFrmCadCli::TeclaDoForm(int aTecla) {
+    return aTecla == Qt::Key_F2 || aTecla == Qt::Key_Escape || aTecla == Qt::Key_F4 || aTecla == Qt::Key_F9;
+}
+
+bool TFrmCadCli::Tecla(int aTecla) {
+    switch (aTecla) {
+    case Qt::Key_F2:
+        if (btnSalvar->isEnabled()) btnSalvar->click();
+        return true;
+    case Qt::Key_Escape:
+        // Closed without refreshing the caller's cursor.
+        Fecha();
+        return true;
     case Qt::Key_F4:
         protegido([this] { FEnd->Novo(); });
-        return;
+        return true;
     case Qt::Key_F9:
         protegido([this] { FEnd->Editar(); });
-        return;
+        return true;
     default:
-        break;
+        return false;
     }
+}
+
+void TFrmCadCli::keyPressEvent(QKeyEvent *event) {
+    // F2 and Esc reach the dialog's own key preview first.
+    if ((event->key() == Qt::Key_F4 || event->key() == Qt::Key_F9) && Tecla(event->key())) return;
     BaseDialog::keyPressEvent(event);
 }
 

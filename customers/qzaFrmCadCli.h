@@ -56,6 +56,9 @@ public:
     static int Idade(const QDate &aNasc, const QDate &aData);
     // The NF-e requirements of the record and its main address; throws the first one missing.
     void ValidaNFe();
+    // The form's own keys (F2 saves, Esc closes, F4 adds an address, F9 edits it), modal or embedded.
+    static bool TeclaDoForm(int aTecla);
+    bool Tecla(int aTecla);
 
     QWidget *pnPrincipal;
     QListWidget *nbNavegacao;

@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "EnderecosLoja.h"
 #include "FormatoLoja.h"
@@ -623,6 +624,64 @@ TEST(FrmCadCliTela, OnA640x480ScreenTheRecordFormFillsIt) {
     const QString saida = QString::fromUtf8(filho.readAll());
     EXPECT_EQ(filho.exitCode(), 0) << saida.toStdString();
     EXPECT_TRUE(saida.contains(QStringLiteral("[  PASSED  ] 1 test"))) << saida.toStdString();
+}
+
+TEST_P(FrmCadCli, EmbeddedTheFormsKeysWorkInItsHostPanel) {
+    const std::int64_t ana = linha(QStringLiteral("Ana"), [](db::Table &t) {
+        t.field(QStringLiteral("Endereco")).setString(QStringLiteral("Rua A"));
+        t.field(QStringLiteral("Cidade")).setString(QStringLiteral("Campinas"));
+    });
+    QWidget host;
+    host.resize(900, 640);
+    auto *lay = new QVBoxLayout(&host);
+    auto *doHost = new QLineEdit(&host);
+    lay->addWidget(doHost);
+    host.show();
+    db::Table tab(*db, QStringLiteral("Cliente"), QStringLiteral("IID"));
+    tab.open();
+    ASSERT_TRUE(tab.locate(QStringLiteral("ID"), {Variant(ana)}));
+    TFrmCadCli::Editar(&tab, &host, false);
+    auto *f = host.findChild<TFrmCadCli *>();
+    ASSERT_NE(f, nullptr);
+    QPointer<QWidget> painel = f->pnPrincipal;
+    // F4 adds an address (a tab of its own while its dialog is open), F9 edits the one shown.
+    std::vector<int> abas;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (qobject_cast<TFrmEndereco *>(&d)) abas.push_back(f->FEnd->Count());
+        d.reject();
+    });
+    QTest::keyClick(f->edTelefone, Qt::Key_F4);
+    QTest::keyClick(f->edNome, Qt::Key_F9);
+    EXPECT_EQ(abas, std::vector<int>({2, 1}));
+    // A key of the host's own widgets is the host's.
+    QTest::keyClick(doHost, Qt::Key_F4);
+    EXPECT_EQ(abas.size(), 2U);
+    // F2 saves what was typed; with nothing to save it does nothing.
+    f->edNome->end(false);
+    tecla(f->edNome, QStringLiteral(" Maria"));
+    QTest::keyClick(f->edNome, Qt::Key_F2);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT Nome FROM Cliente WHERE ID = :i"), {{"i", Variant(ana)}}).toString(),
+        QStringLiteral("Ana Maria"));
+    EXPECT_FALSE(f->btnSalvar->isEnabled());
+    const QString alterado =
+        valor(QStringLiteral("SELECT AlteradoEm FROM Cliente WHERE ID = :i"), {{"i", Variant(ana)}})
+            .toString();
+    QTest::keyClick(f->edCelular, Qt::Key_F2);
+    EXPECT_EQ(valor(QStringLiteral("SELECT AlteradoEm FROM Cliente WHERE ID = :i"), {{"i", Variant(ana)}})
+                  .toString(),
+              alterado);
+    // Esc in the host's widget stays there; in the form's it closes the form, the change dropped.
+    QTest::keyClick(doHost, Qt::Key_Escape);
+    EXPECT_FALSE(painel.isNull());
+    tecla(f->edNome, QStringLiteral("zz"));
+    QTest::keyClick(f->edNome, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(painel.isNull());
+    EXPECT_EQ(host.findChild<TFrmCadCli *>(), nullptr);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT Nome FROM Cliente WHERE ID = :i"), {{"i", Variant(ana)}}).toString(),
+        QStringLiteral("Ana Maria"));
 }
 
 TEST_P(FrmCadCli, Screenshot) {

@@ -4,12 +4,14 @@
 // with its right, and the slot the other screens open it through.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -39,7 +41,9 @@
 #include "objects/qzConfig.h"
 #include "objects/qzUsuario.h"
 #include "platform/widgets/BaseDialog.h"
+#include "platform/widgets/DataGrid.h"
 #include "platform/widgets/DecimalSpinBox.h"
+#include "platform/widgets/GridModel.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
 #include "shell/GanchosPri.h"
@@ -682,6 +686,64 @@ TEST_P(FrmCadCli, EmbeddedTheFormsKeysWorkInItsHostPanel) {
     EXPECT_EQ(
         valor(QStringLiteral("SELECT Nome FROM Cliente WHERE ID = :i"), {{"i", Variant(ana)}}).toString(),
         QStringLiteral("Ana Maria"));
+}
+
+TEST_P(FrmCadCli, TheLoyaltyPageStrikesOutTheCancelledMovementsPoints) {
+    const std::int64_t ana = linha(QStringLiteral("Ana"), [](db::Table &) {});
+    db::Table it(*db, QStringLiteral("ITran"));
+    it.open();
+    const struct {
+        double pontos;
+        bool cancelado;
+    } movimentos[] = {{12.5, false}, {7.25, true}};
+    int minuto = 0;
+    for (const auto &m : movimentos) {
+        it.append();
+        it.field(QStringLiteral("DataHora")).setDateTime(DateTime::encode(2026, 3, 2, 10, ++minuto));
+        it.field(QStringLiteral("Cliente")).setInt64(ana);
+        it.field(QStringLiteral("FidMov")).setBool(true);
+        it.field(QStringLiteral("FidFator")).setInt64(1);
+        it.field(QStringLiteral("FidPontos")).setDouble(m.pontos);
+        it.field(QStringLiteral("Cancelado")).setBool(m.cancelado);
+        it.post();
+    }
+    struct Celula {
+        QString texto;
+        bool riscado = false, negrito = false;
+    };
+    std::vector<Celula> pontos, datas;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        pagina(*c, 2);
+        auto *grid = c->findChild<widgets::DataGrid *>(QStringLiteral("gridExtratoFid"));
+        ASSERT_NE(grid, nullptr);
+        const QAbstractItemModel *m = grid->tableView()->model();
+        const int colPontos = grid->model()->columnIndex(QStringLiteral("FidPontosFat"));
+        const int colData = grid->model()->columnIndex(QStringLiteral("DataHora"));
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const auto celula = [&](int col) {
+                const QModelIndex i = m->index(r, col);
+                // What the delegate paints with, and the font other views take.
+                const bool riscado = i.data(widgets::GridModel::StrikeOutRole).toBool();
+                EXPECT_EQ(i.data(Qt::FontRole).value<QFont>().strikeOut(), riscado);
+                return Celula{i.data().toString(), riscado, i.data(widgets::GridModel::BoldRole).toBool()};
+            };
+            pontos.push_back(celula(colPontos));
+            datas.push_back(celula(colData));
+        }
+        d.reject();
+    });
+    dados->EditCli(std::int32_t(ana), false);
+    ASSERT_EQ(pontos.size(), 2U);
+    EXPECT_EQ(pontos[0].texto, QStringLiteral("+12,5"));
+    EXPECT_FALSE(pontos[0].riscado);
+    EXPECT_FALSE(pontos[0].negrito);
+    EXPECT_EQ(pontos[1].texto, QStringLiteral("+7,25"));
+    EXPECT_TRUE(pontos[1].riscado);
+    EXPECT_TRUE(pontos[1].negrito);
+    // Only the points: the other cells of a cancelled movement are gray, not struck out.
+    EXPECT_FALSE(datas[1].riscado);
 }
 
 TEST_P(FrmCadCli, Screenshot) {

@@ -1,24 +1,31 @@
 #include "customers/qzaFrmCadCli.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -52,7 +59,9 @@
 #include "shell/Dados.h"
 #include "shell/FormManager.h"
 #include "shell/GanchosPri.h"
+#include "shell/OpenDialog.h"
 #include "shell/Protegido.h"
+#include "shell/SaveDialog.h"
 #include "shell/TabelasDados.h"
 
 using qz::Variant;
@@ -333,6 +342,8 @@ void TFrmCadCli::CriaFicha() {
     imgFoto->setObjectName(QStringLiteral("imgFoto"));
     imgFoto->setFixedSize(120, 140);
     imgFoto->setAlignment(Qt::AlignCenter);
+    imgFoto->installEventFilter(this);
+    CriaMenuFoto();
     btnFoto = new QPushButton(QStringLiteral("Clique aqui para fazer uma foto por WEB-CAM"), tsFicha);
     btnFoto->setObjectName(QStringLiteral("btnFoto"));
     btnApagarFoto = new QPushButton(QStringLiteral("Apagar foto"), tsFicha);
@@ -401,12 +412,7 @@ void TFrmCadCli::CriaFicha() {
         lbIdade->setText(d.isValid() && d < hoje ? QStringLiteral("%1 anos").arg(Idade(d, hoje)) : QString());
     });
     connect(btnFoto, &QPushButton::clicked, this, [this] { protegido([this] { btnFotoClick(); }); });
-    connect(btnApagarFoto, &QPushButton::clicked, this, [this] {
-        MT->edit();
-        MT->field(QStringLiteral("Foto")).setNull();
-        MT->post();
-        MostraFoto();
-    });
+    connect(btnApagarFoto, &QPushButton::clicked, this, [this] { DefineFoto({}); });
 }
 
 void TFrmCadCli::CriaDebitos() {
@@ -505,8 +511,8 @@ void TFrmCadCli::AjustaLayout() {
     chkIsentoIE->setVisible(pj && br);
     chkNaoContrib->setVisible(pj && br);
     chkProdRural->setVisible(br && !pj);
-    // The NF-e setting that allows it is not kept by this store yet: the option stays hidden.
-    chkCredIcms->setVisible(false);
+    // Only an ICMS contributor's NF-e may state the credit, and only where the store allows it.
+    chkCredIcms->setVisible(pj && br && nfe && !chkNaoContrib->isChecked() && PermiteCredIcms());
     cbConsumidor->setVisible(pj && br && nfe);
     chkSolicitaPedido->setVisible(br && nf);
     for (QWidget *w : std::initializer_list<QWidget *>{lbDataNasc, edDataNasc, lbIdade, lbSexo, cbSexo, lbPai,
@@ -706,6 +712,99 @@ void TFrmCadCli::MostraFoto() {
     btnApagarFoto->setVisible(!foto.isNull());
     if (!foto.isNull())
         imgFoto->setPixmap(foto.scaled(imgFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+bool TFrmCadCli::PermiteCredIcms() const {
+    TDados *d = TDados::Dados();
+    if (!d) return false;
+    qz::db::Table &t = d->Tab().tNFConfig;
+    if (t.eof() && t.bof()) t.first();
+    return !t.eof() && t.field(QStringLiteral("nfe_permite_cred_icms")).asBool();
+}
+
+void TFrmCadCli::CriaMenuFoto() {
+    pmFoto = new QMenu(this);
+    pmFoto->setObjectName(QStringLiteral("pmFoto"));
+    const auto acao = [this](const char *aNome, const QString &aTexto, std::function<void()> aCorpo) {
+        QAction *a = pmFoto->addAction(aTexto);
+        a->setObjectName(QString::fromLatin1(aNome));
+        connect(a, &QAction::triggered, this, [aCorpo] { protegido(aCorpo); });
+        return a;
+    };
+    acFotoRecortar = acao("acFotoRecortar", QStringLiteral("Recortar"), [this] {
+        CopiaFoto();
+        DefineFoto({});
+    });
+    acFotoCopiar = acao("acFotoCopiar", QStringLiteral("Copiar"), [this] { CopiaFoto(); });
+    acFotoColar = acao("acFotoColar", QStringLiteral("Colar"), [this] { ColaFoto(); });
+    acFotoApagar = acao("acFotoApagar", QStringLiteral("Apagar"), [this] { DefineFoto({}); });
+    pmFoto->addSeparator();
+    acFotoCarregar = acao("acFotoCarregar", QStringLiteral("Carregar..."), [this] { CarregaFoto(); });
+    acFotoSalvar = acao("acFotoSalvar", QStringLiteral("Salvar como..."), [this] { SalvaFotoComo(); });
+    connect(pmFoto, &QMenu::aboutToShow, this, [this] {
+        const bool tem = !MT->field(QStringLiteral("Foto")).isNull();
+        for (QAction *a : {acFotoRecortar, acFotoCopiar, acFotoApagar, acFotoSalvar})
+            a->setEnabled(tem);
+        acFotoColar->setEnabled(!QGuiApplication::clipboard()->image().isNull());
+    });
+}
+
+void TFrmCadCli::DefineFoto(const QByteArray &aJpeg) {
+    MT->edit();
+    if (aJpeg.isEmpty())
+        MT->field(QStringLiteral("Foto")).setNull();
+    else
+        MT->field(QStringLiteral("Foto")).setBytes(aJpeg);
+    MT->post();
+    MostraFoto();
+}
+
+void TFrmCadCli::CopiaFoto() {
+    const QImage img = QImage::fromData(MT->field(QStringLiteral("Foto")).asBytes());
+    if (!img.isNull()) QGuiApplication::clipboard()->setImage(img);
+}
+
+void TFrmCadCli::ColaFoto() {
+    const QImage img = QGuiApplication::clipboard()->image();
+    if (img.isNull()) return;
+    QByteArray jpeg;
+    QBuffer buf(&jpeg);
+    buf.open(QIODevice::WriteOnly);
+    if (!img.save(&buf, "JPEG")) throw EVeltrin(QStringLiteral("Não foi possível colar a imagem."));
+    DefineFoto(jpeg);
+}
+
+void TFrmCadCli::CarregaFoto() {
+    TOpenDialog dlg;
+    dlg.Filter = QStringLiteral("Imagens|*.jpeg;*.jpg;*.bmp");
+    if (!dlg.Execute(this)) return;
+    TFrmWebCam2::ConfereArquivo(dlg.FileName);
+    QImageReader leitor(dlg.FileName);
+    if (leitor.format() == "jpeg") {
+        QFile f(dlg.FileName);
+        if (!f.open(QIODevice::ReadOnly))
+            throw EVeltrin(QStringLiteral("Não foi possível ler o arquivo da foto: ") + dlg.FileName);
+        return DefineFoto(f.readAll());
+    }
+    // The photo is kept as a JPEG whatever the file was.
+    QByteArray jpeg;
+    QBuffer buf(&jpeg);
+    buf.open(QIODevice::WriteOnly);
+    if (!leitor.read().save(&buf, "JPEG"))
+        throw EVeltrin(QStringLiteral("Não foi possível converter a imagem para JPEG: ") + dlg.FileName);
+    DefineFoto(jpeg);
+}
+
+void TFrmCadCli::SalvaFotoComo() {
+    const qz::db::Field foto = MT->field(QStringLiteral("Foto"));
+    if (foto.isNull()) return;
+    TSaveDialog dlg;
+    dlg.Filter = QStringLiteral("JPEG|*.jpg");
+    dlg.FileName = QStringLiteral("foto.jpg");
+    if (!dlg.Execute(this)) return;
+    QSaveFile f(dlg.FileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(foto.asBytes()) < 0 || !f.commit())
+        throw EVeltrin(QStringLiteral("Não foi possível gravar o arquivo: ") + dlg.FileName);
 }
 
 void TFrmCadCli::btnFotoClick() {
@@ -934,6 +1033,11 @@ void TFrmCadCli::keyPressEvent(QKeyEvent *event) {
 }
 
 bool TFrmCadCli::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == imgFoto && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        pmFoto->popup(imgFoto->mapToGlobal(static_cast<QMouseEvent *>(event)->position().toPoint()));
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && pcPaginas->currentWidget() == tsFicha) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_A && k->modifiers() == Qt::ControlModifier && watched == edNome) {

@@ -16,6 +16,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QAction;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -73,6 +75,9 @@ public:
     QPlainTextEdit *edObs;
     TFrmEnderecos *FEnd;
     QPushButton *btnFoto, *btnApagarFoto;
+    // The photo's own menu, opened by a left click on it.
+    QMenu *pmFoto;
+    QAction *acFotoRecortar, *acFotoCopiar, *acFotoColar, *acFotoApagar, *acFotoCarregar, *acFotoSalvar;
     QRadioButton *rbLimitePadrao, *rbSemDebito, *rbLimiteProprio;
     qz::widgets::DecimalSpinBox *edLimite;
     QPushButton *btnLimitePadrao;
@@ -101,6 +106,14 @@ private:
     void LimiteClick();
     void btnFotoClick();
     void MostraFoto();
+    void CriaMenuFoto();
+    // The photo from now on (JPEG bytes); none when empty.
+    void DefineFoto(const QByteArray &aJpeg);
+    void CopiaFoto();
+    void ColaFoto();
+    void CarregaFoto();
+    void SalvaFotoComo();
+    bool PermiteCredIcms() const;
     void Foca(QWidget *aEditor);
     bool PaisBrasil() const;
     bool DataNascOk();

@@ -6,7 +6,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,6 +20,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -48,6 +51,7 @@
 #include "shell/DialogosDados.h"
 #include "shell/GanchosPri.h"
 #include "shell/OpenDialog.h"
+#include "shell/SaveDialog.h"
 #include "shell/TabelasDados.h"
 
 namespace qz::test {
@@ -744,6 +748,150 @@ TEST_P(FrmCadCli, TheLoyaltyPageStrikesOutTheCancelledMovementsPoints) {
     EXPECT_TRUE(pontos[1].negrito);
     // Only the points: the other cells of a cancelled movement are gray, not struck out.
     EXPECT_FALSE(datas[1].riscado);
+}
+
+TEST_P(FrmCadCli, TheIcmsCreditBoxShowsForAContributorCompanyWhereTheStoreAllowsTheCredit) {
+    const auto permite = [&](bool aSim) {
+        db::Table nf(*db, QStringLiteral("NFCONFIG"));
+        nf.open();
+        nf.edit();
+        nf.field(QStringLiteral("nfe_permite_cred_icms")).setBool(aSim);
+        nf.post();
+        dados->CMAoAtualizarNFConfig();
+    };
+    for (const bool permitido : {false, true}) {
+        SCOPED_TRACE(permitido ? "allowed" : "not allowed");
+        permite(permitido);
+        // Person, company, company not a contributor, a contributor again.
+        std::vector<bool> visivel;
+        BaseDialog::setDriver([&](BaseDialog &d) {
+            auto *c = qobject_cast<TFrmCadCli *>(&d);
+            if (!c) return d.reject();
+            const auto ve = [&] { visivel.push_back(c->chkCredIcms->isVisible()); };
+            ve();
+            c->chkPJuridica->click();
+            ve();
+            c->chkNaoContrib->click();
+            ve();
+            c->chkNaoContrib->click();
+            ve();
+            if (!c->chkCredIcms->isVisible()) return d.reject();
+            tecla(c->edNome, QStringLiteral("Loja Credito"));
+            tecla(c->edCpf, QStringLiteral("11.222.333/0001-81"));
+            c->chkIsentoIE->click();
+            c->chkCredIcms->click();
+            c->btnSalvar->click();
+        });
+        const std::int32_t id = TFrmCadCli::Novo(nullptr, nullptr);
+        EXPECT_EQ(visivel, std::vector<bool>({false, permitido, false, permitido}));
+        if (!permitido) {
+            EXPECT_EQ(id, -1);
+            continue;
+        }
+        ASSERT_GT(id, 0) << mensagens.join(u'\n').toStdString();
+        EXPECT_TRUE(valor(QStringLiteral("SELECT NFE_CredIcms FROM Cliente WHERE ID = :i"),
+                          {{"i", Variant(std::int64_t(id))}})
+                        .toBool());
+    }
+}
+
+// A click on the photo's menu entry, as the user makes it.
+void menuFoto(TFrmCadCli &c, QAction *a) {
+    QTest::mouseClick(c.imgFoto, Qt::LeftButton);
+    ASSERT_TRUE(c.pmFoto->isVisible());
+    ASSERT_TRUE(a->isEnabled()) << a->text().toStdString();
+    QTest::mouseClick(c.pmFoto, Qt::LeftButton, {}, c.pmFoto->actionGeometry(a).center());
+}
+
+TEST_P(FrmCadCli, ThePhotosMenuCopiesPastesLoadsAndSavesItAndTheRowKeepsAJpeg) {
+    QTemporaryDir pasta;
+    QImage azul(30, 40, QImage::Format_RGB32);
+    azul.fill(Qt::blue);
+    QByteArray jpeg;
+    {
+        QBuffer b(&jpeg);
+        b.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(azul.save(&b, "JPEG"));
+    }
+    const std::int64_t ana =
+        linha(QStringLiteral("Ana"), [&](db::Table &t) { t.field(QStringLiteral("Foto")).setBytes(jpeg); });
+    const QString bmp = pasta.filePath(QStringLiteral("verde.bmp"));
+    QImage verde(50, 20, QImage::Format_RGB32);
+    verde.fill(Qt::green);
+    ASSERT_TRUE(verde.save(bmp, "BMP"));
+    const QString texto = pasta.filePath(QStringLiteral("nota.jpg"));
+    {
+        QFile f(texto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("nada de imagem");
+    }
+    QString aAbrir, aSalvar;
+    TOpenDialog::SetExecutor([&](TOpenDialog &o) {
+        o.FileName = aAbrir;
+        return true;
+    });
+    TSaveDialog::SetExecutor([&](TSaveDialog &s) {
+        s.FileName = aSalvar;
+        return true;
+    });
+    const auto lido = [](const QString &aArq) {
+        QFile f(aArq);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QSize copiada, colada;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        ASSERT_TRUE(c->imgFoto->isVisible());
+        aSalvar = pasta.filePath(QStringLiteral("primeira.jpg"));
+        menuFoto(*c, c->acFotoSalvar);
+        menuFoto(*c, c->acFotoCopiar);
+        copiada = QGuiApplication::clipboard()->image().size();
+        // A file that is no picture is refused; the photo stays.
+        aAbrir = texto;
+        mensagens.clear();
+        menuFoto(*c, c->acFotoCarregar);
+        EXPECT_EQ(mensagens.value(0), QStringLiteral("O arquivo escolhido não é uma imagem válida."));
+        // A picture copied elsewhere is pasted over it.
+        QGuiApplication::clipboard()->setImage(verde.scaled(64, 32));
+        menuFoto(*c, c->acFotoColar);
+        aSalvar = pasta.filePath(QStringLiteral("colada.jpg"));
+        menuFoto(*c, c->acFotoSalvar);
+        colada = QImage::fromData(lido(aSalvar)).size();
+        aAbrir = bmp;
+        menuFoto(*c, c->acFotoCarregar);
+        c->btnSalvar->click();
+    });
+    dados->EditCli(std::int32_t(ana), false);
+    EXPECT_EQ(lido(pasta.filePath(QStringLiteral("primeira.jpg"))), jpeg);
+    EXPECT_EQ(copiada, QSize(30, 40));
+    EXPECT_EQ(colada, QSize(64, 32));
+    const auto fotoGravada = [&] {
+        db::Query q(*db, QStringLiteral("SELECT Foto FROM Cliente WHERE ID = :i"));
+        q.setParam(QStringLiteral("i"), ana);
+        q.open();
+        return q.eof() || q.field(0).isNull() ? QByteArray() : q.field(0).asBytes();
+    };
+    // The BMP loaded last is kept as a JPEG.
+    const QByteArray foto = fotoGravada();
+    EXPECT_TRUE(foto.startsWith("\xFF\xD8"));
+    EXPECT_EQ(QImage::fromData(foto).size(), QSize(50, 20));
+    // "Recortar" takes it to the clipboard and out of the row.
+    QGuiApplication::clipboard()->clear();
+    bool escondida = false;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        menuFoto(*c, c->acFotoRecortar);
+        escondida = !c->imgFoto->isVisible();
+        c->btnSalvar->click();
+    });
+    dados->EditCli(std::int32_t(ana), false);
+    TOpenDialog::SetExecutor({});
+    TSaveDialog::SetExecutor({});
+    EXPECT_TRUE(escondida);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(50, 20));
+    EXPECT_TRUE(fotoGravada().isEmpty());
 }
 
 TEST_P(FrmCadCli, Screenshot) {

@@ -22,7 +22,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -32,6 +31,7 @@
 
 #include "EnderecosLoja.h"
 #include "FormatoLoja.h"
+#include "TelaTeste.h"
 #include "TestDatabases.h"
 #include "TranAmostra.h"
 #include "customers/RegistraCaixa.h"
@@ -611,27 +611,10 @@ TEST_P(FrmCadCli, OnlyOnA640PixelWideScreenTheFormIsMaximised) {
 
 TEST(FrmCadCliTela, OnA640x480ScreenTheRecordFormFillsIt) {
     if (qEnvironmentVariableIsSet(kTelaCadCli)) GTEST_SKIP() << "the run on the small screen";
-    QTemporaryDir pasta;
-    ASSERT_TRUE(pasta.isValid());
-    const QString config = pasta.filePath(QStringLiteral("640x480.json"));
-    QFile f(config);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": 640, "height": 480,
-        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    f.close();
-    QProcess filho;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-    env.insert(QString::fromLatin1(kTelaCadCli), QStringLiteral("640x480"));
-    filho.setProcessEnvironment(env);
-    filho.setProcessChannelMode(QProcess::MergedChannels);
-    filho.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral(
-                    "--gtest_filter=Backends/FrmCadCli.OnlyOnA640PixelWideScreenTheFormIsMaximised/SQLite")});
-    ASSERT_TRUE(filho.waitForFinished(240000));
-    const QString saida = QString::fromUtf8(filho.readAll());
-    EXPECT_EQ(filho.exitCode(), 0) << saida.toStdString();
-    EXPECT_TRUE(saida.contains(QStringLiteral("[  PASSED  ] 1 test"))) << saida.toStdString();
+    const QString falha =
+        rodaNaTela(QSize(640, 480), kTelaCadCli,
+                   QStringLiteral("Backends/FrmCadCli.OnlyOnA640PixelWideScreenTheFormIsMaximised/SQLite"));
+    EXPECT_TRUE(falha.isEmpty()) << falha.toStdString();
 }
 
 TEST_P(FrmCadCli, EmbeddedTheFormsKeysWorkInItsHostPanel) {

@@ -137,6 +137,16 @@ protected:
         });
         return TFrmCadCli::Novo(nullptr, nullptr);
     }
+    // After a close: the form and its panel have left the host, and the stored name is still aNome.
+    void saiuDoHost(const QWidget &host, const QPointer<QWidget> &painel, std::int64_t id,
+                    const QString &aNome) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(painel.isNull());
+        EXPECT_EQ(host.findChild<TFrmCadCli *>(), nullptr);
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT Nome FROM Cliente WHERE ID = :i"), {{"i", Variant(id)}}).toString(),
+            aNome);
+    }
     std::int64_t clientes() { return conta(QStringLiteral("SELECT count(*) FROM Cliente")); }
 
     FormatoBrasil formato;
@@ -473,12 +483,7 @@ TEST_P(FrmCadCli, EmbeddedItsPanelLivesInTheHostAndItsButtonsFollowTheChanges) {
     // "Cancelar" drops the change and takes the panel away.
     tecla(f->edNome, QStringLiteral("zz"));
     f->btnCancelar->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(painel.isNull());
-    EXPECT_EQ(host.findChild<TFrmCadCli *>(), nullptr);
-    EXPECT_EQ(
-        valor(QStringLiteral("SELECT Nome FROM Cliente WHERE ID = :i"), {{"i", Variant(ana)}}).toString(),
-        QStringLiteral("Ana Maria"));
+    saiuDoHost(host, painel, ana, QStringLiteral("Ana Maria"));
 
     // A new one embedded: -1 at once; a second save edits the row the first one created.
     const std::int64_t antes = clientes();
@@ -667,12 +672,7 @@ TEST_P(FrmCadCli, EmbeddedTheFormsKeysWorkInItsHostPanel) {
     EXPECT_FALSE(painel.isNull());
     tecla(f->edNome, QStringLiteral("zz"));
     QTest::keyClick(f->edNome, Qt::Key_Escape);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(painel.isNull());
-    EXPECT_EQ(host.findChild<TFrmCadCli *>(), nullptr);
-    EXPECT_EQ(
-        valor(QStringLiteral("SELECT Nome FROM Cliente WHERE ID = :i"), {{"i", Variant(ana)}}).toString(),
-        QStringLiteral("Ana Maria"));
+    saiuDoHost(host, painel, ana, QStringLiteral("Ana Maria"));
 }
 
 TEST_P(FrmCadCli, TheLoyaltyPageStrikesOutTheCancelledMovementsPoints) {

@@ -40,7 +40,7 @@ TfbExtratoFid::TfbExtratoFid(QWidget *AOwner) : TFrmBase(AOwner) {
                       GridColumn::make(QStringLiteral("Pago"), QStringLiteral("Valor Pago"), 90),
                       GridColumn::make(QStringLiteral("NomeFunc"), QStringLiteral("Funcionário"), 120)});
     grid->setGroupBoxVisible(false);
-    // Points added are green, removed red; a cancelled movement is gray.
+    // Points added are green, removed red; a cancelled movement is gray, its points struck out.
     grid->setCellHook([this](const qz::widgets::GridModel &m, int r, int c, qz::widgets::CellStyle &st) {
         const GridSnapshot &s = m.snapshot();
         const bool cancelado = s.value(r, s.fieldIndex(QStringLiteral("Cancelado"))).toBool();
@@ -49,6 +49,7 @@ TfbExtratoFid::TfbExtratoFid(QWidget *AOwner) : TFrmBase(AOwner) {
             st.foreground =
                 !t.startsWith(u'-') && t != QLatin1String("+0") ? QColor(Qt::darkGreen) : QColor(Qt::red);
             st.bold = cancelado;
+            st.strikeOut = cancelado;
         } else if (cancelado) {
             st.foreground = kCinza;
         }

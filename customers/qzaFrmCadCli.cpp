@@ -1,24 +1,36 @@
 #include "customers/qzaFrmCadCli.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSaveFile>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <functional>
 
 #include "cloud/qzMetrics.h"
 #include "customers/ApoioClientes.h"
@@ -40,11 +52,16 @@
 #include "objects/qzUsuario.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Table.h"
+#include "platform/widgets/DataGrid.h"
 #include "platform/widgets/DecimalSpinBox.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/SpinBoxMoney.h"
 #include "shell/Dados.h"
+#include "shell/FormManager.h"
+#include "shell/GanchosPri.h"
+#include "shell/OpenDialog.h"
 #include "shell/Protegido.h"
+#include "shell/SaveDialog.h"
 #include "shell/TabelasDados.h"
 
 using qz::Variant;
@@ -61,6 +78,9 @@ const QString kJaExiste = QStringLiteral("Já existe outro cliente cadastrado co
 const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
 
 enum Pagina { pgFicha = 0, pgDebitos = 1, pgFid = 2, pgTran = 3 };
+// The transactions frame's operation that lists one customer's or supplier's transactions.
+constexpr int kTranDoCliente = 1;
+constexpr int kLarguraTelaPequena = 640;
 
 // The case the store asks for a field ("Nome=1": upper, 2: lower), applied as the user types.
 void aplicaCaixa(QLineEdit *ed, const QString &aChave) {
@@ -75,6 +95,31 @@ void aplicaCaixa(QLineEdit *ed, const QString &aChave) {
         ed->setCursorPosition(pos);
     });
 }
+
+// Embedded, no dialog previews the keys: this sees those of the form's panel, wherever it lives now.
+class CadCliTeclasPainel : public QObject {
+public:
+    CadCliTeclasPainel(QObject *aDono, QWidget *aPainel, std::function<bool(int)> aTecla)
+        : QObject(aDono), FPainel(aPainel), FTecla(std::move(aTecla)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        const QEvent::Type tipo = event->type();
+        if (tipo != QEvent::KeyPress && tipo != QEvent::ShortcutOverride) return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || !FPainel || (w != FPainel && !FPainel->isAncestorOf(w))) return false;
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->modifiers() != Qt::NoModifier && k->modifiers() != Qt::KeypadModifier) return false;
+        if (!TFrmCadCli::TeclaDoForm(k->key())) return false;
+        if (tipo == QEvent::ShortcutOverride) {
+            event->accept(); // no shortcut of the host takes these keys
+            return true;
+        }
+        return FTecla(k->key());
+    }
+
+private:
+    QPointer<QWidget> FPainel;
+    std::function<bool(int)> FTecla;
+};
 
 QDate dataDigitada(const QString &t) {
     return QDate::fromString(t.trimmed(), kFormatoData);
@@ -111,8 +156,20 @@ TFrmCadCli::TFrmCadCli(QWidget *parent) : BaseDialog(parent) {
         pcPaginas->addWidget(p);
     new QVBoxLayout(tsFid);
     auto *tran = new QVBoxLayout(tsTran);
-    tran->addWidget(
-        new QLabel(QStringLiteral("A lista de transações do cliente ainda não está disponível."), tsTran));
+    tran->setContentsMargins(0, 0, 0, 0);
+    lbTranIndisponivel =
+        new QLabel(QStringLiteral("A lista de transações do cliente ainda não está disponível."), tsTran);
+    lbTranIndisponivel->setObjectName(QStringLiteral("lbTranIndisponivel"));
+    tran->addWidget(lbTranIndisponivel);
+    // The transactions frame is another module's: found by name, hosted in the page's own sheet.
+    FMgr = new TFormManager(this);
+    FMgr->SetBarMgr(pnPrincipal);
+    FMgr->OnGetTabSheet = [this](QObject *, const TFrmBaseClass &, QWidget *&aTabSheet) {
+        aTabSheet = new QWidget(tsTran);
+        aTabSheet->setObjectName(QStringLiteral("tsTranFrame"));
+        tsTran->layout()->addWidget(aTabSheet);
+        aTabSheet->show();
+    };
     CriaFicha();
     CriaDebitos();
 
@@ -150,6 +207,7 @@ TFrmCadCli::TFrmCadCli(QWidget *parent) : BaseDialog(parent) {
 }
 
 TFrmCadCli::~TFrmCadCli() {
+    FMgr->Clear();
     // Embedded, the panel belongs to the host; it goes with the form, before what its editors show.
     delete pnPrincipal;
 }
@@ -182,6 +240,7 @@ void TFrmCadCli::Embute(QWidget *aPai) {
     }
     connect(edObs, &QPlainTextEdit::textChanged, this, alterou);
     connect(edLimite, &QDoubleSpinBox::valueChanged, this, alterou);
+    qApp->installEventFilter(new CadCliTeclasPainel(this, pnPrincipal, [this](int k) { return Tecla(k); }));
     const auto depoisEndereco = FEnd->OnAfterEditar;
     FEnd->OnAfterEditar = [this, depoisEndereco](TFrmMemoEnd &m) {
         FEnderecoAlterado = true;
@@ -283,6 +342,8 @@ void TFrmCadCli::CriaFicha() {
     imgFoto->setObjectName(QStringLiteral("imgFoto"));
     imgFoto->setFixedSize(120, 140);
     imgFoto->setAlignment(Qt::AlignCenter);
+    imgFoto->installEventFilter(this);
+    CriaMenuFoto();
     btnFoto = new QPushButton(QStringLiteral("Clique aqui para fazer uma foto por WEB-CAM"), tsFicha);
     btnFoto->setObjectName(QStringLiteral("btnFoto"));
     btnApagarFoto = new QPushButton(QStringLiteral("Apagar foto"), tsFicha);
@@ -351,12 +412,7 @@ void TFrmCadCli::CriaFicha() {
         lbIdade->setText(d.isValid() && d < hoje ? QStringLiteral("%1 anos").arg(Idade(d, hoje)) : QString());
     });
     connect(btnFoto, &QPushButton::clicked, this, [this] { protegido([this] { btnFotoClick(); }); });
-    connect(btnApagarFoto, &QPushButton::clicked, this, [this] {
-        MT->edit();
-        MT->field(QStringLiteral("Foto")).setNull();
-        MT->post();
-        MostraFoto();
-    });
+    connect(btnApagarFoto, &QPushButton::clicked, this, [this] { DefineFoto({}); });
 }
 
 void TFrmCadCli::CriaDebitos() {
@@ -455,8 +511,8 @@ void TFrmCadCli::AjustaLayout() {
     chkIsentoIE->setVisible(pj && br);
     chkNaoContrib->setVisible(pj && br);
     chkProdRural->setVisible(br && !pj);
-    // The NF-e setting that allows it is not kept by this store yet: the option stays hidden.
-    chkCredIcms->setVisible(false);
+    // Only an ICMS contributor's NF-e may state the credit, and only where the store allows it.
+    chkCredIcms->setVisible(pj && br && nfe && !chkNaoContrib->isChecked() && PermiteCredIcms());
     cbConsumidor->setVisible(pj && br && nfe);
     chkSolicitaPedido->setVisible(br && nf);
     for (QWidget *w : std::initializer_list<QWidget *>{lbDataNasc, edDataNasc, lbIdade, lbSexo, cbSexo, lbPai,
@@ -628,6 +684,24 @@ void TFrmCadCli::MostraPagina(int aPagina) {
         FExtrato->FiltraDados();
         setUpdatesEnabled(true);
     }
+    if (aPagina == pgTran) MostraTransacoes();
+}
+
+void TFrmCadCli::MostraTransacoes() {
+    if (FNovo || FMgr->GetCount() > 0) return;
+    const TFrmBaseClass *classe = FramesPri::Classe(QStringLiteral("TfbTran"));
+    if (!classe) return;
+    lbTranIndisponivel->hide();
+    FMgr->RegistraForm(*classe);
+    FMgr->Mostrar(*classe, kTranDoCliente, false, Variant(MT->field(QStringLiteral("ID")).asInt64()));
+    TFrmBase *f = FMgr->FormAtivo();
+    if (!f || !f->panPri) return;
+    // Flush with the page: no margins, no sunken bars, the sums under the grid.
+    if (QLayout *l = f->panPri->layout()) l->setContentsMargins(0, 0, 0, 0);
+    for (QFrame *q : f->panPri->findChildren<QFrame *>(Qt::FindDirectChildrenOnly))
+        if (q->frameShape() == QFrame::Panel || q->frameShape() == QFrame::StyledPanel)
+            q->setFrameShape(QFrame::NoFrame);
+    if (qz::widgets::DataGrid *g = f->GetGrid()) g->setFooterVisible(true);
 }
 
 void TFrmCadCli::MostraFoto() {
@@ -638,6 +712,99 @@ void TFrmCadCli::MostraFoto() {
     btnApagarFoto->setVisible(!foto.isNull());
     if (!foto.isNull())
         imgFoto->setPixmap(foto.scaled(imgFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+bool TFrmCadCli::PermiteCredIcms() const {
+    TDados *d = TDados::Dados();
+    if (!d) return false;
+    qz::db::Table &t = d->Tab().tNFConfig;
+    if (t.eof() && t.bof()) t.first();
+    return !t.eof() && t.field(QStringLiteral("nfe_permite_cred_icms")).asBool();
+}
+
+void TFrmCadCli::CriaMenuFoto() {
+    pmFoto = new QMenu(this);
+    pmFoto->setObjectName(QStringLiteral("pmFoto"));
+    const auto acao = [this](const char *aNome, const QString &aTexto, std::function<void()> aCorpo) {
+        QAction *a = pmFoto->addAction(aTexto);
+        a->setObjectName(QString::fromLatin1(aNome));
+        connect(a, &QAction::triggered, this, [aCorpo] { protegido(aCorpo); });
+        return a;
+    };
+    acFotoRecortar = acao("acFotoRecortar", QStringLiteral("Recortar"), [this] {
+        CopiaFoto();
+        DefineFoto({});
+    });
+    acFotoCopiar = acao("acFotoCopiar", QStringLiteral("Copiar"), [this] { CopiaFoto(); });
+    acFotoColar = acao("acFotoColar", QStringLiteral("Colar"), [this] { ColaFoto(); });
+    acFotoApagar = acao("acFotoApagar", QStringLiteral("Apagar"), [this] { DefineFoto({}); });
+    pmFoto->addSeparator();
+    acFotoCarregar = acao("acFotoCarregar", QStringLiteral("Carregar..."), [this] { CarregaFoto(); });
+    acFotoSalvar = acao("acFotoSalvar", QStringLiteral("Salvar como..."), [this] { SalvaFotoComo(); });
+    connect(pmFoto, &QMenu::aboutToShow, this, [this] {
+        const bool tem = !MT->field(QStringLiteral("Foto")).isNull();
+        for (QAction *a : {acFotoRecortar, acFotoCopiar, acFotoApagar, acFotoSalvar})
+            a->setEnabled(tem);
+        acFotoColar->setEnabled(!QGuiApplication::clipboard()->image().isNull());
+    });
+}
+
+void TFrmCadCli::DefineFoto(const QByteArray &aJpeg) {
+    MT->edit();
+    if (aJpeg.isEmpty())
+        MT->field(QStringLiteral("Foto")).setNull();
+    else
+        MT->field(QStringLiteral("Foto")).setBytes(aJpeg);
+    MT->post();
+    MostraFoto();
+}
+
+void TFrmCadCli::CopiaFoto() {
+    const QImage img = QImage::fromData(MT->field(QStringLiteral("Foto")).asBytes());
+    if (!img.isNull()) QGuiApplication::clipboard()->setImage(img);
+}
+
+void TFrmCadCli::ColaFoto() {
+    const QImage img = QGuiApplication::clipboard()->image();
+    if (img.isNull()) return;
+    QByteArray jpeg;
+    QBuffer buf(&jpeg);
+    buf.open(QIODevice::WriteOnly);
+    if (!img.save(&buf, "JPEG")) throw EVeltrin(QStringLiteral("Não foi possível colar a imagem."));
+    DefineFoto(jpeg);
+}
+
+void TFrmCadCli::CarregaFoto() {
+    TOpenDialog dlg;
+    dlg.Filter = QStringLiteral("Imagens|*.jpeg;*.jpg;*.bmp");
+    if (!dlg.Execute(this)) return;
+    TFrmWebCam2::ConfereArquivo(dlg.FileName);
+    QImageReader leitor(dlg.FileName);
+    if (leitor.format() == "jpeg") {
+        QFile f(dlg.FileName);
+        if (!f.open(QIODevice::ReadOnly))
+            throw EVeltrin(QStringLiteral("Não foi possível ler o arquivo da foto: ") + dlg.FileName);
+        return DefineFoto(f.readAll());
+    }
+    // The photo is kept as a JPEG whatever the file was.
+    QByteArray jpeg;
+    QBuffer buf(&jpeg);
+    buf.open(QIODevice::WriteOnly);
+    if (!leitor.read().save(&buf, "JPEG"))
+        throw EVeltrin(QStringLiteral("Não foi possível converter a imagem para JPEG: ") + dlg.FileName);
+    DefineFoto(jpeg);
+}
+
+void TFrmCadCli::SalvaFotoComo() {
+    const qz::db::Field foto = MT->field(QStringLiteral("Foto"));
+    if (foto.isNull()) return;
+    TSaveDialog dlg;
+    dlg.Filter = QStringLiteral("JPEG|*.jpg");
+    dlg.FileName = QStringLiteral("foto.jpg");
+    if (!dlg.Execute(this)) return;
+    QSaveFile f(dlg.FileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(foto.asBytes()) < 0 || !f.commit())
+        throw EVeltrin(QStringLiteral("Não foi possível gravar o arquivo: ") + dlg.FileName);
 }
 
 void TFrmCadCli::btnFotoClick() {
@@ -828,21 +995,49 @@ bool TFrmCadCli::Salvar() {
     return true;
 }
 
-void TFrmCadCli::keyPressEvent(QKeyEvent *event) {
-    switch (event->key()) {
+void TFrmCadCli::MaximizaTelaPequena() {
+    // On a 640-pixel-wide screen the form takes all of it.
+    const QScreen *tela = screen();
+    if (tela && tela->geometry().width() <= kLarguraTelaPequena)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+bool TFrmCadCli::TeclaDoForm(int aTecla) {
+    return aTecla == Qt::Key_F2 || aTecla == Qt::Key_Escape || aTecla == Qt::Key_F4 || aTecla == Qt::Key_F9;
+}
+
+bool TFrmCadCli::Tecla(int aTecla) {
+    switch (aTecla) {
+    case Qt::Key_F2:
+        if (btnSalvar->isEnabled()) btnSalvar->click();
+        return true;
+    case Qt::Key_Escape:
+        // Closed without refreshing the caller's cursor.
+        Fecha();
+        return true;
     case Qt::Key_F4:
         protegido([this] { FEnd->Novo(); });
-        return;
+        return true;
     case Qt::Key_F9:
         protegido([this] { FEnd->Editar(); });
-        return;
+        return true;
     default:
-        break;
+        return false;
     }
+}
+
+void TFrmCadCli::keyPressEvent(QKeyEvent *event) {
+    // F2 and Esc reach the dialog's own key preview first.
+    if ((event->key() == Qt::Key_F4 || event->key() == Qt::Key_F9) && Tecla(event->key())) return;
     BaseDialog::keyPressEvent(event);
 }
 
 bool TFrmCadCli::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == imgFoto && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        pmFoto->popup(imgFoto->mapToGlobal(static_cast<QMouseEvent *>(event)->position().toPoint()));
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && pcPaginas->currentWidget() == tsFicha) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_A && k->modifiers() == Qt::ControlModifier && watched == edNome) {
@@ -874,6 +1069,7 @@ bool TFrmCadCli::Editar(Table *aTab, QWidget *aPai, bool aValidarNFe) {
     }
     TFrmCadCli f;
     f.Prepara(tab, false, aValidarNFe);
+    f.MaximizaTelaPequena();
     if (aValidarNFe)
         QMetaObject::invokeMethod(
             &f, [&f] { protegido([&f] { f.ValidaNFe(); }); }, Qt::QueuedConnection);
@@ -892,6 +1088,7 @@ std::int32_t TFrmCadCli::Novo(Table *aTab, QWidget *aPai) {
     }
     TFrmCadCli f;
     f.Prepara(tab, true, false);
+    f.MaximizaTelaPequena();
     TMetrics::Instance().FeatureUsed(QStringLiteral("feCli_tela"));
     if (!f.runModal()) return -1;
     return f.Resultado();

@@ -16,10 +16,13 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QAction;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class TFormManager;
 class TFrmEnderecos;
 class TfbExtratoFid;
 namespace qz::db {
@@ -55,11 +58,15 @@ public:
     static int Idade(const QDate &aNasc, const QDate &aData);
     // The NF-e requirements of the record and its main address; throws the first one missing.
     void ValidaNFe();
+    // The form's own keys (F2 saves, Esc closes, F4 adds an address, F9 edits it), modal or embedded.
+    static bool TeclaDoForm(int aTecla);
+    bool Tecla(int aTecla);
 
     QWidget *pnPrincipal;
     QListWidget *nbNavegacao;
     QStackedWidget *pcPaginas;
     QWidget *tsFicha, *tsDebitos, *tsFid, *tsTran;
+    QLabel *lbTranIndisponivel;
     QLineEdit *edCodigo, *edNome, *edCpf, *edRg, *edTelefone, *edCelular, *edEmail, *edDataNasc, *edPai,
         *edMae, *edInfoExtra;
     QLabel *lbCpf, *lbRg, *lbIdade, *lbDataNasc, *lbSexo, *lbPai, *lbMae, *imgFoto;
@@ -68,6 +75,9 @@ public:
     QPlainTextEdit *edObs;
     TFrmEnderecos *FEnd;
     QPushButton *btnFoto, *btnApagarFoto;
+    // The photo's own menu, opened by a left click on it.
+    QMenu *pmFoto;
+    QAction *acFotoRecortar, *acFotoCopiar, *acFotoColar, *acFotoApagar, *acFotoCarregar, *acFotoSalvar;
     QRadioButton *rbLimitePadrao, *rbSemDebito, *rbLimiteProprio;
     qz::widgets::DecimalSpinBox *edLimite;
     QPushButton *btnLimitePadrao;
@@ -79,6 +89,7 @@ protected:
 
 private:
     void Embute(QWidget *aPai);
+    void MaximizaTelaPequena();
     void Fecha();
     // The copy as the editors hold it now.
     QVariantList ValoresMT();
@@ -89,11 +100,20 @@ private:
     void CarregaEditores();
     void GravaEditores();
     void MostraPagina(int aPagina);
+    void MostraTransacoes();
     void CarregaLimite();
     void CaptionLimitePadrao();
     void LimiteClick();
     void btnFotoClick();
     void MostraFoto();
+    void CriaMenuFoto();
+    // The photo from now on (JPEG bytes); none when empty.
+    void DefineFoto(const QByteArray &aJpeg);
+    void CopiaFoto();
+    void ColaFoto();
+    void CarregaFoto();
+    void SalvaFotoComo();
+    bool PermiteCredIcms() const;
     void Foca(QWidget *aEditor);
     bool PaisBrasil() const;
     bool DataNascOk();
@@ -103,6 +123,7 @@ private:
     std::unique_ptr<qz::db::Table> FTab;
     qz::db::Table *FTabOrigem = nullptr;
     TfbExtratoFid *FExtrato = nullptr;
+    TFormManager *FMgr;
     bool FNovo = false;
     bool FValidarNFe = false;
     bool FBairroCidadeIniciado = false;

@@ -158,16 +158,20 @@ void TFrmWebCam2::cmSelecionarClick() {
         cmCancelar->click();
         return;
     }
-    if (!TamArqKBOk(dlg.FileName, kLimiteKB))
+    ConfereArquivo(dlg.FileName);
+    SetArq(dlg.FileName);
+    MostraFoto();
+    cmSalvar->click();
+}
+
+void TFrmWebCam2::ConfereArquivo(const QString &aArq) {
+    if (!TamArqKBOk(aArq, kLimiteKB))
         throw EVeltrin(QStringLiteral("O tamanho do arquivo de imagem não pode ser maior que ") +
                        QStringLiteral(" 400KB.") + u'\r' +
                        QStringLiteral("Insira uma imagem com tamanho adequado."));
     // Only a picture becomes the photo.
-    if (QImageReader(dlg.FileName).read().isNull())
+    if (QImageReader(aArq).read().isNull())
         throw EVeltrin(QStringLiteral("O arquivo escolhido não é uma imagem válida."));
-    SetArq(dlg.FileName);
-    MostraFoto();
-    cmSalvar->click();
 }
 
 void TFrmWebCam2::cmApagarClick() {

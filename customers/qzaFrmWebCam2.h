@@ -27,6 +27,8 @@ public:
 
     // The largest image file taken, in KB.
     static constexpr double kLimiteKB = 400;
+    // Throws when the file is over that limit or is not a picture.
+    static void ConfereArquivo(const QString &aArq);
 
     // The cameras found: index, a blank and the description.
     const QStringList &Drivers() const { return FDrivers; }

@@ -491,7 +491,8 @@ void addFiscal(qz::db::Schema &s) {
         .wmemo("CSC")
         .wmemo("IdCSC")
         .boolean("ImpIBPT")
-        .date("DataImpIBPT");
+        .date("DataImpIBPT")
+        .boolean("nfe_permite_cred_icms");
 }
 
 void addRegisters(qz::db::Schema &s) {

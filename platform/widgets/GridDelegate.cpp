@@ -67,6 +67,7 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     painter->setPen(text);
     QFont font = opt.font;
     if (index.data(GridModel::BoldRole).toBool()) font.setBold(true);
+    if (index.data(GridModel::StrikeOutRole).toBool()) font.setStrikeOut(true);
     painter->setFont(font);
     const int align = group ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(opt.displayAlignment);
     const QString shown = QFontMetrics(font).elidedText(opt.text, Qt::ElideRight, content.width());

@@ -589,10 +589,15 @@ QVariant GridModel::data(const QModelIndex &index, int role) const {
     }
     case BoldRole:
         return cellStyle(r, c).bold;
+    case StrikeOutRole:
+        return cellStyle(r, c).strikeOut;
     case Qt::FontRole: {
-        if (!m_cellHook || !cellStyle(r, c).bold) return {};
+        if (!m_cellHook) return {};
+        const CellStyle st = cellStyle(r, c);
+        if (!st.bold && !st.strikeOut) return {};
         QFont f;
-        f.setBold(true);
+        f.setBold(st.bold);
+        f.setStrikeOut(st.strikeOut);
         return f;
     }
     default:

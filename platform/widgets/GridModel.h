@@ -25,6 +25,7 @@ struct CellStyle {
     QColor foreground;
     QColor background;
     bool bold = false;
+    bool strikeOut = false;
 };
 
 class GridModel : public QAbstractItemModel {
@@ -36,6 +37,7 @@ public:
         IsGroupRole,
         GroupLevelRole, // 0 for the outermost groups
         BoldRole,
+        StrikeOutRole,
     };
     struct SortKey {
         int column = 0;

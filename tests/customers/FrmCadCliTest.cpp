@@ -4,23 +4,36 @@
 // with its right, and the slot the other screens open it through.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFont>
+#include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "EnderecosLoja.h"
 #include "FormatoLoja.h"
+#include "TelaTeste.h"
 #include "TestDatabases.h"
+#include "TranAmostra.h"
 #include "customers/RegistraCaixa.h"
 #include "customers/ThreadStrings.h"
 #include "customers/qzaFrmCadCli.h"
@@ -31,10 +44,14 @@
 #include "objects/qzConfig.h"
 #include "objects/qzUsuario.h"
 #include "platform/widgets/BaseDialog.h"
+#include "platform/widgets/DataGrid.h"
 #include "platform/widgets/DecimalSpinBox.h"
+#include "platform/widgets/GridModel.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
+#include "shell/GanchosPri.h"
 #include "shell/OpenDialog.h"
+#include "shell/SaveDialog.h"
 #include "shell/TabelasDados.h"
 
 namespace qz::test {
@@ -119,6 +136,16 @@ protected:
             }
         });
         return TFrmCadCli::Novo(nullptr, nullptr);
+    }
+    // After a close: the form and its panel have left the host, and the stored name is still aNome.
+    void saiuDoHost(const QWidget &host, const QPointer<QWidget> &painel, std::int64_t id,
+                    const QString &aNome) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(painel.isNull());
+        EXPECT_EQ(host.findChild<TFrmCadCli *>(), nullptr);
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT Nome FROM Cliente WHERE ID = :i"), {{"i", Variant(id)}}).toString(),
+            aNome);
     }
     std::int64_t clientes() { return conta(QStringLiteral("SELECT count(*) FROM Cliente")); }
 
@@ -456,12 +483,7 @@ TEST_P(FrmCadCli, EmbeddedItsPanelLivesInTheHostAndItsButtonsFollowTheChanges) {
     // "Cancelar" drops the change and takes the panel away.
     tecla(f->edNome, QStringLiteral("zz"));
     f->btnCancelar->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(painel.isNull());
-    EXPECT_EQ(host.findChild<TFrmCadCli *>(), nullptr);
-    EXPECT_EQ(
-        valor(QStringLiteral("SELECT Nome FROM Cliente WHERE ID = :i"), {{"i", Variant(ana)}}).toString(),
-        QStringLiteral("Ana Maria"));
+    saiuDoHost(host, painel, ana, QStringLiteral("Ana Maria"));
 
     // A new one embedded: -1 at once; a second save edits the row the first one created.
     const std::int64_t antes = clientes();
@@ -476,6 +498,383 @@ TEST_P(FrmCadCli, EmbeddedItsPanelLivesInTheHostAndItsButtonsFollowTheChanges) {
     EXPECT_EQ(clientes(), antes + 1);
     EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM Cliente WHERE Nome = 'Bia Lima'")), 1);
     // The host going takes the form with it (the test's end checks nothing is left behind).
+}
+
+// A click on a page of the navigation bar, as the user makes it.
+void pagina(TFrmCadCli &c, int aLinha) {
+    QListWidget *nb = c.nbNavegacao;
+    QTest::mouseClick(nb->viewport(), Qt::LeftButton, {}, nb->visualItemRect(nb->item(aLinha)).center());
+}
+
+TEST_P(FrmCadCli, TheTransactionsPageHostsTheRegisteredFrameOnceOnThisCustomer) {
+    const std::int64_t ana = linha(QStringLiteral("Ana"), [](db::Table &) {});
+    struct Registros {
+        ~Registros() {
+            FramesPri::Limpa();
+            RegistraCaixa();
+        }
+    } registros;
+    bool indisponivel = false;
+    QWidget *painel = nullptr;
+    bool noSheet = false, visivel = false, rodape = false;
+    int margem = -1;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        pagina(*c, 3);
+        indisponivel = c->lbTranIndisponivel->isVisible();
+        if (auto *f = c->findChild<TfbTranAmostra *>()) {
+            painel = f->panPri;
+            noSheet = c->tsTran->isAncestorOf(painel);
+            visivel = painel->isVisible();
+            rodape = f->grid->footerVisible();
+            margem = painel->layout()->contentsMargins().left();
+        }
+        // Back to the record and again to the transactions: the same frame.
+        pagina(*c, 0);
+        pagina(*c, 3);
+        d.reject();
+    });
+    // No module registered the frame: the page says so.
+    dados->EditCli(std::int32_t(ana), false);
+    EXPECT_TRUE(indisponivel);
+    EXPECT_EQ(painel, nullptr);
+
+    FramesPri::Registra(QStringLiteral("TfbTran"), ClasseFrm<TfbTranAmostra>());
+    TfbTranAmostra::Criados = 0;
+    TfbTranAmostra *frame = nullptr;
+    QPointer<TfbTranAmostra> vivo;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        pagina(*c, 3);
+        indisponivel = c->lbTranIndisponivel->isVisible();
+        frame = c->findChild<TfbTranAmostra *>();
+        vivo = frame;
+        if (frame) {
+            noSheet = c->tsTran->isAncestorOf(frame->panPri);
+            visivel = frame->panPri->isVisible();
+            rodape = frame->grid->footerVisible();
+            margem = frame->panPri->layout()->contentsMargins().left();
+            EXPECT_EQ(frame->OperacaoAjustada, 1);
+            EXPECT_EQ(frame->FiltroAjustado.toInt64(), ana);
+            EXPECT_EQ(frame->Filtro().toInt64(), ana);
+        }
+        pagina(*c, 0);
+        pagina(*c, 3);
+        d.reject();
+    });
+    dados->EditCli(std::int32_t(ana), false);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(TfbTranAmostra::Criados, 1);
+    EXPECT_FALSE(indisponivel);
+    EXPECT_TRUE(noSheet);
+    EXPECT_TRUE(visivel);
+    EXPECT_TRUE(rodape);
+    EXPECT_EQ(margem, 0);
+    // The form's closing took the frame with it.
+    EXPECT_TRUE(vivo.isNull());
+    // A new customer has no transactions to list: the page is not reachable and nothing is made.
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        pagina(*c, 3);
+        d.reject();
+    });
+    EXPECT_EQ(TFrmCadCli::Novo(nullptr, nullptr), -1);
+    EXPECT_EQ(TfbTranAmostra::Criados, 1);
+}
+
+// Set in the run of this program on a screen of that size ("640x480").
+constexpr char kTelaCadCli[] = "QZ_TELA_CADCLI";
+
+// Run on the usual 800-pixel screen and, again, by the test below on a 640-pixel one.
+TEST_P(FrmCadCli, OnlyOnA640PixelWideScreenTheFormIsMaximised) {
+    const int largura = QGuiApplication::primaryScreen()->geometry().width();
+    if (qEnvironmentVariableIsSet(kTelaCadCli)) {
+        ASSERT_EQ(largura, 640);
+    }
+    const std::int64_t ana = linha(QStringLiteral("Ana"), [](db::Table &) {});
+    std::vector<bool> maximizadas;
+    QRect quadro;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        QApplication::processEvents();
+        maximizadas.push_back(c->isMaximized());
+        quadro = c->frameGeometry();
+        d.reject();
+    });
+    dados->EditCli(std::int32_t(ana), false);
+    EXPECT_EQ(TFrmCadCli::Novo(nullptr, nullptr), -1);
+    const bool pequena = largura <= 640;
+    EXPECT_EQ(maximizadas, std::vector<bool>({pequena, pequena}));
+    if (pequena) {
+        EXPECT_LE(quadro.width(), 640);
+    }
+}
+
+TEST(FrmCadCliTela, OnA640x480ScreenTheRecordFormFillsIt) {
+    if (qEnvironmentVariableIsSet(kTelaCadCli)) GTEST_SKIP() << "the run on the small screen";
+    const QString falha =
+        rodaNaTela(QSize(640, 480), kTelaCadCli,
+                   QStringLiteral("Backends/FrmCadCli.OnlyOnA640PixelWideScreenTheFormIsMaximised/SQLite"));
+    EXPECT_TRUE(falha.isEmpty()) << falha.toStdString();
+}
+
+TEST_P(FrmCadCli, EmbeddedTheFormsKeysWorkInItsHostPanel) {
+    const std::int64_t ana = linha(QStringLiteral("Ana"), [](db::Table &t) {
+        t.field(QStringLiteral("Endereco")).setString(QStringLiteral("Rua A"));
+        t.field(QStringLiteral("Cidade")).setString(QStringLiteral("Campinas"));
+    });
+    QWidget host;
+    host.resize(900, 640);
+    auto *lay = new QVBoxLayout(&host);
+    auto *doHost = new QLineEdit(&host);
+    lay->addWidget(doHost);
+    host.show();
+    db::Table tab(*db, QStringLiteral("Cliente"), QStringLiteral("IID"));
+    tab.open();
+    ASSERT_TRUE(tab.locate(QStringLiteral("ID"), {Variant(ana)}));
+    TFrmCadCli::Editar(&tab, &host, false);
+    auto *f = host.findChild<TFrmCadCli *>();
+    ASSERT_NE(f, nullptr);
+    QPointer<QWidget> painel = f->pnPrincipal;
+    // F4 adds an address (a tab of its own while its dialog is open), F9 edits the one shown.
+    std::vector<int> abas;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (qobject_cast<TFrmEndereco *>(&d)) abas.push_back(f->FEnd->Count());
+        d.reject();
+    });
+    QTest::keyClick(f->edTelefone, Qt::Key_F4);
+    QTest::keyClick(f->edNome, Qt::Key_F9);
+    EXPECT_EQ(abas, std::vector<int>({2, 1}));
+    // A key of the host's own widgets is the host's.
+    QTest::keyClick(doHost, Qt::Key_F4);
+    EXPECT_EQ(abas.size(), 2U);
+    // F2 saves what was typed; with nothing to save it does nothing.
+    f->edNome->end(false);
+    tecla(f->edNome, QStringLiteral(" Maria"));
+    QTest::keyClick(f->edNome, Qt::Key_F2);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT Nome FROM Cliente WHERE ID = :i"), {{"i", Variant(ana)}}).toString(),
+        QStringLiteral("Ana Maria"));
+    EXPECT_FALSE(f->btnSalvar->isEnabled());
+    const QString alterado =
+        valor(QStringLiteral("SELECT AlteradoEm FROM Cliente WHERE ID = :i"), {{"i", Variant(ana)}})
+            .toString();
+    QTest::keyClick(f->edCelular, Qt::Key_F2);
+    EXPECT_EQ(valor(QStringLiteral("SELECT AlteradoEm FROM Cliente WHERE ID = :i"), {{"i", Variant(ana)}})
+                  .toString(),
+              alterado);
+    // Esc in the host's widget stays there; in the form's it closes the form, the change dropped.
+    QTest::keyClick(doHost, Qt::Key_Escape);
+    EXPECT_FALSE(painel.isNull());
+    tecla(f->edNome, QStringLiteral("zz"));
+    QTest::keyClick(f->edNome, Qt::Key_Escape);
+    saiuDoHost(host, painel, ana, QStringLiteral("Ana Maria"));
+}
+
+TEST_P(FrmCadCli, TheLoyaltyPageStrikesOutTheCancelledMovementsPoints) {
+    const std::int64_t ana = linha(QStringLiteral("Ana"), [](db::Table &) {});
+    db::Table it(*db, QStringLiteral("ITran"));
+    it.open();
+    const struct {
+        double pontos;
+        bool cancelado;
+    } movimentos[] = {{12.5, false}, {7.25, true}};
+    int minuto = 0;
+    for (const auto &m : movimentos) {
+        it.append();
+        it.field(QStringLiteral("DataHora")).setDateTime(DateTime::encode(2026, 3, 2, 10, ++minuto));
+        it.field(QStringLiteral("Cliente")).setInt64(ana);
+        it.field(QStringLiteral("FidMov")).setBool(true);
+        it.field(QStringLiteral("FidFator")).setInt64(1);
+        it.field(QStringLiteral("FidPontos")).setDouble(m.pontos);
+        it.field(QStringLiteral("Cancelado")).setBool(m.cancelado);
+        it.post();
+    }
+    struct Celula {
+        QString texto;
+        bool riscado = false, negrito = false;
+    };
+    std::vector<Celula> pontos, datas;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        pagina(*c, 2);
+        auto *grid = c->findChild<widgets::DataGrid *>(QStringLiteral("gridExtratoFid"));
+        ASSERT_NE(grid, nullptr);
+        const QAbstractItemModel *m = grid->tableView()->model();
+        const int colPontos = grid->model()->columnIndex(QStringLiteral("FidPontosFat"));
+        const int colData = grid->model()->columnIndex(QStringLiteral("DataHora"));
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const auto celula = [&](int col) {
+                const QModelIndex i = m->index(r, col);
+                // What the delegate paints with, and the font other views take.
+                const bool riscado = i.data(widgets::GridModel::StrikeOutRole).toBool();
+                EXPECT_EQ(i.data(Qt::FontRole).value<QFont>().strikeOut(), riscado);
+                return Celula{i.data().toString(), riscado, i.data(widgets::GridModel::BoldRole).toBool()};
+            };
+            pontos.push_back(celula(colPontos));
+            datas.push_back(celula(colData));
+        }
+        d.reject();
+    });
+    dados->EditCli(std::int32_t(ana), false);
+    ASSERT_EQ(pontos.size(), 2U);
+    EXPECT_EQ(pontos[0].texto, QStringLiteral("+12,5"));
+    EXPECT_FALSE(pontos[0].riscado);
+    EXPECT_FALSE(pontos[0].negrito);
+    EXPECT_EQ(pontos[1].texto, QStringLiteral("+7,25"));
+    EXPECT_TRUE(pontos[1].riscado);
+    EXPECT_TRUE(pontos[1].negrito);
+    // Only the points: the other cells of a cancelled movement are gray, not struck out.
+    EXPECT_FALSE(datas[1].riscado);
+}
+
+TEST_P(FrmCadCli, TheIcmsCreditBoxShowsForAContributorCompanyWhereTheStoreAllowsTheCredit) {
+    const auto permite = [&](bool aSim) {
+        db::Table nf(*db, QStringLiteral("NFCONFIG"));
+        nf.open();
+        nf.edit();
+        nf.field(QStringLiteral("nfe_permite_cred_icms")).setBool(aSim);
+        nf.post();
+        dados->CMAoAtualizarNFConfig();
+    };
+    for (const bool permitido : {false, true}) {
+        SCOPED_TRACE(permitido ? "allowed" : "not allowed");
+        permite(permitido);
+        // Person, company, company not a contributor, a contributor again.
+        std::vector<bool> visivel;
+        BaseDialog::setDriver([&](BaseDialog &d) {
+            auto *c = qobject_cast<TFrmCadCli *>(&d);
+            if (!c) return d.reject();
+            const auto ve = [&] { visivel.push_back(c->chkCredIcms->isVisible()); };
+            ve();
+            c->chkPJuridica->click();
+            ve();
+            c->chkNaoContrib->click();
+            ve();
+            c->chkNaoContrib->click();
+            ve();
+            if (!c->chkCredIcms->isVisible()) return d.reject();
+            tecla(c->edNome, QStringLiteral("Loja Credito"));
+            tecla(c->edCpf, QStringLiteral("11.222.333/0001-81"));
+            c->chkIsentoIE->click();
+            c->chkCredIcms->click();
+            c->btnSalvar->click();
+        });
+        const std::int32_t id = TFrmCadCli::Novo(nullptr, nullptr);
+        EXPECT_EQ(visivel, std::vector<bool>({false, permitido, false, permitido}));
+        if (!permitido) {
+            EXPECT_EQ(id, -1);
+            continue;
+        }
+        ASSERT_GT(id, 0) << mensagens.join(u'\n').toStdString();
+        EXPECT_TRUE(valor(QStringLiteral("SELECT NFE_CredIcms FROM Cliente WHERE ID = :i"),
+                          {{"i", Variant(std::int64_t(id))}})
+                        .toBool());
+    }
+}
+
+// A click on the photo's menu entry, as the user makes it.
+void menuFoto(TFrmCadCli &c, QAction *a) {
+    QTest::mouseClick(c.imgFoto, Qt::LeftButton);
+    ASSERT_TRUE(c.pmFoto->isVisible());
+    ASSERT_TRUE(a->isEnabled()) << a->text().toStdString();
+    QTest::mouseClick(c.pmFoto, Qt::LeftButton, {}, c.pmFoto->actionGeometry(a).center());
+}
+
+TEST_P(FrmCadCli, ThePhotosMenuCopiesPastesLoadsAndSavesItAndTheRowKeepsAJpeg) {
+    QTemporaryDir pasta;
+    QImage azul(30, 40, QImage::Format_RGB32);
+    azul.fill(Qt::blue);
+    QByteArray jpeg;
+    {
+        QBuffer b(&jpeg);
+        b.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(azul.save(&b, "JPEG"));
+    }
+    const std::int64_t ana =
+        linha(QStringLiteral("Ana"), [&](db::Table &t) { t.field(QStringLiteral("Foto")).setBytes(jpeg); });
+    const QString bmp = pasta.filePath(QStringLiteral("verde.bmp"));
+    QImage verde(50, 20, QImage::Format_RGB32);
+    verde.fill(Qt::green);
+    ASSERT_TRUE(verde.save(bmp, "BMP"));
+    const QString texto = pasta.filePath(QStringLiteral("nota.jpg"));
+    {
+        QFile f(texto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("nada de imagem");
+    }
+    QString aAbrir, aSalvar;
+    TOpenDialog::SetExecutor([&](TOpenDialog &o) {
+        o.FileName = aAbrir;
+        return true;
+    });
+    TSaveDialog::SetExecutor([&](TSaveDialog &s) {
+        s.FileName = aSalvar;
+        return true;
+    });
+    const auto lido = [](const QString &aArq) {
+        QFile f(aArq);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QSize copiada, colada;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        ASSERT_TRUE(c->imgFoto->isVisible());
+        aSalvar = pasta.filePath(QStringLiteral("primeira.jpg"));
+        menuFoto(*c, c->acFotoSalvar);
+        menuFoto(*c, c->acFotoCopiar);
+        copiada = QGuiApplication::clipboard()->image().size();
+        // A file that is no picture is refused; the photo stays.
+        aAbrir = texto;
+        mensagens.clear();
+        menuFoto(*c, c->acFotoCarregar);
+        EXPECT_EQ(mensagens.value(0), QStringLiteral("O arquivo escolhido não é uma imagem válida."));
+        // A picture copied elsewhere is pasted over it.
+        QGuiApplication::clipboard()->setImage(verde.scaled(64, 32));
+        menuFoto(*c, c->acFotoColar);
+        aSalvar = pasta.filePath(QStringLiteral("colada.jpg"));
+        menuFoto(*c, c->acFotoSalvar);
+        colada = QImage::fromData(lido(aSalvar)).size();
+        aAbrir = bmp;
+        menuFoto(*c, c->acFotoCarregar);
+        c->btnSalvar->click();
+    });
+    dados->EditCli(std::int32_t(ana), false);
+    EXPECT_EQ(lido(pasta.filePath(QStringLiteral("primeira.jpg"))), jpeg);
+    EXPECT_EQ(copiada, QSize(30, 40));
+    EXPECT_EQ(colada, QSize(64, 32));
+    const auto fotoGravada = [&] {
+        db::Query q(*db, QStringLiteral("SELECT Foto FROM Cliente WHERE ID = :i"));
+        q.setParam(QStringLiteral("i"), ana);
+        q.open();
+        return q.eof() || q.field(0).isNull() ? QByteArray() : q.field(0).asBytes();
+    };
+    // The BMP loaded last is kept as a JPEG.
+    const QByteArray foto = fotoGravada();
+    EXPECT_TRUE(foto.startsWith("\xFF\xD8"));
+    EXPECT_EQ(QImage::fromData(foto).size(), QSize(50, 20));
+    // "Recortar" takes it to the clipboard and out of the row.
+    QGuiApplication::clipboard()->clear();
+    bool escondida = false;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        menuFoto(*c, c->acFotoRecortar);
+        escondida = !c->imgFoto->isVisible();
+        c->btnSalvar->click();
+    });
+    dados->EditCli(std::int32_t(ana), false);
+    TOpenDialog::SetExecutor({});
+    TSaveDialog::SetExecutor({});
+    EXPECT_TRUE(escondida);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(50, 20));
+    EXPECT_TRUE(fotoGravada().isEmpty());
 }
 
 TEST_P(FrmCadCli, Screenshot) {

@@ -2,22 +2,20 @@
 // payments, the refusals before the payment dialog, the request sent with 9395 as the customer list sends it,
 // and a stored part payment shown read-only through the transaction editor's entry point.
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include "LojaDebitos.h"
+#include "TelaTeste.h"
 #include "TestDatabases.h"
 #include "engine/qzDMServ.h"
 #include "objects/qzBaseNumeros.h"
@@ -257,27 +255,10 @@ TEST_P(FrmDebito, OnAScreen640PixelsWideTheDialogFillsIt) {
         EXPECT_EQ(largura, 640);
         return;
     }
-    QTemporaryDir pasta;
-    ASSERT_TRUE(pasta.isValid());
-    const QString config = pasta.filePath(QStringLiteral("640x480.json"));
-    QFile f(config);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": 640, "height": 480,
-        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    f.close();
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-    env.insert(QString::fromLatin1(kTela640), QStringLiteral("1"));
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(
-        QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--gtest_filter=Backends/FrmDebito.OnAScreen640PixelsWideTheDialogFillsIt/SQLite")});
-    ASSERT_TRUE(run.waitForFinished(120000));
-    const QString saida = QString::fromUtf8(run.readAll());
-    EXPECT_EQ(run.exitCode(), 0) << saida.toStdString();
-    EXPECT_TRUE(saida.contains(QStringLiteral("[  PASSED  ] 1 test"))) << saida.toStdString();
+    const QString falha = rodaNaTela(
+        QSize(640, 480), kTela640,
+        QStringLiteral("Backends/FrmDebito.OnAScreen640PixelsWideTheDialogFillsIt/SQLite"), 120000);
+    EXPECT_TRUE(falha.isEmpty()) << falha.toStdString();
 }
 
 // docs/pagamento-debito.png: retaken with QZ_TELAS naming the folder.

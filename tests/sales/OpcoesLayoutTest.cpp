@@ -11,11 +11,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -24,10 +22,10 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 #include "LojaAberta.h"
+#include "TelaTeste.h"
 #include "TestDatabases.h"
 #include "objects/qzConfig.h"
 #include "objects/qzEspecie.h"
@@ -279,32 +277,10 @@ INSTANTIATE_TEST_SUITE_P(Backends, OpcoesNaTela, ::testing::Values(DbKind::Sqlit
 
 TEST(OpcoesLayout, EveryOptionPageAndDialogFitsAt1024x768And1366x768) {
     if (!telaPedida().isEmpty()) GTEST_SKIP() << "the run of one screen size";
-    QTemporaryDir pasta;
-    ASSERT_TRUE(pasta.isValid());
     for (const QSize tela : {QSize(1024, 768), QSize(1366, 768)}) {
-        const QString nome = QStringLiteral("%1x%2").arg(tela.width()).arg(tela.height());
-        SCOPED_TRACE(nome.toStdString());
-        const QString config = pasta.filePath(nome + QStringLiteral(".json"));
-        QFile f(config);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral(R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": %1, "height": %2,
-            "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                    .arg(tela.width())
-                    .arg(tela.height())
-                    .toUtf8());
-        f.close();
-        QProcess filho;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-        env.insert(QString::fromLatin1(kTelaVar), nome);
-        filho.setProcessEnvironment(env);
-        filho.setProcessChannelMode(QProcess::MergedChannels);
-        filho.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=Backends/OpcoesNaTela.*/SQLite")});
-        ASSERT_TRUE(filho.waitForFinished(240000));
-        const QString saida = QString::fromUtf8(filho.readAll());
-        EXPECT_EQ(filho.exitCode(), 0) << saida.toStdString();
-        EXPECT_TRUE(saida.contains(QStringLiteral("[  PASSED  ] 1 test"))) << saida.toStdString();
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(tela.width()).arg(tela.height()).toStdString());
+        const QString falha = rodaNaTela(tela, kTelaVar, QStringLiteral("Backends/OpcoesNaTela.*/SQLite"));
+        EXPECT_TRUE(falha.isEmpty()) << falha.toStdString();
     }
 }
 

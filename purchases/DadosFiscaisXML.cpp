@@ -116,7 +116,9 @@ QString TDadosFiscaisXML::Memo(const TItemDadosFiscais &aItem) {
     const auto linha = [&](const char *aNome, const QString &aValor) {
         if (!aValor.isEmpty()) l << QString::fromLatin1(aNome) + u'=' + aValor;
     };
-    const auto porUnidade = [&](const QString &aTexto) { return FloatToStrPonto(q != 0 ? ValorXML(aTexto) / q : 0); };
+    const auto porUnidade = [&](const QString &aTexto) {
+        return FloatToStrPonto(q != 0 ? ValorXML(aTexto) / q : 0);
+    };
 
     linha("ChaveNfe", aItem.Chave);
     linha("CNPJ_Emitente", aItem.CNPJEmitente);
@@ -160,18 +162,21 @@ QString TDadosFiscaisXML::Memo(const TItemDadosFiscais &aItem) {
 }
 
 void TDadosFiscaisXML::Grava(qz::db::Database &aDb, const TItemDadosFiscais &aItem, const QString &aMemo) {
-    LogDebug(QStringLiteral("AlimentaDadosFiscais - Chave: %1 - nItem: %2").arg(aItem.Chave).arg(aItem.nItem));
-    qz::db::Query achou(aDb, QStringLiteral("SELECT ID FROM DadosFiscais WHERE ChaveNFE = :c AND nItem = :n"));
+    LogDebug(
+        QStringLiteral("AlimentaDadosFiscais - Chave: %1 - nItem: %2").arg(aItem.Chave).arg(aItem.nItem));
+    qz::db::Query achou(aDb,
+                        QStringLiteral("SELECT ID FROM DadosFiscais WHERE ChaveNFE = :c AND nItem = :n"));
     achou.setParam(QStringLiteral("c"), aItem.Chave);
     achou.setParam(QStringLiteral("n"), int(aItem.nItem));
     achou.open();
     const bool existe = !achou.eof();
-    qz::db::Query w(aDb, existe ? QStringLiteral("UPDATE DadosFiscais SET NomeFor = :nf, Produto = :p, DataNF = :d, "
-                                                 "CNPJFor = :cf, Quant = :q, QuantOrig = :qo, DadosFiscais = :m, "
-                                                 "CustoU = :cu WHERE ID = :id")
-                                : QStringLiteral("INSERT INTO DadosFiscais (ChaveNFE, nItem, NomeFor, Produto, DataNF, "
-                                                 "CNPJFor, Quant, QuantOrig, DadosFiscais, CustoU) VALUES (:c, :n, "
-                                                 ":nf, :p, :d, :cf, :q, :qo, :m, :cu)"));
+    qz::db::Query w(
+        aDb, existe ? QStringLiteral("UPDATE DadosFiscais SET NomeFor = :nf, Produto = :p, DataNF = :d, "
+                                     "CNPJFor = :cf, Quant = :q, QuantOrig = :qo, DadosFiscais = :m, "
+                                     "CustoU = :cu WHERE ID = :id")
+                    : QStringLiteral("INSERT INTO DadosFiscais (ChaveNFE, nItem, NomeFor, Produto, DataNF, "
+                                     "CNPJFor, Quant, QuantOrig, DadosFiscais, CustoU) VALUES (:c, :n, "
+                                     ":nf, :p, :d, :cf, :q, :qo, :m, :cu)"));
     if (existe) {
         w.setParam(QStringLiteral("id"), achou.field(0).asInt64());
     } else {
@@ -188,7 +193,8 @@ void TDadosFiscaisXML::Grava(qz::db::Database &aDb, const TItemDadosFiscais &aIt
     cnpj.remove(QRegularExpression(QStringLiteral("\\D")));
     w.setParam(QStringLiteral("cf"), cnpj.left(19));
     w.setParam(QStringLiteral("q"), aItem.QuantFator);
-    w.setParam(QStringLiteral("qo"), ValorXML(LeTagXML(aItem.Det, QStringLiteral("qCom"), QStringLiteral("prod"))));
+    w.setParam(QStringLiteral("qo"),
+               ValorXML(LeTagXML(aItem.Det, QStringLiteral("qCom"), QStringLiteral("prod"))));
     w.setParam(QStringLiteral("m"), aMemo);
     const qz::Currency custo =
         aItem.QuantFator != 0

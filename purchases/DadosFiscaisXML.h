@@ -14,11 +14,11 @@ class Database;
 }
 
 struct TItemDadosFiscais {
-    QString Chave;       // the key's digits
+    QString Chave;        // the key's digits
     QString CNPJEmitente; // as in the XML
     QString NomeFor;
     QDate DataNF;
-    QString Det;         // the raw det element of the item
+    QString Det; // the raw det element of the item
     QString UnidProd;
     double QuantFator = 0; // the quantity in the product's unit
     std::uint16_t nItem = 0;

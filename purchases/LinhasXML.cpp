@@ -109,14 +109,14 @@ void TLinhasXML::Casa() {
     } else {
         std::uint32_t sugerido = 0;
         if (!codigo.isEmpty())
-            sugerido = produtoDe(QStringLiteral("SELECT p.ID FROM ProdFor r JOIN Produto p ON p.ID = r.Produto "
-                                                "WHERE r.Fornecedor = :f AND r.Ref = :c"),
-                                 codigo);
+            sugerido =
+                produtoDe(QStringLiteral("SELECT p.ID FROM ProdFor r JOIN Produto p ON p.ID = r.Produto "
+                                         "WHERE r.Fornecedor = :f AND r.Ref = :c"),
+                          codigo);
         if (!sugerido && !codigo.isEmpty())
             sugerido = produtoDe(QStringLiteral("SELECT ID FROM Produto WHERE Codigo = :c"), codigo, false);
         if (!sugerido && !codebar.isEmpty())
-            sugerido =
-                produtoDe(QStringLiteral("SELECT ID FROM Produto WHERE EanGtin = :c"), codebar, false);
+            sugerido = produtoDe(QStringLiteral("SELECT ID FROM Produto WHERE EanGtin = :c"), codebar, false);
         if (sugerido) LeProduto(sugerido, true);
     }
     BuscaConversao();
@@ -154,13 +154,14 @@ void TLinhasXML::BuscaConversao() {
             bool invertido, universal;
         };
         // The product's own rule before a universal one, the direct orientation before the inverted one.
-        for (const Passo p : {Passo{false, false}, Passo{true, false}, Passo{false, true}, Passo{true, true}}) {
-            qz::db::Query q(FDb,
-                            p.universal ? QStringLiteral("SELECT qz_rid, Fator FROM ConvUnid WHERE UPPER(TRIM(A)) "
-                                                         "= :a AND UPPER(TRIM(B)) = :b AND Universal = :u")
-                                        : QStringLiteral("SELECT qz_rid, Fator FROM ConvUnid WHERE UPPER(TRIM(A)) "
-                                                         "= :a AND UPPER(TRIM(B)) = :b AND Universal = :u AND "
-                                                         "Produto = :p"));
+        for (const Passo p :
+             {Passo{false, false}, Passo{true, false}, Passo{false, true}, Passo{true, true}}) {
+            qz::db::Query q(
+                FDb, p.universal ? QStringLiteral("SELECT qz_rid, Fator FROM ConvUnid WHERE UPPER(TRIM(A)) "
+                                                  "= :a AND UPPER(TRIM(B)) = :b AND Universal = :u")
+                                 : QStringLiteral("SELECT qz_rid, Fator FROM ConvUnid WHERE UPPER(TRIM(A)) "
+                                                  "= :a AND UPPER(TRIM(B)) = :b AND Universal = :u AND "
+                                                  "Produto = :p"));
             q.setParam(QStringLiteral("a"), p.invertido ? prod : xml);
             q.setParam(QStringLiteral("b"), p.invertido ? xml : prod);
             q.setParam(QStringLiteral("u"), p.universal);
@@ -210,7 +211,8 @@ void TLinhasXML::AtualizaEstado() {
 double TLinhasXML::QuantFator() const {
     auto &t = const_cast<qz::db::MemTable &>(mt);
     const double quant = t.field(QStringLiteral("Quant")).asDouble();
-    if (MesmaUnidade(t.field(QStringLiteral("UnidXML")).asString(), t.field(QStringLiteral("UnidProd")).asString()))
+    if (MesmaUnidade(t.field(QStringLiteral("UnidXML")).asString(),
+                     t.field(QStringLiteral("UnidProd")).asString()))
         return quant;
     const double fator = t.field(QStringLiteral("NewFator")).asDouble();
     if (t.field(QStringLiteral("NewFatorInvertido")).asBool()) return fator != 0 ? quant / fator : 0;
@@ -234,7 +236,9 @@ int TLinhasXML::ContaPendentes() {
 
 QString TLinhasXML::TextoPendentes(int aPend, int aItens) {
     if (aPend == 0) return QStringLiteral("Parabéns! Agora só clicar em avançar.");
-    if (aPend == 1) return aItens < 2 ? QStringLiteral("1 item pendente") : QStringLiteral("Quase lá! Apenas 1 item pendente :-)");
+    if (aPend == 1)
+        return aItens < 2 ? QStringLiteral("1 item pendente")
+                          : QStringLiteral("Quase lá! Apenas 1 item pendente :-)");
     return QString::number(aPend) + QStringLiteral(" itens pendentes");
 }
 
@@ -277,7 +281,8 @@ bool TLinhasXML::DefineFator(double aFator) {
 
 void TLinhasXML::Inverte() {
     mt.edit();
-    mt.field(QStringLiteral("NewFatorInvertido")).setBool(!mt.field(QStringLiteral("NewFatorInvertido")).asBool());
+    mt.field(QStringLiteral("NewFatorInvertido"))
+        .setBool(!mt.field(QStringLiteral("NewFatorInvertido")).asBool());
     const qz::db::Field f = mt.field(QStringLiteral("NewFator"));
     if (!f.isNull() && f.asDouble() != 0 && f.asDouble() != 1)
         mt.field(QStringLiteral("NewFator")).setDouble(1.0 / f.asDouble());
@@ -310,10 +315,11 @@ void TLinhasXML::SalvaConversoes() {
         std::int64_t linha = fator.isNull() ? 0 : mt.field(QStringLiteral("RegraID")).asInt64();
         if (linha == 0) {
             // Another line of this document may have taught the same rule already.
-            qz::db::Query q(FDb, univ ? QStringLiteral("SELECT qz_rid FROM ConvUnid WHERE A = :a AND B = :b AND "
-                                                       "Universal = :u")
-                                      : QStringLiteral("SELECT qz_rid FROM ConvUnid WHERE A = :a AND B = :b AND "
-                                                       "Universal = :u AND Produto = :p"));
+            qz::db::Query q(FDb,
+                            univ ? QStringLiteral("SELECT qz_rid FROM ConvUnid WHERE A = :a AND B = :b AND "
+                                                  "Universal = :u")
+                                 : QStringLiteral("SELECT qz_rid FROM ConvUnid WHERE A = :a AND B = :b AND "
+                                                  "Universal = :u AND Produto = :p"));
             q.setParam(QStringLiteral("a"), a);
             q.setParam(QStringLiteral("b"), b);
             q.setParam(QStringLiteral("u"), univ);
@@ -321,10 +327,11 @@ void TLinhasXML::SalvaConversoes() {
             q.open();
             if (!q.eof()) linha = q.field(0).asInt64();
         }
-        qz::db::Query w(FDb, linha != 0 ? QStringLiteral("UPDATE ConvUnid SET A = :a, B = :b, Universal = :u, "
-                                                         "Produto = :p, Fator = :f WHERE qz_rid = :r")
-                                        : QStringLiteral("INSERT INTO ConvUnid (UID, A, B, Universal, Produto, "
-                                                         "Fator) VALUES (:g, :a, :b, :u, :p, :f)"));
+        qz::db::Query w(FDb, linha != 0
+                                 ? QStringLiteral("UPDATE ConvUnid SET A = :a, B = :b, Universal = :u, "
+                                                  "Produto = :p, Fator = :f WHERE qz_rid = :r")
+                                 : QStringLiteral("INSERT INTO ConvUnid (UID, A, B, Universal, Produto, "
+                                                  "Fator) VALUES (:g, :a, :b, :u, :p, :f)"));
         w.setParam(QStringLiteral("a"), a);
         w.setParam(QStringLiteral("b"), b);
         w.setParam(QStringLiteral("u"), univ);
@@ -346,20 +353,23 @@ void TLinhasXML::SalvaLinks() {
         const QString codigo = mt.field(QStringLiteral("Codigo")).asString();
         const std::int64_t produto = mt.field(QStringLiteral("Produto")).asInt64();
         if (produto <= 0) continue;
-        qz::db::Query up(FDb, QStringLiteral("UPDATE LinkXML SET Produto = :p WHERE Fornecedor = :f AND Link = :c"));
+        qz::db::Query up(
+            FDb, QStringLiteral("UPDATE LinkXML SET Produto = :p WHERE Fornecedor = :f AND Link = :c"));
         up.setParam(QStringLiteral("p"), produto);
         up.setParam(QStringLiteral("f"), std::int64_t(FFor));
         up.setParam(QStringLiteral("c"), codigo);
         if (up.exec() == 0) {
-            qz::db::Query ins(FDb, QStringLiteral("INSERT INTO LinkXML (UID, Produto, Fornecedor, Link) VALUES "
-                                                  "(:g, :p, :f, :c)"));
+            qz::db::Query ins(FDb,
+                              QStringLiteral("INSERT INTO LinkXML (UID, Produto, Fornecedor, Link) VALUES "
+                                             "(:g, :p, :f, :c)"));
             ins.setParam(QStringLiteral("g"), qz::Guid::create());
             ins.setParam(QStringLiteral("p"), produto);
             ins.setParam(QStringLiteral("f"), std::int64_t(FFor));
             ins.setParam(QStringLiteral("c"), codigo);
             ins.exec();
         }
-        qz::db::Query tem(FDb, QStringLiteral("SELECT COUNT(*) FROM ProdFor WHERE Produto = :p AND Fornecedor = :f"));
+        qz::db::Query tem(
+            FDb, QStringLiteral("SELECT COUNT(*) FROM ProdFor WHERE Produto = :p AND Fornecedor = :f"));
         tem.setParam(QStringLiteral("p"), produto);
         tem.setParam(QStringLiteral("f"), std::int64_t(FFor));
         tem.open();
@@ -367,22 +377,25 @@ void TLinhasXML::SalvaLinks() {
         qz::db::Query pos(FDb, QStringLiteral("SELECT MAX(Pos) FROM ProdFor WHERE Produto = :p"));
         pos.setParam(QStringLiteral("p"), produto);
         pos.open();
-        qz::db::Query ins(FDb, QStringLiteral("INSERT INTO ProdFor (UID, Produto, Fornecedor, Ref, Pos) VALUES "
-                                              "(:g, :p, :f, :c, :n)"));
+        qz::db::Query ins(FDb,
+                          QStringLiteral("INSERT INTO ProdFor (UID, Produto, Fornecedor, Ref, Pos) VALUES "
+                                         "(:g, :p, :f, :c, :n)"));
         ins.setParam(QStringLiteral("g"), qz::Guid::create());
         ins.setParam(QStringLiteral("p"), produto);
         ins.setParam(QStringLiteral("f"), std::int64_t(FFor));
         ins.setParam(QStringLiteral("c"), codigo);
-        ins.setParam(QStringLiteral("n"), pos.field(0).isNull() ? std::int64_t(1) : pos.field(0).asInt64() + 1);
+        ins.setParam(QStringLiteral("n"),
+                     pos.field(0).isNull() ? std::int64_t(1) : pos.field(0).asInt64() + 1);
         ins.exec();
     }
 }
 
 void TLinhasXML::GravaReferencias() {
     // Produto.Ref is the principal supplier's code: another supplier's code goes only to its ProdFor row.
-    qz::db::Query up(FDb, QStringLiteral("UPDATE Produto SET Ref = :c, RecVer = COALESCE(RecVer, 0) + 1 WHERE ID = "
-                                         ":p AND (Fornecedor IS NULL OR Fornecedor = 0 OR Fornecedor = :f) AND "
-                                         "(Ref IS NULL OR Ref <> :c)"));
+    qz::db::Query up(
+        FDb, QStringLiteral("UPDATE Produto SET Ref = :c, RecVer = COALESCE(RecVer, 0) + 1 WHERE ID = "
+                            ":p AND (Fornecedor IS NULL OR Fornecedor = 0 OR Fornecedor = :f) AND "
+                            "(Ref IS NULL OR Ref <> :c)"));
     for (mt.first(); !mt.eof(); mt.next()) {
         const std::int64_t produto = mt.field(QStringLiteral("Produto")).asInt64();
         if (produto <= 0) continue;

@@ -36,7 +36,8 @@ TPainelLinhaXML::TPainelLinhaXML(TLinhasXML &aLinhas, QWidget *parent) : QWidget
 
     auto *pSemUnid = new QWidget(paginas);
     auto *l0 = new QVBoxLayout(pSemUnid);
-    l0->addWidget(new QLabel(QStringLiteral("É necessário informar a Unidade no cadastro desse produto:"), pSemUnid));
+    l0->addWidget(
+        new QLabel(QStringLiteral("É necessário informar a Unidade no cadastro desse produto:"), pSemUnid));
     btnCadastrarUnidade = new QPushButton(QStringLiteral("Cadastrar Unidade"), pSemUnid);
     l0->addWidget(btnCadastrarUnidade);
     l0->addStretch();
@@ -161,7 +162,8 @@ void TPainelLinhaXML::Atualiza() {
             lbUnidProd->setText(painelUnidade(
                 "Unidade no Cadastro do Produto = <strong><FONT COLOR=\"#0080FF\">%1</strong>", unidProd));
             cbUniversal->setText(
-                QStringLiteral("A conversão de %1 para %2 é sempre igual, para TODOS produtos.").arg(unidXML, unidProd));
+                QStringLiteral("A conversão de %1 para %2 é sempre igual, para TODOS produtos.")
+                    .arg(unidXML, unidProd));
             cbUniversal->setChecked(mt.field(QStringLiteral("NewFatorUniv")).asBool());
             MostraRegra();
         }

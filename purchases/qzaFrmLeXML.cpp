@@ -111,8 +111,9 @@ void TFrmLeXML::CriaPaginas() {
     auto *p2 = new QWidget(paginas);
     auto *l2 = new QVBoxLayout(p2);
     grid = new QTableWidget(0, 6, p2);
-    grid->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Código"), QStringLiteral("Descrição"),
-                                     QStringLiteral("Quant."), QStringLiteral("Unid."), QStringLiteral("Situação")});
+    grid->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Código"),
+                                     QStringLiteral("Descrição"), QStringLiteral("Quant."),
+                                     QStringLiteral("Unid."), QStringLiteral("Situação")});
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -138,16 +139,18 @@ void TFrmLeXML::CriaPaginas() {
         e->setRange(0, 1e10);
     }
     l3->addWidget(edFrete);
-    auto *expFrete = new QLabel(QStringLiteral("O valor do Frete será lançado como parte do custo de cada produto, "
-                                               "sendo rateado proporcionalmente entre todos itens dessa NF."),
-                                p3);
+    auto *expFrete =
+        new QLabel(QStringLiteral("O valor do Frete será lançado como parte do custo de cada produto, "
+                                  "sendo rateado proporcionalmente entre todos itens dessa NF."),
+                   p3);
     expFrete->setWordWrap(true);
     l3->addWidget(expFrete);
     l3->addWidget(new QLabel(QStringLiteral("Outras Despesas"), p3));
     l3->addWidget(edOutDesp);
-    auto *expOut = new QLabel(QStringLiteral("O valor de Outras Despesas será lançado como parte do custo de cada "
-                                             "produto, sendo rateado proporcionalmente entre todos itens dessa NF."),
-                              p3);
+    auto *expOut =
+        new QLabel(QStringLiteral("O valor de Outras Despesas será lançado como parte do custo de cada "
+                                  "produto, sendo rateado proporcionalmente entre todos itens dessa NF."),
+                   p3);
     expOut->setWordWrap(true);
     l3->addWidget(expOut);
     cbNaoAtualizaCusto = new QCheckBox(
@@ -180,7 +183,8 @@ void TFrmLeXML::CriaPaginas() {
     connect(btnNovoFor, &QPushButton::clicked, this, &TFrmLeXML::NovoFornecedor);
     connect(btnVoltar, &QPushButton::clicked, this, &TFrmLeXML::Voltar);
     connect(btnAvancar, &QPushButton::clicked, this, &TFrmLeXML::Avancar);
-    connect(grid, &QTableWidget::currentCellChanged, this, [this](int aLinha, int, int, int) { LinhaFocada(aLinha); });
+    connect(grid, &QTableWidget::currentCellChanged, this,
+            [this](int aLinha, int, int, int) { LinhaFocada(aLinha); });
     painel->OnMudou = [this] {
         AtualizaGrid();
         AtualizaPendentes();
@@ -257,26 +261,30 @@ bool TFrmLeXML::CarregaArquivo(const QString &aArquivo) {
         FChave = leXMLDigitos(dm.mtIDE.field(QStringLiteral("chNFe")).asString());
         if (FChave.isEmpty()) throw EVeltrin(QStringLiteral("XML Inválido ou Vazio."));
         if (!IgnoraCompraAnt) {
-            qz::db::Query q(leXMLBanco(),
-                            QStringLiteral("SELECT ID, DataHora, Caixa FROM Tran WHERE ChaveNFE = :c AND (Cancelado "
-                                           "IS NULL OR Cancelado = :n) ORDER BY ID"));
+            qz::db::Query q(
+                leXMLBanco(),
+                QStringLiteral("SELECT ID, DataHora, Caixa FROM Tran WHERE ChaveNFE = :c AND (Cancelado "
+                               "IS NULL OR Cancelado = :n) ORDER BY ID"));
             q.setParam(QStringLiteral("c"), FChave);
             q.setParam(QStringLiteral("n"), false);
             q.open();
             bool reprocessa = true;
             for (; !q.eof(); q.next())
                 if (!TfrmNFCompraRepetida::update(std::int32_t(q.field(0).asInt64()), FChave,
-                                                  std::int32_t(q.field(2).asInt64()), q.field(1).asDateTime(), this))
+                                                  std::int32_t(q.field(2).asInt64()), q.field(1).asDateTime(),
+                                                  this))
                     reprocessa = false;
             if (!reprocessa) {
                 FFechar = true;
-                QMetaObject::invokeMethod(this, [this] { reject(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { reject(); }, Qt::QueuedConnection);
                 return false;
             }
         }
         ConfereDestinatario();
-        qz::db::Query f(leXMLBanco(),
-                        QStringLiteral("SELECT ID FROM Cliente WHERE Fornecedor = :t AND CPF_sodig = :d ORDER BY ID"));
+        qz::db::Query f(
+            leXMLBanco(),
+            QStringLiteral("SELECT ID FROM Cliente WHERE Fornecedor = :t AND CPF_sodig = :d ORDER BY ID"));
         f.setParam(QStringLiteral("t"), true);
         f.setParam(QStringLiteral("d"), leXMLDigitos(dm.Emitente().CNPJ));
         f.open();
@@ -301,9 +309,12 @@ void TFrmLeXML::ConfereDestinatario() {
     if (dest.trimmed().isEmpty())
         throw EVeltrin(QStringLiteral("Os dados do destinatário não foram encontrados no XML de compra."));
     if (IniLocal().value(QStringLiteral("dev")).trimmed() == QLatin1String("1") ||
-        IniLocal().value(QStringLiteral("NaoValidaCNPJ")).trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) ==
-            0) {
-        LogDebug(QStringLiteral("TFrmLeXML: destinatário do XML %1 aceito sem conferir o CNPJ da loja").arg(dest));
+        IniLocal()
+                .value(QStringLiteral("NaoValidaCNPJ"))
+                .trimmed()
+                .compare(QLatin1String("S"), Qt::CaseInsensitive) == 0) {
+        LogDebug(
+            QStringLiteral("TFrmLeXML: destinatário do XML %1 aceito sem conferir o CNPJ da loja").arg(dest));
         return;
     }
     qz::db::Query q(leXMLBanco(), QStringLiteral("SELECT CNPJ FROM NFCONFIG ORDER BY qz_rid"));
@@ -340,7 +351,8 @@ void TFrmLeXML::SelecionaFornecedor() {
     double pontos = 0;
     const TqzEmitenteNFe emitente = dm.Emitente();
     if (!TFrmPesqFor::Pesquisar(id, nome, pontos, &emitente,
-                                QStringLiteral("(Fornecedor = True) and ((CPF is null) or (CPF = ''))"), this))
+                                QStringLiteral("(Fornecedor = True) and ((CPF is null) or (CPF = ''))"),
+                                this))
         return;
     SetIDFor(id > 0 ? std::uint32_t(id) : 0);
     if (id > 0) {
@@ -377,7 +389,8 @@ void TFrmLeXML::MontaLinhas() {
         l.field(QStringLiteral("cProdANP")).setString(i.field(QStringLiteral("cProdANP")).asString());
         l.field(QStringLiteral("descANP")).setString(i.field(QStringLiteral("descANP")).asString().left(30));
         for (const char *c : {"pGLP", "pGNn", "pGNi", "vPart"})
-            l.field(QString::fromLatin1(c)).setDouble(i.field(QString::fromLatin1(c)).asCurrency().toDouble());
+            l.field(QString::fromLatin1(c))
+                .setDouble(i.field(QString::fromLatin1(c)).asCurrency().toDouble());
         l.field(QStringLiteral("Quant")).setDouble(i.field(QStringLiteral("qCom")).asDouble());
         l.field(QStringLiteral("UnidXML")).setString(i.field(QStringLiteral("uCom")).asString().left(30));
         const qz::Currency vProd = i.field(QStringLiteral("vProd")).asCurrency();
@@ -410,7 +423,8 @@ void TFrmLeXML::AtualizaGrid() {
             mt.field(QStringLiteral("DescrXML")).asString(),
             QString::number(mt.field(QStringLiteral("Quant")).asDouble()),
             mt.field(QStringLiteral("UnidXML")).asString(),
-            QString::fromUtf8(LeXMLStatus[std::min<std::int64_t>(4, mt.field(QStringLiteral("Status")).asInt64())]),
+            QString::fromUtf8(
+                LeXMLStatus[std::min<std::int64_t>(4, mt.field(QStringLiteral("Status")).asInt64())]),
         };
         const bool ok = mt.field(QStringLiteral("OK")).asBool();
         for (int c = 0; c < 6; ++c) {
@@ -448,7 +462,9 @@ std::uint32_t TFrmLeXML::NovoProduto() {
     // The supplier's code as the new product's reference, unless this product already has this supplier.
     QString ref = mt.field(QStringLiteral("Codigo")).asString();
     if (produto > 0) {
-        qz::db::Query q(leXMLBanco(), QStringLiteral("SELECT COUNT(*) FROM ProdFor WHERE Produto = :p AND Fornecedor = :f"));
+        qz::db::Query q(
+            leXMLBanco(),
+            QStringLiteral("SELECT COUNT(*) FROM ProdFor WHERE Produto = :p AND Fornecedor = :f"));
         q.setParam(QStringLiteral("p"), produto);
         q.setParam(QStringLiteral("f"), std::int64_t(FFor));
         q.open();
@@ -529,7 +545,8 @@ bool TFrmLeXML::Concluir() {
         // Every line is checked before anything is written, so a refused line leaves the store as it was.
         for (mt.first(); !mt.eof(); mt.next()) {
             if (FLinhas.Pendente())
-                throw EVeltrin(QStringLiteral("O item %1 ainda está pendente.").arg(mt.field(QStringLiteral("item")).asInt64()));
+                throw EVeltrin(QStringLiteral("O item %1 ainda está pendente.")
+                                   .arg(mt.field(QStringLiteral("item")).asInt64()));
             if (!TLinhasXML::MesmaUnidade(mt.field(QStringLiteral("UnidXML")).asString(),
                                           mt.field(QStringLiteral("UnidProd")).asString()) &&
                 !(FLinhas.QuantFator() > 0))
@@ -544,8 +561,9 @@ bool TFrmLeXML::Concluir() {
         }
         const qz::Currency centavo = qz::Currency::fromString(QStringLiteral("0.01"));
         if ((Frete() >= centavo || OutDesp() >= centavo) && total <= qz::Currency())
-            throw EVeltrin(QStringLiteral("O frete e as outras despesas não podem ser rateados: o total dos itens "
-                                          "da NF é zero."));
+            throw EVeltrin(
+                QStringLiteral("O frete e as outras despesas não podem ser rateados: o total dos itens "
+                               "da NF é zero."));
         qz::db::Database &db = leXMLBanco();
         {
             qz::db::TransactionGuard guarda(db, {QStringLiteral("ConvUnid"), QStringLiteral("DadosFiscais"),
@@ -571,7 +589,8 @@ bool TFrmLeXML::Concluir() {
 }
 
 void TFrmLeXML::keyPressEvent(QKeyEvent *event) {
-    if (Pagina() == 2 && (event->key() == Qt::Key_F3 || event->key() == Qt::Key_F4 || event->key() == Qt::Key_F5)) {
+    if (Pagina() == 2 &&
+        (event->key() == Qt::Key_F3 || event->key() == Qt::Key_F4 || event->key() == Qt::Key_F5)) {
         try {
             if (painel->Tecla(event->key())) {
                 event->accept();
@@ -630,6 +649,7 @@ void TFrmLeXML::AbreNoEditor(TFrmME2 &aEditor) {
         p.aDadosFiscais = mt.field(QStringLiteral("DadosFiscais")).asString();
         p.aPermSemEstoque = true;
         aEditor.LancaItem(p);
-        if (me->Itens().Count() > 0) me->Itens().GetItem(me->Itens().Count() - 1)->imNaoAtualizaCusto = f.NaoAtualizaCusto();
+        if (me->Itens().Count() > 0)
+            me->Itens().GetItem(me->Itens().Count() - 1)->imNaoAtualizaCusto = f.NaoAtualizaCusto();
     }
 }

@@ -16,9 +16,10 @@
 TfrmCadCNPJ::TfrmCadCNPJ(QWidget *parent) : BaseDialog(parent) {
     setWindowTitle(QStringLiteral("Cadastra CNPJ"));
     auto *l = new QVBoxLayout(this);
-    lbTexto = new QLabel(QStringLiteral("Informe o CNPJ da sua loja, ou o CPF do comprador para validar com os "
-                                        "dados informados pelo seu fornecedor na Nota Fiscal de Compra"),
-                         this);
+    lbTexto =
+        new QLabel(QStringLiteral("Informe o CNPJ da sua loja, ou o CPF do comprador para validar com os "
+                                  "dados informados pelo seu fornecedor na Nota Fiscal de Compra"),
+                   this);
     lbTexto->setWordWrap(true);
     l->addWidget(lbTexto);
     l->addWidget(new QLabel(QStringLiteral("CNPJ Loja / CPF Comprador"), this));
@@ -26,7 +27,8 @@ TfrmCadCNPJ::TfrmCadCNPJ(QWidget *parent) : BaseDialog(parent) {
     edCNPJ->setObjectName(QStringLiteral("edCNPJ"));
     edCNPJ->setMaxLength(20);
     l->addWidget(edCNPJ);
-    std::tie(btnSalvar, btnCancelar) = addConfirmRow(l, QStringLiteral("Salvar - F2"), QStringLiteral("btnSalvar"));
+    std::tie(btnSalvar, btnCancelar) =
+        addConfirmRow(l, QStringLiteral("Salvar - F2"), QStringLiteral("btnSalvar"));
     connect(btnSalvar, &QPushButton::clicked, this, [this] {
         if (Salva()) accept();
     });
@@ -40,8 +42,9 @@ bool TfrmCadCNPJ::Salva() {
         digitos.remove(QRegularExpression(QStringLiteral("\\D")));
         if (edCNPJ->text().trimmed().isEmpty()) {
             edCNPJ->setFocus();
-            throw EVeltrin(QStringLiteral("Para dar entrada de XML é necessário configurar o CNPJ da sua loja ou "
-                                          "CPF do comprador."));
+            throw EVeltrin(
+                QStringLiteral("Para dar entrada de XML é necessário configurar o CNPJ da sua loja ou "
+                               "CPF do comprador."));
         }
         // The store's fiscal identity: only a real document, and only an administrator sets it.
         if (!(digitos.size() == 14 ? CNPJValido(digitos) : digitos.size() == 11 && CPFValido(digitos))) {
@@ -53,10 +56,11 @@ bool TfrmCadCNPJ::Salva() {
         qz::db::Database &db = TDados::Dados()->Db();
         qz::db::Query conta(db, QStringLiteral("SELECT COUNT(*) FROM NFCONFIG"));
         conta.open();
-        qz::db::Query w(db, conta.field(0).asInt64() > 0
-                                ? QStringLiteral("UPDATE NFCONFIG SET CNPJ = :c WHERE qz_rid = (SELECT MIN(qz_rid) "
-                                                 "FROM NFCONFIG)")
-                                : QStringLiteral("INSERT INTO NFCONFIG (CNPJ) VALUES (:c)"));
+        qz::db::Query w(
+            db, conta.field(0).asInt64() > 0
+                    ? QStringLiteral("UPDATE NFCONFIG SET CNPJ = :c WHERE qz_rid = (SELECT MIN(qz_rid) "
+                                     "FROM NFCONFIG)")
+                    : QStringLiteral("INSERT INTO NFCONFIG (CNPJ) VALUES (:c)"));
         w.setParam(QStringLiteral("c"), digitos);
         w.exec();
         return true;

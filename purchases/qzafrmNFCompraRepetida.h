@@ -22,7 +22,8 @@ public:
                        QWidget *parent = nullptr);
     // The NF-e number inside the key (positions 26 to 34); 0 when it is not a number.
     static std::int64_t NumeroNF(const QString &aChave);
-    static QString Texto(std::int32_t aTran, const QString &aChave, std::int32_t aCaixa, qz::DateTime aDataHora);
+    static QString Texto(std::int32_t aTran, const QString &aChave, std::int32_t aCaixa,
+                         qz::DateTime aDataHora);
 
     QLabel *lbTitulo, *lbTexto;
     QCheckBox *cbReprocessar;

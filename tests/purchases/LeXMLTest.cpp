@@ -12,17 +12,25 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "LojaAberta.h"
 #include "Consulta.h"
+#include "LojaAberta.h"
 #include "TestDatabases.h"
+#include "objects/TipoTran.h"
 #include "objects/qzBaseNumeros.h"
 #include "objects/qzLocalIni.h"
+#include "objects/qzMovEst.h"
+#include "objects/qzPagEspecie.h"
 #include "platform/widgets/BaseDialog.h"
 #include "products/qzaFrmProdPesq2.h"
 #include "purchases/LinhasXML.h"
 #include "purchases/PainelLinhaXML.h"
+#include "purchases/RegistraCompras.h"
 #include "purchases/qzaFrmLeXML.h"
 #include "purchases/qzafrmNFCompraRepetida.h"
+#include "sales/GanchosVendas.h"
+#include "sales/RegistraVendas.h"
+#include "sales/qzaFrmME2.h"
+#include "shell/DialogosDados.h"
 
 namespace qz::test {
 namespace {
@@ -45,35 +53,38 @@ struct ItemNFe {
     const char *extraImposto = "";
 };
 
-QString nfe(const std::vector<ItemNFe> &itens, const char *chave = Chave, const char *dest = CNPJLoja,
-            const char *totais = "<vFrete>0.00</vFrete><vSeg>0.00</vSeg><vOutro>0.00</vOutro><vFCPST>0.00</vFCPST>") {
+QString
+nfe(const std::vector<ItemNFe> &itens, const char *chave = Chave, const char *dest = CNPJLoja,
+    const char *totais = "<vFrete>0.00</vFrete><vSeg>0.00</vSeg><vOutro>0.00</vOutro><vFCPST>0.00</vFCPST>") {
     QString dets;
     int n = 0;
     for (const ItemNFe &i : itens) {
         QString prod = QStringLiteral("<cProd>%1</cProd><cEAN>%2</cEAN><xProd>%3</xProd><NCM>22030000</NCM>"
                                       "<CFOP>5102</CFOP><uCom>%4</uCom>")
-                           .arg(QString::fromUtf8(i.cProd), QString::fromUtf8(i.cEAN), QString::fromUtf8(i.xProd),
-                                QString::fromUtf8(i.uCom));
+                           .arg(QString::fromUtf8(i.cProd), QString::fromUtf8(i.cEAN),
+                                QString::fromUtf8(i.xProd), QString::fromUtf8(i.uCom));
         if (i.qCom) prod += QStringLiteral("<qCom>%1</qCom>").arg(QString::fromLatin1(i.qCom));
         prod += QStringLiteral("<vUnCom>1.00</vUnCom><vProd>%1</vProd>").arg(QString::fromLatin1(i.vProd));
         if (i.vDesc) prod += QStringLiteral("<vDesc>%1</vDesc>").arg(QString::fromLatin1(i.vDesc));
         prod += QStringLiteral("<indTot>1</indTot>");
-        dets += QStringLiteral("<det nItem=\"%1\"><prod>%2</prod><imposto><ICMS><ICMS00><orig>0</orig><CST>00</CST>"
-                               "<modBC>3</modBC><vBC>%3</vBC><pICMS>18.00</pICMS><vICMS>43.20</vICMS></ICMS00></ICMS>"
-                               "<PIS><PISAliq><CST>01</CST><vBC>%3</vBC><pPIS>0.00</pPIS><vPIS>0.00</vPIS></PISAliq>"
-                               "</PIS>%4</imposto></det>")
+        dets += QStringLiteral(
+                    "<det nItem=\"%1\"><prod>%2</prod><imposto><ICMS><ICMS00><orig>0</orig><CST>00</CST>"
+                    "<modBC>3</modBC><vBC>%3</vBC><pICMS>18.00</pICMS><vICMS>43.20</vICMS></ICMS00></ICMS>"
+                    "<PIS><PISAliq><CST>01</CST><vBC>%3</vBC><pPIS>0.00</pPIS><vPIS>0.00</vPIS></PISAliq>"
+                    "</PIS>%4</imposto></det>")
                     .arg(++n)
                     .arg(prod, QString::fromLatin1(i.vProd), QString::fromLatin1(i.extraImposto));
     }
-    const QString destino =
-        dest ? QStringLiteral("<dest><CNPJ>%1</CNPJ><xNome>Loja Teste</xNome></dest>").arg(QString::fromLatin1(dest))
-             : QString();
+    const QString destino = dest ? QStringLiteral("<dest><CNPJ>%1</CNPJ><xNome>Loja Teste</xNome></dest>")
+                                       .arg(QString::fromLatin1(dest))
+                                 : QString();
     const QString id = chave ? QStringLiteral(" Id=\"NFe%1\"").arg(QString::fromLatin1(chave)) : QString();
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\"><NFe><infNFe "
-                          "versao=\"4.00\"%1><ide><cUF>35</cUF><nNF>1234</nNF><dhEmi>2026-12-15T10:30:00-03:00</dhEmi>"
-                          "</ide><emit><CNPJ>%2</CNPJ><xNome>Distribuidora Central</xNome><enderEmit><xLgr>Rua A"
-                          "</xLgr><UF>SP</UF></enderEmit></emit>%3%4<total><ICMSTot>%5</ICMSTot></total></infNFe></NFe>"
-                          "</nfeProc>")
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\"><NFe><infNFe "
+               "versao=\"4.00\"%1><ide><cUF>35</cUF><nNF>1234</nNF><dhEmi>2026-12-15T10:30:00-03:00</dhEmi>"
+               "</ide><emit><CNPJ>%2</CNPJ><xNome>Distribuidora Central</xNome><enderEmit><xLgr>Rua A"
+               "</xLgr><UF>SP</UF></enderEmit></emit>%3%4<total><ICMSTot>%5</ICMSTot></total></infNFe></NFe>"
+               "</nfeProc>")
         .arg(id, QString::fromLatin1(CNPJFor), destino, dets, QString::fromLatin1(totais));
 }
 
@@ -84,9 +95,11 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         ASSERT_TRUE(pasta.isValid());
         if (conta(QStringLiteral("SELECT COUNT(*) FROM NFCONFIG")) == 0)
-            executa(QStringLiteral("INSERT INTO NFCONFIG (CNPJ) VALUES (:c)"), {{"c", Variant(QString::fromLatin1(CNPJLoja))}});
+            executa(QStringLiteral("INSERT INTO NFCONFIG (CNPJ) VALUES (:c)"),
+                    {{"c", Variant(QString::fromLatin1(CNPJLoja))}});
         else
-            executa(QStringLiteral("UPDATE NFCONFIG SET CNPJ = :c"), {{"c", Variant(QStringLiteral("11.444.777/0001-61"))}});
+            executa(QStringLiteral("UPDATE NFCONFIG SET CNPJ = :c"),
+                    {{"c", Variant(QStringLiteral("11.444.777/0001-61"))}});
         executa(QStringLiteral("INSERT INTO Cliente (Nome, Cpf, Fornecedor) VALUES ('Distribuidora Central', "
                                "'11.222.333/0001-81', :t)"),
                 {{"t", Variant(true)}});
@@ -105,11 +118,13 @@ protected:
         f.write(xml.toUtf8());
         return caminho;
     }
-    std::int64_t produtoUn(const char *codigo, const char *descricao, const char *unid, const char *ean = nullptr) {
-        const std::int64_t id = cadastra(QString::fromUtf8(codigo), QString::fromUtf8(descricao), "5.00", [&](db::Table &t) {
-            t.field(QStringLiteral("Unid")).setString(QString::fromLatin1(unid));
-            if (ean) t.field(QStringLiteral("EanGtin")).setString(QString::fromLatin1(ean));
-        });
+    std::int64_t produtoUn(const char *codigo, const char *descricao, const char *unid,
+                           const char *ean = nullptr) {
+        const std::int64_t id =
+            cadastra(QString::fromUtf8(codigo), QString::fromUtf8(descricao), "5.00", [&](db::Table &t) {
+                t.field(QStringLiteral("Unid")).setString(QString::fromLatin1(unid));
+                if (ean) t.field(QStringLiteral("EanGtin")).setString(QString::fromLatin1(ean));
+            });
         return id;
     }
     // Types the file into the wizard as a user does and presses Enter.
@@ -125,8 +140,9 @@ protected:
         return r;
     }
     QString dump() {
-        return dumpTables(*db, {QStringLiteral("ConvUnid"), QStringLiteral("DadosFiscais"), QStringLiteral("LinkXML"),
-                                QStringLiteral("ProdFor"), QStringLiteral("Produto")});
+        return dumpTables(*db,
+                          {QStringLiteral("ConvUnid"), QStringLiteral("DadosFiscais"),
+                           QStringLiteral("LinkXML"), QStringLiteral("ProdFor"), QStringLiteral("Produto")});
     }
     QTemporaryDir pasta;
     std::int64_t fornecedor = 0;
@@ -150,8 +166,9 @@ TEST_P(LeXML, ItemsAreMatchedByLinkReferenceCodeAndBarcodeAndTheConclusionWrites
     executa(QStringLiteral("INSERT INTO ProdFor (Produto, Fornecedor, Ref, Pos) VALUES (:p, :f, :r, 1)"),
             {{"p", Variant(longoCerto)}, {"f", Variant(fornecedor)}, {"r", Variant(longo)}});
     // Another supplier already sells the barcode product: its Pos is 1, ours comes next.
-    executa(QStringLiteral("INSERT INTO ProdFor (Produto, Fornecedor, Ref, Pos) VALUES (:p, 999, 'OUTRO', 1)"),
-            {{"p", Variant(porEan)}});
+    executa(
+        QStringLiteral("INSERT INTO ProdFor (Produto, Fornecedor, Ref, Pos) VALUES (:p, 999, 'OUTRO', 1)"),
+        {{"p", Variant(porEan)}});
 
     const QByteArray longoUtf8 = longo.toUtf8();
     const QString caminho = arquivo(nfe({
@@ -171,9 +188,9 @@ TEST_P(LeXML, ItemsAreMatchedByLinkReferenceCodeAndBarcodeAndTheConclusionWrites
     EXPECT_EQ(w.lbFornecedor->text(), QStringLiteral("Distribuidora Central"));
     QTest::mouseClick(w.btnAvancar, Qt::LeftButton);
     ASSERT_EQ(w.Pagina(), 2);
-    EXPECT_EQ(status(w), (QStringList{QStringLiteral("OK"), QStringLiteral("Sugestão"), QStringLiteral("Sugestão"),
+    EXPECT_EQ(status(w), (QStringList{QStringLiteral("OK"), QStringLiteral("Sugestão"),
                                       QStringLiteral("Sugestão"), QStringLiteral("Sugestão"),
-                                      QStringLiteral("Sem produto")}));
+                                      QStringLiteral("Sugestão"), QStringLiteral("Sem produto")}));
     EXPECT_EQ(w.lbPendentes->text(), QStringLiteral("5 itens pendentes"));
     EXPECT_FALSE(w.btnAvancar->isEnabled());
 
@@ -214,11 +231,16 @@ TEST_P(LeXML, ItemsAreMatchedByLinkReferenceCodeAndBarcodeAndTheConclusionWrites
     ASSERT_TRUE(w.Concluiu()) << programa.mensagens.join(u'\n').toStdString();
 
     // Links for every line, the long code whole.
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LinkXML WHERE Fornecedor = :f"), {{"f", Variant(fornecedor)}}), 6);
-    EXPECT_EQ(conta(QStringLiteral("SELECT Produto FROM LinkXML WHERE Link = :l"), {{"l", Variant(longo)}}), longoCerto);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LinkXML WHERE Fornecedor = :f"),
+                    {{"f", Variant(fornecedor)}}),
+              6);
+    EXPECT_EQ(conta(QStringLiteral("SELECT Produto FROM LinkXML WHERE Link = :l"), {{"l", Variant(longo)}}),
+              longoCerto);
     EXPECT_EQ(conta(QStringLiteral("SELECT Produto FROM LinkXML WHERE Link = 'F-NADA'")), ligado);
     // ProdFor: an existing row is left alone, a new one takes the next position.
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ProdFor WHERE Produto = :p"), {{"p", Variant(porRef)}}), 1);
+    EXPECT_EQ(
+        conta(QStringLiteral("SELECT COUNT(*) FROM ProdFor WHERE Produto = :p"), {{"p", Variant(porRef)}}),
+        1);
     EXPECT_EQ(conta(QStringLiteral("SELECT Pos FROM ProdFor WHERE Produto = :p AND Fornecedor = :f"),
                     {{"p", Variant(porEan)}, {"f", Variant(fornecedor)}}),
               2);
@@ -228,7 +250,9 @@ TEST_P(LeXML, ItemsAreMatchedByLinkReferenceCodeAndBarcodeAndTheConclusionWrites
               QStringLiteral("AG-500"));
     // CX and cx are one unit: no rule.
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ConvUnid")), 0);
-    EXPECT_EQ(valor(QStringLiteral("SELECT Ref FROM Produto WHERE ID = :p"), {{"p", Variant(longoCerto)}}).toString(), longo);
+    EXPECT_EQ(valor(QStringLiteral("SELECT Ref FROM Produto WHERE ID = :p"), {{"p", Variant(longoCerto)}})
+                  .toString(),
+              longo);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM DadosFiscais WHERE ChaveNFE = :c"),
                     {{"c", Variant(QString::fromLatin1(Chave))}}),
               6);
@@ -251,8 +275,10 @@ TEST_P(LeXML, UnitRulesAreTypedInvertedMadeUniversalAndFoundInTheirOrder) {
         executa(QStringLiteral("INSERT INTO LinkXML (Produto, Fornecedor, Link) VALUES (:p, :f, :c)"),
                 {{"p", Variant(p)}, {"f", Variant(fornecedor)}, {"c", Variant(QString::fromLatin1(c))}});
     // Suco: a universal rule and its own inverted one; its own comes first.
-    executa(QStringLiteral("INSERT INTO ConvUnid (A, B, Fator, Universal) VALUES ('PCT', 'UN', 10, :t)"), {{"t", Variant(true)}});
-    executa(QStringLiteral("INSERT INTO ConvUnid (A, B, Fator, Universal, Produto) VALUES ('UN', 'pct', 6, :n, :p)"),
+    executa(QStringLiteral("INSERT INTO ConvUnid (A, B, Fator, Universal) VALUES ('PCT', 'UN', 10, :t)"),
+            {{"t", Variant(true)}});
+    executa(QStringLiteral(
+                "INSERT INTO ConvUnid (A, B, Fator, Universal, Produto) VALUES ('UN', 'pct', 6, :n, :p)"),
             {{"n", Variant(false)}, {"p", Variant(suco)}});
     const QString caminho = arquivo(nfe({
         {"F1", "", "CERVEJA", "CX", "2.0000", "240.00"},
@@ -264,15 +290,16 @@ TEST_P(LeXML, UnitRulesAreTypedInvertedMadeUniversalAndFoundInTheirOrder) {
     le(w, caminho);
     QTest::mouseClick(w.btnAvancar, Qt::LeftButton);
     ASSERT_EQ(w.Pagina(), 2);
-    EXPECT_EQ(status(w), (QStringList{QStringLiteral("Conversão Unidade"), QStringLiteral("Conversão Unidade"),
-                                      QStringLiteral("OK")}));
+    EXPECT_EQ(status(w), (QStringList{QStringLiteral("Conversão Unidade"),
+                                      QStringLiteral("Conversão Unidade"), QStringLiteral("OK")}));
     w.grid->setCurrentCell(2, 0);
     EXPECT_DOUBLE_EQ(w.QuantFator(), 2.0 / 6);
 
     // Cerveja: 1 CX = 12 UN typed; 0 first leaves it pending.
     w.grid->setCurrentCell(0, 0);
     ASSERT_EQ(w.painel->PaginaAtual(), TPainelLinhaXML::pgDiferentes);
-    EXPECT_EQ(w.painel->cbUniversal->text(), QStringLiteral("A conversão de CX para UN é sempre igual, para TODOS produtos."));
+    EXPECT_EQ(w.painel->cbUniversal->text(),
+              QStringLiteral("A conversão de CX para UN é sempre igual, para TODOS produtos."));
     w.painel->edFator->selectAll();
     QTest::keyClicks(w.painel->edFator, QStringLiteral("0"));
     EXPECT_EQ(status(w).first(), QStringLiteral("Conversão Unidade"));
@@ -284,7 +311,8 @@ TEST_P(LeXML, UnitRulesAreTypedInvertedMadeUniversalAndFoundInTheirOrder) {
     // Água: 5 UN = 1 FD typed as 1 FD = 0.2 and inverted, made universal.
     w.grid->setCurrentCell(1, 0);
     w.painel->edFator->selectAll();
-    QTest::keyClicks(w.painel->edFator, QStringLiteral("0.2").replace(u'.', w.painel->edFator->locale().decimalPoint()));
+    QTest::keyClicks(w.painel->edFator,
+                     QStringLiteral("0.2").replace(u'.', w.painel->edFator->locale().decimalPoint()));
     QTest::mouseClick(w.painel->btnInverter, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(w.painel->edFator->value(), 5);
     EXPECT_EQ(w.painel->lbUnidEsq->text(), QStringLiteral("UN"));
@@ -296,26 +324,33 @@ TEST_P(LeXML, UnitRulesAreTypedInvertedMadeUniversalAndFoundInTheirOrder) {
     QTest::mouseClick(w.btnAvancar, Qt::LeftButton);
     ASSERT_TRUE(w.Concluiu()) << programa.mensagens.join(u'\n').toStdString();
     QStringList regras;
-    for (db::Query q = consulta(*db, QStringLiteral("SELECT A, B, Fator, Universal, Produto FROM ConvUnid ORDER BY A, B"));
+    for (db::Query q = consulta(
+             *db, QStringLiteral("SELECT A, B, Fator, Universal, Produto FROM ConvUnid ORDER BY A, B"));
          !q.eof(); q.next())
         regras << QStringLiteral("%1|%2|%3|%4|%5")
-                      .arg(q.field(0).asString(), q.field(1).asString(), QString::number(q.field(2).asDouble()))
+                      .arg(q.field(0).asString(), q.field(1).asString(),
+                           QString::number(q.field(2).asDouble()))
                       .arg(int(q.field(3).asBool()))
                       .arg(q.field(4).isNull() ? QString() : QString::number(q.field(4).asInt64()));
-    EXPECT_EQ(regras, (QStringList{QStringLiteral("CX|UN|12|0|%1").arg(cerveja), QStringLiteral("PCT|UN|10|1|"),
-                                            QStringLiteral("UN|FD|5|1|"), QStringLiteral("UN|pct|6|0|%1").arg(suco)}));
+    EXPECT_EQ(regras,
+              (QStringList{QStringLiteral("CX|UN|12|0|%1").arg(cerveja), QStringLiteral("PCT|UN|10|1|"),
+                           QStringLiteral("UN|FD|5|1|"), QStringLiteral("UN|pct|6|0|%1").arg(suco)}));
 
     // Probe: CX 2 x 240.00 with 1 CX = 12 UN.
-    const QString memo = valor(QStringLiteral("SELECT DadosFiscais FROM DadosFiscais WHERE nItem = 1")).toString();
+    const QString memo =
+        valor(QStringLiteral("SELECT DadosFiscais FROM DadosFiscais WHERE nItem = 1")).toString();
     const QStringList linhas = memo.split(QStringLiteral("\r\n"));
-    for (const QString &l : {QStringLiteral("qComConv=") + FloatToStrPonto(24), QStringLiteral("vUnCom=") + FloatToStrPonto(10),
-                             QStringLiteral("vProd=") + FloatToStrPonto(10), QStringLiteral("vDesc=0"),
-                             QStringLiteral("qCom=") + FloatToStrPonto(2), QStringLiteral("ChaveNfe=") + QString::fromLatin1(Chave),
-                             QStringLiteral("uCom=CX"), QStringLiteral("modBC=3"), QStringLiteral("ICMS_CST=00")})
+    for (const QString &l :
+         {QStringLiteral("qComConv=") + FloatToStrPonto(24), QStringLiteral("vUnCom=") + FloatToStrPonto(10),
+          QStringLiteral("vProd=") + FloatToStrPonto(10), QStringLiteral("vDesc=0"),
+          QStringLiteral("qCom=") + FloatToStrPonto(2),
+          QStringLiteral("ChaveNfe=") + QString::fromLatin1(Chave), QStringLiteral("uCom=CX"),
+          QStringLiteral("modBC=3"), QStringLiteral("ICMS_CST=00")})
         EXPECT_TRUE(linhas.contains(l)) << l.toStdString() << "\n" << memo.toStdString();
     EXPECT_FALSE(memo.contains(QStringLiteral("pPIS="))) << "a PIS rate of 0 is left out";
-    db::Query df = consulta(*db, QStringLiteral("SELECT Quant, QuantOrig, Produto, CNPJFor, NomeFor FROM DadosFiscais "
-                                                "WHERE nItem = 1"));
+    db::Query df =
+        consulta(*db, QStringLiteral("SELECT Quant, QuantOrig, Produto, CNPJFor, NomeFor FROM DadosFiscais "
+                                     "WHERE nItem = 1"));
     ASSERT_FALSE(df.eof());
     EXPECT_DOUBLE_EQ(df.field(0).asDouble(), 24);
     EXPECT_DOUBLE_EQ(df.field(1).asDouble(), 2);
@@ -325,7 +360,8 @@ TEST_P(LeXML, UnitRulesAreTypedInvertedMadeUniversalAndFoundInTheirOrder) {
     EXPECT_EQ(moeda(QStringLiteral("SELECT CustoU FROM DadosFiscais WHERE nItem = 1")), dinheiro("10.00"));
     // 36.00 over 2/6 of a unit... per unit of UN: 108.00.
     EXPECT_EQ(moeda(QStringLiteral("SELECT CustoU FROM DadosFiscais WHERE nItem = 3")), dinheiro("108.00"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT DataNF FROM DadosFiscais WHERE nItem = 1")).toDateTime().date(), QDate(2026, 12, 15));
+    EXPECT_EQ(valor(QStringLiteral("SELECT DataNF FROM DadosFiscais WHERE nItem = 1")).toDateTime().date(),
+              QDate(2026, 12, 15));
 
     // Re-reading the note updates the same rows.
     TFrmLeXML w2;
@@ -356,7 +392,8 @@ TEST_P(LeXML, BadFilesAreRefusedWithTheirMessageAndNothingWritten) {
         {"truncated", inteiro.left(inteiro.size() / 2), nullptr},
         {"no key", nfe(um, nullptr), "XML Inválido ou Vazio."},
         {"no items", nfe({}), nullptr},
-        {"no recipient", nfe(um, Chave, nullptr), "Os dados do destinatário não foram encontrados no XML de compra."},
+        {"no recipient", nfe(um, Chave, nullptr),
+         "Os dados do destinatário não foram encontrados no XML de compra."},
         {"another company", nfe(um, Chave, "11222333000181"), "O XML importado não é deste estabelecimento."},
     };
     const QString antes = dump();
@@ -374,7 +411,8 @@ TEST_P(LeXML, BadFilesAreRefusedWithTheirMessageAndNothingWritten) {
             EXPECT_TRUE(w.lbInvalido->isVisibleTo(&w));
         } else {
             ASSERT_EQ(programa.mensagens.size(), 1);
-            EXPECT_TRUE(programa.mensagens.first().startsWith(QStringLiteral("O XML da nota não pôde ser lido")))
+            EXPECT_TRUE(
+                programa.mensagens.first().startsWith(QStringLiteral("O XML da nota não pôde ser lido")))
                 << programa.mensagens.first().toStdString();
         }
         EXPECT_EQ(dump(), antes);
@@ -394,7 +432,8 @@ TEST_P(LeXML, BadFilesAreRefusedWithTheirMessageAndNothingWritten) {
     programa.mensagens.clear();
     TFrmLeXML w;
     w.show();
-    le(w, arquivo(nfe({{"F1", "", "CERVEJA", "UN", "2.0000", "10.00"}, {"F1", "", "CERVEJA", "UN", nullptr, "10.00"}})));
+    le(w, arquivo(nfe({{"F1", "", "CERVEJA", "UN", "2.0000", "10.00"},
+                       {"F1", "", "CERVEJA", "UN", nullptr, "10.00"}})));
     QTest::mouseClick(w.btnAvancar, Qt::LeftButton);
     QTest::mouseClick(w.btnAvancar, Qt::LeftButton);
     QTest::mouseClick(w.btnAvancar, Qt::LeftButton);
@@ -406,13 +445,16 @@ TEST_P(LeXML, BadFilesAreRefusedWithTheirMessageAndNothingWritten) {
 
 TEST_P(LeXML, ANoteAlreadyEnteredIsShownPerLiveTransactionAndClosesTheWizardUnlessReprocessed) {
     produtoUn("CER", "Cerveja", "UN");
-    for (const auto &[id, caixa, cancelado] : {std::tuple{77, 5, false}, std::tuple{78, 6, true}, std::tuple{79, 6, false}})
-        executa(QStringLiteral("INSERT INTO Tran (ID, ChaveNFE, DataHora, Caixa, Cancelado) VALUES (:i, :c, :d, :x, :k)"),
-                {{"i", Variant(id)},
-                 {"c", Variant(QString::fromLatin1(Chave))},
-                 {"d", Variant(DateTime::fromDateTime(QDateTime(QDate(2026, 12, 16), QTime(9, 0))))},
-                 {"x", Variant(caixa)},
-                 {"k", Variant(cancelado)}});
+    for (const auto &[id, caixa, cancelado] :
+         {std::tuple{77, 5, false}, std::tuple{78, 6, true}, std::tuple{79, 6, false}})
+        executa(
+            QStringLiteral(
+                "INSERT INTO Tran (ID, ChaveNFE, DataHora, Caixa, Cancelado) VALUES (:i, :c, :d, :x, :k)"),
+            {{"i", Variant(id)},
+             {"c", Variant(QString::fromLatin1(Chave))},
+             {"d", Variant(DateTime::fromDateTime(QDateTime(QDate(2026, 12, 16), QTime(9, 0))))},
+             {"x", Variant(caixa)},
+             {"k", Variant(cancelado)}});
     const QString caminho = arquivo(nfe({{"F1", "", "CERVEJA", "UN", "2.0000", "10.00"}}));
     for (const bool reprocessa : {false, true}) {
         SCOPED_TRACE(reprocessa ? "reprocessed" : "not reprocessed");
@@ -432,16 +474,121 @@ TEST_P(LeXML, ANoteAlreadyEnteredIsShownPerLiveTransactionAndClosesTheWizardUnle
         le(w, caminho);
         QCoreApplication::processEvents();
         BaseDialog::setDriver({});
-        EXPECT_EQ(textos, (QStringList{QStringLiteral("A NF de compra 1234 já foi lançada no dia 16/12/2026, através da "
-                                                      "transação 77 do caixa 5."),
-                                       QStringLiteral("A NF de compra 1234 já foi lançada no dia 16/12/2026, através da "
-                                                      "transação 79 do caixa 6.")}));
+        EXPECT_EQ(
+            textos,
+            (QStringList{QStringLiteral("A NF de compra 1234 já foi lançada no dia 16/12/2026, através da "
+                                        "transação 77 do caixa 5."),
+                         QStringLiteral("A NF de compra 1234 já foi lançada no dia 16/12/2026, através da "
+                                        "transação 79 do caixa 6.")}));
         EXPECT_EQ(w.isVisible(), reprocessa);
         EXPECT_EQ(w.Pagina(), reprocessa ? 1 : 0);
         if (!reprocessa) {
             EXPECT_FALSE(concluiu);
         }
     }
+}
+
+// From the purchase editor's XML mode to the purchase the store server stores: the lines' totals with their
+// share of the freight, the quantities in the product's unit, the stock raised and the note's key kept.
+TEST_P(LeXML, AnXMLPurchaseGoesThroughTheEditorToTheStoredPurchaseWithFreightSharedAndStockRaised) {
+    RegistraVendas();
+    RegistraCompras();
+    const auto estoque = [](db::Table &t) { t.field(QStringLiteral("NaoControlaEstoque")).setBool(false); };
+    const std::int64_t cerveja =
+        cadastra(QStringLiteral("CER"), QStringLiteral("Cerveja"), "5.00", [&](db::Table &t) {
+            estoque(t);
+            t.field(QStringLiteral("Unid")).setString(QStringLiteral("UN"));
+        });
+    const std::int64_t agua =
+        cadastra(QStringLiteral("AGU"), QStringLiteral("Água"), "2.00", [&](db::Table &t) {
+            estoque(t);
+            t.field(QStringLiteral("Unid")).setString(QStringLiteral("UN"));
+        });
+    for (const auto &[p, c] : {std::pair{cerveja, "F1"}, std::pair{agua, "F2"}})
+        executa(QStringLiteral("INSERT INTO LinkXML (Produto, Fornecedor, Link) VALUES (:p, :f, :c)"),
+                {{"p", Variant(p)}, {"f", Variant(fornecedor)}, {"c", Variant(QString::fromLatin1(c))}});
+    executa(QStringLiteral(
+                "INSERT INTO ConvUnid (A, B, Fator, Universal, Produto) VALUES ('CX', 'UN', 12, :n, :p)"),
+            {{"n", Variant(false)}, {"p", Variant(cerveja)}});
+    const QString caminho = arquivo(
+        nfe({{"F1", "", "CERVEJA", "CX", "2.0000", "100.00"}, {"F2", "", "AGUA", "UN", "10.0000", "50.00"}},
+            Chave, CNPJLoja,
+            "<vFrete>30.00</vFrete><vSeg>1.25</vSeg><vOutro>0.00</vOutro>"
+            "<vFCPST>0.50</vFCPST>"));
+    abreCaixa();
+    DialogosDados().TFrmModoCompra_ObtemOpcao = [](std::uint8_t &modo, const QString &, bool, bool) {
+        modo = 1;
+        return true;
+    };
+    const std::int64_t especie = conta(QStringLiteral("SELECT MIN(ID) FROM Especie WHERE Tipo = 0"));
+    Currency aPagar;
+    DialogosDados().TFrmPagEspecie_Editar = [&](const QString &, bool, TqzPagEspecies &aPagEsp,
+                                                TqzDebCredValidator &, Currency aProdutos, Currency, bool,
+                                                Currency &, double &, bool &, bool &aImprimir,
+                                                const std::function<Currency(Currency)> &, bool &, bool &,
+                                                bool, bool, bool, bool, const TDescontoAlteradoEvent &) {
+        aPagar = aProdutos;
+        TqzPagEspecie &l = *aPagEsp.NewItem();
+        l.peEspecie = std::uint16_t(especie);
+        l.peTipo = 0;
+        l.peValor = aProdutos;
+        aImprimir = false;
+        return true;
+    };
+    int itensNoEditor = -1;
+    QString extra;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (auto *w = qobject_cast<TFrmLeXML *>(&d)) {
+            le(*w, caminho);
+            QTest::mouseClick(w->btnAvancar, Qt::LeftButton);
+            QTest::mouseClick(w->btnAvancar, Qt::LeftButton);
+            EXPECT_DOUBLE_EQ(w->edFrete->value(), 30);
+            QTest::mouseClick(w->btnAvancar, Qt::LeftButton);
+            EXPECT_DOUBLE_EQ(w->percFrete(), 0.2);
+            EXPECT_EQ(w->DespesasNaoIncidentes(), dinheiro("1.75"));
+        } else if (auto *e = qobject_cast<TFrmME2 *>(&d)) {
+            EXPECT_TRUE(espera([&] { return e->ME()->Itens().Count() == 2; }, 10000));
+            itensNoEditor = e->ME()->Itens().Count();
+            extra = e->ME()->Extra();
+            e->cmGravar->trigger();
+            if (e->isVisible()) e->Fechar();
+        }
+    });
+    dados->NovoMovEst(ttCompra, 0, false, false, 0, false);
+    BaseDialog::setDriver({});
+    GanchosVendas().AbreXMLCompra = nullptr;
+    EXPECT_EQ(itensNoEditor, 2) << programa.mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(extra.contains(QStringLiteral("NFe=") + QString::fromLatin1(Chave))) << extra.toStdString();
+
+    const Variant tran =
+        valor(QStringLiteral("SELECT MAX(ID) FROM Tran WHERE Tipo = :t"), {{"t", Variant(int(ttCompra))}});
+    ASSERT_FALSE(tran.isEmptyOrNull()) << programa.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT Cliente FROM Tran WHERE ID = :i"), {{"i", tran}}).toInt(),
+              fornecedor);
+    EXPECT_EQ(moeda(QStringLiteral("SELECT Total FROM MovEst WHERE Tran = :i AND Produto = :p"),
+                    {{"i", tran}, {"p", Variant(cerveja)}}),
+              dinheiro("120.00"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT Total FROM MovEst WHERE Tran = :i AND Produto = :p"),
+                    {{"i", tran}, {"p", Variant(agua)}}),
+              dinheiro("60.00"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT SUM(OutDesp) FROM MovEst WHERE Tran = :i"), {{"i", tran}}),
+              dinheiro("1.75"));
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT Quant FROM MovEst WHERE Tran = :i AND Produto = :p"),
+                           {{"i", tran}, {"p", Variant(cerveja)}})
+                         .toDouble(),
+                     24);
+    EXPECT_DOUBLE_EQ(
+        valor(QStringLiteral("SELECT EstoqueAtual FROM Produto WHERE ID = :p"), {{"p", Variant(cerveja)}})
+            .toDouble(),
+        24);
+    EXPECT_DOUBLE_EQ(
+        valor(QStringLiteral("SELECT EstoqueAtual FROM Produto WHERE ID = :p"), {{"p", Variant(agua)}})
+            .toDouble(),
+        10);
+    EXPECT_TRUE(valor(QStringLiteral("SELECT DadosFiscais FROM MovEst WHERE Tran = :i AND Produto = :p"),
+                      {{"i", tran}, {"p", Variant(cerveja)}})
+                    .toString()
+                    .contains(QStringLiteral("qComConv=") + FloatToStrPonto(24)));
 }
 
 TEST(LinhasXMLTextos, PendingTextsAndTheNoteNumberOfTheKey) {

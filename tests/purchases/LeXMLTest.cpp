@@ -26,6 +26,7 @@
 #include "purchases/PainelLinhaXML.h"
 #include "purchases/RegistraCompras.h"
 #include "purchases/qzaFrmLeXML.h"
+#include "purchases/qzafrmCadCNPJ.h"
 #include "purchases/qzafrmNFCompraRepetida.h"
 #include "sales/GanchosVendas.h"
 #include "sales/RegistraVendas.h"
@@ -589,6 +590,75 @@ TEST_P(LeXML, AnXMLPurchaseGoesThroughTheEditorToTheStoredPurchaseWithFreightSha
                       {{"i", tran}, {"p", Variant(cerveja)}})
                     .toString()
                     .contains(QStringLiteral("qComConv=") + FloatToStrPonto(24)));
+}
+
+TEST_P(LeXML, AMissingStoreDocumentIsAskedAndOnlyAValidOneIsStoredAsDigits) {
+    executa(QStringLiteral("UPDATE NFCONFIG SET CNPJ = NULL"));
+    const QString caminho = arquivo(nfe({{"F1", "", "CERVEJA", "UN", "2.0000", "10.00"}}));
+    for (const bool confirma : {false, true}) {
+        SCOPED_TRACE(confirma ? "typed" : "cancelled");
+        programa.mensagens.clear();
+        QStringList vistos;
+        BaseDialog::setDriver([&](BaseDialog &d) {
+            auto *c = qobject_cast<TfrmCadCNPJ *>(&d);
+            if (!c) return;
+            if (!confirma) {
+                QTest::keyClick(c->edCNPJ, Qt::Key_Escape);
+                return;
+            }
+            QTest::keyClick(c->edCNPJ, Qt::Key_F2);
+            vistos << programa.mensagens.join(u'|');
+            QTest::keyClicks(c->edCNPJ, QStringLiteral("11.444.777/0001-62"));
+            QTest::keyClick(c->edCNPJ, Qt::Key_F2);
+            vistos << programa.mensagens.last();
+            c->edCNPJ->clear();
+            QTest::keyClicks(c->edCNPJ, QStringLiteral("11.444.777/0001-61"));
+            QTest::keyClick(c->edCNPJ, Qt::Key_Return);
+        });
+        TFrmLeXML w;
+        w.show();
+        le(w, caminho);
+        BaseDialog::setDriver({});
+        if (confirma) {
+            EXPECT_EQ(vistos,
+                      (QStringList{QStringLiteral("Para dar entrada de XML é necessário configurar o CNPJ da "
+                                                  "sua loja ou CPF do comprador."),
+                                   QStringLiteral("O CNPJ ou CPF informado não é válido.")}));
+            EXPECT_EQ(w.Pagina(), 1);
+            EXPECT_EQ(valor(QStringLiteral("SELECT CNPJ FROM NFCONFIG")).toString(),
+                      QString::fromLatin1(CNPJLoja));
+        } else {
+            EXPECT_EQ(programa.mensagens,
+                      QStringList{QStringLiteral("O XML importado não é deste estabelecimento.")});
+            EXPECT_EQ(w.Pagina(), 0);
+            EXPECT_TRUE(valor(QStringLiteral("SELECT CNPJ FROM NFCONFIG")).isEmptyOrNull());
+        }
+    }
+}
+
+TEST_P(LeXML, FreightOverNotesWhoseItemsTotalZeroIsRefusedClearly) {
+    const std::int64_t brinde = produtoUn("BR", "Brinde", "UN");
+    executa(QStringLiteral("INSERT INTO LinkXML (Produto, Fornecedor, Link) VALUES (:p, :f, 'F1')"),
+            {{"p", Variant(brinde)}, {"f", Variant(fornecedor)}});
+    const QString antes = dump();
+    TFrmLeXML w;
+    w.show();
+    le(w, arquivo(nfe({{"F1", "", "BRINDE", "UN", "3.0000", "0.00"}}, Chave, CNPJLoja,
+                      "<vFrete>12.00</vFrete><vSeg>0.00</vSeg><vOutro>0.00</vOutro><vFCPST>0.00</vFCPST>")));
+    QTest::mouseClick(w.btnAvancar, Qt::LeftButton);
+    QTest::mouseClick(w.btnAvancar, Qt::LeftButton);
+    ASSERT_EQ(w.Pagina(), 3);
+    QTest::mouseClick(w.btnAvancar, Qt::LeftButton);
+    EXPECT_FALSE(w.Concluiu());
+    EXPECT_EQ(programa.mensagens,
+              QStringList{QStringLiteral("O frete e as outras despesas não podem ser rateados: o "
+                                         "total dos itens da NF é zero.")});
+    EXPECT_EQ(dump(), antes);
+    // Without freight the same note concludes.
+    w.edFrete->setValue(0);
+    QTest::mouseClick(w.btnAvancar, Qt::LeftButton);
+    EXPECT_TRUE(w.Concluiu());
+    EXPECT_DOUBLE_EQ(w.percFrete(), 0);
 }
 
 TEST(LinhasXMLTextos, PendingTextsAndTheNoteNumberOfTheKey) {

@@ -1,6 +1,7 @@
 #include "purchases/qzaFrmLeXML.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QStringDecoder>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -47,6 +49,20 @@ qz::db::Database &leXMLBanco() {
 
 QString leXMLDigitos(QString s) {
     return s.remove(QRegularExpression(QStringLiteral("\\D")));
+}
+
+constexpr qint64 LeXMLTamanhoMax = 20 * 1024 * 1024;
+
+// UTF-8 as an NF-e should be; a file in Latin-1 (its declaration says so, or it is no UTF-8) is read as such.
+QString leXMLTexto(const QByteArray &aBytes) {
+    const QByteArray inicio = aBytes.left(200).toLower();
+    if (inicio.contains("encoding=\"iso-8859-1\"") || inicio.contains("encoding='iso-8859-1'") ||
+        inicio.contains("encoding=\"windows-1252\""))
+        return QString::fromLatin1(aBytes);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString texto = utf8(aBytes);
+    if (utf8.hasError()) return QString::fromLatin1(aBytes);
+    return texto;
 }
 
 const char *const LeXMLTitulos[] = {
@@ -239,14 +255,18 @@ bool TFrmLeXML::CarregaArquivo(const QString &aArquivo) {
         QFile arquivo(aArquivo);
         if (!arquivo.open(QIODevice::ReadOnly))
             throw EVeltrin(QStringLiteral("Não foi possível abrir o arquivo %1.").arg(aArquivo));
-        // An NF-e is UTF-8 unless its declaration says otherwise; the reader refuses anything else.
-        const QString texto = QString::fromUtf8(arquivo.readAll());
-        dm.OnProgresso = [](int, int) {};
+        // Far larger than any NF-e: refused before it is read into memory.
+        if (arquivo.size() > LeXMLTamanhoMax)
+            throw EVeltrin(QStringLiteral("O XML da nota é grande demais para ser lido."));
+        const QString texto = leXMLTexto(arquivo.readAll());
+        dm.OnProgresso = [](int, int) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
         try {
             dm.LoadXML(texto);
-        } catch (...) {
+        } catch (const std::exception &e) {
             dm.OnProgresso = nullptr;
-            throw;
+            throw EVeltrin(QStringLiteral("XML Inválido ou Vazio.\r\n") + QString::fromUtf8(e.what()));
         }
         dm.OnProgresso = nullptr;
         FXML = texto;

@@ -412,8 +412,8 @@ TEST_P(LeXML, BadFilesAreRefusedWithTheirMessageAndNothingWritten) {
             EXPECT_TRUE(w.lbInvalido->isVisibleTo(&w));
         } else {
             ASSERT_EQ(programa.mensagens.size(), 1);
-            EXPECT_TRUE(
-                programa.mensagens.first().startsWith(QStringLiteral("O XML da nota não pôde ser lido")))
+            EXPECT_TRUE(programa.mensagens.first().startsWith(
+                QStringLiteral("XML Inválido ou Vazio.\r\nO XML da nota não pôde ser lido")))
                 << programa.mensagens.first().toStdString();
         }
         EXPECT_EQ(dump(), antes);
@@ -659,6 +659,25 @@ TEST_P(LeXML, FreightOverNotesWhoseItemsTotalZeroIsRefusedClearly) {
     QTest::mouseClick(w.btnAvancar, Qt::LeftButton);
     EXPECT_TRUE(w.Concluiu());
     EXPECT_DOUBLE_EQ(w.percFrete(), 0);
+}
+
+TEST_P(LeXML, ALatinOneNoteKeepsItsAccents) {
+    const std::int64_t agua = produtoUn("AGU", "Água", "UN");
+    executa(QStringLiteral("INSERT INTO LinkXML (Produto, Fornecedor, Link) VALUES (:p, :f, 'F1')"),
+            {{"p", Variant(agua)}, {"f", Variant(fornecedor)}});
+    QString xml = nfe({{"F1", "", "ÁGUA MINERAL São Lourenço", "UN", "1.0000", "3.00"}});
+    xml.replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"ISO-8859-1\""));
+    const QString caminho = pasta.filePath(QStringLiteral("latin1.xml"));
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(xml.toLatin1());
+    f.close();
+    TFrmLeXML w;
+    w.show();
+    le(w, caminho);
+    QTest::mouseClick(w.btnAvancar, Qt::LeftButton);
+    ASSERT_EQ(w.grid->rowCount(), 1);
+    EXPECT_EQ(w.grid->item(0, 2)->text(), QStringLiteral("ÁGUA MINERAL São Lourenço"));
 }
 
 TEST(LinhasXMLTextos, PendingTextsAndTheNoteNumberOfTheKey) {

@@ -134,6 +134,12 @@ protected:
         QTest::keyClicks(w.edArquivo, caminho);
         QTest::keyClick(w.edArquivo, Qt::Key_Return);
     }
+    // The file read and the supplier found: the item page.
+    void ateItens(TFrmLeXML &w, const QString &caminho) {
+        w.show();
+        le(w, caminho);
+        QTest::mouseClick(w.btnAvancar, Qt::LeftButton);
+    }
     QStringList status(TFrmLeXML &w) {
         QStringList r;
         for (int i = 0; i < w.grid->rowCount(); ++i)
@@ -261,9 +267,7 @@ TEST_P(LeXML, ItemsAreMatchedByLinkReferenceCodeAndBarcodeAndTheConclusionWrites
     // A second note of the same supplier is identified by the links without asking.
     TFrmLeXML w2;
     w2.IgnoraCompraAnt = true;
-    w2.show();
-    le(w2, caminho);
-    QTest::mouseClick(w2.btnAvancar, Qt::LeftButton);
+    ateItens(w2, caminho);
     EXPECT_EQ(status(w2), QStringList(6, QStringLiteral("OK")));
     EXPECT_EQ(w2.Pendentes(), 0);
 }
@@ -287,9 +291,7 @@ TEST_P(LeXML, UnitRulesAreTypedInvertedMadeUniversalAndFoundInTheirOrder) {
         {"F3", "", "SUCO", "PCT", "2.0000", "36.00"},
     }));
     TFrmLeXML w;
-    w.show();
-    le(w, caminho);
-    QTest::mouseClick(w.btnAvancar, Qt::LeftButton);
+    ateItens(w, caminho);
     ASSERT_EQ(w.Pagina(), 2);
     EXPECT_EQ(status(w), (QStringList{QStringLiteral("Conversão Unidade"),
                                       QStringLiteral("Conversão Unidade"), QStringLiteral("OK")}));
@@ -367,9 +369,7 @@ TEST_P(LeXML, UnitRulesAreTypedInvertedMadeUniversalAndFoundInTheirOrder) {
     // Re-reading the note updates the same rows.
     TFrmLeXML w2;
     w2.IgnoraCompraAnt = true;
-    w2.show();
-    le(w2, caminho);
-    QTest::mouseClick(w2.btnAvancar, Qt::LeftButton);
+    ateItens(w2, caminho);
     EXPECT_EQ(status(w2), QStringList(3, QStringLiteral("OK")));
     QTest::mouseClick(w2.btnAvancar, Qt::LeftButton);
     QTest::mouseClick(w2.btnAvancar, Qt::LeftButton);
@@ -673,9 +673,7 @@ TEST_P(LeXML, ALatinOneNoteKeepsItsAccents) {
     f.write(xml.toLatin1());
     f.close();
     TFrmLeXML w;
-    w.show();
-    le(w, caminho);
-    QTest::mouseClick(w.btnAvancar, Qt::LeftButton);
+    ateItens(w, caminho);
     ASSERT_EQ(w.grid->rowCount(), 1);
     EXPECT_EQ(w.grid->item(0, 2)->text(), QStringLiteral("ÁGUA MINERAL São Lourenço"));
 }

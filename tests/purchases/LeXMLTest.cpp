@@ -678,6 +678,85 @@ TEST_P(LeXML, ALatinOneNoteKeepsItsAccents) {
     EXPECT_EQ(w.grid->item(0, 2)->text(), QStringLiteral("ÁGUA MINERAL São Lourenço"));
 }
 
+TEST_P(LeXML, InvertingAFoundRuleEditsItsRowAndAnUnchangedRuleWritesNothing) {
+    const std::int64_t cerveja = produtoUn("CER", "Cerveja", "UN");
+    executa(QStringLiteral("INSERT INTO LinkXML (Produto, Fornecedor, Link) VALUES (:p, :f, 'F1')"),
+            {{"p", Variant(cerveja)}, {"f", Variant(fornecedor)}});
+    executa(QStringLiteral(
+                "INSERT INTO ConvUnid (A, B, Fator, Universal, Produto) VALUES ('CX', 'UN', 12, :n, :p)"),
+            {{"n", Variant(false)}, {"p", Variant(cerveja)}});
+    const std::int64_t regra = conta(QStringLiteral("SELECT MIN(qz_rid) FROM ConvUnid"));
+    const QString caminho = arquivo(nfe({{"F1", "", "CERVEJA", "CX", "2.0000", "240.00"}}));
+    const QString antes = dumpTables(*db, {QStringLiteral("ConvUnid")});
+    {
+        TFrmLeXML w;
+        ateItens(w, caminho);
+        ASSERT_EQ(w.painel->PaginaAtual(), TPainelLinhaXML::pgDiferentes);
+        EXPECT_DOUBLE_EQ(w.painel->edFator->value(), 12);
+        QTest::mouseClick(w.btnAvancar, Qt::LeftButton);
+        QTest::mouseClick(w.btnAvancar, Qt::LeftButton);
+        ASSERT_TRUE(w.Concluiu());
+    }
+    const QString semMudanca = dumpTables(*db, {QStringLiteral("ConvUnid")});
+    EXPECT_EQ(semMudanca, antes) << "the rule as found is not written again";
+    TFrmLeXML w;
+    w.IgnoraCompraAnt = true;
+    ateItens(w, caminho);
+    QTest::mouseClick(w.painel->btnInverter, Qt::LeftButton);
+    EXPECT_EQ(w.painel->lbUnidEsq->text(), QStringLiteral("UN"));
+    EXPECT_DOUBLE_EQ(w.QuantFator(), 24);
+    QTest::mouseClick(w.btnAvancar, Qt::LeftButton);
+    QTest::mouseClick(w.btnAvancar, Qt::LeftButton);
+    ASSERT_TRUE(w.Concluiu());
+    EXPECT_NE(semMudanca, dumpTables(*db, {QStringLiteral("ConvUnid")}));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ConvUnid")), 1);
+    db::Query q = consulta(*db, QStringLiteral("SELECT qz_rid, A, B, Fator FROM ConvUnid"));
+    EXPECT_EQ(q.field(0).asInt64(), regra);
+    EXPECT_EQ(q.field(1).asString(), QStringLiteral("UN"));
+    EXPECT_EQ(q.field(2).asString(), QStringLiteral("CX"));
+    EXPECT_DOUBLE_EQ(q.field(3).asDouble(), 1.0 / 12);
+}
+
+TEST_P(LeXML, AUserWhoIsNoAdministratorCannotReprocessANoteNorSetTheStoreDocument) {
+    usuario(QStringLiteral("ana"), QStringLiteral("9=S"));
+    entraNaLojaComo(dados, QStringLiteral("ana"));
+    executa(QStringLiteral("INSERT INTO Tran (ID, ChaveNFE, DataHora, Caixa) VALUES (77, :c, :d, 5)"),
+            {{"c", Variant(QString::fromLatin1(Chave))},
+             {"d", Variant(DateTime::fromDate(QDate(2026, 12, 16)))}});
+    bool caixaVisivel = true;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (auto *n = qobject_cast<TfrmNFCompraRepetida *>(&d)) {
+            caixaVisivel = n->cbReprocessar->isVisibleTo(n);
+            n->cbReprocessar->setChecked(true);
+            n->btnEntendi->click();
+        }
+    });
+    TFrmLeXML w;
+    w.show();
+    le(w, arquivo(nfe({{"F1", "", "CERVEJA", "UN", "2.0000", "10.00"}})));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(caixaVisivel);
+    EXPECT_FALSE(w.isVisible());
+
+    executa(QStringLiteral("UPDATE NFCONFIG SET CNPJ = NULL"));
+    programa.mensagens.clear();
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (auto *c = qobject_cast<TfrmCadCNPJ *>(&d)) {
+            QTest::keyClicks(c->edCNPJ, QString::fromLatin1(CNPJLoja));
+            QTest::keyClick(c->edCNPJ, Qt::Key_F2);
+        }
+    });
+    TFrmLeXML w2;
+    w2.IgnoraCompraAnt = true;
+    w2.show();
+    le(w2, arquivo(nfe({{"F1", "", "CERVEJA", "UN", "2.0000", "10.00"}})));
+    BaseDialog::setDriver({});
+    EXPECT_EQ(programa.mensagens,
+              (QStringList{QStringLiteral("Apenas um administrador pode configurar o CNPJ da loja."),
+                           QStringLiteral("O XML importado não é deste estabelecimento.")}));
+    EXPECT_TRUE(valor(QStringLiteral("SELECT CNPJ FROM NFCONFIG")).isEmptyOrNull());
+}
+
 TEST(LinhasXMLTextos, PendingTextsAndTheNoteNumberOfTheKey) {
     EXPECT_EQ(TLinhasXML::TextoPendentes(0, 3), QStringLiteral("Parabéns! Agora só clicar em avançar."));
     EXPECT_EQ(TLinhasXML::TextoPendentes(1, 1), QStringLiteral("1 item pendente"));

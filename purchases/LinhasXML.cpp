@@ -79,12 +79,39 @@ void TLinhasXML::Limpa() {
 }
 
 void TLinhasXML::NovaLinha() {
+    const int item = int(mt.recordCount()) + 1;
     mt.append();
-    mt.field(QStringLiteral("item")).setInt(int(mt.recordCount()) + 1);
+    mt.field(QStringLiteral("item")).setInt(item);
     mt.field(QStringLiteral("OK")).setBool(false);
     mt.field(QStringLiteral("Inativo")).setBool(false);
     mt.field(QStringLiteral("Produto")).setInt(0);
     mt.field(QStringLiteral("ProdutoSugerido")).setInt(0);
+}
+
+void TLinhasXML::AdicionaItemNFe(qz::db::MemTable &i) {
+    const auto texto = [&](const char *aCampo, int aTam) {
+        return i.field(txt(aCampo)).asString().left(aTam);
+    };
+    NovaLinha();
+    mt.field(QStringLiteral("nItem")).setInt(int(i.field(QStringLiteral("nItem")).asInt64()));
+    mt.field(QStringLiteral("DescrXML")).setString(texto("xProd", 100));
+    mt.field(QStringLiteral("Codigo")).setString(texto("cProd", 60));
+    mt.field(QStringLiteral("codebar")).setString(texto("cEAN", 40));
+    mt.field(QStringLiteral("NCM")).setString(texto("NCM", 8));
+    mt.field(QStringLiteral("cest")).setString(texto("CEST", 15));
+    mt.field(QStringLiteral("cProdANP")).setString(texto("cProdANP", 15));
+    mt.field(QStringLiteral("descANP")).setString(texto("descANP", 30));
+    for (const char *c : {"pGLP", "pGNn", "pGNi", "vPart"})
+        mt.field(txt(c)).setDouble(i.field(txt(c)).asCurrency().toDouble());
+    mt.field(QStringLiteral("Quant")).setDouble(i.field(QStringLiteral("qCom")).asDouble());
+    mt.field(QStringLiteral("UnidXML")).setString(texto("uCom", 30));
+    const qz::Currency vProd = i.field(QStringLiteral("vProd")).asCurrency();
+    const qz::Currency vDesc = i.field(QStringLiteral("vDesc")).asCurrency();
+    mt.field(QStringLiteral("Total"))
+        .setCurrency(vProd + i.field(QStringLiteral("vICMSST")).asCurrency() +
+                     i.field(QStringLiteral("vIPI")).asCurrency() - vDesc);
+    mt.field(QStringLiteral("TotalLiq")).setCurrency(vProd - vDesc);
+    Casa();
 }
 
 std::uint32_t TLinhasXML::produtoDe(const QString &aSql, const QString &aChave, bool aDoFornecedor) {

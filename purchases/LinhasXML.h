@@ -31,6 +31,8 @@ public:
     void NovaLinha();
     // Posts the current line and matches it to a product.
     void Casa();
+    // A line for the NF-e reader's current item (its mtItem), matched.
+    void AdicionaItemNFe(qz::db::MemTable &aItem);
     void BuscaConversao();
     double QuantFator() const;
     // The pending lines, counted again keeping the current line.

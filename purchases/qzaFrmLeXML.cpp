@@ -394,33 +394,8 @@ void TFrmLeXML::NovoFornecedor() {
 
 void TFrmLeXML::MontaLinhas() {
     FLinhas.Limpa();
-    int n = 0;
-    for (dm.mtItem.first(); !dm.mtItem.eof(); dm.mtItem.next()) {
-        qz::db::MemTable &i = dm.mtItem;
-        qz::db::MemTable &l = FLinhas.mt;
-        FLinhas.NovaLinha();
-        l.field(QStringLiteral("item")).setInt(++n);
-        l.field(QStringLiteral("nItem")).setInt(int(i.field(QStringLiteral("nItem")).asInt64()));
-        l.field(QStringLiteral("DescrXML")).setString(i.field(QStringLiteral("xProd")).asString().left(100));
-        l.field(QStringLiteral("Codigo")).setString(i.field(QStringLiteral("cProd")).asString().left(60));
-        l.field(QStringLiteral("codebar")).setString(i.field(QStringLiteral("cEAN")).asString().left(40));
-        l.field(QStringLiteral("NCM")).setString(i.field(QStringLiteral("NCM")).asString());
-        l.field(QStringLiteral("cest")).setString(i.field(QStringLiteral("CEST")).asString().left(15));
-        l.field(QStringLiteral("cProdANP")).setString(i.field(QStringLiteral("cProdANP")).asString());
-        l.field(QStringLiteral("descANP")).setString(i.field(QStringLiteral("descANP")).asString().left(30));
-        for (const char *c : {"pGLP", "pGNn", "pGNi", "vPart"})
-            l.field(QString::fromLatin1(c))
-                .setDouble(i.field(QString::fromLatin1(c)).asCurrency().toDouble());
-        l.field(QStringLiteral("Quant")).setDouble(i.field(QStringLiteral("qCom")).asDouble());
-        l.field(QStringLiteral("UnidXML")).setString(i.field(QStringLiteral("uCom")).asString().left(30));
-        const qz::Currency vProd = i.field(QStringLiteral("vProd")).asCurrency();
-        const qz::Currency vDesc = i.field(QStringLiteral("vDesc")).asCurrency();
-        l.field(QStringLiteral("Total"))
-            .setCurrency(vProd + i.field(QStringLiteral("vICMSST")).asCurrency() +
-                         i.field(QStringLiteral("vIPI")).asCurrency() - vDesc);
-        l.field(QStringLiteral("TotalLiq")).setCurrency(vProd - vDesc);
-        FLinhas.Casa();
-    }
+    for (dm.mtItem.first(); !dm.mtItem.eof(); dm.mtItem.next())
+        FLinhas.AdicionaItemNFe(dm.mtItem);
     FLinhas.mt.first();
     FLinhas.ContaPendentes();
     AtualizaGrid();

@@ -6,8 +6,10 @@
 #include "products/qzaFrmProduto.h"
 #include "purchases/qzaFrmCadFornecedor.h"
 #include "purchases/qzaFrmImportador.h"
+#include "purchases/qzaFrmLeXML.h"
 #include "purchases/qzaFrmListaFornecedores.h"
 #include "purchases/qzafbFornecedores.h"
+#include "sales/GanchosVendas.h"
 #include "shell/GanchosPri.h"
 
 void RegistraCompras() {
@@ -23,4 +25,5 @@ void RegistraCompras() {
     };
     GanchosProdutos().Fornecedores = [] { return &ClasseFrm<TfbFornecedores>(); };
     GanchosPri().Importador = [](QWidget *aDono) { TfrmImportador::Executa(aDono); };
+    GanchosVendas().AbreXMLCompra = [](TFrmME2 &aEditor) { TFrmLeXML::AbreNoEditor(aEditor); };
 }

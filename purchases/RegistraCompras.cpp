@@ -5,8 +5,10 @@
 #include "products/qzaFrmPesqFor.h"
 #include "products/qzaFrmProduto.h"
 #include "purchases/qzaFrmCadFornecedor.h"
+#include "purchases/qzaFrmLeArquivo.h"
 #include "purchases/qzaFrmListaFornecedores.h"
 #include "purchases/qzafbFornecedores.h"
+#include "sales/GanchosVendas.h"
 #include "shell/GanchosPri.h"
 
 void RegistraCompras() {
@@ -21,4 +23,5 @@ void RegistraCompras() {
         TFrmListaFornecedores::Pesquisar(aProduto);
     };
     GanchosProdutos().Fornecedores = [] { return &ClasseFrm<TfbFornecedores>(); };
+    GanchosVendas().AbreArquivoTransf = [](TFrmME2 &aEditor) { TFrmLeArquivo::AbreNoEditor(aEditor); };
 }

@@ -1,0 +1,186 @@
+#include "purchases/TransferLines.h"
+
+#include "objects/TipoTran.h"
+#include "objects/qzTransfLojas.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/db/Transaction.h"
+
+namespace qz::purchases {
+
+namespace {
+
+QString transfUnidNormal(const QString &aUnid) {
+    return aUnid.trimmed().toCaseFolded();
+}
+
+struct TransfProdutoLido {
+    std::uint32_t id = 0;
+    QString nome, unid;
+};
+
+// An active product found by the statement's first row (ID, Descricao, Unid).
+std::optional<TransfProdutoLido> transfPrimeiroProduto(db::Query &q) {
+    q.setParam(QStringLiteral("nao"), false);
+    q.open();
+    if (q.isEmpty()) return std::nullopt;
+    return TransfProdutoLido{std::uint32_t(q.field(0).asInt64()), q.field(1).asString(),
+                             q.field(2).asString()};
+}
+
+const QString kTransfAtivo = QStringLiteral("(p.Inativo is null or p.Inativo = :nao)");
+
+} // namespace
+
+bool TransferLine::UnidadesIguais() const {
+    return transfUnidNormal(UnidXML) == transfUnidNormal(UnidProd);
+}
+
+bool TransferLine::OK() const {
+    return Produto >= 1 && (UnidadesIguais() || (NewFator && *NewFator > 0));
+}
+
+std::uint8_t TransferLine::Status() const {
+    if (Produto == 0) return ProdutoSugerido != 0 ? 0 : 1;
+    if (UnidProd.trimmed().isEmpty()) return 2;
+    return OK() ? 4 : 3;
+}
+
+double TransferLine::QuantFator() const {
+    if (UnidadesIguais() || !NewFator) return Quant;
+    return NewFatorInvertido ? Quant / *NewFator : Quant * *NewFator;
+}
+
+void TransferLines::Constroi(const TqzTransfLojas &aDoc) {
+    FLinhas.clear();
+    std::uint16_t n = 0;
+    for (const auto &it : aDoc.Itens()) {
+        TransferLine l;
+        l.item = ++n;
+        l.DescrXML = it->imProdutoDescr;
+        l.Codigo = QString::number(it->imID);
+        l.nItem = it->imItem;
+        l.Quant = it->imQuant;
+        l.UnidXML = it->imUnid;
+        l.Total = it->imTotalSemDesc - it->imDescItem;
+        l.TotalLiq = l.Total;
+        l.TipoTran = ttTransfEntrada;
+        l.UID_Ref = aDoc.UID();
+        FLinhas.push_back(std::move(l));
+    }
+}
+
+void TransferLines::Casa(db::Database &aDb, std::uint32_t aFor) {
+    for (TransferLine &l : FLinhas) {
+        l.Produto = 0;
+        l.NomeProd.clear();
+        l.UnidProd.clear();
+        l.ProdutoSugerido = 0;
+        l.NomeProdSug.clear();
+        db::Query ref(aDb, QStringLiteral("select p.ID, p.Descricao, p.Unid from ProdFor f join Produto p on "
+                                          "p.ID = f.Produto where f.Fornecedor = :f and f.Ref = :r and ") +
+                               kTransfAtivo + QStringLiteral(" order by f.Pos, p.ID"));
+        ref.setParam(QStringLiteral("f"), std::int64_t(aFor));
+        ref.setParam(QStringLiteral("r"), l.Codigo);
+        auto achado = transfPrimeiroProduto(ref);
+        if (!achado) {
+            db::Query cod(aDb,
+                          QStringLiteral("select p.ID, p.Descricao, p.Unid from Produto p where p.Codigo = "
+                                         ":c and ") +
+                              kTransfAtivo + QStringLiteral(" order by p.ID"));
+            cod.setParam(QStringLiteral("c"), l.Codigo);
+            achado = transfPrimeiroProduto(cod);
+        }
+        if (achado) {
+            l.ProdutoSugerido = achado->id;
+            l.NomeProdSug = achado->nome;
+        }
+    }
+}
+
+bool TransferLines::DefineProduto(db::Database &aDb, int aLinha, std::uint32_t aProduto) {
+    if (aLinha < 0 || aLinha >= int(FLinhas.size()) || aProduto == 0) return false;
+    db::Query q(aDb, QStringLiteral("select p.ID, p.Descricao, p.Unid from Produto p where p.ID = :id and ") +
+                         kTransfAtivo);
+    q.setParam(QStringLiteral("id"), std::int64_t(aProduto));
+    const auto achado = transfPrimeiroProduto(q);
+    if (!achado) return false;
+    TransferLine &l = FLinhas[std::size_t(aLinha)];
+    l.Produto = achado->id;
+    l.NomeProd = achado->nome;
+    l.UnidProd = achado->unid;
+    return true;
+}
+
+bool TransferLines::AceitaSugestao(db::Database &aDb, int aLinha) {
+    if (aLinha < 0 || aLinha >= int(FLinhas.size())) return false;
+    return DefineProduto(aDb, aLinha, FLinhas[std::size_t(aLinha)].ProdutoSugerido);
+}
+
+int TransferLines::Pendentes() const {
+    int n = 0;
+    for (const TransferLine &l : FLinhas)
+        if (!l.OK()) ++n;
+    return n;
+}
+
+int TransferLines::ProximaPendente(int aDe) const {
+    const int n = int(FLinhas.size());
+    for (int i = 0; i < n; ++i) {
+        const int k = (std::max(aDe, 0) + i) % n;
+        if (!FLinhas[std::size_t(k)].OK()) return k;
+    }
+    return -1;
+}
+
+void TransferLines::SalvaReferencias(db::Database &aDb, std::uint32_t aFor) const {
+    // Declared first: the guard cancels its pending edit on a rollback.
+    db::Table produtos(aDb, QStringLiteral("Produto"), QStringLiteral("IID"));
+    produtos.open();
+    db::TransactionGuard guarda(aDb, {QStringLiteral("ProdFor"), QStringLiteral("Produto")});
+    guarda.watch(produtos);
+    for (const TransferLine &l : FLinhas) {
+        if (l.Produto == 0) continue;
+        db::Query tem(aDb, QStringLiteral("select count(*), max(Pos) from ProdFor where Produto = :p"));
+        tem.setParam(QStringLiteral("p"), std::int64_t(l.Produto));
+        tem.open();
+        const std::int64_t maxPos = tem.field(1).isNull() ? 0 : tem.field(1).asInt64();
+        db::Query deste(
+            aDb, QStringLiteral("select count(*) from ProdFor where Produto = :p and Fornecedor = :f"));
+        deste.setParam(QStringLiteral("p"), std::int64_t(l.Produto));
+        deste.setParam(QStringLiteral("f"), std::int64_t(aFor));
+        deste.open();
+        if (deste.field(0).asInt64() == 0) {
+            db::Query ins(aDb,
+                          QStringLiteral("insert into ProdFor (UID, Produto, Fornecedor, Ref, Pos) values "
+                                         "(:u, :p, :f, :r, :pos)"));
+            ins.setParam(QStringLiteral("u"), Guid::create());
+            ins.setParam(QStringLiteral("p"), std::int64_t(l.Produto));
+            ins.setParam(QStringLiteral("f"), std::int64_t(aFor));
+            ins.setParam(QStringLiteral("r"), l.Codigo);
+            ins.setParam(QStringLiteral("pos"), maxPos + 1);
+            ins.exec();
+        }
+        // The product's own reference is its principal supplier's: another supplier's code stays in ProdFor.
+        if (produtos.findKey({Variant(std::int64_t(l.Produto))})) {
+            const std::int64_t principal = produtos.field(QStringLiteral("Fornecedor")).asInt64();
+            if (principal == 0 || principal == std::int64_t(aFor)) {
+                produtos.edit();
+                produtos.field(QStringLiteral("Ref")).setString(l.Codigo);
+                produtos.post();
+            }
+        }
+    }
+    guarda.commit();
+}
+
+QString TextoPendentes(int aPendentes, int aLinhas, bool &aVerde) {
+    aVerde = aPendentes == 0;
+    if (aPendentes == 0) return QStringLiteral("Parabéns! Agora só clicar em avançar.");
+    if (aPendentes == 1)
+        return aLinhas < 2 ? QStringLiteral("1 item pendente")
+                           : QStringLiteral("Quase lá! Apenas 1 item pendente :-)");
+    return QString::number(aPendentes) + QStringLiteral(" ") + QStringLiteral("itens pendentes");
+}
+
+} // namespace qz::purchases

@@ -5,10 +5,14 @@
 #include "products/qzaFrmPesqFor.h"
 #include "products/qzaFrmProduto.h"
 #include "purchases/qzaFrmCadFornecedor.h"
+#include "purchases/qzaFrmDevForCompleta.h"
 #include "purchases/qzaFrmLeArquivo.h"
 #include "purchases/qzaFrmListaFornecedores.h"
+#include "purchases/qzaFrmModoCompra.h"
+#include "purchases/qzaFrmModoDevFor.h"
 #include "purchases/qzafbFornecedores.h"
 #include "sales/GanchosVendas.h"
+#include "shell/DialogosDados.h"
 #include "shell/GanchosPri.h"
 
 void RegistraCompras() {
@@ -24,4 +28,7 @@ void RegistraCompras() {
     };
     GanchosProdutos().Fornecedores = [] { return &ClasseFrm<TfbFornecedores>(); };
     GanchosVendas().AbreArquivoTransf = [](TFrmME2 &aEditor) { TFrmLeArquivo::AbreNoEditor(aEditor); };
+    DialogosDados().TFrmModoCompra_ObtemOpcao = &TFrmModoCompra::ObtemOpcao;
+    DialogosDados().TFrmModoDevFor_ObtemOpcao = &TFrmModoDevFor::ObtemOpcao;
+    DialogosDados().TfrmDevForCompleta_emitirNF = &TfrmDevForCompleta::emitirNF;
 }

@@ -499,7 +499,7 @@ void addRegisters(qz::db::Schema &s) {
         .guid("UID")
         .u32("Produto")
         .u32("Fornecedor")
-        .str("Ref", 20)
+        .str("Ref", 60)
         .u16("Pos")
         .index("IProdFor", "Produto;Fornecedor")
         .index("IForRef", "Fornecedor;Ref");

@@ -16,7 +16,7 @@ namespace {
 void addProdutos(qz::db::Schema &s) {
     s.table(QStringLiteral("Produto"))
         .str("EanGtin", 14)
-        .str("Ref", 20)
+        .str("Ref", 60)
         .boolean("Inativo")
         .dbl("EstoqueTot")
         .dbl("EstoqueAdquirido")
@@ -170,6 +170,41 @@ void addFiscais(qz::db::Schema &s) {
 
     // The fiscal data rows a store downloads; emptied when they are to be fetched again.
     s.table(QStringLiteral("DadosFiscais")).autoInc("ID").guid("UID").wmemo("Dados").index("IID", "ID");
+    // The fiscal data of each item of a supplier's NF-e, kept for returns to that supplier.
+    s.table(QStringLiteral("DadosFiscais"))
+        .str("ChaveNFE", 44)
+        .wstr("NomeFor", 50)
+        .u16("nItem")
+        .u32("Produto")
+        .date("DataNF")
+        .str("CNPJFor", 19)
+        .dbl("Quant")
+        .dbl("QuantOrig")
+        .wmemo("DadosFiscais")
+        .money("CustoU")
+        .index("IChaveNFEnItem", "ChaveNFE;nItem")
+        .index("IProdutoDataNF", "Produto;DataNF")
+        .index("ICNPJForProdutoDataNF", "CNPJFor;Produto;DataNF");
+
+    // A supplier's item code in its NF-e, linked to our product once the buyer matched them.
+    s.table(QStringLiteral("LinkXML"))
+        .guid("UID")
+        .u32("Produto")
+        .u32("Fornecedor")
+        .str("Link", 60)
+        .index("IForLink", "Fornecedor;Link");
+
+    // Unit conversions learned from NF-e items: A is the supplier's unit, B ours; universal rules have no
+    // product.
+    s.table(QStringLiteral("ConvUnid"))
+        .guid("UID")
+        .str("A", 10)
+        .str("B", 10)
+        .dbl("Fator")
+        .boolean("Universal")
+        .u32("Produto")
+        .boolean("Mult")
+        .index("IABUniv", "A;B;Universal");
 }
 
 } // namespace

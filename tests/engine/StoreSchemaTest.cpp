@@ -466,4 +466,67 @@ TEST_P(StoreSchema, AnOlderStoresProductsGetTheirStockOnHandOnceWithTheirVersion
     EXPECT_EQ(marcas.field(0).asInt64(), 1);
 }
 
+TEST_P(StoreSchema, AnOlderStoresFiscalRowsAndSupplierCodesGainTheNFeItemColumnsAndKeepLongCodesWhole) {
+    Schema old;
+    old.table(QStringLiteral("DadosFiscais"))
+        .autoInc(QStringLiteral("ID"))
+        .guid(QStringLiteral("UID"))
+        .wmemo(QStringLiteral("Dados"))
+        .index(QStringLiteral("IID"), QStringLiteral("ID"));
+    old.table(QStringLiteral("ProdFor"))
+        .guid(QStringLiteral("UID"))
+        .u32(QStringLiteral("Produto"))
+        .u32(QStringLiteral("Fornecedor"))
+        .str(QStringLiteral("Ref"), 20)
+        .u16(QStringLiteral("Pos"));
+    db->setSchema(&old);
+    SchemaSync::apply(*db, old);
+    db->execute(QStringLiteral("INSERT INTO DadosFiscais (Dados) VALUES ('ncm=22030000')"));
+    db->execute(
+        QStringLiteral("INSERT INTO ProdFor (Produto, Fornecedor, Ref, Pos) VALUES (7, 3, 'A-1', 1)"));
+
+    const SchemaSync::Report r = upgradeStoreDatabase(*db);
+    for (const char *column :
+         {"DadosFiscais.ChaveNFE", "DadosFiscais.NomeFor", "DadosFiscais.nItem", "DadosFiscais.Produto",
+          "DadosFiscais.DataNF", "DadosFiscais.CNPJFor", "DadosFiscais.Quant", "DadosFiscais.QuantOrig",
+          "DadosFiscais.DadosFiscais", "DadosFiscais.CustoU"})
+        EXPECT_TRUE(r.columns.contains(QLatin1String(column))) << column;
+    const QSet<QString> indexes = indexesOf(*db);
+    for (const char *index : {"dadosfiscais_ichavenfenitem", "dadosfiscais_iprodutodatanf",
+                              "dadosfiscais_icnpjforprodutodatanf", "linkxml_iforlink", "convunid_iabuniv"})
+        EXPECT_TRUE(indexes.contains(QLatin1String(index))) << index;
+    const QSet<QString> tables = lower(db->tableNames());
+    EXPECT_TRUE(tables.contains(QStringLiteral("linkxml")));
+    EXPECT_TRUE(tables.contains(QStringLiteral("convunid")));
+
+    Query kept(*db, QStringLiteral("SELECT Dados, ChaveNFE FROM DadosFiscais"));
+    kept.open();
+    ASSERT_FALSE(kept.eof());
+    EXPECT_EQ(kept.field(0).asString(), QStringLiteral("ncm=22030000"));
+    EXPECT_TRUE(kept.field(1).isNull());
+
+    // Supplier codes are compared whole, so a 45-character code must come back as it was written.
+    const QString longo = QStringLiteral("FORN-000000000000000000000000000000000000-XYZ");
+    ASSERT_EQ(longo.size(), 45);
+    for (const QString &tabela : {QStringLiteral("ProdFor"), QStringLiteral("LinkXML")}) {
+        Table t(*db, tabela);
+        t.open();
+        t.insert();
+        t.field(QStringLiteral("Produto")).setInt64(7);
+        t.field(QStringLiteral("Fornecedor")).setInt64(3);
+        t.field(tabela == QStringLiteral("ProdFor") ? QStringLiteral("Ref") : QStringLiteral("Link"))
+            .setString(longo);
+        t.post();
+    }
+    Query ref(*db, QStringLiteral("SELECT Ref FROM ProdFor WHERE Ref <> 'A-1'"));
+    ref.open();
+    EXPECT_EQ(ref.field(0).asString(), longo);
+    Query link(*db, QStringLiteral("SELECT Link FROM LinkXML"));
+    link.open();
+    EXPECT_EQ(link.field(0).asString(), longo);
+    Query antigo(*db, QStringLiteral("SELECT Pos FROM ProdFor WHERE Ref = 'A-1'"));
+    antigo.open();
+    EXPECT_EQ(antigo.field(0).asInt64(), 1);
+}
+
 QZ_DB_BACKENDS(StoreSchema);

@@ -10,8 +10,10 @@
 #include "purchases/qzaFrmListaFornecedores.h"
 #include "purchases/qzaFrmModoCompra.h"
 #include "purchases/qzaFrmModoDevFor.h"
+#include "purchases/qzaFrmPesqDadosFiscais.h"
 #include "purchases/qzafbFornecedores.h"
 #include "sales/GanchosVendas.h"
+#include "sales/qzaPanVendaProd3.h"
 #include "shell/DialogosDados.h"
 #include "shell/GanchosPri.h"
 
@@ -31,4 +33,5 @@ void RegistraCompras() {
     DialogosDados().TFrmModoCompra_ObtemOpcao = &TFrmModoCompra::ObtemOpcao;
     DialogosDados().TFrmModoDevFor_ObtemOpcao = &TFrmModoDevFor::ObtemOpcao;
     DialogosDados().TfrmDevForCompleta_emitirNF = &TfrmDevForCompleta::emitirNF;
+    GanchosPanVenda().TFrmPesqDadosFiscais_ObtemDadosFiscais = &TFrmPesqDadosFiscais::ObtemDadosFiscais;
 }

@@ -30,6 +30,32 @@ std::optional<TransfProdutoLido> transfPrimeiroProduto(db::Query &q) {
 
 const QString kTransfAtivo = QStringLiteral("(p.Inativo is null or p.Inativo = :nao)");
 
+// The rule the user left on a line whose units differ, when it is not the one found: the found row is edited,
+// else a new one is added. A universal rule has no product.
+void transfSalvaRegra(db::Database &aDb, const TransferLine &l) {
+    if (l.UnidadesIguais() || !l.NewFator) return;
+    if (l.Fator && *l.Fator == *l.NewFator && l.FatorInvertido == l.NewFatorInvertido &&
+        l.FatorUniv == l.NewFatorUniv)
+        return;
+    const bool edita = l.Fator && !l.FatorUID.isEmpty();
+    db::Query q(
+        aDb,
+        edita ? QStringLiteral("update ConvUnid set A = :a, B = :b, Universal = :uv, Produto = :p, Fator = "
+                               ":ft where UID = :u")
+              : QStringLiteral("insert into ConvUnid (UID, A, B, Universal, Produto, Fator) values (:u, :a, "
+                               ":b, :uv, :p, :ft)"));
+    q.setParam(QStringLiteral("u"), edita ? Guid::parse(l.FatorUID) : Guid::create());
+    q.setParam(QStringLiteral("a"), (l.NewFatorInvertido ? l.UnidProd : l.UnidXML).trimmed());
+    q.setParam(QStringLiteral("b"), (l.NewFatorInvertido ? l.UnidXML : l.UnidProd).trimmed());
+    q.setParam(QStringLiteral("uv"), l.NewFatorUniv);
+    if (l.NewFatorUniv)
+        q.setNull(QStringLiteral("p"));
+    else
+        q.setParam(QStringLiteral("p"), std::int64_t(l.Produto));
+    q.setParam(QStringLiteral("ft"), *l.NewFator);
+    q.exec();
+}
+
 } // namespace
 
 bool TransferLine::UnidadesIguais() const {
@@ -71,12 +97,23 @@ void TransferLines::Constroi(const TqzTransfLojas &aDoc) {
 }
 
 void TransferLines::Casa(db::Database &aDb, std::uint32_t aFor) {
-    for (TransferLine &l : FLinhas) {
+    for (int i = 0; i < int(FLinhas.size()); ++i) {
+        TransferLine &l = FLinhas[std::size_t(i)];
         l.Produto = 0;
         l.NomeProd.clear();
         l.UnidProd.clear();
         l.ProdutoSugerido = 0;
         l.NomeProdSug.clear();
+        db::Query link(aDb,
+                       QStringLiteral("select p.ID, p.Descricao, p.Unid from LinkXML k join Produto p on "
+                                      "p.ID = k.Produto where k.Fornecedor = :f and k.Link = :l and ") +
+                           kTransfAtivo + QStringLiteral(" order by p.ID"));
+        link.setParam(QStringLiteral("f"), std::int64_t(aFor));
+        link.setParam(QStringLiteral("l"), l.Codigo);
+        if (const auto ligado = transfPrimeiroProduto(link)) {
+            DefineProduto(aDb, i, ligado->id);
+            continue;
+        }
         db::Query ref(aDb, QStringLiteral("select p.ID, p.Descricao, p.Unid from ProdFor f join Produto p on "
                                           "p.ID = f.Produto where f.Fornecedor = :f and f.Ref = :r and ") +
                                kTransfAtivo + QStringLiteral(" order by f.Pos, p.ID"));
@@ -109,7 +146,46 @@ bool TransferLines::DefineProduto(db::Database &aDb, int aLinha, std::uint32_t a
     l.Produto = achado->id;
     l.NomeProd = achado->nome;
     l.UnidProd = achado->unid;
+    BuscaRegra(aDb, l);
     return true;
+}
+
+void TransferLines::BuscaRegra(db::Database &aDb, TransferLine &aLinha) const {
+    aLinha.Fator.reset();
+    aLinha.FatorUID.clear();
+    aLinha.FatorUniv = false;
+    aLinha.FatorInvertido = false;
+    if (aLinha.Produto != 0 && !aLinha.UnidadesIguais()) {
+        db::Query q(
+            aDb, QStringLiteral("select A, B, Fator, Universal, UID from ConvUnid where Universal = :sim or "
+                                "(Produto = :p and (Universal is null or Universal = :nao))"));
+        q.setParam(QStringLiteral("sim"), true);
+        q.setParam(QStringLiteral("nao"), false);
+        q.setParam(QStringLiteral("p"), std::int64_t(aLinha.Produto));
+        q.open();
+        q.setFieldType(QStringLiteral("Universal"), db::FieldType::Bool);
+        const QString xml = transfUnidNormal(aLinha.UnidXML);
+        const QString prod = transfUnidNormal(aLinha.UnidProd);
+        // The lookup order: this product's rule, then a universal one; each direct, then inverted.
+        const auto acha = [&](bool universal, bool invertido) {
+            for (q.first(); !q.eof(); q.next()) {
+                if (q.field(QStringLiteral("Universal")).asBool() != universal) continue;
+                if (transfUnidNormal(q.field(QStringLiteral("A")).asString()) != (invertido ? prod : xml) ||
+                    transfUnidNormal(q.field(QStringLiteral("B")).asString()) != (invertido ? xml : prod))
+                    continue;
+                aLinha.Fator = q.field(QStringLiteral("Fator")).asDouble();
+                aLinha.FatorUID = q.field(QStringLiteral("UID")).asString();
+                aLinha.FatorUniv = universal;
+                aLinha.FatorInvertido = invertido;
+                return true;
+            }
+            return false;
+        };
+        acha(false, false) || acha(false, true) || acha(true, false) || acha(true, true);
+    }
+    aLinha.NewFator = aLinha.Fator;
+    aLinha.NewFatorUniv = aLinha.FatorUniv;
+    aLinha.NewFatorInvertido = aLinha.FatorInvertido;
 }
 
 bool TransferLines::AceitaSugestao(db::Database &aDb, int aLinha) {
@@ -137,10 +213,27 @@ void TransferLines::SalvaReferencias(db::Database &aDb, std::uint32_t aFor) cons
     // Declared first: the guard cancels its pending edit on a rollback.
     db::Table produtos(aDb, QStringLiteral("Produto"), QStringLiteral("IID"));
     produtos.open();
-    db::TransactionGuard guarda(aDb, {QStringLiteral("ProdFor"), QStringLiteral("Produto")});
+    db::TransactionGuard guarda(aDb, {QStringLiteral("ConvUnid"), QStringLiteral("LinkXML"),
+                                      QStringLiteral("ProdFor"), QStringLiteral("Produto")});
     guarda.watch(produtos);
     for (const TransferLine &l : FLinhas) {
         if (l.Produto == 0) continue;
+        transfSalvaRegra(aDb, l);
+        db::Query link(aDb,
+                       QStringLiteral("update LinkXML set Produto = :p where Fornecedor = :f and Link = :l"));
+        link.setParam(QStringLiteral("p"), std::int64_t(l.Produto));
+        link.setParam(QStringLiteral("f"), std::int64_t(aFor));
+        link.setParam(QStringLiteral("l"), l.Codigo);
+        if (link.exec() == 0) {
+            db::Query novo(
+                aDb, QStringLiteral("insert into LinkXML (UID, Produto, Fornecedor, Link) values (:u, :p, "
+                                    ":f, :l)"));
+            novo.setParam(QStringLiteral("u"), Guid::create());
+            novo.setParam(QStringLiteral("p"), std::int64_t(l.Produto));
+            novo.setParam(QStringLiteral("f"), std::int64_t(aFor));
+            novo.setParam(QStringLiteral("l"), l.Codigo);
+            novo.exec();
+        }
         db::Query tem(aDb, QStringLiteral("select count(*), max(Pos) from ProdFor where Produto = :p"));
         tem.setParam(QStringLiteral("p"), std::int64_t(l.Produto));
         tem.open();

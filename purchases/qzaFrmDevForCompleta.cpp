@@ -1,7 +1,6 @@
 #include "purchases/qzaFrmDevForCompleta.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +15,7 @@
 #include "platform/db/Query.h"
 #include "products/qzaFrmPesqFor.h"
 #include "purchases/DadosAbertos.h"
+#include "purchases/PurchaseGrid.h"
 #include "shell/Dados.h"
 #include "shell/MostraExcecao.h"
 
@@ -51,16 +51,11 @@ TfrmDevForCompleta::TfrmDevForCompleta(qz::db::Database &aDb, TqzMovEst &aME, QW
     raiz->addLayout(linhaFor);
     lbHeader = new QLabel(QStringLiteral("Selecione a Nota Fiscal de Compra a ser devolvida:"), this);
     raiz->addWidget(lbHeader);
-    grid = new QTableWidget(0, 5, this);
-    grid->setObjectName(QStringLiteral("grid"));
-    grid->setHorizontalHeaderLabels({QStringLiteral("Transação"), QStringLiteral("Nro Documento"),
+    grid = qz::purchases::CriaGrade(this,
+                                    {QStringLiteral("Transação"), QStringLiteral("Nro Documento"),
                                      QStringLiteral("Chave NF Compra"), QStringLiteral("Data Emissão"),
-                                     QStringLiteral("Total NF Compra")});
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+                                     QStringLiteral("Total NF Compra")},
+                                    2);
     raiz->addWidget(grid, 1);
     auto *linhaTransp = new QHBoxLayout;
     linhaTransp->addWidget(new QLabel(QStringLiteral("Transportadora (F9)"), this));
@@ -139,21 +134,13 @@ void TfrmDevForCompleta::MostraCompras(std::int32_t aFornecedor) {
     t.setFieldType(QStringLiteral("DataNF"), qz::db::FieldType::Date);
     t.setFieldType(QStringLiteral("TotalFinal"), qz::db::FieldType::Money);
     for (t.first(); !t.eof(); t.next()) {
-        const int r = grid->rowCount();
-        grid->insertRow(r);
         const std::int64_t id = t.field(QStringLiteral("ID")).asInt64();
         const QString chaveNFe = t.field(QStringLiteral("ChaveNFE")).asString();
-        const QString emissao = t.field(QStringLiteral("DataNF")).isNull()
-                                    ? QString()
-                                    : t.field(QStringLiteral("DataNF"))
-                                          .asDateTime()
-                                          .toQDateTime()
-                                          .toString(QStringLiteral("dd/MM/yyyy"));
-        const QStringList textos{QString::number(id), QString::number(NroDocumentoChave(chaveNFe)), chaveNFe,
-                                 emissao, MoedaStr(t.field(QStringLiteral("TotalFinal")).asCurrency())};
-        for (int c = 0; c < textos.size(); ++c)
-            grid->setItem(r, c, new QTableWidgetItem(textos[c]));
-        grid->item(r, 0)->setData(Qt::UserRole, qlonglong(id));
+        qz::purchases::AdicionaLinha(*grid,
+                                     {QString::number(id), QString::number(NroDocumentoChave(chaveNFe)),
+                                      chaveNFe, qz::purchases::TextoData(t.field(QStringLiteral("DataNF"))),
+                                      MoedaStr(t.field(QStringLiteral("TotalFinal")).asCurrency())},
+                                     id);
     }
     if (grid->rowCount() == 0)
         throw EVeltrin(QStringLiteral("Nenhuma NF de compra encontrada para o Fornecedor selecionado."));
@@ -162,9 +149,7 @@ void TfrmDevForCompleta::MostraCompras(std::int32_t aFornecedor) {
 }
 
 std::uint32_t TfrmDevForCompleta::TranAtual() const {
-    const int r = grid->currentRow();
-    if (r < 0 || !grid->item(r, 0)) return 0;
-    return std::uint32_t(grid->item(r, 0)->data(Qt::UserRole).toLongLong());
+    return std::uint32_t(qz::purchases::IDAtual(*grid));
 }
 
 void TfrmDevForCompleta::keyPressEvent(QKeyEvent *event) {

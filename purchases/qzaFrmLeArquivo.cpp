@@ -1,8 +1,8 @@
 #include "purchases/qzaFrmLeArquivo.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +26,7 @@
 #include "products/qzaFrmProdPesq2.h"
 #include "products/qzaFrmProduto.h"
 #include "purchases/DadosAbertos.h"
+#include "purchases/PurchaseGrid.h"
 #include "sales/qzaFrmME2.h"
 #include "sales/qzaPanVendaProdBase.h"
 #include "shell/Dados.h"
@@ -120,17 +121,12 @@ void TFrmLeArquivo::CriaLayout() {
     // Page 2: the lines and the focused line's panel.
     auto *p2 = new QWidget(pcPaginas);
     auto *l2 = new QVBoxLayout(p2);
-    grid = new QTableWidget(0, 8, p2);
-    grid->setObjectName(QStringLiteral("grid"));
-    grid->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Descrição no arquivo"),
+    grid = qz::purchases::CriaGrade(p2,
+                                    {QStringLiteral("Item"), QStringLiteral("Descrição no arquivo"),
                                      QStringLiteral("Código"), QStringLiteral("Quant."),
                                      QStringLiteral("Unid."), QStringLiteral("Produto na loja"),
-                                     QStringLiteral("Situação"), QStringLiteral("Total")});
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setSectionResizeMode(colDescr, QHeaderView::Stretch);
+                                     QStringLiteral("Situação"), QStringLiteral("Total")},
+                                    colDescr);
     l2->addWidget(grid, 1);
     lbPendentes = new QLabel(p2);
     lbPendentes->setObjectName(QStringLiteral("lbPendentes"));
@@ -157,14 +153,23 @@ void TFrmLeArquivo::CriaLayout() {
     l2->addWidget(lbUnidArquivo);
     l2->addWidget(lbUnidProduto);
     auto *conv = new QHBoxLayout;
+    lbRegraA = new QLabel(p2);
+    lbRegraA->setObjectName(QStringLiteral("lbRegraA"));
     edFator = new QLineEdit(p2);
     edFator->setObjectName(QStringLiteral("edFator"));
+    lbRegraB = new QLabel(p2);
+    lbRegraB->setObjectName(QStringLiteral("lbRegraB"));
     btnInverter = new QPushButton(QStringLiteral("Inverter"), p2);
     btnInverter->setObjectName(QStringLiteral("btnInverter"));
+    conv->addWidget(lbRegraA);
     conv->addWidget(edFator);
+    conv->addWidget(lbRegraB);
     conv->addWidget(btnInverter);
     conv->addStretch();
     l2->addLayout(conv);
+    cbUniversal = new QCheckBox(p2);
+    cbUniversal->setObjectName(QStringLiteral("cbUniversal"));
+    l2->addWidget(cbUniversal);
     lbProduto = new QLabel(p2);
     lbProduto->setObjectName(QStringLiteral("lbProduto"));
     l2->addWidget(lbProduto);
@@ -217,6 +222,10 @@ void TFrmLeArquivo::CriaLayout() {
     connect(btnNovoProd, &QPushButton::clicked, this, &TFrmLeArquivo::NovoProduto);
     connect(btnInverter, &QPushButton::clicked, this, &TFrmLeArquivo::Inverter);
     connect(edFator, &QLineEdit::textEdited, this, &TFrmLeArquivo::FatorDigitado);
+    connect(cbUniversal, &QCheckBox::toggled, this, [this](bool aLigado) {
+        const int r = LinhaAtual();
+        if (r >= 0 && !FAtualizandoPainel) FLinhas.Linhas()[std::size_t(r)].NewFatorUniv = aLigado;
+    });
 }
 
 int TFrmLeArquivo::Pagina() const {
@@ -415,6 +424,9 @@ void TFrmLeArquivo::AtualizaPainel() {
     lbUnidProduto->setVisible(converte || semUnidade);
     edFator->setVisible(converte);
     btnInverter->setVisible(converte);
+    lbRegraA->setVisible(converte);
+    lbRegraB->setVisible(converte);
+    cbUniversal->setVisible(converte);
     if (semUnidade) {
         lbUnidArquivo->setText(QStringLiteral("É necessário informar a Unidade no cadastro desse produto:"));
         lbUnidProduto->setText(l->NomeProd);
@@ -423,8 +435,17 @@ void TFrmLeArquivo::AtualizaPainel() {
             leArqUnidadeHtml("Unidade no arquivo = <strong><FONT COLOR=\"#0080FF\">%1</strong>", l->UnidXML));
         lbUnidProduto->setText(leArqUnidadeHtml(
             "Unidade no Cadastro do Produto = <strong><FONT COLOR=\"#0080FF\">%1</strong>", l->UnidProd));
+        // 1 <left unit> = factor <right unit>; the "1 " goes when the left unit starts with a digit.
+        const QString esq = l->NewFatorInvertido ? l->UnidProd : l->UnidXML;
+        const QString dir = l->NewFatorInvertido ? l->UnidXML : l->UnidProd;
+        const bool comUm = !(esq.trimmed().size() > 0 && esq.trimmed().at(0).isDigit());
+        lbRegraA->setText((comUm ? QStringLiteral("1 ") : QString()) + esq + QStringLiteral(" = "));
+        lbRegraB->setText(dir);
         FAtualizandoPainel = true;
         edFator->setText(l->NewFator ? leArqFatorTexto(*l->NewFator) : QString());
+        cbUniversal->setText(QStringLiteral("A conversão de %1 para %2 é sempre igual, para TODOS produtos.")
+                                 .arg(l->UnidXML, l->UnidProd));
+        cbUniversal->setChecked(l->NewFatorUniv);
         FAtualizandoPainel = false;
     }
     lbProduto->setText(QStringLiteral("Produto correspondente na sua loja: ") +

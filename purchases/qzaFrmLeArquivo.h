@@ -13,6 +13,7 @@
 #include "platform/widgets/BaseDialog.h"
 #include "purchases/TransferLines.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -71,7 +72,9 @@ public:
     QTableWidget *grid;
     QLabel *lbProduto, *lbSugestao, *lbUnidArquivo, *lbUnidProduto, *lbPendentes;
     QPushButton *btnAceitar, *btnNovoProd, *btnPesquisar, *btnInverter;
+    QLabel *lbRegraA, *lbRegraB;
     QLineEdit *edFator;
+    QCheckBox *cbUniversal;
     QPushButton *btnVoltar, *btnAvancar;
 
 protected:

@@ -1,7 +1,6 @@
 #include "purchases/qzaFrmPesqDadosFiscais.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -16,6 +15,7 @@
 #include "platform/db/Query.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "purchases/DadosAbertos.h"
+#include "purchases/PurchaseGrid.h"
 #include "purchases/qzaFrmDevForCompleta.h"
 #include "shell/Dados.h"
 #include "shell/MostraExcecao.h"
@@ -68,16 +68,11 @@ TFrmPesqDadosFiscais::TFrmPesqDadosFiscais(qz::db::Database &aDb, std::uint32_t 
     fonte.setBold(true);
     lbHeader->setFont(fonte);
     raiz->addWidget(lbHeader);
-    grid = new QTableWidget(0, 6, this);
-    grid->setObjectName(QStringLiteral("grid"));
-    grid->setHorizontalHeaderLabels({QStringLiteral("Data da NF-e"), QStringLiteral("Quant."),
+    grid = qz::purchases::CriaGrade(this,
+                                    {QStringLiteral("Data da NF-e"), QStringLiteral("Quant."),
                                      QStringLiteral("Custo"), QStringLiteral("Nro Documento"),
-                                     QStringLiteral("Chave da NF-e"), QStringLiteral("Fornecedor")});
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setSectionResizeMode(kPesqDFColChave, QHeaderView::Stretch);
+                                     QStringLiteral("Chave da NF-e"), QStringLiteral("Fornecedor")},
+                                    kPesqDFColChave);
     raiz->addWidget(grid, 1);
     lbVazio = new QLabel(QStringLiteral("<Não há XML de compra desse produto>"), this);
     lbVazio->setObjectName(QStringLiteral("lbVazio"));
@@ -126,24 +121,14 @@ void TFrmPesqDadosFiscais::Lista() {
     q.setFieldType(QStringLiteral("DataNF"), qz::db::FieldType::Date);
     q.setFieldType(QStringLiteral("CustoU"), qz::db::FieldType::Money);
     for (q.first(); !q.eof(); q.next()) {
-        const int r = grid->rowCount();
-        grid->insertRow(r);
         const QString chave = q.field(QStringLiteral("ChaveNFE")).asString();
-        const QString emissao = q.field(QStringLiteral("DataNF")).isNull()
-                                    ? QString()
-                                    : q.field(QStringLiteral("DataNF"))
-                                          .asDateTime()
-                                          .toQDateTime()
-                                          .toString(QStringLiteral("dd/MM/yyyy"));
-        const QStringList textos{emissao,
-                                 NumeroAtivo(q.field(QStringLiteral("Quant")).asDouble()),
-                                 MoedaStr(q.field(QStringLiteral("CustoU")).asCurrency()),
-                                 QString::number(NroDocumentoChave(chave)),
-                                 chave,
-                                 q.field(QStringLiteral("NomeFor")).asString()};
-        for (int c = 0; c < textos.size(); ++c)
-            grid->setItem(r, c, new QTableWidgetItem(textos[c]));
-        grid->item(r, 0)->setData(Qt::UserRole, qlonglong(q.field(QStringLiteral("ID")).asInt64()));
+        qz::purchases::AdicionaLinha(*grid,
+                                     {qz::purchases::TextoData(q.field(QStringLiteral("DataNF"))),
+                                      NumeroAtivo(q.field(QStringLiteral("Quant")).asDouble()),
+                                      MoedaStr(q.field(QStringLiteral("CustoU")).asCurrency()),
+                                      QString::number(NroDocumentoChave(chave)), chave,
+                                      q.field(QStringLiteral("NomeFor")).asString()},
+                                     q.field(QStringLiteral("ID")).asInt64());
     }
     lbVazio->setVisible(grid->rowCount() == 0);
     if (grid->rowCount() > 0) grid->setCurrentCell(0, 0);
@@ -179,12 +164,12 @@ bool TFrmPesqDadosFiscais::ObtemDadosFiscais(std::uint32_t aProduto, std::uint32
     TFrmPesqDadosFiscais dlg(d.Db(), aProduto, aFor);
     // Esc or the close box choose nothing, whatever row is focused.
     if (!dlg.runModal()) return false;
-    const int r = dlg.grid->currentRow();
-    if (r < 0) return false;
+    const qlonglong id = qz::purchases::IDAtual(*dlg.grid);
+    if (id == 0) return false;
     qz::db::Query q(
         d.Db(),
         QStringLiteral("select CNPJFor, Quant, CustoU, DadosFiscais from DadosFiscais where ID = :id"));
-    q.setParam(QStringLiteral("id"), std::int64_t(dlg.grid->item(r, 0)->data(Qt::UserRole).toLongLong()));
+    q.setParam(QStringLiteral("id"), std::int64_t(id));
     q.open();
     if (q.isEmpty()) return false;
     q.setFieldType(QStringLiteral("CustoU"), qz::db::FieldType::Money);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -260,6 +262,75 @@ TEST_P(LeArquivo, ATransferFileBecomesAStoredTransferInWithItsStock) {
     EXPECT_EQ(ref(agua), QStringLiteral("AG-9"));
 }
 
+TEST_P(LeArquivo, ASecondTransferFromTheSameStoreIsMatchedByWhatTheFirstOneTaught) {
+    const std::int64_t cafe = estoque("1001", "Café 500g", "UN");
+    const std::int64_t agua = estoque("1003", "Água 500ml", "UN");
+    const std::vector<ItemArquivo> itens{{1001, "CAFE 500G", 4, "UN", "49.48", "0.48"},
+                                         {1003, "AGUA 500ML CX 12", 2, "cx ", "31.17", "0.00"}};
+    entra(
+        arquivo(QStringLiteral("primeira.json"), itens),
+        [&](TFrmLeArquivo &w) {
+            ASSERT_EQ(w.Pagina(), 1);
+            w.btnAvancar->click();
+            QTest::keyClick(w.grid, Qt::Key_F3);
+            QTest::keyClick(w.grid, Qt::Key_F3);
+            EXPECT_EQ(w.lbRegraA->text(), QStringLiteral("1 cx  = "));
+            EXPECT_EQ(w.lbRegraB->text(), QStringLiteral("UN"));
+            QTest::keyClicks(w.edFator, QStringLiteral("12"));
+            // Turned round, the rule reads 1 UN = a twelfth of the box.
+            QTest::mouseClick(w.btnInverter, Qt::LeftButton);
+            EXPECT_EQ(w.lbRegraA->text(), QStringLiteral("1 UN = "));
+            EXPECT_EQ(w.lbRegraB->text(), QStringLiteral("cx "));
+            w.btnAvancar->click();
+        },
+        [](TFrmME2 &e) { e.cmGravar->trigger(); });
+    ASSERT_EQ(
+        conta(QStringLiteral("select count(*) from Tran where Tipo = :t"), {{"t", Variant(ttTransfEntrada)}}),
+        1)
+        << programa.mensagens.join(u'|').toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from LinkXML where Fornecedor = :f"),
+                    {{"f", Variant(lojaCentro)}}),
+              2);
+    EXPECT_EQ(
+        valor(QStringLiteral("select A || '>' || B from ConvUnid where Produto = :p"), {{"p", Variant(agua)}})
+            .toString(),
+        QStringLiteral("UN>cx"));
+    EXPECT_NEAR(valor(QStringLiteral("select Fator from ConvUnid where Produto = :p"), {{"p", Variant(agua)}})
+                    .toDouble(),
+                1.0 / 12, 1e-12);
+
+    // The next file of the same store: every line is known, and the stored rule converts the boxes.
+    QStringList situacoes;
+    QString pendentes;
+    entra(
+        arquivo(QStringLiteral("segunda.json"), itens),
+        [&](TFrmLeArquivo &w) {
+            ASSERT_EQ(w.Pagina(), 1);
+            w.btnAvancar->click();
+            for (int r = 0; r < 2; ++r)
+                situacoes << celula(w, r, 6) + QStringLiteral(":") + celula(w, r, 5);
+            pendentes = w.lbPendentes->text();
+            w.btnAvancar->click();
+        },
+        [](TFrmME2 &e) { e.cmGravar->trigger(); });
+    EXPECT_EQ(situacoes, (QStringList{QStringLiteral("OK:Café 500g"), QStringLiteral("OK:Água 500ml")}));
+    EXPECT_EQ(pendentes, QStringLiteral("Parabéns! Agora só clicar em avançar."));
+    EXPECT_EQ(
+        conta(QStringLiteral("select count(*) from Tran where Tipo = :t"), {{"t", Variant(ttTransfEntrada)}}),
+        2);
+    EXPECT_NEAR(
+        valor(QStringLiteral("select EstoqueAtual from Produto where ID = :p"), {{"p", Variant(agua)}})
+            .toDouble(),
+        48, 1e-9);
+    EXPECT_DOUBLE_EQ(
+        valor(QStringLiteral("select EstoqueAtual from Produto where ID = :p"), {{"p", Variant(cafe)}})
+            .toDouble(),
+        8);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ConvUnid")), 1)
+        << "an unchanged rule is not written again";
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from LinkXML")), 2);
+}
+
 TEST_P(LeArquivo, TheSameFileIsRefusedOnceEnteredUntilThatTransferIsCancelled) {
     const std::int64_t cafe = estoque("1001", "Café 500g", "UN");
     const QString caminho =
@@ -395,6 +466,25 @@ TEST_P(LeArquivo, AFileThatIsNoTransferDocumentIsRefusedWithNothingWritten) {
     }
     EXPECT_EQ(dumpTables(*db, {QStringLiteral("Tran"), QStringLiteral("MovEst"), QStringLiteral("ProdFor")}),
               antes);
+}
+
+TEST_P(LeArquivo, Screenshot) {
+    const QString telas = qEnvironmentVariable("QZ_TELAS");
+    if (telas.isEmpty() || GetParam() != DbKind::Sqlite) GTEST_SKIP() << "QZ_TELAS not set";
+    estoque("1001", "Café 500g", "UN");
+    estoque("1003", "Água 500ml", "UN");
+    entra(arquivo(QStringLiteral("transf.json"), {{1001, "CAFE 500G", 4, "UN", "49.48", "0.48"},
+                                                  {1002, "FEIJAO KG", 2.5, "KG", "20.33", "0.00"},
+                                                  {1003, "AGUA 500ML CX 12", 2, "CX", "31.17", "0.00"}}),
+          [&](TFrmLeArquivo &w) {
+              w.btnAvancar->click();
+              QTest::keyClick(w.grid, Qt::Key_F3);
+              w.grid->setCurrentCell(2, 1);
+              QTest::keyClick(w.grid, Qt::Key_F3);
+              QApplication::processEvents();
+              EXPECT_TRUE(w.grab().save(QDir(telas).filePath(QStringLiteral("transf-lojas-itens.png"))));
+          },
+          {});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LeArquivo, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

@@ -3,12 +3,15 @@
 // data module's entry to the return NF-e that a later version issues.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
+#include "FormatoLoja.h"
 #include "LojaAberta.h"
 #include "objects/PastaPrograma.h"
 #include "objects/TipoTran.h"
@@ -40,6 +43,7 @@ protected:
         RegistraVendas();
         RegistraCompras();
         componentesXML(true);
+        formato = std::make_unique<FormatoBrasil>();
     }
     void TearDown() override {
         BaseDialog::setDriver({});
@@ -49,6 +53,7 @@ protected:
         DialogosDados().TFrmModoDevFor_ObtemOpcao = nullptr;
         DialogosDados().TfrmDevForCompleta_emitirNF = nullptr;
         ConfigGlobal().Pais = QStringLiteral("BR");
+        formato.reset();
         LojaAberta::TearDown();
     }
     // The marker of the components that read NF-e XML: present, nothing to install; missing, the installer.
@@ -73,6 +78,7 @@ protected:
                          (b->isEnabled() ? QString() : QStringLiteral(" (off)"));
         return l;
     }
+    std::unique_ptr<FormatoBrasil> formato;
     static void teclas(QWidget *w, const QList<int> &ks) {
         for (int k : ks)
             QTest::keyClick(w, Qt::Key(k));
@@ -362,6 +368,20 @@ TEST_P(ModoCompra, AWholeNFReturnPicksALivePurchaseOfTheSupplierAndHandsItToTheR
     EXPECT_EQ(
         conta(QStringLiteral("select count(*) from Tran where Tipo = :t"), {{"t", Variant(ttDevFornecedor)}}),
         0);
+}
+
+TEST_P(ModoCompra, Screenshot) {
+    const QString pasta = qEnvironmentVariable("QZ_TELAS");
+    if (pasta.isEmpty() || GetParam() != DbKind::Sqlite) GTEST_SKIP() << "QZ_TELAS not set";
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        QTest::keyClick(&d, Qt::Key_Down);
+        QApplication::processEvents();
+        EXPECT_TRUE(d.grab().save(QDir(pasta).filePath(QStringLiteral("compra-modo.png"))));
+    });
+    TFrmModoCompra dlg(QStringLiteral("Transferência entre Lojas (Entrada)"), false, false, true);
+    dlg.resize(460, 300);
+    dlg.runModal();
+    BaseDialog::setDriver({});
 }
 
 TEST(NroDocumentoChave, TheNumberInsideTheKey) {

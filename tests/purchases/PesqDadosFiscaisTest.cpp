@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "FormatoLoja.h"
 #include "LojaAberta.h"
 #include "objects/TipoTran.h"
 #include "objects/qzMovEst.h"
@@ -36,6 +37,7 @@ protected:
         executa(QStringLiteral("UPDATE NFCONFIG SET EmitirNFE = :s"), {{"s", Variant(true)}});
         entraNaLojaComo(dados, QStringLiteral("admin"));
         RegistraCompras();
+        formato = std::make_unique<FormatoBrasil>();
         ferragens = fornecedor("Ferragens Norte", "11222333000181");
         prego = fornecedor("Casa do Prego", "22333444000190");
         parafuso = std::uint32_t(cadastra(QStringLiteral("P10"), QStringLiteral("PARAFUSO 10MM"), "1.50"));
@@ -69,6 +71,7 @@ protected:
         GanchosPanVenda() = TGanchosPanVenda{};
         pan.reset();
         janela.reset();
+        formato.reset();
         LojaAberta::TearDown();
     }
     // A supplier as its form stores it: the document as typed and its digits.
@@ -140,6 +143,7 @@ protected:
     std::vector<TParamProdAdd> itens;
     std::uint32_t ferragens = 0, prego = 0, parafuso = 0, fornecedorTran = 0;
     QStringList listadas;
+    std::unique_ptr<FormatoBrasil> formato;
 };
 
 TEST_P(PesqDadosFiscais, WithoutASupplierEveryPurchaseIsOfferedAndTheChosenOneGivesCostQuantityAndSupplier) {

@@ -82,6 +82,16 @@ protected:
         });
     }
 
+    // The sending store's code of a product, as an earlier transfer taught it.
+    void referenciaDaLoja(std::int64_t produto, const char *ref) {
+        executa(QStringLiteral(
+                    "insert into ProdFor (UID, Produto, Fornecedor, Ref, Pos) values (:u, :p, :f, :r, 1)"),
+                {{QStringLiteral("u"), Variant(Guid::create().toString())},
+                 {QStringLiteral("p"), Variant(produto)},
+                 {QStringLiteral("f"), Variant(lojaCentro)},
+                 {QStringLiteral("r"), Variant(QString::fromLatin1(ref))}});
+    }
+
     // The document the sending store writes for a transfer out with these items; its path.
     QString arquivo(const QString &nome, const std::vector<ItemArquivo> &itens) {
         TqzMovEst me;
@@ -164,11 +174,7 @@ TEST_P(LeArquivo, ATransferFileBecomesAStoredTransferInWithItsStock) {
     executa(QStringLiteral("update Produto set Fornecedor = 4242, Ref = 'AG-9' where ID = :p"),
             {{"p", Variant(agua)}});
     // The sending store's code of the beans was learnt from an earlier transfer.
-    executa(QStringLiteral("insert into ProdFor (UID, Produto, Fornecedor, Ref, Pos) values (:u, :p, :f, "
-                           "'1002', 1)"),
-            {{QStringLiteral("u"), Variant(Guid::create().toString())},
-             {QStringLiteral("p"), Variant(feijao)},
-             {QStringLiteral("f"), Variant(lojaCentro)}});
+    referenciaDaLoja(feijao, "1002");
     const QString caminho =
         arquivo(QStringLiteral("transf.json"), {{1001, "CAFE 500G", 4, "UN", "49.48", "0.48"},
                                                 {1002, "FEIJAO KG", 2.5, "kg", "20.33", "0.00"},
@@ -395,11 +401,7 @@ TEST_P(LeArquivo, TheSameFileIsRefusedOnceEnteredUntilThatTransferIsCancelled) {
 TEST_P(LeArquivo, InactiveProductsAreNeitherMatchedNorSuggested) {
     estoque("1001", "Café 500g", "UN", true);
     const std::int64_t feijao = estoque("F-77", "Feijão a granel", "KG", true);
-    executa(QStringLiteral("insert into ProdFor (UID, Produto, Fornecedor, Ref, Pos) values (:u, :p, :f, "
-                           "'1002', 1)"),
-            {{QStringLiteral("u"), Variant(Guid::create().toString())},
-             {QStringLiteral("p"), Variant(feijao)},
-             {QStringLiteral("f"), Variant(lojaCentro)}});
+    referenciaDaLoja(feijao, "1002");
     const QString caminho =
         arquivo(QStringLiteral("transf.json"), {{1001, "CAFE 500G", 4, "UN", "49.48", "0.48"},
                                                 {1002, "FEIJAO KG", 2.5, "KG", "20.33", "0.00"}});

@@ -7,9 +7,16 @@
 #include "purchases/qzaFrmCadFornecedor.h"
 #include "purchases/qzaFrmImportador.h"
 #include "purchases/qzaFrmLeXML.h"
+#include "purchases/qzaFrmDevForCompleta.h"
+#include "purchases/qzaFrmLeArquivo.h"
 #include "purchases/qzaFrmListaFornecedores.h"
+#include "purchases/qzaFrmModoCompra.h"
+#include "purchases/qzaFrmModoDevFor.h"
+#include "purchases/qzaFrmPesqDadosFiscais.h"
 #include "purchases/qzafbFornecedores.h"
 #include "sales/GanchosVendas.h"
+#include "sales/qzaPanVendaProd3.h"
+#include "shell/DialogosDados.h"
 #include "shell/GanchosPri.h"
 
 void RegistraCompras() {
@@ -26,4 +33,9 @@ void RegistraCompras() {
     GanchosProdutos().Fornecedores = [] { return &ClasseFrm<TfbFornecedores>(); };
     GanchosPri().Importador = [](QWidget *aDono) { TfrmImportador::Executa(aDono); };
     GanchosVendas().AbreXMLCompra = [](TFrmME2 &aEditor) { TFrmLeXML::AbreNoEditor(aEditor); };
+    GanchosVendas().AbreArquivoTransf = [](TFrmME2 &aEditor) { TFrmLeArquivo::AbreNoEditor(aEditor); };
+    DialogosDados().TFrmModoCompra_ObtemOpcao = &TFrmModoCompra::ObtemOpcao;
+    DialogosDados().TFrmModoDevFor_ObtemOpcao = &TFrmModoDevFor::ObtemOpcao;
+    DialogosDados().TfrmDevForCompleta_emitirNF = &TfrmDevForCompleta::emitirNF;
+    GanchosPanVenda().TFrmPesqDadosFiscais_ObtemDadosFiscais = &TFrmPesqDadosFiscais::ObtemDadosFiscais;
 }

@@ -785,8 +785,11 @@ void TFrmPanVendaProd3::LancarItemTry() {
         }
     }
     if (tipo == ttDevFornecedor) {
-        if (d && d->NFeAtivo()) throw EVeltrin(naoDisponivel("A escolha da compra a devolver"));
-        if (fornecedor == 0) throw EVeltrin(QStringLiteral("É necessário informar o Fornecedor"));
+        if (d && d->NFeAtivo()) {
+            if (!CompraDevolvida(fornecedor)) return;
+        } else if (fornecedor == 0) {
+            throw EVeltrin(QStringLiteral("É necessário informar o Fornecedor"));
+        }
     }
     if (tipo == ttTransfSaida) SetUnitario(FProd->Custo);
     const bool nfeCompra = tipo == ttCompra && ME() && ME()->EmitirNFeCompra();
@@ -814,6 +817,27 @@ void TFrmPanVendaProd3::LancarItemTry() {
     if (kit.Combo) Filhos(kit, xPed, iItemPed);
     Clear();
     Foca(ComecarPorQtd() ? static_cast<QWidget *>(edQtd) : edProd, QStringLiteral("btnLancarClick"));
+}
+
+bool TFrmPanVendaProd3::CompraDevolvida(std::uint32_t aFornecedor) {
+    auto &slot = GanchosPanVenda().TFrmPesqDadosFiscais_ObtemDadosFiscais;
+    if (!slot) throw EVeltrin(naoDisponivel("A escolha da compra a devolver"));
+    std::uint32_t fornecedor = aFornecedor;
+    double quantCompra = 0;
+    Currency custo;
+    QString dados;
+    if (!slot(FProd->ID, fornecedor, quantCompra, custo, dados)) return false;
+    // Checked before anything changes: a refused item leaves the price and the supplier as they were.
+    if (dados.trimmed().isEmpty())
+        throw EVeltrin(
+            QStringLiteral("Não é possível fazer devolução de compras sem o XML/dados fiscais de compra."));
+    if (FQuant > quantCompra)
+        throw EVeltrin(QStringLiteral(
+            "Quantidade informada para devolver é maior que a quantidade da NF-e de entrada."));
+    SetUnitario(custo);
+    FDadosFiscaisXML = dados;
+    if (fornecedor != 0 && fornecedor != aFornecedor && OnSetFornecedor) OnSetFornecedor(fornecedor);
+    return true;
 }
 
 bool TFrmPanVendaProd3::DadosFiscaisItem(const TGanchosPanVenda::TObtemDadosFiscais &aDialogo,

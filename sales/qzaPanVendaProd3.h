@@ -43,6 +43,12 @@ struct TGanchosPanVenda {
     // One weight from the serial scale, in ten-thousandths.
     std::function<std::int64_t()> TfrmBalanca_pegaPeso;
     std::function<void()> TfrmConfig_Balanca_Mostrar;
+    // For an item returned to its supplier, the purchase it came from: aFor in, the transaction's supplier
+    // (0 for none), out, the purchase's; its quantity in the product's unit, unit cost and item fiscal data;
+    // false when nothing was chosen.
+    std::function<bool(std::uint32_t aProduto, std::uint32_t &aFor, double &aQuant, qz::Currency &aCustoU,
+                       QString &aDadosFiscais)>
+        TFrmPesqDadosFiscais_ObtemDadosFiscais;
 };
 TGanchosPanVenda &GanchosPanVenda();
 
@@ -145,6 +151,8 @@ private:
     void LancarItemTry();
     // The item's fiscal data lines from a dialog of the fiscal screens; false when it was cancelled.
     bool DadosFiscaisItem(const TGanchosPanVenda::TObtemDadosFiscais &aDialogo, const char *aTela);
+    // A return to the supplier with NF-e on: the purchase the item came from gives its price and data.
+    bool CompraDevolvida(std::uint32_t aFornecedor);
     // The product's fiscal data editor when its NCM, tax rule or unit is missing; false when cancelled.
     bool ConfereNCM(bool aVenda);
     void Filhos(const Produto &kit, const QString &xPed, int iItemPed);

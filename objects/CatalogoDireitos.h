@@ -87,6 +87,11 @@ enum TDireitoNum : int {
     drConfigTEF = 109,
     drCatalogoOnline = 111,
     drLimiteDebito = 35,
+    drApagarClientes = 10,
+    drInativarClientes = 36,
+    drAtenderClientes = 42,
+    drVerValoresCaixa = 50,
+    drVerTranCaixaAtual = 55,
 };
 
 struct TDireitoInfo {

@@ -288,7 +288,8 @@ void addPayments(qz::db::Schema &s) {
         .wmemo("TEF_Info")
         .rowVersion("RecVer")
         .index("IID", "ID")
-        .index("ITranID", "Tran");
+        .index("ITranID", "Tran")
+        .index("I_caixa_datahora", "Caixa;DataHora");
 
     s.table(QStringLiteral("Recebiveis"))
         .autoInc("ID")

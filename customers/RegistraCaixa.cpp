@@ -8,6 +8,7 @@
 #include "customers/qzaFrmEndereco.h"
 #include "customers/qzaFrmFecharCaixa.h"
 #include "customers/qzaFrmLancExtra.h"
+#include "customers/qzafbCaixa.h"
 #include "customers/qzafbMoneyCounter.h"
 #include "customers/qzafbTran.h"
 #include "customers/qzafbTranCaixa.h"
@@ -49,6 +50,10 @@ void RegistraCaixa() {
         FramesPri::Registra(QStringLiteral("TfbMoneyCounter"), ClasseFrm<TfbMoneyCounter>());
     FramesPri::Registra(QStringLiteral("TfbTran"), ClasseFrm<TfbTran>());
     FramesPri::Registra(QStringLiteral("TfbTranCaixa"), ClasseFrm<TfbTranCaixa>());
+    FramesPri::Registra(QStringLiteral("TfbCaixa"), ClasseFrm<TfbCaixa>());
+    dd.TfbCaixa_AbriuFechouCx = [] {
+        if (TfbCaixa *c = TfbCaixa::Instancia()) c->AbriuFechouCx();
+    };
     dd.TFrmCliPesq2_Pesquisar = [](std::int32_t &aID, QString &aNome, double &aFidPontos,
                                    qz::Currency &aCredito, qz::Currency &aDebito) {
         return TFrmCliPesq2List::Usa(

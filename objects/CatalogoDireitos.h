@@ -92,6 +92,7 @@ enum TDireitoNum : int {
     drAtenderClientes = 42,
     drVerValoresCaixa = 50,
     drVerTranCaixaAtual = 55,
+    drVerCaixasAnteriores = 16,
 };
 
 struct TDireitoInfo {

@@ -25,7 +25,8 @@ BarraSessao::BarraSessao(QWidget *aPai, QBoxLayout *aLayout) : QObject(aPai) {
         Barra->addLargeButton(QStringLiteral("cmAdicionarDinheiro"), QStringLiteral("Adicionar Dinheiro"));
     cmRetirarDinheiro =
         Barra->addLargeButton(QStringLiteral("cmRetirarDinheiro"), QStringLiteral("Retirar Dinheiro"));
-    cmTraduzirCaixa = Barra->addLargeButton(QStringLiteral("cmTraduzirCaixa"), QStringLiteral("Traduzir Caixa"));
+    cmTraduzirCaixa =
+        Barra->addLargeButton(QStringLiteral("cmTraduzirCaixa"), QStringLiteral("Traduzir Caixa"));
     cmConfigurar = Barra->addLargeButton(QStringLiteral("cmConfigurar"), QStringLiteral("Configurar"));
     // The report designer comes later.
     MostraBotaoBarra(cmTraduzirCaixa, false);

@@ -1,5 +1,8 @@
 #include "customers/ComandosTran.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include <QBoxLayout>
 #include <QMenu>
 #include <QShortcut>
@@ -31,10 +34,11 @@ bool comandosTranTemRecibo(int aTipo) {
 
 } // namespace
 
-ComandosTran::ComandosTran(qz::widgets::DataGrid *aGrid) : QObject(aGrid), FGrid(aGrid) {
-    QWidget *pai = aGrid->parentWidget();
+ComandosTran::ComandosTran(qz::widgets::DataGrid *aGrid, QWidget *aAcima) : QObject(aGrid), FGrid(aGrid) {
+    QWidget *acima = aAcima ? aAcima : aGrid;
+    QWidget *pai = acima->parentWidget();
     Barra = new qz::widgets::CommandBar(QStringLiteral("BarraTran"), pai);
-    if (auto *l = qobject_cast<QBoxLayout *>(pai->layout())) l->insertWidget(l->indexOf(aGrid), Barra);
+    if (auto *l = qobject_cast<QBoxLayout *>(pai->layout())) l->insertWidget(l->indexOf(acima), Barra);
     cmEditarPagamento =
         Barra->addLargeButton(QStringLiteral("cmEditarPagamento"), QStringLiteral("Editar Pagamento (F3)"));
     cmEditarTran = Barra->addLargeButton(QStringLiteral("cmEditarTran"), QStringLiteral("Editar Transação"));
@@ -53,23 +57,38 @@ ComandosTran::ComandosTran(qz::widgets::DataGrid *aGrid) : QObject(aGrid), FGrid
     cmImprimirLista->setObjectName(QStringLiteral("cmImprimirLista"));
     cmExportarLista = pmFerramentas->addAction(QStringLiteral("&Exportar lista de transações"));
     cmExportarLista->setObjectName(QStringLiteral("cmExportarLista"));
-    cmFerramentas =
-        Barra->addDropDownButton(QStringLiteral("cmFerramentas"), QStringLiteral("Ferramentas"), pmFerramentas);
+    cmFerramentas = Barra->addDropDownButton(QStringLiteral("cmFerramentas"), QStringLiteral("Ferramentas"),
+                                             pmFerramentas);
 
-    connect(cmEditarPagamento, &QToolButton::clicked, this, [this] { protegido([this] { EditarPagamento(); }); });
+    connect(cmEditarPagamento, &QToolButton::clicked, this,
+            [this] { protegido([this] { EditarPagamento(); }); });
     connect(cmEditarTran, &QToolButton::clicked, this, [this] { protegido([this] { EditarTransacao(); }); });
     connect(cmCancelarTran, &QToolButton::clicked, this, [this] { protegido([this] { Cancelar(); }); });
     connect(cmFiltrar, &QToolButton::clicked, this, [this] { protegido([this] { Filtrar(); }); });
-    connect(cmImprimirRecibo, &QToolButton::clicked, this, [this] { protegido([this] { ImprimirRecibo(); }); });
+    connect(cmImprimirRecibo, &QToolButton::clicked, this,
+            [this] { protegido([this] { ImprimirRecibo(); }); });
     connect(cmObs, &QToolButton::clicked, this, [this] { protegido([this] { Obs(); }); });
-    connect(FGrid, &qz::widgets::DataGrid::rowActivated, this, [this] {
-        if (cmEditarTran->isEnabled()) protegido([this] { EditarTransacao(); });
+    AdicionaGrid(aGrid);
+}
+
+void ComandosTran::AdicionaGrid(qz::widgets::DataGrid *aGrid) {
+    connect(aGrid, &qz::widgets::DataGrid::rowActivated, this, [this, aGrid] {
+        if (aGrid == FGrid && cmEditarTran->isEnabled()) protegido([this] { EditarTransacao(); });
     });
-    connect(FGrid, &qz::widgets::DataGrid::currentRowChanged, this, [this] { Ajusta(); });
-    auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), FGrid, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(f3, &QShortcut::activated, this, [this] {
-        if (cmEditarPagamento->isEnabled()) protegido([this] { EditarPagamento(); });
+    connect(aGrid, &qz::widgets::DataGrid::currentRowChanged, this, [this, aGrid] {
+        if (aGrid == FGrid) Ajusta();
     });
+    auto *f3 =
+        new QShortcut(QKeySequence(Qt::Key_F3), aGrid, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(f3, &QShortcut::activated, this, [this, aGrid] {
+        if (aGrid == FGrid && cmEditarPagamento->isEnabled()) protegido([this] { EditarPagamento(); });
+    });
+}
+
+void ComandosTran::Ativa(qz::widgets::DataGrid *aGrid, Regras aRegras) {
+    FGrid = aGrid;
+    FRegras = aRegras;
+    Ajusta();
 }
 
 int ComandosTran::TipoFocado() const {
@@ -80,23 +99,42 @@ int ComandosTran::TipoFocado() const {
 void ComandosTran::Ajusta() {
     TDados *d = TDados::Dados();
     const auto direito = [d](int n) { return d && d->TemDireitoAtual(n); };
-    const bool atende = direito(drAtenderClientes);
     const int tipo = TipoFocado();
     const bool linha = tipo >= 0;
-    cmEditarTran->setEnabled(atende && linha);
-    cmCancelarTran->setEnabled(atende && linha && direito(drCancelarTran));
-    const bool recibo = linha && comandosTranTemRecibo(tipo);
-    cmImprimirRecibo->setEnabled(atende && recibo);
-    cmObs->setEnabled(atende && recibo);
-    for (QToolButton *b : {cmEditarPagamento, cmFiltrar, cmFerramentas})
-        b->setEnabled(atende);
+    const auto fora = [tipo](std::initializer_list<int> tipos) {
+        return std::find(tipos.begin(), tipos.end(), tipo) == tipos.end();
+    };
+    if (FRegras == Regras::Lista) {
+        const bool atende = direito(drAtenderClientes);
+        cmEditarTran->setEnabled(atende && linha);
+        cmCancelarTran->setEnabled(atende && linha && direito(drCancelarTran));
+        const bool recibo = linha && comandosTranTemRecibo(tipo);
+        cmImprimirRecibo->setEnabled(atende && recibo);
+        cmObs->setEnabled(atende && recibo);
+        for (QToolButton *b : {cmEditarPagamento, cmFiltrar, cmFerramentas})
+            b->setEnabled(atende);
+        return;
+    }
+    // The current session's rules: the statement also shows deposits and purchases' kin differently.
+    const bool extrato = FRegras == Regras::Extrato;
+    const bool pagamento = extrato ? fora({9, 10, 18, 36, 38, 39}) : fora({5, 9, 10, 16, 18, 36, 38, 39});
+    const bool edita = linha && direito(drAlterarTransacoes) && fora({16, 36, 38, 39});
+    cmEditarPagamento->setEnabled(linha && direito(drAlterarPagamento) && pagamento);
+    cmEditarTran->setEnabled(edita);
+    cmObs->setEnabled(edita);
+    cmCancelarTran->setEnabled(linha && direito(drCancelarTran) && fora({38, 39}));
+    cmImprimirRecibo->setEnabled(
+        linha && (extrato ? fora({9, 10, 16, 36, 38, 39}) : fora({5, 9, 10, 16, 36, 38, 39})));
+    cmFiltrar->setEnabled(!extrato);
+    cmFerramentas->setEnabled(true);
 }
 
 void ComandosTran::EditarTransacao() {
     const int tipo = TipoFocado();
     TDados *d = TDados::Dados();
     if (tipo < 0 || !d) return;
-    if (ConfigGlobal().DebitoCCAtivo() && (tipo == ttCreditoCC || tipo == ttPagDebito)) return;
+    const bool sessao = FRegras != Regras::Lista && (tipo == ttAberturaCaixa || tipo == ttFechamentoCaixa);
+    if (ConfigGlobal().DebitoCCAtivo() && (tipo == ttCreditoCC || tipo == ttPagDebito || sessao)) return;
     d->EditarTran(FGrid->currentValue(QStringLiteral("ID")).toInt(), false);
     if (AposAlterar) AposAlterar();
 }
@@ -131,7 +169,8 @@ void ComandosTran::Cancelar() {
     const int tipo = TipoFocado();
     TDados *d = TDados::Dados();
     if (tipo < 0 || tipo == ttCorrecaoDataCaixa || !d) return;
-    if (tipo == ttZerarEstoque) throw EVeltrin(QStringLiteral("Não é possível cancelar esse tipo de transação"));
+    if (tipo == ttZerarEstoque)
+        throw EVeltrin(QStringLiteral("Não é possível cancelar esse tipo de transação"));
     const int status = FGrid->currentValue(QStringLiteral("StatusNFE")).toInt();
     const std::int64_t id = FGrid->currentValue(QStringLiteral("ID")).toLongLong();
     if (!d->CancelaTran(std::int32_t(id), true)) return;

@@ -12,6 +12,7 @@
 class QAction;
 class QMenu;
 class QToolButton;
+class QWidget;
 
 namespace qz::widgets {
 class CommandBar;
@@ -23,8 +24,17 @@ namespace qz::customers {
 class ComandosTran : public QObject {
     Q_OBJECT
 public:
-    // The bar goes into the grid's parent layout, above the grid.
-    explicit ComandosTran(qz::widgets::DataGrid *aGrid);
+    // Which rows each command takes: the lists of customers, suppliers, carriers and session reports, or the
+    // statement or the transactions of the current session.
+    enum class Regras { Lista, Extrato, Transacoes };
+
+    // The bar goes into the layout of aAcima's parent (the grid's by default), above it.
+    explicit ComandosTran(qz::widgets::DataGrid *aGrid, QWidget *aAcima = nullptr);
+
+    // Another grid whose rows the commands may take (double click, F3, focus changes).
+    void AdicionaGrid(qz::widgets::DataGrid *aGrid);
+    // The grid the commands act on now, with its rules.
+    void Ativa(qz::widgets::DataGrid *aGrid, Regras aRegras);
 
     // After a row changed (edited, cancelled, observation written) and after a new type choice.
     std::function<void()> AposAlterar;
@@ -51,6 +61,7 @@ public:
 private:
     int TipoFocado() const;
     qz::widgets::DataGrid *FGrid;
+    Regras FRegras = Regras::Lista;
 };
 
 } // namespace qz::customers

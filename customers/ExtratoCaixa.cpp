@@ -25,7 +25,8 @@ QString ExtratoCaixa::Coluna(int aEspecie) {
     return QStringLiteral("especie_%1").arg(aEspecie);
 }
 
-GridSnapshot ExtratoCaixa::linhas(qz::db::Database &aDb, std::int64_t aCaixa, const std::vector<int> &aEspecies) {
+GridSnapshot ExtratoCaixa::linhas(qz::db::Database &aDb, std::int64_t aCaixa,
+                                  const std::vector<int> &aEspecies) {
     std::vector<ColumnDef> defs{{QStringLiteral("ID"), FieldType::Int64},
                                 {QStringLiteral("UID"), FieldType::Guid},
                                 {QStringLiteral("Tipo"), FieldType::Int32},
@@ -58,9 +59,10 @@ GridSnapshot ExtratoCaixa::linhas(qz::db::Database &aDb, std::int64_t aCaixa, co
         l[1] = t.field(QStringLiteral("UID")).value();
         l[2] = tipo;
         if (tipo != ttAberturaCaixa && !fecha) l[3] = t.field(QStringLiteral("DataHora")).value();
-        l[4] = fecha                       ? QStringLiteral("Total")
-               : tipo == ttAberturaCaixa   ? TipoTranStr(std::uint8_t(tipo))
-                                           : QStringLiteral("%1 - %2").arg(t.field(QStringLiteral("ID")).asInt64())
+        l[4] = fecha                     ? QStringLiteral("Total")
+               : tipo == ttAberturaCaixa ? TipoTranStr(std::uint8_t(tipo))
+                                         : QStringLiteral("%1 - %2")
+                                               .arg(t.field(QStringLiteral("ID")).asInt64())
                                                .arg(TipoTranStr(std::uint8_t(tipo)));
         l[6] = extratoMoeda(t.field(QStringLiteral("Debito")).asCurrency());
         l[7] = extratoMoeda(t.field(QStringLiteral("Credito")).asCurrency());
@@ -93,7 +95,8 @@ GridSnapshot ExtratoCaixa::linhas(qz::db::Database &aDb, std::int64_t aCaixa, co
     return GridSnapshot(std::move(defs), std::move(rows));
 }
 
-std::vector<QString> ExtratoCaixa::ComMovimento(const GridSnapshot &aLinhas, const std::vector<QString> &aColunas) {
+std::vector<QString> ExtratoCaixa::ComMovimento(const GridSnapshot &aLinhas,
+                                                const std::vector<QString> &aColunas) {
     std::vector<QString> com;
     for (const QString &c : aColunas) {
         const int f = aLinhas.fieldIndex(c);

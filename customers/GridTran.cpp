@@ -66,7 +66,7 @@ const char *const GridTranValores[] = {"vTotalProd", "Desconto", "vTotalProdFina
 // Their sums, which also need the session totals right.
 const char *const GridTranSomas[] = {"vTotalProdFinal", "Pago", "Debito", "CreditoUsado", "Credito"};
 // Red on a cancelled row.
-const char *const GridTranCancelados[] = {"NomeTipo", "Descricao", "vTotalProd",
+const char *const GridTranCancelados[] = {"NomeTipo", "Descricao",       "vTotalProd",
                                           "Desconto", "vTotalProdFinal", "Pago"};
 
 QVariant gridTranNuloEmZero(const QVariant &v) {
@@ -89,7 +89,8 @@ QHash<qlonglong, QString> gridTranTransportadores(qz::db::Database &aDb, const Q
         QStringList marcas;
         for (qsizetype k = 0; k < lote.size(); ++k)
             marcas << QStringLiteral(":i%1").arg(k);
-        qz::db::Query q(aDb, QStringLiteral("select ID, Nome from Cliente where ID in (%1)").arg(marcas.join(u',')));
+        qz::db::Query q(
+            aDb, QStringLiteral("select ID, Nome from Cliente where ID in (%1)").arg(marcas.join(u',')));
         for (qsizetype k = 0; k < lote.size(); ++k)
             q.setParam(QStringLiteral("i%1").arg(k), std::int64_t(lote[k]));
         q.open();
@@ -103,25 +104,25 @@ QHash<qlonglong, QString> gridTranTransportadores(qz::db::Database &aDb, const Q
 
 const QStringList &GridTran::campos() {
     static const QStringList c{
-        QStringLiteral("ID"),           QStringLiteral("UID"),          QStringLiteral("DataHora"),
-        QStringLiteral("Tipo"),         QStringLiteral("Descricao"),    QStringLiteral("NomeCliente"),
-        QStringLiteral("Total"),        QStringLiteral("Desconto"),     QStringLiteral("Frete"),
-        QStringLiteral("TotalFinal"),   QStringLiteral("Pago"),         QStringLiteral("PagEsp"),
-        QStringLiteral("Debito"),       QStringLiteral("Credito"),      QStringLiteral("CreditoUsado"),
-        QStringLiteral("Func"),         QStringLiteral("Vendedor"),     QStringLiteral("TranspEnt"),
-        QStringLiteral("Cancelado"),    QStringLiteral("CanceladoPor"), QStringLiteral("CanceladoEm"),
-        QStringLiteral("Obs"),          QStringLiteral("Caixa"),        QStringLiteral("CaixaPag"),
-        QStringLiteral("RecebidoPor"),  QStringLiteral("StatusNFE"),    QStringLiteral("TipoNFE"),
-        QStringLiteral("FidResgate"),   QStringLiteral("Cliente"),      QStringLiteral("PagPend"),
-        QStringLiteral("OutDesp"),      QStringLiteral("tax_incluir")};
+        QStringLiteral("ID"),          QStringLiteral("UID"),          QStringLiteral("DataHora"),
+        QStringLiteral("Tipo"),        QStringLiteral("Descricao"),    QStringLiteral("NomeCliente"),
+        QStringLiteral("Total"),       QStringLiteral("Desconto"),     QStringLiteral("Frete"),
+        QStringLiteral("TotalFinal"),  QStringLiteral("Pago"),         QStringLiteral("PagEsp"),
+        QStringLiteral("Debito"),      QStringLiteral("Credito"),      QStringLiteral("CreditoUsado"),
+        QStringLiteral("Func"),        QStringLiteral("Vendedor"),     QStringLiteral("TranspEnt"),
+        QStringLiteral("Cancelado"),   QStringLiteral("CanceladoPor"), QStringLiteral("CanceladoEm"),
+        QStringLiteral("Obs"),         QStringLiteral("Caixa"),        QStringLiteral("CaixaPag"),
+        QStringLiteral("RecebidoPor"), QStringLiteral("StatusNFE"),    QStringLiteral("TipoNFE"),
+        QStringLiteral("FidResgate"),  QStringLiteral("Cliente"),      QStringLiteral("PagPend"),
+        QStringLiteral("OutDesp"),     QStringLiteral("tax_incluir")};
     return c;
 }
 
 void GridTran::colunas(DataGrid &aGrid) {
     std::vector<GridColumn> cols;
     for (const GridTranColuna &c : GridTranColunas) {
-        GridColumn col = GridColumn::make(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura,
-                                          QString::fromLatin1(c.formato), c.rodape);
+        GridColumn col = GridColumn::make(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo),
+                                          c.largura, QString::fromLatin1(c.formato), c.rodape);
         col.name = QString::fromLatin1(c.nome);
         cols.push_back(std::move(col));
     }
@@ -169,8 +170,8 @@ GridSnapshot GridTran::linhas(qz::db::Table &aTran, const Opcoes &aOpcoes) {
 GridSnapshot GridTran::linhas(const GridSnapshot &aTran, const std::vector<qlonglong> &aDebitos,
                               qz::db::Database &aDb, const Opcoes &aOpcoes) {
     const auto f = [&](const char *nome) { return aTran.fieldIndex(QString::fromLatin1(nome)); };
-    const int fTipo = f("Tipo"), fTotal = f("Total"), fTotalFinal = f("TotalFinal"),
-              fPagEsp = f("PagEsp"), fVendedor = f("Vendedor"), fTransp = f("TranspEnt"), fCaixa = f("Caixa"),
+    const int fTipo = f("Tipo"), fTotal = f("Total"), fTotalFinal = f("TotalFinal"), fPagEsp = f("PagEsp"),
+              fVendedor = f("Vendedor"), fTransp = f("TranspEnt"), fCaixa = f("Caixa"),
               fCaixaPag = f("CaixaPag");
     const QHash<qlonglong, QString> especies =
         gridTranNomes(aDb, QStringLiteral("select ID, Nome from Especie"));
@@ -232,7 +233,8 @@ void GridTran::valores(DataGrid &aGrid, bool aValores, bool aSomas) {
     for (const char *c : GridTranValores)
         aGrid.setColumnVisible(QString::fromLatin1(c), aValores);
     for (const char *c : GridTranSomas)
-        aGrid.setFooterSummary(QString::fromLatin1(c), aValores && aSomas ? SummaryKind::Sum : SummaryKind::None);
+        aGrid.setFooterSummary(QString::fromLatin1(c),
+                               aValores && aSomas ? SummaryKind::Sum : SummaryKind::None);
     if (linha >= 0 && aGrid.currentDataRow() != linha) aGrid.setCurrentDataRow(linha);
 }
 

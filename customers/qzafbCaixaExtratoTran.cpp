@@ -77,39 +77,40 @@ TfbCaixaExtratoTran::TfbCaixaExtratoTran(QWidget *AOwner) : TFrmBase(AOwner) {
     gridExtrato = new DataGrid(tsExtratoCaixa);
     gridExtrato->setObjectName(QStringLiteral("gridExtrato"));
     tsExtratoCaixa->layout()->addWidget(gridExtrato);
-    gridExtrato->setColumns({GridColumn::make(QStringLiteral("Hora"), QStringLiteral("Hora"), 60,
-                                              QStringLiteral("hh:nn")),
-                             GridColumn::make(QStringLiteral("Descr"), QStringLiteral(" Descrição"), 220),
-                             GridColumn::make(QStringLiteral("Saldo"), QStringLiteral("Saldo do Caixa"), 120),
-                             GridColumn::make(QStringLiteral("Debito"), QStringLiteral("Debitado"), 100),
-                             GridColumn::make(QStringLiteral("Credito"), QStringLiteral("Crédito"), 100),
-                             GridColumn::make(QStringLiteral("CreditoUsado"), QStringLiteral("Crédito Usado"), 100),
-                             GridColumn::make(QStringLiteral("ID"), QStringLiteral("ID"), 60),
-                             GridColumn::make(QStringLiteral("Tipo"), QStringLiteral("Tipo"), 60)});
+    gridExtrato->setColumns(
+        {GridColumn::make(QStringLiteral("Hora"), QStringLiteral("Hora"), 60, QStringLiteral("hh:nn")),
+         GridColumn::make(QStringLiteral("Descr"), QStringLiteral(" Descrição"), 220),
+         GridColumn::make(QStringLiteral("Saldo"), QStringLiteral("Saldo do Caixa"), 120),
+         GridColumn::make(QStringLiteral("Debito"), QStringLiteral("Debitado"), 100),
+         GridColumn::make(QStringLiteral("Credito"), QStringLiteral("Crédito"), 100),
+         GridColumn::make(QStringLiteral("CreditoUsado"), QStringLiteral("Crédito Usado"), 100),
+         GridColumn::make(QStringLiteral("ID"), QStringLiteral("ID"), 60),
+         GridColumn::make(QStringLiteral("Tipo"), QStringLiteral("Tipo"), 60)});
     for (const char *c : {"Debito", "Credito", "CreditoUsado", "ID", "Tipo"})
         gridExtrato->setColumnVisible(QString::fromLatin1(c), false);
     gridExtrato->setGroupBoxVisible(false);
     gridExtrato->setRowHeight(32);
-    gridExtrato->setCellHook([](const qz::widgets::GridModel &m, int linha, int coluna, qz::widgets::CellStyle &e) {
-        const auto &s = m.snapshot();
-        const int tipo = s.value(linha, s.fieldIndex(QStringLiteral("Tipo"))).toInt();
-        const QString nome = m.column(coluna).name;
-        const bool sessao = tipo == ttAberturaCaixa || tipo == ttFechamentoCaixa;
-        if (nome == QLatin1String("Saldo") || (sessao && nome == QLatin1String("Descr"))) {
-            e.bold = true;
-            return;
-        }
-        const bool saida = tipo == ttSangria || tipo == ttPagamentoCP || tipo == ttDevolucao;
-        const int f = s.fieldIndex(m.column(coluna).field);
-        const bool negativo = f >= 0 && s.value(linha, f).toLongLong() < 0;
-        if (nome.startsWith(QLatin1String("especie_")) || nome == QLatin1String("Debito") ||
-            nome == QLatin1String("Credito") || nome == QLatin1String("CreditoUsado")) {
-            if (sessao || (!saida && !negativo))
+    gridExtrato->setCellHook(
+        [](const qz::widgets::GridModel &m, int linha, int coluna, qz::widgets::CellStyle &e) {
+            const auto &s = m.snapshot();
+            const int tipo = s.value(linha, s.fieldIndex(QStringLiteral("Tipo"))).toInt();
+            const QString nome = m.column(coluna).name;
+            const bool sessao = tipo == ttAberturaCaixa || tipo == ttFechamentoCaixa;
+            if (nome == QLatin1String("Saldo") || (sessao && nome == QLatin1String("Descr"))) {
                 e.bold = true;
-            else
-                e.foreground = Qt::red;
-        }
-    });
+                return;
+            }
+            const bool saida = tipo == ttSangria || tipo == ttPagamentoCP || tipo == ttDevolucao;
+            const int f = s.fieldIndex(m.column(coluna).field);
+            const bool negativo = f >= 0 && s.value(linha, f).toLongLong() < 0;
+            if (nome.startsWith(QLatin1String("especie_")) || nome == QLatin1String("Debito") ||
+                nome == QLatin1String("Credito") || nome == QLatin1String("CreditoUsado")) {
+                if (sessao || (!saida && !negativo))
+                    e.bold = true;
+                else
+                    e.foreground = Qt::red;
+            }
+        });
 
     lbVazio = new QLabel(tsTran);
     lbVazio->setObjectName(QStringLiteral("lbVazio"));
@@ -120,21 +121,13 @@ TfbCaixaExtratoTran::TfbCaixaExtratoTran(QWidget *AOwner) : TFrmBase(AOwner) {
     tsTran->layout()->addWidget(gridTran);
     GridTran::colunas(*gridTran);
     gridTran->setRowHeight(36);
-    Comandos = new qz::customers::ComandosTran(gridTran);
+    Comandos = new qz::customers::ComandosTran(gridTran, panListas);
+    Comandos->AdicionaGrid(gridExtrato);
     Comandos->AposAlterar = [this] { FiltraDados(); };
     Comandos->AposFiltrar = [this] { FiltraDados(); };
 
     connect(cmExtrato, &QToolButton::clicked, this, [this] { protegido([this] { EscolheModo(0); }); });
     connect(cmTransacoes, &QToolButton::clicked, this, [this] { protegido([this] { EscolheModo(1); }); });
-    connect(gridExtrato, &DataGrid::rowActivated, this, [this] {
-        protegido([this] {
-            const int tipo = gridExtrato->currentValue(QStringLiteral("Tipo")).toInt();
-            TDados *d = TDados::Dados();
-            if (!d || tipo == ttAberturaCaixa || tipo == ttFechamentoCaixa) return;
-            d->EditarTran(gridExtrato->currentValue(QStringLiteral("ID")).toInt(), false);
-            FiltraDados();
-        });
-    });
     connect(Comandos->cmAlterarSaldoInicial, &QAction::triggered, this, [this] {
         protegido([this] {
             if (ComandosCaixa::AlterarSaldoInicial(*TDados::Dados())) {
@@ -148,7 +141,8 @@ TfbCaixaExtratoTran::TfbCaixaExtratoTran(QWidget *AOwner) : TFrmBase(AOwner) {
             if (ComandosCaixa::CorrigirDataHora(*TDados::Dados(), this)) FiltraDados();
         });
     });
-    connect(Comandos->cmImprimirLista, &QAction::triggered, this, [this] { protegido([this] { cmImprimirClick(); }); });
+    connect(Comandos->cmImprimirLista, &QAction::triggered, this,
+            [this] { protegido([this] { cmImprimirClick(); }); });
     connect(Comandos->cmExportarLista, &QAction::triggered, this, [this] {
         protegido([this] {
             ComandosCaixa::ExigeCaixaAberto(*TDados::Dados());
@@ -166,8 +160,9 @@ void TfbCaixaExtratoTran::AfterConstruction() {
     q.open();
     for (; !q.eof(); q.next()) {
         const int id = q.field(0).asInt();
-        GridColumn c = GridColumn::make(ExtratoCaixa::Coluna(id), QStringLiteral("  ") + q.field(1).asString(), 150,
-                                        QString(), qz::widgets::SummaryKind::Sum);
+        GridColumn c =
+            GridColumn::make(ExtratoCaixa::Coluna(id), QStringLiteral("  ") + q.field(1).asString(), 150,
+                             QString(), qz::widgets::SummaryKind::Sum);
         c.visible = false;
         c.alignment = int(Qt::AlignRight | Qt::AlignVCenter);
         gridExtrato->addColumn(c);
@@ -190,15 +185,19 @@ void TfbCaixaExtratoTran::ModoDaConfig() {
         pgModo->setCurrentWidget(FMostraExtratoCaixa ? tsExtratoCaixa : tsCaixaMensagem);
     else
         pgModo->setCurrentWidget(tsTran);
-    lbMensagem->setText(QStringLiteral("Visualização de Extrato disponível apenas em caixas abertos a partir da "
-                                       "versão 464 e posteriores"));
+    lbMensagem->setText(
+        QStringLiteral("Visualização de Extrato disponível apenas em caixas abertos a partir da "
+                       "versão 464 e posteriores"));
     for (QToolButton *b : {cmExtrato, cmTransacoes}) {
         QFont f = b->font();
         f.setBold(true);
         f.setUnderline((b == cmExtrato) == (modo == 0));
         b->setFont(f);
     }
-    qz::widgets::CommandBar::showItem(Comandos->cmFiltrar, pgModo->currentWidget() == tsTran);
+    const bool lista = pgModo->currentWidget() == tsTran;
+    qz::widgets::CommandBar::showItem(Comandos->cmFiltrar, lista);
+    Comandos->Ativa(lista ? gridTran : gridExtrato, lista ? qz::customers::ComandosTran::Regras::Transacoes
+                                                          : qz::customers::ComandosTran::Regras::Extrato);
 }
 
 void TfbCaixaExtratoTran::EscolheModo(int aPagina) {
@@ -241,8 +240,10 @@ void TfbCaixaExtratoTran::FiltraExtrato() {
     for (const QString &c : colunas) {
         bool mostra = std::find(com.begin(), com.end(), c) != com.end();
         if (c == ExtratoCaixa::Coluna(1)) mostra = temLinhas;
-        if (mostra) gridExtrato->setColumnVisible(c, true);
-        else if (!temLinhas) gridExtrato->setColumnVisible(c, false);
+        if (mostra)
+            gridExtrato->setColumnVisible(c, true);
+        else if (!temLinhas)
+            gridExtrato->setColumnVisible(c, false);
     }
     gridExtrato->setSnapshot(linhas);
     if (temLinhas && gridExtrato->currentDataRow() < 0) gridExtrato->setCurrentDataRow(0);
@@ -277,9 +278,11 @@ void TfbCaixaExtratoTran::AjustaVisBotoes() {
     const auto direito = [d](int n) { return d && d->TemDireitoAtual(n); };
     const bool aberto = d && d->Estado.CaixaAberto >= 1;
     Sessao->Ajusta();
-    panListas->setVisible(direito(drVerTranCaixaAtual));
+    const bool listas = direito(drVerTranCaixaAtual);
+    panListas->setVisible(listas);
     GridTran::valores(*gridTran, direito(drVerValoresCaixa), direito(drVerTotalCaixa));
     Comandos->Ajusta();
+    Comandos->Barra->setVisible(listas && pgModo->currentWidget() != tsCaixaMensagem);
     cmExtrato->setEnabled(aberto);
     cmTransacoes->setEnabled(aberto);
     if (!aberto) Comandos->cmEditarPagamento->setEnabled(false);

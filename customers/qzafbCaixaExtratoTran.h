@@ -49,9 +49,9 @@ public:
     QLabel *lbMensagem, *lbVazio;
     QToolButton *cmExtrato, *cmTransacoes;
     qz::widgets::DataGrid *gridExtrato, *gridTran;
-    qz::customers::ComandosTran *Comandos;  // owned by gridTran
-    qz::customers::BarraSessao *Sessao;     // owned by the frame
-    std::vector<int> Especies;              // kind ids of the kind columns
+    qz::customers::ComandosTran *Comandos; // owned by gridTran
+    qz::customers::BarraSessao *Sessao;    // owned by the frame
+    std::vector<int> Especies;             // kind ids of the kind columns
 
 private:
     void FiltraExtrato();

@@ -33,7 +33,8 @@ TfbPagEsp::TfbPagEsp(QWidget *AOwner) : TFrmBase(AOwner) {
     for (QToolButton *b : {cmNovo, cmApagar, cmPeriodo})
         MostraBotaoBarra(b, false);
     connect(cmEditar, &QToolButton::clicked, this, [this] { protegido([this] { cmEditarClick(); }); });
-    connect(Grid, &qz::widgets::DataGrid::rowActivated, this, [this] { protegido([this] { cmEditarClick(); }); });
+    connect(Grid, &qz::widgets::DataGrid::rowActivated, this,
+            [this] { protegido([this] { cmEditarClick(); }); });
 }
 
 void TfbPagEsp::FiltraDados() {

@@ -58,8 +58,10 @@ TfbTran::TfbTran(QWidget *AOwner) : TFrmBase(AOwner) {
             if (ComandosCaixa::CorrigirDataHora(*TDados::Dados(), this)) Refresh();
         });
     });
-    connect(Comandos->cmImprimirLista, &QAction::triggered, this, [this] { protegido([this] { cmImprimirClick(); }); });
-    connect(Comandos->cmExportarLista, &QAction::triggered, this, [this] { protegido([this] { cmExportarClick(); }); });
+    connect(Comandos->cmImprimirLista, &QAction::triggered, this,
+            [this] { protegido([this] { cmImprimirClick(); }); });
+    connect(Comandos->cmExportarLista, &QAction::triggered, this,
+            [this] { protegido([this] { cmExportarClick(); }); });
 }
 
 TfbTran::~TfbTran() = default;
@@ -118,8 +120,9 @@ CondicaoTran TfbTran::Condicao() const {
 
 QString TfbTran::TextoConsulta() const {
     const CondicaoTran c = Condicao();
-    return c.isEmpty() ? QStringLiteral("select * from Tran order by ID")
-                       : QStringLiteral("select * from Tran where ") + c.texto() + QStringLiteral(" order by ID");
+    return c.isEmpty()
+               ? QStringLiteral("select * from Tran order by ID")
+               : QStringLiteral("select * from Tran where ") + c.texto() + QStringLiteral(" order by ID");
 }
 
 void TfbTran::FiltraDados() {
@@ -183,7 +186,8 @@ void TfbTran::AjustaOperacao() {
         corrige->setVisible(false);
         saldo->setVisible(FOperacao == 2);
         saldo->setEnabled(d && d->TemDireitoAtual(drAbrirFecharCaixa));
-        TextoVazio = FOperacao == 2 ? QStringLiteral("Não foi realizada nenhuma operação nesse caixa") : QString();
+        TextoVazio =
+            FOperacao == 2 ? QStringLiteral("Não foi realizada nenhuma operação nesse caixa") : QString();
         if (FOperacao == 3) {
             for (QToolButton *b : {Comandos->cmEditarPagamento, Comandos->cmCancelarTran, Comandos->cmFiltrar,
                                    Comandos->cmImprimirRecibo})
@@ -210,7 +214,6 @@ void TfbTran::AtualizaDireitos() {
     else
         SmartRefresh();
 }
-
 
 void TfbTran::cmExportarClick() {
     GridTran::semPrevia(*Grid, [this] { TFrmBase::cmExportarClick(); });

@@ -48,7 +48,7 @@ public:
 
     qz::widgets::DataGrid *Grid;
     qz::customers::ComandosTran *Comandos; // owned by the grid
-    qz::customers::BarraSessao *Sessao; // owned by the frame
+    qz::customers::BarraSessao *Sessao;    // owned by the frame
     QLabel *lbTransacoes, *lbVazio;
     QString TextoVazio;
 

@@ -29,8 +29,10 @@ TfbTranCaixa::TfbTranCaixa(QWidget *AOwner) : TFrmBase(AOwner) {
     // The session commands belong to the current session's list.
     Comandos->cmAlterarSaldoInicial->setVisible(false);
     Comandos->cmCorrigirData->setVisible(false);
-    connect(Comandos->cmImprimirLista, &QAction::triggered, this, [this] { protegido([this] { cmImprimirClick(); }); });
-    connect(Comandos->cmExportarLista, &QAction::triggered, this, [this] { protegido([this] { cmExportarClick(); }); });
+    connect(Comandos->cmImprimirLista, &QAction::triggered, this,
+            [this] { protegido([this] { cmImprimirClick(); }); });
+    connect(Comandos->cmExportarLista, &QAction::triggered, this,
+            [this] { protegido([this] { cmExportarClick(); }); });
 }
 
 void TfbTranCaixa::init(std::uint32_t aCaixaI, std::uint32_t aCaixaF, const QString &aFiltroCaixas) {
@@ -41,7 +43,8 @@ void TfbTranCaixa::init(std::uint32_t aCaixaI, std::uint32_t aCaixaF, const QStr
 
 QString TfbTranCaixa::TextoFiltro() const {
     QString texto = CondicaoTran::tipos(Comandos->slFiltroTipos).texto();
-    if (!FiltroCaixas.isEmpty()) texto += texto.isEmpty() ? FiltroCaixas : QStringLiteral(" AND ") + FiltroCaixas;
+    if (!FiltroCaixas.isEmpty())
+        texto += texto.isEmpty() ? FiltroCaixas : QStringLiteral(" AND ") + FiltroCaixas;
     return texto;
 }
 

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "CaixasATeste.h"
 #include "LojaDebitos.h"
 #include "TestDatabases.h"
 #include "customers/BarraSessao.h"
@@ -111,10 +112,11 @@ TEST_P(CaixaAba, StatementShowsKindsThatMovedAndItsBalanceMatchesThePaymentLines
     ASSERT_GT(outra, 1);
     EXPECT_FALSE(g.columnVisible(customers::ExtratoCaixa::Coluna(int(outra))));
     // The running balance after each row is the sum of the session's live cash lines up to it.
-    const Currency liquido = moeda(QStringLiteral("SELECT SUM(Valor) - SUM(COALESCE(Troco, 0)) FROM PagEspecies "
-                                                  "WHERE Caixa = :c AND Especie = 1 AND "
-                                                  "(Cancelado IS NULL OR Cancelado = :f)"),
-                                   {{"c", Variant(cx)}, {"f", Variant(false)}});
+    const Currency liquido =
+        moeda(QStringLiteral("SELECT SUM(Valor) - SUM(COALESCE(Troco, 0)) FROM PagEspecies "
+                             "WHERE Caixa = :c AND Especie = 1 AND "
+                             "(Cancelado IS NULL OR Cancelado = :f)"),
+              {{"c", Variant(cx)}, {"f", Variant(false)}});
     EXPECT_EQ(liquido, cents("33.33"));
     EXPECT_EQ(emReais(valorEm(g, 2, QStringLiteral("Saldo"))), liquido);
     // The closing row shows each kind's balance before closing.
@@ -128,16 +130,19 @@ TEST_P(CaixaAba, StatementShowsKindsThatMovedAndItsBalanceMatchesThePaymentLines
     EXPECT_EQ(linhas(t), 3);
     const int rc = linhaDe(t, cancelada);
     ASSERT_GE(rc, 0);
-    EXPECT_EQ(t.model()->cellStyle(t.model()->orderedRows()[size_t(rc)], t.columnIndex(QStringLiteral("Descricao")))
-                  .foreground,
-              QColor(Qt::red));
+    EXPECT_EQ(
+        t.model()
+            ->cellStyle(t.model()->orderedRows()[size_t(rc)], t.columnIndex(QStringLiteral("Descricao")))
+            .foreground,
+        QColor(Qt::red));
     EXPECT_EQ(t.model()->displayText(t.model()->orderedRows()[size_t(linhaDe(t, ultimaTran(10)))],
                                      t.columnIndex(QStringLiteral("vTotalProdFinal"))),
               QStringLiteral("-12,34"));
     EXPECT_EQ(f.TextoFiltroTran(), QStringLiteral("(tipo <> 38) and (tipo <> 39)"));
     f.Comandos->slFiltroTipos.add(QStringLiteral("4=1"));
     f.Comandos->slFiltroTipos.add(QStringLiteral("18=1"));
-    EXPECT_EQ(f.TextoFiltroTran(), QStringLiteral("( (Tipo=4)  OR (Tipo=18) ) AND ((tipo <> 38) and (tipo <> 39))"));
+    EXPECT_EQ(f.TextoFiltroTran(),
+              QStringLiteral("( (Tipo=4)  OR (Tipo=18) ) AND ((tipo <> 38) and (tipo <> 39))"));
     f.FiltraDados();
     EXPECT_EQ(linhas(t), 2);
 }
@@ -205,7 +210,70 @@ TEST_P(CaixaAba, RightsHideThePaymentLinesTabTheListsAndTheValueColumns) {
         TfbCaixaExtratoTran &f = abre();
         EXPECT_EQ(aba->FM->FormByClass(ClasseFrm<TfbPagEsp>()) != nullptr, c.pagEsp) << nome.toStdString();
         EXPECT_EQ(f.panListas->isVisibleTo(&f), c.listas) << nome.toStdString();
-        EXPECT_EQ(f.gridTran->columnVisible(QStringLiteral("vTotalProdFinal")), c.valores) << nome.toStdString();
+        EXPECT_EQ(f.gridTran->columnVisible(QStringLiteral("vTotalProdFinal")), c.valores)
+            << nome.toStdString();
+    }
+}
+
+TEST_P(CaixaAba, RowCommandsFollowThePageAndTheFocusedType) {
+    vendeEmDebito(cliente(QStringLiteral("Ana")), "45.67", "45.67");
+    const std::int64_t venda = ultimaTran(4);
+    TqzLancExtra le;
+    le.Tipo = 9;
+    le.Func = QStringLiteral("admin");
+    le.Vendedor = QStringLiteral("admin");
+    le.Total = cents("20.05");
+    dados->CM().SalvaLancExtra(le);
+    const std::int64_t suprimento = ultimaTran(9);
+
+    TfbCaixaExtratoTran &f = abre();
+    customers::ComandosTran &c = *f.Comandos;
+    DataGrid &g = *f.gridExtrato;
+    struct Caso {
+        DataGrid *grid;
+        std::int64_t id;
+        bool editar, cancelar, pagamento, recibo;
+    };
+    f.FiltraDados();
+    const Caso extrato[] = {
+        {&g, ultimaTran(38), false, false, false, false},
+        {&g, venda, true, true, true, true},
+        {&g, suprimento, true, true, false, false},
+    };
+    for (const Caso &k : extrato) {
+        const int r = linhaDe(*k.grid, k.id);
+        ASSERT_GE(r, 0) << k.id;
+        k.grid->setCurrentDataRow(k.grid->model()->orderedRows()[size_t(r)]);
+        EXPECT_EQ(c.cmEditarTran->isEnabled(), k.editar) << k.id;
+        EXPECT_EQ(c.cmCancelarTran->isEnabled(), k.cancelar) << k.id;
+        EXPECT_EQ(c.cmEditarPagamento->isEnabled(), k.pagamento) << k.id;
+        EXPECT_EQ(c.cmImprimirRecibo->isEnabled(), k.recibo) << k.id;
+    }
+    QTest::mouseClick(f.cmTransacoes, Qt::LeftButton);
+    DataGrid &t = *f.gridTran;
+    const int r = linhaDe(t, suprimento);
+    ASSERT_GE(r, 0);
+    t.setCurrentDataRow(t.model()->orderedRows()[size_t(r)]);
+    EXPECT_FALSE(c.cmEditarPagamento->isEnabled());
+    EXPECT_TRUE(c.cmCancelarTran->isEnabled());
+    EXPECT_TRUE(c.cmFiltrar->isEnabled());
+}
+
+TEST_P(CaixaAba, ClosedSessionsTabNeedsItsRight) {
+    if (!FramesPri::Classe(QStringLiteral("TfbCaixasA")))
+        FramesPri::Registra(QStringLiteral("TfbCaixasA"), ClasseFrm<TfbCaixasATeste>());
+    const TFrmBaseClass &anteriores = *FramesPri::Classe(QStringLiteral("TfbCaixasA"));
+    usuario(QStringLiteral("semAnteriores"), QStringLiteral("16=N\r\n"));
+    usuario(QStringLiteral("comAnteriores"), QStringLiteral("16=S\r\n"));
+    for (const bool pode : {false, true}) {
+        entraNaLojaComo(dados, pode ? QStringLiteral("comAnteriores") : QStringLiteral("semAnteriores"));
+        abre();
+        aba->AtualizaDireitos();
+        QWidget *tab = aba->FM->FormByClass(anteriores)->fiInstance
+                           ? aba->FM->FormByClass(anteriores)->fiInstance->TabSheet()
+                           : nullptr;
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(aba->Paginas->pageVisible(tab), pode) << pode;
     }
 }
 

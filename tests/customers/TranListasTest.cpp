@@ -89,17 +89,40 @@ TEST_P(TranListas, QueryTextsReadAsBuiltAndRunWithEveryNumberBound) {
     const std::int64_t cx = dados->Estado.CaixaAberto;
     const QString sessao = QStringLiteral("((caixa=%1) or (caixapag=%1))").arg(cx);
     const Caso casos[] = {
-        {1, 25, {}, {}, QStringLiteral("select * from Tran where  (Tipo NOT IN (38,39)) AND (cliente=25) order by ID")},
-        {1, 25, {QStringLiteral("4=1"), QStringLiteral("9=0"), QStringLiteral("18=1")}, {},
+        {1,
+         25,
+         {},
+         {},
+         QStringLiteral("select * from Tran where  (Tipo NOT IN (38,39)) AND (cliente=25) order by ID")},
+        {1,
+         25,
+         {QStringLiteral("4=1"), QStringLiteral("9=0"), QStringLiteral("18=1")},
+         {},
          QStringLiteral("select * from Tran where ( (Tipo=4)  OR (Tipo=18) ) AND (Tipo NOT IN (38,39)) AND "
                         "(cliente=25) order by ID")},
-        {2, 7, {}, QStringLiteral("((Caixa>=3) and (Caixa<=5))"),
-         QStringLiteral("select * from Tran where  (Tipo NOT IN (38,39)) AND ((Caixa>=3) and (Caixa<=5)) order by ID")},
-        {2, 7, {}, {},
-         QStringLiteral("select * from Tran where  (Tipo NOT IN (38,39)) AND ((caixa=7) or (caixapag=7)) order by ID")},
-        {3, 9, {}, {}, QStringLiteral("select * from Tran where  (Tipo NOT IN (38,39)) AND (TranspEnt=9) order by ID")},
-        {0, 0, {}, {}, QStringLiteral("select * from Tran where  (Tipo NOT IN (38,39)) AND ") + sessao +
-                           QStringLiteral(" order by ID")},
+        {2,
+         7,
+         {},
+         QStringLiteral("((Caixa>=3) and (Caixa<=5))"),
+         QStringLiteral(
+             "select * from Tran where  (Tipo NOT IN (38,39)) AND ((Caixa>=3) and (Caixa<=5)) order by ID")},
+        {2,
+         7,
+         {},
+         {},
+         QStringLiteral(
+             "select * from Tran where  (Tipo NOT IN (38,39)) AND ((caixa=7) or (caixapag=7)) order by ID")},
+        {3,
+         9,
+         {},
+         {},
+         QStringLiteral("select * from Tran where  (Tipo NOT IN (38,39)) AND (TranspEnt=9) order by ID")},
+        {0,
+         0,
+         {},
+         {},
+         QStringLiteral("select * from Tran where  (Tipo NOT IN (38,39)) AND ") + sessao +
+             QStringLiteral(" order by ID")},
     };
     for (const Caso &c : casos) {
         TfbTran &t = lista(c.operacao, c.filtro);
@@ -118,7 +141,8 @@ TEST_P(TranListas, QueryTextsReadAsBuiltAndRunWithEveryNumberBound) {
     tranCaixa->Comandos->slFiltroTipos.add(QStringLiteral("4=1"));
     tranCaixa->Comandos->slFiltroTipos.add(QStringLiteral("18=1"));
     tranCaixa->init(3, 5, QStringLiteral("((Caixa>=3) and (Caixa<=5))"));
-    EXPECT_EQ(tranCaixa->TextoFiltro(), QStringLiteral("( (Tipo=4)  OR (Tipo=18) ) AND ((Caixa>=3) and (Caixa<=5))"));
+    EXPECT_EQ(tranCaixa->TextoFiltro(),
+              QStringLiteral("( (Tipo=4)  OR (Tipo=18) ) AND ((Caixa>=3) and (Caixa<=5))"));
 }
 
 TEST_P(TranListas, CustomerListShowsItsRowsWithCentsAndCancelledInRedAndAHostileFilterFindsNothing) {
@@ -133,8 +157,9 @@ TEST_P(TranListas, CustomerListShowsItsRowsWithCentsAndCancelledInRedAndAHostile
 
     TfbTran &t = lista(1, ana);
     DataGrid &g = *t.Grid;
-    ASSERT_EQ(linhas(g), conta(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE Cliente = :c AND Tipo NOT IN (38, 39)"),
-                               {{"c", Variant(ana)}}));
+    ASSERT_EQ(linhas(g),
+              conta(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE Cliente = :c AND Tipo NOT IN (38, 39)"),
+                    {{"c", Variant(ana)}}));
     ASSERT_EQ(linhas(g), 2);
     const int r = linhaDe(g, emDebito), rc = linhaDe(g, cancelada);
     EXPECT_EQ(texto(g, r, "vTotalProdFinal"), QStringLiteral("45,67"));
@@ -145,8 +170,10 @@ TEST_P(TranListas, CustomerListShowsItsRowsWithCentsAndCancelledInRedAndAHostile
     EXPECT_TRUE(texto(g, rc, "Debito").isEmpty());
     EXPECT_EQ(texto(g, rc, "Cancelado"), QStringLiteral("Sim"));
     const int dr = g.model()->orderedRows()[size_t(rc)];
-    EXPECT_EQ(g.model()->cellStyle(dr, g.columnIndex(QStringLiteral("Descricao"))).foreground, QColor(Qt::red));
-    EXPECT_NE(g.model()->cellStyle(g.model()->orderedRows()[size_t(r)], g.columnIndex(QStringLiteral("Descricao")))
+    EXPECT_EQ(g.model()->cellStyle(dr, g.columnIndex(QStringLiteral("Descricao"))).foreground,
+              QColor(Qt::red));
+    EXPECT_NE(g.model()
+                  ->cellStyle(g.model()->orderedRows()[size_t(r)], g.columnIndex(QStringLiteral("Descricao")))
                   .foreground,
               QColor(Qt::red));
     EXPECT_FALSE(g.columnVisible(QStringLiteral("NomeCliente")));
@@ -194,7 +221,8 @@ TEST_P(TranListas, SessionListsNegateWithdrawalsAndOnlyTheReportListsOpeningAndC
     EXPECT_EQ(linhas(*tranCaixa->Grid),
               conta(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE Caixa = :c"), {{"c", Variant(cx)}}));
     EXPECT_GE(linhaDe(*tranCaixa->Grid, abertura), 0);
-    EXPECT_EQ(texto(*tranCaixa->Grid, linhaDe(*tranCaixa->Grid, sangria), "vTotalProd"), QStringLiteral("-12,34"));
+    EXPECT_EQ(texto(*tranCaixa->Grid, linhaDe(*tranCaixa->Grid, sangria), "vTotalProd"),
+              QStringLiteral("-12,34"));
 
     // The type filter chosen in the type dialog: withdrawals only.
     tranCaixa->Comandos->slFiltroTipos.add(QStringLiteral("10=1"));
@@ -241,7 +269,8 @@ TEST_P(TranListas, CancelThroughTheListAndDateCorrectionNeedsAnOpenSession) {
     TfbTran &t = lista(1, ana);
     t.Grid->setCurrentDataRow(0);
     QTest::mouseClick(t.Comandos->cmCancelarTran, Qt::LeftButton);
-    EXPECT_TRUE(valor(QStringLiteral("SELECT Cancelado FROM Tran WHERE ID = :i"), {{"i", Variant(venda)}}).toBool());
+    EXPECT_TRUE(
+        valor(QStringLiteral("SELECT Cancelado FROM Tran WHERE ID = :i"), {{"i", Variant(venda)}}).toBool());
     EXPECT_EQ(texto(*t.Grid, 0, "Cancelado"), QStringLiteral("Sim"));
 
     // No session: the correction says so and sends nothing.
@@ -254,7 +283,8 @@ TEST_P(TranListas, CancelThroughTheListAndDateCorrectionNeedsAnOpenSession) {
     EXPECT_TRUE(BotaoBarraVisivel(s.Sessao->cmAbrirCaixa));
     EXPECT_FALSE(s.Sessao->cmVerTotal->isEnabled());
     s.Comandos->cmCorrigirData->trigger();
-    EXPECT_TRUE(mensagens.contains(QStringLiteral("Não há caixa aberto"))) << mensagens.join(u'|').toStdString();
+    EXPECT_TRUE(mensagens.contains(QStringLiteral("Não há caixa aberto")))
+        << mensagens.join(u'|').toStdString();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE Tipo = 13")), antes);
 }
 

@@ -1,5 +1,7 @@
 #include "customers/qzafbCaixaExtratoTran.h"
 
+#include <algorithm>
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
@@ -19,6 +21,7 @@
 #include "platform/db/Table.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataGrid.h"
+#include "shell/BotaoBarra.h"
 #include "shell/Dados.h"
 #include "shell/Protegido.h"
 
@@ -32,6 +35,8 @@ using qz::widgets::GridColumn;
 namespace {
 
 const QString CaixaExtratoChaveModo = QStringLiteral("OpAbaCaixa");
+constexpr int kCaixaExtratoLargura = 150;
+constexpr int kCaixaExtratoLarguraMin = 20;
 const char *const CaixaExtratoSobDemanda[] = {"Debito", "Credito", "CreditoUsado"};
 
 QWidget *caixaExtratoPagina(QStackedWidget *aPaginas, const char *aNome) {
@@ -53,6 +58,9 @@ TfbCaixaExtratoTran::TfbCaixaExtratoTran(QWidget *AOwner) : TFrmBase(AOwner) {
         ModoDaConfig();
         FiltraDados();
     };
+    // Its rows have their own commands; a session has no period.
+    for (QToolButton *b : {cmNovo, cmEditar, cmApagar, cmPeriodo})
+        MostraBotaoBarra(b, false);
     auto *modos = new qz::widgets::CommandBar(QStringLiteral("BarraModo"), panPri);
     layout->addWidget(modos);
     cmExtrato = modos->addLargeButton(QStringLiteral("cmExtrato"), QStringLiteral("Extrato"));
@@ -154,15 +162,24 @@ TfbCaixaExtratoTran::TfbCaixaExtratoTran(QWidget *AOwner) : TFrmBase(AOwner) {
 
 void TfbCaixaExtratoTran::AfterConstruction() {
     TFrmBase::AfterConstruction();
+    AjustaColunas();
+}
+
+void TfbCaixaExtratoTran::AjustaColunas() {
     TDados *d = TDados::Dados();
-    if (!d) return;
+    if (!d || !d->DBAberto()) return;
     qz::db::Query q(d->Db(), QStringLiteral("select ID, Nome from Especie order by ID"));
     q.open();
     for (; !q.eof(); q.next()) {
         const int id = q.field(0).asInt();
-        GridColumn c =
-            GridColumn::make(ExtratoCaixa::Coluna(id), QStringLiteral("  ") + q.field(1).asString(), 150,
-                             QString(), qz::widgets::SummaryKind::Sum);
+        const QString titulo = QStringLiteral("  ") + q.field(1).asString();
+        if (std::find(Especies.begin(), Especies.end(), id) != Especies.end()) {
+            gridExtrato->setColumnCaption(ExtratoCaixa::Coluna(id), titulo);
+            continue;
+        }
+        // A kind made after the tab: its column comes at the next refresh of the rights.
+        // No footer sum: the closing row holds the balances, and a sum would count them twice.
+        GridColumn c = GridColumn::make(ExtratoCaixa::Coluna(id), titulo, kCaixaExtratoLargura);
         c.visible = false;
         c.alignment = int(Qt::AlignRight | Qt::AlignVCenter);
         gridExtrato->addColumn(c);
@@ -175,7 +192,7 @@ void TfbCaixaExtratoTran::ModoDaConfig() {
     int modo = IniLocal().value(CaixaExtratoChaveModo, QStringLiteral("1")).toInt(&ok);
     if (!ok) modo = 1;
     TDados *d = TDados::Dados();
-    if (d) {
+    if (d && d->DBAberto()) {
         qz::db::Query q(d->Db(), QStringLiteral("select ExtratoCaixaOk from Config"));
         q.open();
         q.setFieldType(QStringLiteral("ExtratoCaixaOk"), qz::db::FieldType::Bool);
@@ -226,7 +243,8 @@ void TfbCaixaExtratoTran::FiltraDados() {
 
 void TfbCaixaExtratoTran::FiltraExtrato() {
     TDados *d = TDados::Dados();
-    if (!d) return;
+    if (!d || !d->DBAberto()) return;
+    if (Especies.empty()) AjustaColunas();
     const std::int64_t cx = d->Estado.CaixaAberto;
     FlastFiltraExtrato = cx > 0 ? std::uint32_t(cx) : 0;
     const qz::widgets::GridSnapshot linhas = ExtratoCaixa::linhas(d->Db(), cx, Especies);
@@ -237,15 +255,19 @@ void TfbCaixaExtratoTran::FiltraExtrato() {
         colunas.push_back(ExtratoCaixa::Coluna(e));
     const std::vector<QString> com = ExtratoCaixa::ComMovimento(linhas, colunas);
     const bool temLinhas = linhas.rowCount() > 0;
+    // A new snapshot may rebuild the columns: they are shown after it.
+    gridExtrato->setSnapshot(linhas);
     for (const QString &c : colunas) {
         bool mostra = std::find(com.begin(), com.end(), c) != com.end();
         if (c == ExtratoCaixa::Coluna(1)) mostra = temLinhas;
-        if (mostra)
+        if (mostra) {
             gridExtrato->setColumnVisible(c, true);
-        else if (!temLinhas)
+            // A column hidden when the next one was added kept no width.
+            if (gridExtrato->columnWidth(c) < kCaixaExtratoLarguraMin)
+                gridExtrato->setColumnWidth(c, kCaixaExtratoLargura);
+        } else if (!temLinhas)
             gridExtrato->setColumnVisible(c, false);
     }
-    gridExtrato->setSnapshot(linhas);
     if (temLinhas && gridExtrato->currentDataRow() < 0) gridExtrato->setCurrentDataRow(0);
 }
 
@@ -258,7 +280,7 @@ QString TfbCaixaExtratoTran::TextoFiltroTran() const {
 
 void TfbCaixaExtratoTran::FiltraTran() {
     TDados *d = TDados::Dados();
-    if (!d) return;
+    if (!d || !d->DBAberto()) return;
     const std::int64_t cx = d->Estado.CaixaAberto;
     FlastCaixaTran = cx > 0 ? std::uint32_t(cx) : 0;
     LastFiltro = TextoFiltroTran();
@@ -293,6 +315,7 @@ void TfbCaixaExtratoTran::AjustaVisBotoes() {
 
 void TfbCaixaExtratoTran::AtualizaDireitos() {
     TFrmBase::AtualizaDireitos();
+    AjustaColunas();
     TDados *d = TDados::Dados();
     Comandos->cmAlterarSaldoInicial->setEnabled(d && d->TemDireitoAtual(drAbrirFecharCaixa));
     SmartFiltra();

@@ -24,6 +24,8 @@ public:
     static QString Descricao() { return QStringLiteral("Caixa Atual"); }
     // The kind columns, for the kinds the store has now.
     void AfterConstruction() override;
+    // A column per payment kind of the store (hidden until it moves), and their captions.
+    void AjustaColunas();
     void FiltraDados() override;
     void AtualizaDireitos() override;
     qz::widgets::DataGrid *GetGrid() override;

@@ -39,7 +39,7 @@ TfbPagEsp::TfbPagEsp(QWidget *AOwner) : TFrmBase(AOwner) {
 
 void TfbPagEsp::FiltraDados() {
     TDados *d = TDados::Dados();
-    if (!d) return;
+    if (!d || !d->DBAberto()) return;
     FAberto = true;
     QHash<qlonglong, QString> nomes;
     {

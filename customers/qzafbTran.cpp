@@ -35,6 +35,8 @@ TfbTran::TfbTran(QWidget *AOwner) : TFrmBase(AOwner) {
     setObjectName(QStringLiteral("fbTran"));
     Sessao = new qz::customers::BarraSessao(panPri, qobject_cast<QBoxLayout *>(panPri->layout()));
     Sessao->AposAlterar = [this] { FiltraDados(); };
+    for (QToolButton *b : {cmNovo, cmEditar, cmApagar, cmPeriodo})
+        MostraBotaoBarra(b, false);
     lbTransacoes = new QLabel(QStringLiteral("Transações"), panPri);
     lbTransacoes->setObjectName(QStringLiteral("lbTransacoes"));
     panPri->layout()->addWidget(lbTransacoes);
@@ -127,7 +129,7 @@ QString TfbTran::TextoConsulta() const {
 
 void TfbTran::FiltraDados() {
     TDados *d = TDados::Dados();
-    if (!d) return;
+    if (!d || !d->DBAberto()) return;
     NAAoFiltrar = d->Estado.CaixaAberto;
     PrimeiroFiltro = false;
     const CondicaoTran c = Condicao();

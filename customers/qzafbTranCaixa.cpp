@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QLayout>
+#include <QToolButton>
 
 #include "customers/ComandosTran.h"
 #include "customers/CondicaoTran.h"
@@ -11,6 +12,7 @@
 #include "platform/db/Table.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataGrid.h"
+#include "shell/BotaoBarra.h"
 #include "shell/Dados.h"
 #include "shell/Protegido.h"
 
@@ -19,6 +21,8 @@ using qz::customers::GridTran;
 
 TfbTranCaixa::TfbTranCaixa(QWidget *AOwner) : TFrmBase(AOwner) {
     setObjectName(QStringLiteral("fbTranCaixa"));
+    for (QToolButton *b : {cmNovo, cmEditar, cmApagar, cmPeriodo})
+        MostraBotaoBarra(b, false);
     Grid = new qz::widgets::DataGrid(panPri);
     Grid->setObjectName(QStringLiteral("gridTranCaixa"));
     panPri->layout()->addWidget(Grid);
@@ -50,7 +54,7 @@ QString TfbTranCaixa::TextoFiltro() const {
 
 void TfbTranCaixa::FiltraDados() {
     TDados *d = TDados::Dados();
-    if (!d) return;
+    if (!d || !d->DBAberto()) return;
     PrimeiroFiltro = false;
     // A dataset filter: parsed by the data layer, its numbers bound.
     qz::db::Table t(d->Db(), QStringLiteral("Tran"), QStringLiteral("ICaixaID"));

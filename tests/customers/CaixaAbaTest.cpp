@@ -108,6 +108,7 @@ TEST_P(CaixaAba, StatementShowsKindsThatMovedAndItsBalanceMatchesThePaymentLines
     EXPECT_EQ(emReais(valorEm(g, 1, QStringLiteral("especie_1"))), cents("45.67"));
     EXPECT_EQ(emReais(valorEm(g, 2, QStringLiteral("especie_1"))), cents("-12.34"));
     EXPECT_TRUE(g.columnVisible(QStringLiteral("especie_1")));
+    EXPECT_GT(g.columnWidth(QStringLiteral("especie_1")), 20);
     const std::int64_t outra = conta(QStringLiteral("SELECT MAX(ID) FROM Especie"));
     ASSERT_GT(outra, 1);
     EXPECT_FALSE(g.columnVisible(customers::ExtratoCaixa::Coluna(int(outra))));
@@ -205,6 +206,8 @@ TEST_P(CaixaAba, RightsHideThePaymentLinesTabTheListsAndTheValueColumns) {
     n = 0;
     for (const Caso &c : casos) {
         const QString nome = QStringLiteral("op%1").arg(++n);
+        // The frames go before the data module they read.
+        aba.reset();
         entraNaLojaComo(dados, nome);
         IniLocal().setValue(QStringLiteral("OpAbaCaixa"), QStringLiteral("1"));
         TfbCaixaExtratoTran &f = abre();
@@ -266,6 +269,7 @@ TEST_P(CaixaAba, ClosedSessionsTabNeedsItsRight) {
     usuario(QStringLiteral("semAnteriores"), QStringLiteral("16=N\r\n"));
     usuario(QStringLiteral("comAnteriores"), QStringLiteral("16=S\r\n"));
     for (const bool pode : {false, true}) {
+        aba.reset();
         entraNaLojaComo(dados, pode ? QStringLiteral("comAnteriores") : QStringLiteral("semAnteriores"));
         abre();
         aba->AtualizaDireitos();

@@ -248,6 +248,8 @@ TEST_P(TranListas, RightsTurnOffCommandsAndValueColumns) {
     n = 0;
     for (const Caso &c : casos) {
         const QString nome = QStringLiteral("caixa%1").arg(++n);
+        // The frames go before the data module they read.
+        tran.reset();
         entraNaLojaComo(dados, nome);
         TfbTran &t = lista(0, 0);
         ASSERT_GT(linhas(*t.Grid), 0);

@@ -10,7 +10,7 @@
 #include <QToolButton>
 
 #include "CaixasATeste.h"
-#include "LojaDebitos.h"
+#include "LojaCaixa.h"
 #include "TestDatabases.h"
 #include "customers/BarraSessao.h"
 #include "customers/ComandosTran.h"
@@ -36,18 +36,17 @@ namespace {
 
 using widgets::DataGrid;
 
-class CaixaAba : public LojaDebitos {
+class CaixaAba : public LojaCaixa {
 protected:
     void SetUp() override {
-        LojaDebitos::SetUp();
+        LojaCaixa::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        RegistraCaixa();
         IniLocal().setValue(QStringLiteral("OpAbaCaixa"), QStringLiteral("0"));
     }
     void TearDown() override {
         aba.reset();
         pagEsp.reset();
-        LojaDebitos::TearDown();
+        LojaCaixa::TearDown();
     }
     TfbCaixaExtratoTran &abre() {
         aba.reset(TFrmBase::Cria<TfbCaixa>(nullptr));
@@ -56,27 +55,6 @@ protected:
         EXPECT_NE(f, nullptr);
         f->FiltraDados();
         return *f;
-    }
-    void retira(const char *aValor) {
-        TqzLancExtra le;
-        le.Tipo = 10;
-        le.Func = QStringLiteral("admin");
-        le.Vendedor = QStringLiteral("admin");
-        le.Total = cents(aValor);
-        dados->CM().SalvaLancExtra(le);
-    }
-    std::int64_t ultimaTran(int aTipo) {
-        return conta(QStringLiteral("SELECT MAX(ID) FROM Tran WHERE Tipo = :t"), {{"t", Variant(aTipo)}});
-    }
-    static int linhas(const DataGrid &g) { return int(g.model()->orderedRows().size()); }
-    static QVariant valorEm(const DataGrid &g, int aLinha, const QString &aCampo) {
-        const auto &s = g.model()->snapshot();
-        return s.value(g.model()->orderedRows()[size_t(aLinha)], s.fieldIndex(aCampo));
-    }
-    static int linhaDe(const DataGrid &g, std::int64_t aID) {
-        for (int r = 0; r < linhas(g); ++r)
-            if (valorEm(g, r, QStringLiteral("ID")).toLongLong() == aID) return r;
-        return -1;
     }
     static Currency emReais(const QVariant &v) { return Currency::fromRaw(v.toLongLong()); }
 
@@ -91,7 +69,7 @@ TEST_P(CaixaAba, StatementShowsKindsThatMovedAndItsBalanceMatchesThePaymentLines
     vendeEmDebito(ana, "10.01", "10.01");
     const std::int64_t cancelada = ultimaTran(4);
     dados->CM().CancelaTran(std::int32_t(cancelada), QStringLiteral("admin"), QString());
-    retira("12.34");
+    lanca(10, "12.34");
     const std::int64_t cx = dados->Estado.CaixaAberto;
 
     TfbCaixaExtratoTran &f = abre();
@@ -200,10 +178,11 @@ TEST_P(CaixaAba, RightsHideThePaymentLinesTabTheListsAndTheValueColumns) {
         {QStringLiteral("50=S\r\n55=N\r\n21=S\r\n"), true, false, true},
         {QStringLiteral("50=S\r\n55=S\r\n21=S\r\n"), true, true, true},
     };
-    int n = 0;
+    QStringList direitos;
     for (const Caso &c : casos)
-        usuario(QStringLiteral("op%1").arg(++n), c.direitos);
-    n = 0;
+        direitos << c.direitos;
+    usuarios(QStringLiteral("op"), direitos);
+    int n = 0;
     for (const Caso &c : casos) {
         const QString nome = QStringLiteral("op%1").arg(++n);
         // The frames go before the data module they read.
@@ -221,12 +200,7 @@ TEST_P(CaixaAba, RightsHideThePaymentLinesTabTheListsAndTheValueColumns) {
 TEST_P(CaixaAba, RowCommandsFollowThePageAndTheFocusedType) {
     vendeEmDebito(cliente(QStringLiteral("Ana")), "45.67", "45.67");
     const std::int64_t venda = ultimaTran(4);
-    TqzLancExtra le;
-    le.Tipo = 9;
-    le.Func = QStringLiteral("admin");
-    le.Vendedor = QStringLiteral("admin");
-    le.Total = cents("20.05");
-    dados->CM().SalvaLancExtra(le);
+    lanca(9, "20.05");
     const std::int64_t suprimento = ultimaTran(9);
 
     TfbCaixaExtratoTran &f = abre();

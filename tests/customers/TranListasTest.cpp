@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "LojaDebitos.h"
+#include "LojaCaixa.h"
 #include "TestDatabases.h"
 #include "customers/BarraSessao.h"
 #include "customers/ComandosTran.h"
@@ -30,17 +30,12 @@ namespace {
 using widgets::ColumnFilter;
 using widgets::DataGrid;
 
-class TranListas : public LojaDebitos {
+class TranListas : public LojaCaixa {
 protected:
-    void SetUp() override {
-        LojaDebitos::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        RegistraCaixa();
-    }
     void TearDown() override {
         tran.reset();
         tranCaixa.reset();
-        LojaDebitos::TearDown();
+        LojaCaixa::TearDown();
     }
     TfbTran &lista(int aOperacao, std::int64_t aFiltro) {
         tran.reset(TFrmBase::Cria<TfbTran>(nullptr));
@@ -51,30 +46,6 @@ protected:
         tran->FiltraDados();
         return *tran;
     }
-    std::int64_t ultimaTran(int aTipo) {
-        return conta(QStringLiteral("SELECT MAX(ID) FROM Tran WHERE Tipo = :t"), {{"t", Variant(aTipo)}});
-    }
-    void retira(const char *aValor) {
-        TqzLancExtra le;
-        le.Tipo = 10;
-        le.Func = QStringLiteral("admin");
-        le.Vendedor = QStringLiteral("admin");
-        le.Total = cents(aValor);
-        dados->CM().SalvaLancExtra(le);
-    }
-    static int linhas(const DataGrid &g) { return int(g.model()->orderedRows().size()); }
-    static QString texto(const DataGrid &g, int aLinha, const char *aColuna) {
-        return g.model()->displayText(g.model()->orderedRows()[size_t(aLinha)],
-                                      g.columnIndex(QString::fromLatin1(aColuna)));
-    }
-    static int linhaDe(const DataGrid &g, std::int64_t aID) {
-        const auto &s = g.model()->snapshot();
-        const int f = s.fieldIndex(QStringLiteral("ID"));
-        for (int r = 0; r < int(g.model()->orderedRows().size()); ++r)
-            if (s.value(g.model()->orderedRows()[size_t(r)], f).toLongLong() == aID) return r;
-        return -1;
-    }
-
     std::unique_ptr<TfbTran> tran;
     std::unique_ptr<TfbTranCaixa> tranCaixa;
 };
@@ -201,7 +172,7 @@ TEST_P(TranListas, CustomerListShowsItsRowsWithCentsAndCancelledInRedAndAHostile
 TEST_P(TranListas, SessionListsNegateWithdrawalsAndOnlyTheReportListsOpeningAndClosing) {
     const std::int32_t ana = cliente(QStringLiteral("Ana"));
     vendeEmDebito(ana, "45.67", "45.67");
-    retira("12.34");
+    lanca(10, "12.34");
     const std::int64_t sangria = ultimaTran(10);
     const std::int64_t abertura = ultimaTran(38);
     const std::int64_t cx = dados->Estado.CaixaAberto;
@@ -242,10 +213,11 @@ TEST_P(TranListas, RightsTurnOffCommandsAndValueColumns) {
         {QStringLiteral("42=S\r\n50=N\r\n55=S\r\n37=S\r\n"), true, false, true},
         {QStringLiteral("42=S\r\n50=S\r\n55=N\r\n37=S\r\n21=S\r\n"), true, true, false},
     };
-    int n = 0;
+    QStringList direitos;
     for (const Caso &c : casos)
-        usuario(QStringLiteral("caixa%1").arg(++n), c.direitos);
-    n = 0;
+        direitos << c.direitos;
+    usuarios(QStringLiteral("caixa"), direitos);
+    int n = 0;
     for (const Caso &c : casos) {
         const QString nome = QStringLiteral("caixa%1").arg(++n);
         // The frames go before the data module they read.

@@ -16,6 +16,8 @@
 #include "platform/db/Table.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataGrid.h"
+#include "printing/qzaConfigRecibo.h"
+#include "sales/ReciboVendas.h"
 #include "sales/qzaFrmObs.h"
 #include "sales/qzaFrmTipos.h"
 #include "shell/Dados.h"
@@ -184,7 +186,15 @@ void ComandosTran::Filtrar() {
 }
 
 void ComandosTran::ImprimirRecibo() {
-    if (TipoFocado() < 0) return;
+    const int tipo = TipoFocado();
+    if (tipo < 0) return;
+    if (FRegras != Regras::Lista) {
+        // The current session checks the options of the receipt it is about to print.
+        if (tipo == ttPagDebito && !ConfereRecibo(TipoDocRecibo::PgDebito, true)) return;
+        if ((tipo == ttVenda || tipo == ttDevolucao) && !ConfereRecibo(TipoDocRecibo::Venda, true)) return;
+    } else if (ConfereReciboVenda && !ConfereRecibo(TipoDocRecibo::Venda, true)) {
+        return;
+    }
     const QString uid = FGrid->currentValue(QStringLiteral("UID")).toString();
     Dialogo(DialogosDados().TdmComp_Imprime, "TdmComp.Imprime")(uid, false);
 }

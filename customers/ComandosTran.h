@@ -51,6 +51,8 @@ public:
     void Filtrar();
     void ImprimirRecibo();
 
+    // The session report's list checks the sale receipt's options before any receipt.
+    bool ConfereReciboVenda = false;
     qz::StringList slFiltroTipos;
     qz::widgets::CommandBar *Barra;
     QToolButton *cmEditarPagamento, *cmEditarTran, *cmCancelarTran, *cmFiltrar, *cmImprimirRecibo, *cmObs,

@@ -4,6 +4,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -35,6 +36,8 @@ using qz::widgets::GridColumn;
 namespace {
 
 const QString CaixaExtratoChaveModo = QStringLiteral("OpAbaCaixa");
+// A per-form setting: the form's name, "_" and the key.
+const QString CaixaExtratoChaveGrupo = QStringLiteral("TfbCaixaExtratoTran_GroupByBoxTransacoes");
 constexpr int kCaixaExtratoLargura = 150;
 constexpr int kCaixaExtratoLarguraMin = 20;
 const char *const CaixaExtratoSobDemanda[] = {"Debito", "Credito", "CreditoUsado"};
@@ -131,6 +134,16 @@ TfbCaixaExtratoTran::TfbCaixaExtratoTran(QWidget *AOwner) : TFrmBase(AOwner) {
     gridTran->setRowHeight(36);
     Comandos = new qz::customers::ComandosTran(gridTran, panListas);
     Comandos->AdicionaGrid(gridExtrato);
+    cmFiltroColuna = Comandos->pmFerramentas->addAction(QStringLiteral("Exibir / ocultar filtro de coluna"));
+    cmFiltroColuna->setObjectName(QStringLiteral("cmFiltroColuna"));
+    gridTran->setGroupBoxVisible(IniLocal().value(CaixaExtratoChaveGrupo, QStringLiteral("1")) !=
+                                 QLatin1String("0"));
+    connect(cmFiltroColuna, &QAction::triggered, this, [this] {
+        gridTran->setGroupBoxVisible(!gridTran->groupBoxVisible());
+        IniLocal().setValue(CaixaExtratoChaveGrupo,
+                            gridTran->groupBoxVisible() ? QStringLiteral("1") : QStringLiteral("0"));
+        SalvaIniLocal();
+    });
     Comandos->AposAlterar = [this] { FiltraDados(); };
     Comandos->AposFiltrar = [this] { FiltraDados(); };
 
@@ -213,6 +226,7 @@ void TfbCaixaExtratoTran::ModoDaConfig() {
     }
     const bool lista = pgModo->currentWidget() == tsTran;
     qz::widgets::CommandBar::showItem(Comandos->cmFiltrar, lista);
+    cmFiltroColuna->setVisible(lista);
     Comandos->Ativa(lista ? gridTran : gridExtrato, lista ? qz::customers::ComandosTran::Regras::Transacoes
                                                           : qz::customers::ComandosTran::Regras::Extrato);
 }

@@ -8,6 +8,7 @@
 
 #include "shell/ufmFormBase.h"
 
+class QAction;
 class QLabel;
 class QStackedWidget;
 
@@ -50,6 +51,7 @@ public:
     QWidget *tsExtratoCaixa, *tsTran, *tsCaixaMensagem, *panListas;
     QLabel *lbMensagem, *lbVazio;
     QToolButton *cmExtrato, *cmTransacoes;
+    QAction *cmFiltroColuna;
     qz::widgets::DataGrid *gridExtrato, *gridTran;
     qz::customers::ComandosTran *Comandos; // owned by gridTran
     qz::customers::BarraSessao *Sessao;    // owned by the frame

@@ -30,6 +30,7 @@ TfbTranCaixa::TfbTranCaixa(QWidget *AOwner) : TFrmBase(AOwner) {
     Comandos = new qz::customers::ComandosTran(Grid);
     Comandos->AposAlterar = [this] { Refresh(); };
     Comandos->AposFiltrar = [this] { FiltraDados(); };
+    Comandos->ConfereReciboVenda = true;
     // The session commands belong to the current session's list.
     Comandos->cmAlterarSaldoInicial->setVisible(false);
     Comandos->cmCorrigirData->setVisible(false);

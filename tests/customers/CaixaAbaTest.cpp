@@ -124,6 +124,14 @@ TEST_P(CaixaAba, StatementShowsKindsThatMovedAndItsBalanceMatchesThePaymentLines
               QStringLiteral("( (Tipo=4)  OR (Tipo=18) ) AND ((tipo <> 38) and (tipo <> 39))"));
     f.FiltraDados();
     EXPECT_EQ(linhas(t), 2);
+
+    // The column filter box goes and stays gone.
+    ASSERT_TRUE(t.groupBoxVisible());
+    f.cmFiltroColuna->trigger();
+    EXPECT_FALSE(t.groupBoxVisible());
+    EXPECT_EQ(IniLocal().value(QStringLiteral("TfbCaixaExtratoTran_GroupByBoxTransacoes")),
+              QStringLiteral("0"));
+    IniLocal().setValue(QStringLiteral("TfbCaixaExtratoTran_GroupByBoxTransacoes"), QStringLiteral("1"));
 }
 
 TEST_P(CaixaAba, WithoutASessionTheTabSaysSoAndASessionOpenedElsewhereReachesIt) {

@@ -22,6 +22,7 @@
 #include "platform/widgets/DataGrid.h"
 #include "shell/BotaoBarra.h"
 #include "shell/Dados.h"
+#include "shell/DialogosDados.h"
 #include "shell/GanchosPri.h"
 
 namespace qz::test {
@@ -260,6 +261,40 @@ TEST_P(TranListas, CancelThroughTheListAndDateCorrectionNeedsAnOpenSession) {
     EXPECT_TRUE(mensagens.contains(QStringLiteral("Não há caixa aberto")))
         << mensagens.join(u'|').toStdString();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE Tipo = 13")), antes);
+}
+
+TEST_P(TranListas, TheSessionReportListChecksTheReceiptOptionsFirst) {
+    const std::int32_t ana = cliente(QStringLiteral("Ana"));
+    vendeEmDebito(ana, "45.67", "45.67");
+    const std::int64_t venda = ultimaTran(4);
+    const QString uid =
+        valor(QStringLiteral("SELECT UID FROM Tran WHERE ID = :i"), {{"i", Variant(venda)}}).toString();
+    QStringList impressos;
+    DialogosDados().TdmComp_Imprime = [&](const QString &aTran, bool) { impressos << aTran; };
+    const std::int64_t cx = dados->Estado.CaixaAberto;
+    usuario(QStringLiteral("balcao"), QStringLiteral("42=S\r\n"));
+    entraNaLojaComo(dados, QStringLiteral("balcao"));
+
+    // The customer's list prints at once.
+    TfbTran &t = lista(1, ana);
+    t.Grid->setCurrentDataRow(t.Grid->model()->orderedRows()[size_t(linhaDe(*t.Grid, venda))]);
+    QTest::mouseClick(t.Comandos->cmImprimirRecibo, Qt::LeftButton);
+    EXPECT_EQ(impressos, QStringList{uid});
+
+    // The session report's list wants the sale receipt set up, which only an administrator may do.
+    impressos.clear();
+    mensagens.clear();
+    tranCaixa.reset(TFrmBase::Cria<TfbTranCaixa>(nullptr));
+    tranCaixa->init(std::uint32_t(cx), std::uint32_t(cx), QString());
+    tranCaixa->FiltraDados();
+    DataGrid &g = *tranCaixa->Grid;
+    g.setCurrentDataRow(g.model()->orderedRows()[size_t(linhaDe(g, venda))]);
+    QTest::mouseClick(tranCaixa->Comandos->cmImprimirRecibo, Qt::LeftButton);
+    EXPECT_TRUE(impressos.isEmpty());
+    EXPECT_TRUE(mensagens.contains(
+        QStringLiteral("Ainda não foi feito a configuração da emissão de recibos. Somente "
+                       "um usuário com direitos de administrador é que poderá configurar.")))
+        << mensagens.join(u'|').toStdString();
 }
 
 TEST_P(TranListas, TheHostsFindBothFramesByName) {

@@ -1,7 +1,8 @@
 // The cash tab's statement of one open session of 5 000 transactions moving six payment kinds: the rows
-// the statement grid shows (running balance and one column per kind, ExtratoCaixa::linhas) and the rows of its
-// transactions page (GridTran::linhas), against the same rows read by a bare statement, on SQLite and (when
-// QZ_TEST_PG names a server) PostgreSQL. A plain program that prints its figures; the goal is under a second.
+// the statement grid shows (running balance and one column per kind, ExtratoCaixa::linhas) and the rows of
+// its transactions page (GridTran::linhas), against the same rows read by a bare statement, on SQLite and
+// (when QZ_TEST_PG names a server) PostgreSQL. A plain program that prints its figures; the goal is under a
+// second.
 //
 //   qz_bench_cash_tab [--tran N]
 #include <algorithm>
@@ -59,7 +60,9 @@ void sessao(qz::db::Database &db, int n) {
     const qz::DateTime inicio = qz::DateTime::encode(2026, 12, 18, 8, 0, 0);
     for (int i = 0; i <= n + 1; ++i) {
         const bool abre = i == 0, fecha = i == n + 1;
-        const int tipo = abre ? ttAberturaCaixa : fecha ? ttFechamentoCaixa : (i % 10 == 0 ? ttSangria : ttVenda);
+        const int tipo = abre    ? ttAberturaCaixa
+                         : fecha ? ttFechamentoCaixa
+                                 : (i % 10 == 0 ? ttSangria : ttVenda);
         const int especie = 1 + i % kEspecies;
         const Currency valor = Currency::fromRaw((tipo == ttSangria ? -1 : 1) * (12345 + (i % 31) * 1000));
         TListEsp mov;
@@ -75,7 +78,8 @@ void sessao(qz::db::Database &db, int n) {
         t.field(QStringLiteral("Tipo")).setInt(tipo);
         t.field(QStringLiteral("Caixa")).setInt(kCaixa);
         t.field(QStringLiteral("CaixaPag")).setInt(kCaixa);
-        t.field(QStringLiteral("DataHora")).setDateTime(qz::DateTime(inicio.value() + (fecha ? 0 : i) / 86400.0));
+        t.field(QStringLiteral("DataHora"))
+            .setDateTime(qz::DateTime(inicio.value() + (fecha ? 0 : i) / 86400.0));
         t.field(QStringLiteral("Cancelado")).setBool(false);
         t.field(QStringLiteral("PagPend")).setBool(false);
         // Kept by the engine's cursors; this one writes them as the engine would.
@@ -93,10 +97,11 @@ void sessao(qz::db::Database &db, int n) {
 
 // The same rows read bare, in the statement's order.
 int bare(qz::db::Database &db) {
-    qz::db::Query q(db, QStringLiteral("SELECT ID, UID, Tipo, DataHora, Debito, Credito, CreditoUsado, StatusNFE, "
-                                       "Obs, PagEspValor FROM Tran WHERE MovValor = :t AND PagPend = :f AND "
-                                       "CaixaPag = :c AND (Cancelado IS NULL OR Cancelado = :f) ORDER BY "
-                                       "FechamentoCX, DataHora, ID"));
+    qz::db::Query q(
+        db, QStringLiteral("SELECT ID, UID, Tipo, DataHora, Debito, Credito, CreditoUsado, StatusNFE, "
+                           "Obs, PagEspValor FROM Tran WHERE MovValor = :t AND PagPend = :f AND "
+                           "CaixaPag = :c AND (Cancelado IS NULL OR Cancelado = :f) ORDER BY "
+                           "FechamentoCX, DataHora, ID"));
     q.setParam(QStringLiteral("t"), Variant(true));
     q.setParam(QStringLiteral("f"), Variant(false));
     q.setParam(QStringLiteral("c"), Variant(kCaixa));
@@ -137,9 +142,10 @@ void run(const char *what, qz::db::Database &db, int n) {
         linhasCru = bare(db);
         cru += ms(c, Clock::now()) / kVezes;
     }
-    std::printf("  statement: %.1f ms for %d rows; transactions page: %.1f ms for %d rows (bare statement %.1f ms "
-                "for %d rows, %.1fx)\n",
-                extrato, linhasExtrato, transacoes, linhasTran, cru, linhasCru, extrato / std::max(cru, 0.001));
+    std::printf(
+        "  statement: %.1f ms for %d rows; transactions page: %.1f ms for %d rows (bare statement %.1f ms "
+        "for %d rows, %.1fx)\n",
+        extrato, linhasExtrato, transacoes, linhasTran, cru, linhasCru, extrato / std::max(cru, 0.001));
 }
 
 } // namespace
@@ -150,6 +156,7 @@ int main(int argc, char **argv) {
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i)
         if (args[i] == QLatin1String("--tran")) n = std::max(10, args[i + 1].toInt());
-    qz::bench::nosDoisBancos("qz_bench_cash_tab", [&](const char *nome, qz::db::Database &db) { run(nome, db, n); });
+    qz::bench::nosDoisBancos("qz_bench_cash_tab",
+                             [&](const char *nome, qz::db::Database &db) { run(nome, db, n); });
     return 0;
 }

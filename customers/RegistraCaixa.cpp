@@ -8,7 +8,10 @@
 #include "customers/qzaFrmEndereco.h"
 #include "customers/qzaFrmFecharCaixa.h"
 #include "customers/qzaFrmLancExtra.h"
+#include "customers/qzafbCaixa.h"
 #include "customers/qzafbMoneyCounter.h"
+#include "customers/qzafbTran.h"
+#include "customers/qzafbTranCaixa.h"
 #include "engine/qzDMCaixa.h"
 #include "objects/TipoTran.h"
 #include "objects/qzMovEst.h"
@@ -45,6 +48,12 @@ void RegistraCaixa() {
     dd.TFrmFecharCaixa_Fechar = &TFrmFecharCaixa::Fechar;
     if (!FramesPri::Classe(QStringLiteral("TfbMoneyCounter")))
         FramesPri::Registra(QStringLiteral("TfbMoneyCounter"), ClasseFrm<TfbMoneyCounter>());
+    FramesPri::Registra(QStringLiteral("TfbTran"), ClasseFrm<TfbTran>());
+    FramesPri::Registra(QStringLiteral("TfbTranCaixa"), ClasseFrm<TfbTranCaixa>());
+    FramesPri::Registra(QStringLiteral("TfbCaixa"), ClasseFrm<TfbCaixa>());
+    dd.TfbCaixa_AbriuFechouCx = [] {
+        if (TfbCaixa *c = TfbCaixa::Instancia()) c->AbriuFechouCx();
+    };
     dd.TFrmCliPesq2_Pesquisar = [](std::int32_t &aID, QString &aNome, double &aFidPontos,
                                    qz::Currency &aCredito, qz::Currency &aDebito) {
         return TFrmCliPesq2List::Usa(

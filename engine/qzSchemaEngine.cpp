@@ -121,7 +121,8 @@ void addTran(qz::db::Schema &s) {
         .index("ISessao", "Sessao;ID")
         .index("IFechamentoCxDhID", "FechamentoCX;DataHora;ID")
         .index("ICanceladoAmbStatusNFE", "Cancelado;AmbNFe;StatusNFE")
-        .index("Iendereco_entrega_ID", "endereco_entrega;ID");
+        .index("Iendereco_entrega_ID", "endereco_entrega;ID")
+        .index("ICaixaID", "Caixa;ID");
 }
 
 void addItems(qz::db::Schema &s) {
@@ -287,7 +288,8 @@ void addPayments(qz::db::Schema &s) {
         .wmemo("TEF_Info")
         .rowVersion("RecVer")
         .index("IID", "ID")
-        .index("ITranID", "Tran");
+        .index("ITranID", "Tran")
+        .index("I_caixa_datahora", "Caixa;DataHora");
 
     s.table(QStringLiteral("Recebiveis"))
         .autoInc("ID")

@@ -49,7 +49,7 @@ const TDireitoInfo Direitos[DireitoMax] = {
     {39, 0, "", true, false, false},
     {40, 0, "", true, false, false},
     {41, 1002, "Corrigir quantidade de pontos de fidelidade dos clientes", false, true, false},
-    {42, 0, "", true, false, false},
+    {42, 0, "Atender Clientes", true, false, false},
     {43, 1004, "Ver Estatísticas / Relatórios", false, true, false},
     {44, 0, "", false, false, false},
     {45, 0, "", false, false, false},

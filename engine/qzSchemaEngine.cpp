@@ -491,7 +491,10 @@ void addFiscal(qz::db::Schema &s) {
         .wmemo("CSC")
         .wmemo("IdCSC")
         .boolean("ImpIBPT")
-        .date("DataImpIBPT");
+        .date("DataImpIBPT")
+        .str("NCM_Padrao", 8)
+        .u16("Trib_Padrao")
+        .str("HashIBPT", 64);
 }
 
 void addRegisters(qz::db::Schema &s) {

@@ -4,10 +4,13 @@
 #include "products/GanchosProdutos.h"
 #include "products/qzaFrmPesqFor.h"
 #include "products/qzaFrmProduto.h"
+#include "purchases/qzaFrmCESTPesq.h"
 #include "purchases/qzaFrmCadFornecedor.h"
 #include "purchases/qzaFrmListaFornecedores.h"
 #include "purchases/qzafbFornecedores.h"
 #include "shell/GanchosPri.h"
+
+#include <QLineEdit>
 
 void RegistraCompras() {
     TFrmPesqFor::NovoFornecedor() = [](QWidget *aDono, const TqzEmitenteNFe *aEmit) {
@@ -21,4 +24,12 @@ void RegistraCompras() {
         TFrmListaFornecedores::Pesquisar(aProduto);
     };
     GanchosProdutos().Fornecedores = [] { return &ClasseFrm<TfbFornecedores>(); };
+    TFrmProduto::Ganchos().TFrmCESTPesq_Pesquisar = [](TFrmProduto &aProduto) {
+        // A code that is not a number stands for no NCM.
+        const std::uint32_t ncm = aProduto.edNCM->text().trimmed().toUInt();
+        std::uint32_t cest = aProduto.edCEST->text().trimmed().toUInt();
+        TaxPickerLoan<TFrmCESTPesq> f;
+        if (f->Pesquisar(cest, ncm, &aProduto))
+            aProduto.edCEST->setText(cest ? QString::number(cest) : QString());
+    };
 }

@@ -8,8 +8,13 @@
 #include "purchases/qzaFrmCadFornecedor.h"
 #include "purchases/qzaFrmListaFornecedores.h"
 #include "purchases/qzafbFornecedores.h"
+#include "purchases/qzafrmDadosItemOutrasEntradas.h"
+#include "purchases/qzafrmDadosItemOutrasSaidas.h"
+#include "purchases/qzafrmInfPedCompra.h"
+#include "sales/qzaPanVendaProd3.h"
 #include "shell/GanchosPri.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 void RegistraCompras() {
@@ -32,4 +37,18 @@ void RegistraCompras() {
         if (f->Pesquisar(cest, ncm, &aProduto))
             aProduto.edCEST->setText(cest ? QString::number(cest) : QString());
     };
+    GanchosPanVenda().TfrmInfPedCompra_ObtemDados = [](QString &xPedido, int &iItem) {
+        TfrmInfPedCompra dlg(QApplication::activeWindow());
+        return dlg.ObtemDados(xPedido, iItem);
+    };
+    GanchosPanVenda().TfrmDadosItemOutrasEntradas_ObtemDadosFiscais =
+        [](QStringList &aLinhas, QStringList &aUltimas, qz::Currency aValor) {
+            TfrmDadosItemOutrasEntradas dlg(QApplication::activeWindow());
+            return dlg.ObtemDadosFiscais(aLinhas, aUltimas, aValor);
+        };
+    GanchosPanVenda().TfrmDadosItemOutrasSaidas_ObtemDadosFiscais =
+        [](QStringList &aLinhas, QStringList &aUltimas, qz::Currency aValor) {
+            TfrmDadosItemOutrasSaidas dlg(QApplication::activeWindow());
+            return dlg.ObtemDadosFiscais(aLinhas, aUltimas, aValor);
+        };
 }

@@ -64,7 +64,8 @@ TaxCodePicker::TaxCodePicker(const QString &aNome, const QString &aTabela, const
 
 TaxCodePicker::~TaxCodePicker() = default;
 
-void TaxCodePicker::Colunas(const std::vector<qz::widgets::GridColumn> &aColunas, const QStringList &aNegrito) {
+void TaxCodePicker::Colunas(const std::vector<qz::widgets::GridColumn> &aColunas,
+                            const QStringList &aNegrito) {
     grid->setColumns(aColunas);
     std::vector<int> negrito;
     for (const QString &c : aNegrito)

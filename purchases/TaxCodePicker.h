@@ -28,7 +28,8 @@ struct GridColumn;
 class TaxCodePicker : public qz::widgets::BaseDialog {
     Q_OBJECT
 public:
-    TaxCodePicker(const QString &aNome, const QString &aTabela, const QString &aIndice, QWidget *parent = nullptr);
+    TaxCodePicker(const QString &aNome, const QString &aTabela, const QString &aIndice,
+                  QWidget *parent = nullptr);
     ~TaxCodePicker() override;
 
     // The grid's cursor on the store's database; throws EVeltrin while no store is open.

@@ -29,7 +29,8 @@ bool lojaEmSP() {
     if (!t.isOpen()) t.open();
     t.refresh();
     t.first();
-    return !t.eof() && t.field(QStringLiteral("End_UF")).asString().trimmed().compare(u"SP", Qt::CaseInsensitive) == 0;
+    return !t.eof() &&
+           t.field(QStringLiteral("End_UF")).asString().trimmed().compare(u"SP", Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -55,11 +56,13 @@ TFrmCST::TFrmCST(QWidget *AOwner) : BaseDialog(AOwner) {
     f->addRow(lbPis, edPis);
     f->addRow(lbCofins, edCofins);
     l->addLayout(f);
-    auto *nota =
-        new QLabel(QStringLiteral("O CST só deve ser alterado caso seja solicitado pelo contador da sua empresa."), this);
+    auto *nota = new QLabel(
+        QStringLiteral("O CST só deve ser alterado caso seja solicitado pelo contador da sua empresa."),
+        this);
     nota->setWordWrap(true);
     l->addWidget(nota);
-    std::tie(btSalvar, btCancelar) = addConfirmRow(l, QStringLiteral("Salvar - F2"), QStringLiteral("btSalvar"));
+    std::tie(btSalvar, btCancelar) =
+        addConfirmRow(l, QStringLiteral("Salvar - F2"), QStringLiteral("btSalvar"));
     connect(btSalvar, &QPushButton::clicked, this, &QDialog::accept);
     connect(cbPadrao, &QCheckBox::clicked, this, [this] { Padrao(); });
 }

@@ -6,8 +6,8 @@
 using qz::widgets::GridColumn;
 
 TFrmPesqCFOP::TFrmPesqCFOP(QWidget *parent)
-    : TaxCodePicker(QStringLiteral("FrmPesqCFOP"), QStringLiteral("CFOP"), QStringLiteral("ITipoCodigoOrigem"),
-                    parent) {
+    : TaxCodePicker(QStringLiteral("FrmPesqCFOP"), QStringLiteral("CFOP"),
+                    QStringLiteral("ITipoCodigoOrigem"), parent) {
     setWindowTitle(QStringLiteral("Selecione o CFOP desejado"));
     GridColumn codigo = GridColumn::make(QStringLiteral("Codigo"), QStringLiteral("Código"), 70);
     codigo.alignment = int(Qt::AlignCenter);

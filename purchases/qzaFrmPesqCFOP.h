@@ -11,7 +11,8 @@ public:
     explicit TFrmPesqCFOP(QWidget *parent = nullptr);
 
     // iTipo 0: every type. Confirmed with a row current: aCodigo is its code.
-    bool Pesquisar(int iTipo, int iOrigem, std::uint8_t aFiltro, std::uint16_t &aCodigo, QWidget *aDono = nullptr);
+    bool Pesquisar(int iTipo, int iOrigem, std::uint8_t aFiltro, std::uint16_t &aCodigo,
+                   QWidget *aDono = nullptr);
     // Entrada 0 exits, 1 entries.
     bool PesquisarEsp(int Entrada, int iOrigem, std::uint8_t aFiltro, std::uint16_t &aCodigo,
                       QWidget *aDono = nullptr);

@@ -38,10 +38,9 @@ protected:
     void SetUp() override {
         LojaAberta::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        for (auto [cest, ncm, descr] : {std::tuple{1700100, 22021000, "Agua mineral"},
-                                        std::tuple{1700200, 22021000, "Agua saborizada"},
-                                        std::tuple{1700300, 22021000, "Refrigerante"},
-                                        std::tuple{2100100, 30049099, "Medicamentos"}})
+        for (auto [cest, ncm, descr] :
+             {std::tuple{1700100, 22021000, "Agua mineral"}, std::tuple{1700200, 22021000, "Agua saborizada"},
+              std::tuple{1700300, 22021000, "Refrigerante"}, std::tuple{2100100, 30049099, "Medicamentos"}})
             executa(QStringLiteral("insert into br_cest (cest, ncm, descr) values (:c, :n, :d)"),
                     {{"c", Variant(std::int64_t(cest))},
                      {"n", Variant(std::int64_t(ncm))},
@@ -52,8 +51,9 @@ protected:
               std::tuple{"5101", 1, 0, false, false, false}, std::tuple{"6102", 1, 1, false, true, false},
               std::tuple{"1202", 2, 0, true, true, false}, std::tuple{"5202", 3, 0, false, true, false},
               std::tuple{"5949", 9, 0, false, true, false}})
-            executa(QStringLiteral("insert into CFOP (Codigo, Descricao, Tipo, Origem, Entrada, MostrarCFOP, NFCe) "
-                                   "values (:c, :d, :t, :o, :e, :m, :n)"),
+            executa(QStringLiteral(
+                        "insert into CFOP (Codigo, Descricao, Tipo, Origem, Entrada, MostrarCFOP, NFCe) "
+                        "values (:c, :d, :t, :o, :e, :m, :n)"),
                     {{"c", Variant(QString::fromLatin1(cod))},
                      {"d", Variant(QStringLiteral("Operação ") + QString::fromLatin1(cod))},
                      {"t", Variant(tipo)},
@@ -88,14 +88,29 @@ TEST_P(PickersFiscais, CestListsTheCodesOfOneNcmAndWritesTheChosenOneBack) {
         bool confirmado;
         std::uint32_t resultado;
     } casos[] = {
-        {"varios, nenhum passado: abre no primeiro", 22021000, 0, {Qt::Key_Return},
-         {"1700100", "1700200", "1700300"}, true, 1700100},
-        {"varios, o passado e o seguinte", 22021000, 1700200, {Qt::Key_Down, Qt::Key_Return},
-         {"1700100", "1700200", "1700300"}, true, 1700300},
+        {"varios, nenhum passado: abre no primeiro",
+         22021000,
+         0,
+         {Qt::Key_Return},
+         {"1700100", "1700200", "1700300"},
+         true,
+         1700100},
+        {"varios, o passado e o seguinte",
+         22021000,
+         1700200,
+         {Qt::Key_Down, Qt::Key_Return},
+         {"1700100", "1700200", "1700300"},
+         true,
+         1700300},
         {"um so", 30049099, 0, {Qt::Key_Return}, {"2100100"}, true, 2100100},
         {"nenhum: confirma 0", 12345678, 1700100, {Qt::Key_Return}, {}, true, 0},
-        {"cancelado: fica o que veio", 22021000, 1700200, {Qt::Key_Down, Qt::Key_Escape},
-         {"1700100", "1700200", "1700300"}, false, 1700200},
+        {"cancelado: fica o que veio",
+         22021000,
+         1700200,
+         {Qt::Key_Down, Qt::Key_Escape},
+         {"1700100", "1700200", "1700300"},
+         false,
+         1700200},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -130,13 +145,34 @@ TEST_P(PickersFiscais, CfopOfATypeAndOriginEveryTypeWithZeroAndTheNfceFilter) {
         std::uint16_t resultado;
     } casos[] = {
         {"tipo 1 origem 0", false, 1, 0, 0, 0, {Qt::Key_Return}, {"5101", "5102", "5405"}, 5101},
-        {"posiciona no codigo", false, 1, 0, 0, 5102, {Qt::Key_Down, Qt::Key_Return}, {"5101", "5102", "5405"},
+        {"posiciona no codigo",
+         false,
+         1,
+         0,
+         0,
+         5102,
+         {Qt::Key_Down, Qt::Key_Return},
+         {"5101", "5102", "5405"},
          5405},
-        {"tipo 0: todos os tipos da origem", false, 0, 0, 0, 0, {Qt::Key_Return},
-         {"5101", "5102", "5405", "1202", "5202", "5949"}, 5101},
+        {"tipo 0: todos os tipos da origem",
+         false,
+         0,
+         0,
+         0,
+         0,
+         {Qt::Key_Return},
+         {"5101", "5102", "5405", "1202", "5202", "5949"},
+         5101},
         {"filtro NFC-e", false, 1, 0, 1, 0, {Qt::Key_Down, Qt::Key_Return}, {"5102", "5405"}, 5405},
         {"sem linhas: fica o codigo", false, 4, 0, 0, 5102, {Qt::Key_Return}, {}, 5102},
-        {"saidas mostradas da origem 0", true, 0, 0, 0, 0, {Qt::Key_Return}, {"5102", "5202", "5405", "5949"},
+        {"saidas mostradas da origem 0",
+         true,
+         0,
+         0,
+         0,
+         0,
+         {Qt::Key_Return},
+         {"5102", "5202", "5405", "5949"},
          5102},
         {"saidas de outro estado", true, 0, 1, 0, 0, {Qt::Key_Return}, {"6102"}, 6102},
         {"entradas", true, 1, 0, 0, 0, {Qt::Key_Return}, {"1202"}, 1202},
@@ -199,7 +235,8 @@ TEST_P(PickersFiscais, CstFollowsTheDefaultByStateOrStoresTheFourValues) {
         ASSERT_TRUE(TFrmCST::Editar(regra));
         EXPECT_TRUE(marcado);
         EXPECT_FALSE(habilitado);
-        EXPECT_EQ(rotulo, sat == 49 ? QStringLiteral("SAT: CST do PIS") : QStringLiteral("NFC-e: CST do PIS"));
+        EXPECT_EQ(rotulo,
+                  sat == 49 ? QStringLiteral("SAT: CST do PIS") : QStringLiteral("NFC-e: CST do PIS"));
         EXPECT_EQ(mostrados, (std::vector<int>{99, 99, sat, sat}));
         for (const char *f : {"CST_PIS", "CST_COFINS", "CST_PIS_nfe", "CST_COFINS_nfe"})
             EXPECT_TRUE(regra.field(QString::fromLatin1(f)).isNull()) << f;

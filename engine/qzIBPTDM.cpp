@@ -122,17 +122,25 @@ void TDM::AtualizaIBPT(const TProgressoEv &aProgresso) {
     const QByteArray conteudo = arq.readAll();
     // The file imported last is known by its digest: a start with the same file leaves NCM as it is, and the
     // shop's edits of its rows with it.
-    const QString marca =
-        QStringLiteral("ibpt %1 %2")
-            .arg(uf,
-                 QString::fromLatin1(QCryptographicHash::hash(conteudo, QCryptographicHash::Sha256).toHex()));
-    if (sysLog_Find(marca)) return;
+    const QString hash =
+        QString::fromLatin1(QCryptographicHash::hash(conteudo, QCryptographicHash::Sha256).toHex());
+    tNFConfig.refresh();
+    tNFConfig.first();
+    if (!tNFConfig.eof() && tNFConfig.field(QStringLiteral("HashIBPT")).asString() == hash) return;
     const std::vector<TLinhaIBPT> linhas = TTabelaIBPT::Le(conteudo);
+    ImportaIBPT(conteudo, linhas.empty() ? qz::DateTime::today() : linhas.back().VigenciaFim, hash,
+                aProgresso);
+}
 
+std::uint32_t TDM::ImportaIBPT(const QByteArray &aConteudo, qz::DateTime aDataImp, const QString &aHash,
+                               const TProgressoEv &aProgresso) {
+    const std::vector<TLinhaIBPT> linhas = TTabelaIBPT::Le(aConteudo);
     qz::db::ViewGuard guarda(tNCM);
-    TTranDM tr(*this, {&tNCM, &tNFConfig, &tSysLog});
+    TTranDM tr(*this, {&tNCM, &tNFConfig});
     // The state texts of DIFAL and FCP belong to the store, not to the table: the rows replaced keep theirs.
     std::map<std::pair<QString, QString>, std::pair<QString, QString>> estados;
+    tNCM.cancelRange();
+    tNCM.setFiltered(false);
     tNCM.refresh();
     for (tNCM.first(); !tNCM.eof(); tNCM.next())
         estados[{tNCM.field(QStringLiteral("NCM")).asString(), tNCM.field(QStringLiteral("Ex")).asString()}] =
@@ -147,7 +155,7 @@ void TDM::AtualizaIBPT(const TProgressoEv &aProgresso) {
         const auto campo = [&](const char *n) { return tNCM.field(QString::fromLatin1(n)); };
         campo("NCM").setString(l.NCM);
         campo("Ex").setString(l.Ex);
-        campo("Descricao").setString(l.Descricao);
+        campo("Descricao").setString(l.Descricao.left(campo("Descricao").size()));
         // Float boundary: the rates are percentages, read exactly and stored in the table's double columns.
         campo("ImpostoFed_Nac").setDouble(l.ImpostoFed_Nac.toDouble());
         campo("ImpostoFed_Imp").setDouble(l.ImpostoFed_Imp.toDouble());
@@ -155,8 +163,8 @@ void TDM::AtualizaIBPT(const TProgressoEv &aProgresso) {
         campo("ImpostoMun").setDouble(l.ImpostoMun.toDouble());
         campo("VigenciaIni").setDateTime(l.VigenciaIni);
         campo("VigenciaFim").setDateTime(l.VigenciaFim);
-        campo("Chave").setString(l.Chave);
-        campo("Versao").setString(l.Versao);
+        campo("Chave").setString(l.Chave.left(campo("Chave").size()));
+        campo("Versao").setString(l.Versao.left(campo("Versao").size()));
         const auto e = estados.find({l.NCM, l.Ex});
         campo("Difal").setString(e == estados.end() ? semEstados : e->second.first);
         campo("FCP").setString(e == estados.end() ? semEstados : e->second.second);
@@ -170,11 +178,9 @@ void TDM::AtualizaIBPT(const TProgressoEv &aProgresso) {
     else
         tNFConfig.edit();
     tNFConfig.field(QStringLiteral("ImpIBPT")).setBool(true);
-    tNFConfig.field(QStringLiteral("DataImpIBPT"))
-        .setDateTime(linhas.empty() ? qz::DateTime::today() : linhas.back().VigenciaFim);
+    tNFConfig.field(QStringLiteral("DataImpIBPT")).setDateTime(aDataImp);
+    if (!aHash.isEmpty()) tNFConfig.field(QStringLiteral("HashIBPT")).setString(aHash);
     tNFConfig.post();
-    ExecQuery(QStringLiteral("DELETE FROM syslog WHERE Info LIKE :p"),
-              {{QStringLiteral("p"), qz::Variant(QStringLiteral("ibpt %"))}});
-    sysLog_Add(marca);
     tr.Commit();
+    return total;
 }

@@ -92,8 +92,10 @@ QString itemFiscalUFContato() {
 
 } // namespace
 
-ItemFiscalDataDialog::ItemFiscalDataDialog(bool aSaidas, QWidget *AOwner) : BaseDialog(AOwner), FSaidas(aSaidas) {
-    setObjectName(aSaidas ? QStringLiteral("frmDadosItemOutrasSaidas") : QStringLiteral("frmDadosItemOutrasEntradas"));
+ItemFiscalDataDialog::ItemFiscalDataDialog(bool aSaidas, QWidget *AOwner)
+    : BaseDialog(AOwner), FSaidas(aSaidas) {
+    setObjectName(aSaidas ? QStringLiteral("frmDadosItemOutrasSaidas")
+                          : QStringLiteral("frmDadosItemOutrasEntradas"));
     setWindowTitle(QStringLiteral("Informar dados do item"));
     setSwallowEnter(true);
     auto *l = new QVBoxLayout(this);
@@ -116,14 +118,16 @@ ItemFiscalDataDialog::ItemFiscalDataDialog(bool aSaidas, QWidget *AOwner) : Base
     cbCSOSN = new QComboBox(this);
     cbCSOSN->setObjectName(QStringLiteral("cbCSOSN"));
     for (const auto &c : qz::purchases::CSOSNs())
-        cbCSOSN->addItem(QStringLiteral("%1 - %2").arg(c.codigo).arg(QString::fromUtf8(c.descricao)), c.codigo);
+        cbCSOSN->addItem(QStringLiteral("%1 - %2").arg(c.codigo).arg(QString::fromUtf8(c.descricao)),
+                         c.codigo);
     cbCSOSN->setCurrentIndex(-1);
     g->addWidget(cbCSOSN, 1, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Origem"), this), 2, 0);
     cbOrigem = new QComboBox(this);
     cbOrigem->setObjectName(QStringLiteral("cbOrigem"));
     for (const auto &c : qz::purchases::OrigensICMS())
-        cbOrigem->addItem(QStringLiteral("%1 - %2").arg(c.codigo).arg(QString::fromUtf8(c.descricao)), c.codigo);
+        cbOrigem->addItem(QStringLiteral("%1 - %2").arg(c.codigo).arg(QString::fromUtf8(c.descricao)),
+                          c.codigo);
     cbOrigem->setCurrentIndex(-1);
     g->addWidget(cbOrigem, 2, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Base de Cálculo"), this), 3, 1);
@@ -156,9 +160,10 @@ ItemFiscalDataDialog::ItemFiscalDataDialog(bool aSaidas, QWidget *AOwner) : Base
         edMVA = itemFiscalNumero(gbST, "edMVA", 1000);
         edValorST = itemFiscalNumero(gbST, "edValorST", 1e12);
         int c = 0;
-        for (auto [e, rotulo] : {std::pair{edBaseST, "Base ICMS-ST"}, std::pair{edPercInter, "% Interestadual"},
-                                 std::pair{edPercEst, "% Estadual"}, std::pair{edMVA, "MVA"},
-                                 std::pair{edValorST, "Valor ICMS-ST"}}) {
+        for (auto [e, rotulo] :
+             {std::pair{edBaseST, "Base ICMS-ST"}, std::pair{edPercInter, "% Interestadual"},
+              std::pair{edPercEst, "% Estadual"}, std::pair{edMVA, "MVA"},
+              std::pair{edValorST, "Valor ICMS-ST"}}) {
             gs->addWidget(new QLabel(QString::fromUtf8(rotulo), gbST), 0, c);
             gs->addWidget(e, 1, c++);
         }
@@ -200,7 +205,8 @@ void ItemFiscalDataDialog::keyPressEvent(QKeyEvent *event) {
         protegido([this] { PesquisaCFOP(); });
         return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && foco != btnOk && foco != btnCancelar) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && foco != btnOk &&
+        foco != btnCancelar) {
         focusNextChild();
         return;
     }
@@ -282,19 +288,23 @@ QString ItemFiscalDataDialog::Valida() {
         return aMsg;
     };
     if (!FCFOPValido)
-        return falha(edCFOP, edCFOP->text().trimmed().isEmpty() ? QStringLiteral("É necessário preencher a CFOP.")
-                                                                : QStringLiteral("O Código de CFOP informado não existe."));
+        return falha(edCFOP, edCFOP->text().trimmed().isEmpty()
+                                 ? QStringLiteral("É necessário preencher a CFOP.")
+                                 : QStringLiteral("O Código de CFOP informado não existe."));
     const int cfop = Cfop();
     if (FSaidas && qz::purchases::CfopDevolucao(cfop))
-        return falha(edCFOP, QStringLiteral("CFOP de devolução de mercadoria para NFe que não tem finalidade de "
-                                            "devolução de mercadoria."));
+        return falha(edCFOP,
+                     QStringLiteral("CFOP de devolução de mercadoria para NFe que não tem finalidade de "
+                                    "devolução de mercadoria."));
     if (cbCSOSN->currentIndex() < 0) return falha(cbCSOSN, QStringLiteral("É necessário informar a CSOSN"));
-    if (cbOrigem->currentIndex() < 0) return falha(cbOrigem, QStringLiteral("É necessário informar a Origem"));
+    if (cbOrigem->currentIndex() < 0)
+        return falha(cbOrigem, QStringLiteral("É necessário informar a Origem"));
     if (FSaidas && qz::purchases::CfopST(cfop)) {
         const int c = CSOSN();
         if (c != 202 && c != 203 && c != 900)
-            return falha(cbCSOSN, QStringLiteral("Para utilizar CFOP que possua ICMS-ST, deve ser informado CSOSN "
-                                                 "igual á 202, 203 ou 900."));
+            return falha(cbCSOSN,
+                         QStringLiteral("Para utilizar CFOP que possua ICMS-ST, deve ser informado CSOSN "
+                                        "igual á 202, 203 ou 900."));
         for (auto [e, msg] : {std::pair{edValorST, "É necessário informar o valor do ICMS-ST."},
                               std::pair{edBaseST, "É necessário informar a base do ICMS-ST."},
                               std::pair{edMVA, "É necessário informar o valor do MVA."},
@@ -306,7 +316,9 @@ QString ItemFiscalDataDialog::Valida() {
 }
 
 void ItemFiscalDataDialog::Grava(QStringList &aLinhas) const {
-    const auto poe = [&aLinhas](const char *n, const QString &v) { itemFiscalPoe(aLinhas, QString::fromLatin1(n), v); };
+    const auto poe = [&aLinhas](const char *n, const QString &v) {
+        itemFiscalPoe(aLinhas, QString::fromLatin1(n), v);
+    };
     const auto dec2 = [](Currency v) { return v.rounded(2, qz::Rounding::HalfAwayFromZero).toString(2); };
     poe("natOp", FNatOp);
     poe("CFOP", QString::number(Cfop()));
@@ -345,10 +357,12 @@ void ItemFiscalDataDialog::Grava(QStringList &aLinhas) const {
         poe("pIPI", FloatToStrPonto(itemFiscalPerc(IPI.edPerc)));
         poe("vIPI", dec2(IPI.valor));
     }
-    if (FSaidas) poe("DestacarIPI", cbDestacarIPI->isChecked() ? QStringLiteral("SIM") : QStringLiteral("NAO"));
+    if (FSaidas)
+        poe("DestacarIPI", cbDestacarIPI->isChecked() ? QStringLiteral("SIM") : QStringLiteral("NAO"));
 }
 
-bool ItemFiscalDataDialog::ObtemDadosFiscais(QStringList &aLinhas, QStringList &aUltDados, Currency aValorTotal) {
+bool ItemFiscalDataDialog::ObtemDadosFiscais(QStringList &aLinhas, QStringList &aUltDados,
+                                             Currency aValorTotal) {
     Carrega(aUltDados, aValorTotal);
     if (!runModal()) return false;
     Grava(aLinhas);

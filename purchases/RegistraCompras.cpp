@@ -7,6 +7,7 @@
 #include "purchases/qzaFrmCESTPesq.h"
 #include "purchases/qzaFrmCadFornecedor.h"
 #include "purchases/qzaFrmListaFornecedores.h"
+#include "purchases/qzaFrmNCMPesq.h"
 #include "purchases/qzafbFornecedores.h"
 #include "purchases/qzafrmDadosItemOutrasEntradas.h"
 #include "purchases/qzafrmDadosItemOutrasSaidas.h"
@@ -51,4 +52,9 @@ void RegistraCompras() {
             TfrmDadosItemOutrasSaidas dlg(QApplication::activeWindow());
             return dlg.ObtemDadosFiscais(aLinhas, aUltimas, aValor);
         };
+    TFrmProduto::Ganchos().TFrmNCMPesq_Pesquisar = [](TFrmProduto &aProduto) {
+        QString codigo = aProduto.edNCM->text().trimmed(), ex;
+        TaxPickerLoan<TFrmNCMPesq> f;
+        if (f->Pesquisar(codigo, ex, &aProduto)) aProduto.edNCM->setText(codigo);
+    };
 }

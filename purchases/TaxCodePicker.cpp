@@ -125,7 +125,7 @@ bool TaxCodePicker::Mostra(QWidget *aDono) {
     if (TDados *d = TDados::Dados())
         d->CarregaLayoutGrid(*grid, QStringLiteral("especial"), QString(), false);
     FMostrando = true;
-    grid->tableView()->setFocus();
+    (FFocoInicial ? FFocoInicial : grid->tableView())->setFocus();
     return runModal();
 }
 

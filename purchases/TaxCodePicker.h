@@ -50,6 +50,8 @@ public:
 protected:
     void Colunas(const std::vector<qz::widgets::GridColumn> &aColunas, const QStringList &aNegrito);
     QVBoxLayout *FLayout;
+    // Where the keyboard starts when the picker shows (the grid unless a picker says otherwise).
+    QWidget *FFocoInicial = nullptr;
 
 private:
     void SalvaLayout();

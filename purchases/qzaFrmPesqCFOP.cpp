@@ -1,5 +1,7 @@
 #include "purchases/qzaFrmPesqCFOP.h"
 
+#include <QPushButton>
+
 #include "platform/db/Table.h"
 #include "platform/widgets/DataGrid.h"
 

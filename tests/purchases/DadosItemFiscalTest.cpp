@@ -9,13 +9,13 @@
 
 #include "LojaAberta.h"
 #include "platform/widgets/BaseDialog.h"
+#include "platform/widgets/DataGrid.h"
 #include "platform/widgets/DecimalSpinBox.h"
+#include "platform/widgets/GridModel.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "purchases/ItemFiscalDataDialog.h"
 #include "purchases/RegistraCompras.h"
 #include "purchases/qzaFrmPesqCFOP.h"
-#include "platform/widgets/DataGrid.h"
-#include "platform/widgets/GridModel.h"
 #include "purchases/qzafrmInfPedCompra.h"
 #include "sales/qzaPanVendaProd3.h"
 
@@ -32,8 +32,9 @@ struct Preenche {
     QString baseST, valorST;
 };
 
-Preenche pr(const char *cfop = "", int csosn = -1, int origem = -1, const char *icms = "", const char *pis = "",
-            const char *cofins = "", const char *ipi = "", const char *baseST = "", const char *valorST = "") {
+Preenche pr(const char *cfop = "", int csosn = -1, int origem = -1, const char *icms = "",
+            const char *pis = "", const char *cofins = "", const char *ipi = "", const char *baseST = "",
+            const char *valorST = "") {
     const auto t = [](const char *c) { return QString::fromUtf8(c); };
     return Preenche{t(cfop), csosn, origem, t(icms), t(pis), t(cofins), t(ipi), t(baseST), t(valorST)};
 }
@@ -93,14 +94,17 @@ TEST_P(DadosItemFiscal, ExitsChecksComeInOrderAndEachKeepsTheDialogOpen) {
     } casos[] = {
         {"sem CFOP", pr(), "É necessário preencher a CFOP."},
         {"CFOP inexistente", pr("9999"), "O Código de CFOP informado não existe."},
-        {"devolução antes de ST", pr("5411", 202, 0), "CFOP de devolução de mercadoria para NFe que não tem finalidade "
-                                                   "de devolução de mercadoria."},
+        {"devolução antes de ST", pr("5411", 202, 0),
+         "CFOP de devolução de mercadoria para NFe que não tem finalidade "
+         "de devolução de mercadoria."},
         {"sem CSOSN", pr("5102"), "É necessário informar a CSOSN"},
         {"sem origem", pr("5102", 102), "É necessário informar a Origem"},
-        {"ST com CSOSN 102", pr("5405", 102, 0), "Para utilizar CFOP que possua ICMS-ST, deve ser informado CSOSN "
-                                                "igual á 202, 203 ou 900."},
+        {"ST com CSOSN 102", pr("5405", 102, 0),
+         "Para utilizar CFOP que possua ICMS-ST, deve ser informado CSOSN "
+         "igual á 202, 203 ou 900."},
         {"ST sem valor", pr("5405", 203, 0), "É necessário informar o valor do ICMS-ST."},
-        {"ST sem base", pr("5405", 900, 0, "", "", "", "", "", "5"), "É necessário informar a base do ICMS-ST."},
+        {"ST sem base", pr("5405", 900, 0, "", "", "", "", "", "5"),
+         "É necessário informar a base do ICMS-ST."},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -132,7 +136,8 @@ TEST_P(DadosItemFiscal, ExitsWriteTheMemoAndTheNextItemStartsFromIt) {
         icmsHabilitado = d.ICMS.edPerc->isEnabled();
         QTest::keyClick(&d, Qt::Key_F2);
     });
-    ASSERT_TRUE(GanchosPanVenda().TfrmDadosItemOutrasSaidas_ObtemDadosFiscais(linhas, ultimas, dinheiro("123.45")));
+    ASSERT_TRUE(
+        GanchosPanVenda().TfrmDadosItemOutrasSaidas_ObtemDadosFiscais(linhas, ultimas, dinheiro("123.45")));
     EXPECT_FALSE(icmsHabilitado);
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(u'|').toStdString();
     // 123.45 × 1.65 % = 2.036925; 123.45 × 10 % = 12.345, a tie that goes up.
@@ -165,7 +170,8 @@ TEST_P(DadosItemFiscal, ExitsWriteTheMemoAndTheNextItemStartsFromIt) {
         QTest::keyClick(&d, Qt::Key_Escape);
     });
     QStringList segundo;
-    EXPECT_FALSE(GanchosPanVenda().TfrmDadosItemOutrasSaidas_ObtemDadosFiscais(segundo, ultimas, dinheiro("10")));
+    EXPECT_FALSE(
+        GanchosPanVenda().TfrmDadosItemOutrasSaidas_ObtemDadosFiscais(segundo, ultimas, dinheiro("10")));
     EXPECT_EQ(cfop, QStringLiteral("5102"));
     EXPECT_EQ(csosn, 900);
     EXPECT_EQ(origem, 0);
@@ -181,12 +187,15 @@ TEST_P(DadosItemFiscal, EntriesWithoutIcmsHaveTheOriginAfterTheCsosnAndNoIpiFlag
         preenche(d, pr("1102", 102, 2, "", "", "7,6"));
         QTest::keyClick(&d, Qt::Key_F2);
     });
-    ASSERT_TRUE(GanchosPanVenda().TfrmDadosItemOutrasEntradas_ObtemDadosFiscais(linhas, ultimas, dinheiro("50.01")));
+    ASSERT_TRUE(
+        GanchosPanVenda().TfrmDadosItemOutrasEntradas_ObtemDadosFiscais(linhas, ultimas, dinheiro("50.01")));
     // 50.01 × 7.6 % = 3.80076.
-    EXPECT_EQ(linhas, (QStringList{QStringLiteral("natOp=Operação 1102"), QStringLiteral("CFOP=1102"),
-                                   QStringLiteral("CSOSN=102"), QStringLiteral("Orig=2"),
-                                   QStringLiteral("COFINS_CST=99"), QStringLiteral("COFINS_vBC= 5.00100000000000E+0001"),
-                                   QStringLiteral("pCOFINS= 7.60000000000000E+0000"), QStringLiteral("vCOFINS=3.80")}));
+    EXPECT_EQ(
+        linhas,
+        (QStringList{QStringLiteral("natOp=Operação 1102"), QStringLiteral("CFOP=1102"),
+                     QStringLiteral("CSOSN=102"), QStringLiteral("Orig=2"), QStringLiteral("COFINS_CST=99"),
+                     QStringLiteral("COFINS_vBC= 5.00100000000000E+0001"),
+                     QStringLiteral("pCOFINS= 7.60000000000000E+0000"), QStringLiteral("vCOFINS=3.80")}));
 }
 
 TEST_P(DadosItemFiscal, F5OnTheCfopOpensTheExitCodesOfTheSameState) {
@@ -248,7 +257,8 @@ TEST_P(DadosItemFiscal, OrderNumberDialogTakesTheNumberAndTheItem) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, DadosItemFiscal, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Backends, DadosItemFiscal, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

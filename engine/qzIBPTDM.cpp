@@ -47,6 +47,31 @@ QString valorIni(const QString &aTexto, const QString &aSecao, const QString &aT
     return {};
 }
 
+// The announcement of the IBPT server replaces the local one only when it is one: a 200 whose VALIDADE/VAL is
+// a date. Anything else keeps the file there is, and says why in the log.
+void baixaIniIBPT() {
+    const TFontesDados fontes = FontesDados();
+    const QString url = fontes.ServidorIBPT + fontes.IniIBPT;
+    try {
+        qz::net::HttpRequest req;
+        req.url = QUrl(url);
+        req.maxBodyBytes = 64 * 1024;
+        const qz::net::HttpReply r = qz::net::HttpClient::send(req);
+        if (r.status != 200)
+            throw std::runtime_error(QStringLiteral("o servidor respondeu %1").arg(r.status).toStdString());
+        const QString val =
+            valorIni(QString::fromUtf8(r.body), QStringLiteral("VALIDADE"), QStringLiteral("VAL"));
+        if (LeDataCurta(val).isZero()) throw std::runtime_error("a resposta não traz a validade da tabela");
+        QSaveFile f(arquivoIni());
+        if (!f.open(QIODevice::WriteOnly) || f.write(r.body) != r.body.size() || !f.commit())
+            throw std::runtime_error(QStringLiteral("não foi possível gravar %1: %2")
+                                         .arg(f.fileName(), f.errorString())
+                                         .toStdString());
+    } catch (const std::exception &e) {
+        WriteDebugLog(QStringLiteral("TabelaIBPT - Tabelaibpt.ini mantido: ") + QString::fromUtf8(e.what()));
+    }
+}
+
 } // namespace
 
 QString validaCampo(const QString &aTipoCampo, const QString &aTag) {
@@ -67,6 +92,7 @@ QString ArquivoTabelaIBPT(const QString &aUF) {
 
 bool TDM::ImportarTabelaIBPT() {
     if (!(ConfigGlobal().PaisBrasil() && EhLinguaPT())) return false;
+    baixaIniIBPT();
     if (!QFileInfo::exists(arquivoIni())) return false;
     const QString val = validaCampo(QStringLiteral("VALIDADE"), QStringLiteral("VAL"));
     if (val.isEmpty()) return false;

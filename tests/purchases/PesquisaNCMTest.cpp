@@ -1,6 +1,7 @@
 // The NCM picker on a real store, driven by keys: code and description modes (accent-blind, with completion),
 // the exception picker, the default NCM (administrators only), a new row with its state lists, and the IBPT
-// import through the picker's button from cp1252 files in a temporary folder (F30: a bad line changes nothing).
+// import through the picker's button from cp1252 files in a temporary folder (F30: a bad line changes
+// nothing).
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include "LojaAberta.h"
 #include "engine/UFsBrasil.h"
 #include "objects/qzCompCliente.h"
+#include "objects/qzErros.h"
 #include "objects/qzUsuario.h"
 #include "platform/core/CodePage.h"
 #include "platform/widgets/BaseDialog.h"
@@ -22,7 +24,6 @@
 #include "platform/widgets/GridModel.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "products/qzaFrmProduto.h"
-#include "objects/qzErros.h"
 #include "purchases/IbptFileImport.h"
 #include "purchases/RegistraCompras.h"
 #include "purchases/qzaFrmNCM.h"
@@ -35,8 +36,9 @@ namespace {
 
 using widgets::BaseDialog;
 
-const QByteArray kCabecalhoIBPT = "codigo;ex;tipo;descricao;nacionalfederal;importadosfederal;estadual;municipal;"
-                                  "vigenciainicio;vigenciafim;chave;versao;fonte\r\n";
+const QByteArray kCabecalhoIBPT =
+    "codigo;ex;tipo;descricao;nacionalfederal;importadosfederal;estadual;municipal;"
+    "vigenciainicio;vigenciafim;chave;versao;fonte\r\n";
 
 QStringList colunaNCM(const TFrmNCMPesq &p, const char *campo = "NCM") {
     QStringList l;
@@ -53,10 +55,10 @@ protected:
         LojaAberta::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         RegistraCompras();
-        for (auto [ncm, ex, descr] : {std::tuple{"22021000", "", "ÁGUA MINERAL"}, std::tuple{"22029900", "", "OUTRAS BEBIDAS"},
-                                      std::tuple{"22030000", "", "CERVEJA DE MALTE"},
-                                      std::tuple{"22030000", "01", "CERVEJA SEM ALCOOL"},
-                                      std::tuple{"30049099", "", "MEDICAMENTOS"}})
+        for (auto [ncm, ex, descr] :
+             {std::tuple{"22021000", "", "ÁGUA MINERAL"}, std::tuple{"22029900", "", "OUTRAS BEBIDAS"},
+              std::tuple{"22030000", "", "CERVEJA DE MALTE"},
+              std::tuple{"22030000", "01", "CERVEJA SEM ALCOOL"}, std::tuple{"30049099", "", "MEDICAMENTOS"}})
             executa(QStringLiteral("insert into NCM (NCM, Ex, Descricao) values (:n, :e, :d)"),
                     {{"n", Variant(QString::fromLatin1(ncm))},
                      {"e", Variant(QString::fromLatin1(ex))},
@@ -103,9 +105,7 @@ protected:
         f->importar();
         importou = f->FImportou;
     }
-    QString tabela() {
-        return dumpTables(*db, {QStringLiteral("NCM"), QStringLiteral("NFCONFIG")});
-    }
+    QString tabela() { return dumpTables(*db, {QStringLiteral("NCM"), QStringLiteral("NFCONFIG")}); }
     QString dumpTables(db::Database &banco, const QStringList &tabelas) {
         QString r;
         for (const QString &t : tabelas) {
@@ -216,7 +216,8 @@ TEST_P(PesquisaNCM, TheDefaultNcmIsSetByAnAdministratorOnly) {
         QTest::keyClick(&p, Qt::Key_Escape);
     });
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("Definir o NCM 30049099 como padrão?")});
-    EXPECT_EQ(valor(QStringLiteral("select NCM_Padrao from NFCONFIG")).toString(), QStringLiteral("30049099"));
+    EXPECT_EQ(valor(QStringLiteral("select NCM_Padrao from NFCONFIG")).toString(),
+              QStringLiteral("30049099"));
     EXPECT_EQ(padroes, (QStringList{"", "", "", "", "Padrão"}));
 
     TqzUsuario u;
@@ -238,7 +239,8 @@ TEST_P(PesquisaNCM, TheDefaultNcmIsSetByAnAdministratorOnly) {
     const QString recusa = QStringLiteral(
         "Somente usuário com direito de administrador do programa Qel é que pode definir o NCM padrão");
     EXPECT_EQ(mensagens, (QStringList{recusa, recusa})) << mensagens.join(u'|').toStdString();
-    EXPECT_EQ(valor(QStringLiteral("select NCM_Padrao from NFCONFIG")).toString(), QStringLiteral("30049099"));
+    EXPECT_EQ(valor(QStringLiteral("select NCM_Padrao from NFCONFIG")).toString(),
+              QStringLiteral("30049099"));
 }
 
 TEST_P(PesquisaNCM, ANewRowIsCheckedAndCarriesTheStateLists) {
@@ -273,7 +275,8 @@ TEST_P(PesquisaNCM, ANewRowIsCheckedAndCarriesTheStateLists) {
     EXPECT_EQ(codigo, QStringLiteral("12345678"));
     EXPECT_EQ(valor(QStringLiteral("select Descricao from NCM where NCM = '12345678'")).toString(),
               QStringLiteral("SAL GROSSO"));
-    EXPECT_EQ(valor(QStringLiteral("select Difal from NCM where NCM = '12345678'")).toString(), TextoUFsZero());
+    EXPECT_EQ(valor(QStringLiteral("select Difal from NCM where NCM = '12345678'")).toString(),
+              TextoUFsZero());
     EXPECT_EQ(valor(QStringLiteral("select FCP from NCM where NCM = '12345678'")).toString(), TextoUFsZero());
 }
 
@@ -298,14 +301,15 @@ TEST_P(PesquisaNCM, ProductEditorF5OnNcmOpensThePicker) {
 
 TEST_P(PesquisaNCM, IbptImportThroughThePickerReadsRatesCodesAndDates) {
     executa(QStringLiteral("update NCM set Difal = 'SP=4' where NCM = '22021000'"));
-    arquivo(qz::Win1252::encode(QString::fromLatin1(kCabecalhoIBPT).replace(QStringLiteral("importadosfederal"),
-                                                                           QStringLiteral("IMPORTADOFEDERAL")) +
-                                QStringLiteral("22021000;;0;Água mineral;13,45;13.45 %;-2;1.234,5;01/01/2025;"
-                                               "30/06/2025;ab12;25.1.a;IBPT\r\n"
-                                               "1234567;;0;AÇÚCAR cristal;4,2312;0;18;0;01/01/2025;30/06/2025;"
-                                               "ab12;25.1.a;IBPT\r\n"
-                                               "1234;01;0;\"Sal; grosso\";1;2;3;4;01/01/2025;30/06/2025;ab12;"
-                                               "25.1.a;IBPT\r\n")));
+    arquivo(qz::Win1252::encode(
+        QString::fromLatin1(kCabecalhoIBPT)
+            .replace(QStringLiteral("importadosfederal"), QStringLiteral("IMPORTADOFEDERAL")) +
+        QStringLiteral("22021000;;0;Água mineral;13,45;13.45 %;-2;1.234,5;01/01/2025;"
+                       "30/06/2025;ab12;25.1.a;IBPT\r\n"
+                       "1234567;;0;AÇÚCAR cristal;4,2312;0;18;0;01/01/2025;30/06/2025;"
+                       "ab12;25.1.a;IBPT\r\n"
+                       "1234;01;0;\"Sal; grosso\";1;2;3;4;01/01/2025;30/06/2025;ab12;"
+                       "25.1.a;IBPT\r\n")));
     importa();
     EXPECT_TRUE(importou);
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("Arquivo IBPT importado com sucesso - 3 NCMs")});
@@ -320,8 +324,10 @@ TEST_P(PesquisaNCM, IbptImportThroughThePickerReadsRatesCodesAndDates) {
               QStringLiteral("AÇÚCAR CRISTAL"));
     EXPECT_EQ(valor(QStringLiteral("select Descricao from NCM where NCM = '1234' and Ex = '01'")).toString(),
               QStringLiteral("SAL; GROSSO"));
-    EXPECT_EQ(valor(QStringLiteral("select Chave from NCM where NCM = '1234'")).toString(), QStringLiteral("AB12"));
-    EXPECT_EQ(valor(QStringLiteral("select Difal from NCM where NCM = '22021000'")).toString(), QStringLiteral("SP=4"))
+    EXPECT_EQ(valor(QStringLiteral("select Chave from NCM where NCM = '1234'")).toString(),
+              QStringLiteral("AB12"));
+    EXPECT_EQ(valor(QStringLiteral("select Difal from NCM where NCM = '22021000'")).toString(),
+              QStringLiteral("SP=4"))
         << "a replaced row keeps its state texts";
     EXPECT_EQ(valor(QStringLiteral("select FCP from NCM where NCM = '1234'")).toString(), TextoUFsZero());
     EXPECT_TRUE(valor(QStringLiteral("select ImpIBPT from NFCONFIG")).toBool());
@@ -342,10 +348,12 @@ TEST_P(PesquisaNCM, IbptImportThatFailsLeavesTheTableWhole) {
     } casos[] = {
         {"sem uma coluna", semColuna + "1;;0;X;1;2;4;01/01/2025;30/06/2025;K;V;F\r\n",
          "Esse arquivo não tem o formato esperado. O arquivo IBPT deve ter as seguintes colunas/ordem:\r\n- "
-         "codigo\r\n- ex\r\n- tipo\r\n- descricao\r\n- nacionalfederal\r\n- importadosfederal\r\n- estadual\r\n- "
+         "codigo\r\n- ex\r\n- tipo\r\n- descricao\r\n- nacionalfederal\r\n- importadosfederal\r\n- "
+         "estadual\r\n- "
          "municipal\r\n- vigenciainicio\r\n- vigenciafim\r\n- chave\r\n- versao\r\n- fonte"},
-        {"data errada na linha 500", longo, "Tabela IBPT inválida: vigência \"2025-13-45\" a \"30/06/2025\" não é uma "
-                                           "data (linha 500)"},
+        {"data errada na linha 500", longo,
+         "Tabela IBPT inválida: vigência \"2025-13-45\" a \"30/06/2025\" não é uma "
+         "data (linha 500)"},
     };
     const QString antes = tabela();
     for (const Caso &c : casos) {
@@ -392,12 +400,14 @@ TEST_P(PesquisaNCM, IbptImportIsRefusedToOtherUsers) {
     } catch (const EVeltrin &e) {
         mensagens << e.Mensagem();
     }
-    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Somente usuário com direito de administrador do programa Qel é que "
-                                                    "pode importar a tabela do IBPT")});
+    EXPECT_EQ(mensagens,
+              QStringList{QStringLiteral("Somente usuário com direito de administrador do programa Qel é que "
+                                         "pode importar a tabela do IBPT")});
     EXPECT_EQ(tabela(), antes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, PesquisaNCM, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Backends, PesquisaNCM, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

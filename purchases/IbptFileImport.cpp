@@ -18,8 +18,8 @@ bool ImportaArquivoIBPT(QWidget *aDono, QProgressBar *aBarra) {
     if (!d || !d->DBAberto() || !d->DM())
         throw EVeltrin(QStringLiteral("O banco de dados da loja não está aberto."));
     if (!d->CM().Ativo() || !d->CM().UsuarioAtual().Admin())
-        throw EVeltrin(QStringLiteral(
-            "Somente usuário com direito de administrador do programa Qel é que pode importar a tabela do IBPT"));
+        throw EVeltrin(QStringLiteral("Somente usuário com direito de administrador do programa Qel é que "
+                                      "pode importar a tabela do IBPT"));
     TOpenDialog dlg;
     dlg.Filter = QStringLiteral("Arquivos CSV|*.csv");
     dlg.DefaultExt = QStringLiteral("csv");
@@ -46,13 +46,15 @@ bool ImportaArquivoIBPT(QWidget *aDono, QProgressBar *aBarra) {
         aBarra->setValue(0);
         aBarra->show();
     }
-    const std::uint32_t n = d->DM()->ImportaIBPT(
-        conteudo, qz::DateTime::today(), QString(), [aBarra](const QString &, std::uint32_t aPos, std::uint32_t aTotal) {
-            if (!aBarra) return;
-            aBarra->setMaximum(int(aTotal));
-            aBarra->setValue(int(aPos));
-            if (aPos % 10 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+    const std::uint32_t n =
+        d->DM()->ImportaIBPT(conteudo, qz::DateTime::today(), QString(),
+                             [aBarra](const QString &, std::uint32_t aPos, std::uint32_t aTotal) {
+                                 if (!aBarra) return;
+                                 aBarra->setMaximum(int(aTotal));
+                                 aBarra->setValue(int(aPos));
+                                 if (aPos % 10 == 0)
+                                     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                             });
     d->Tab().tNFConfig.refresh();
     MsgInfo(QStringLiteral("Arquivo IBPT importado com sucesso - %1 NCMs").arg(n));
     return true;

@@ -8,7 +8,9 @@
 #include "purchases/qzaFrmCadFornecedor.h"
 #include "purchases/qzaFrmListaFornecedores.h"
 #include "purchases/qzaFrmNCMPesq.h"
+#include "purchases/qzaFrmTaxPesq.h"
 #include "purchases/qzafbFornecedores.h"
+#include "purchases/qzafbTax.h"
 #include "purchases/qzafrmDadosItemOutrasEntradas.h"
 #include "purchases/qzafrmDadosItemOutrasSaidas.h"
 #include "purchases/qzafrmInfPedCompra.h"
@@ -57,4 +59,11 @@ void RegistraCompras() {
         TaxPickerLoan<TFrmNCMPesq> f;
         if (f->Pesquisar(codigo, ex, &aProduto)) aProduto.edNCM->setText(codigo);
     };
+    TFrmProduto::Ganchos().TFrmTaxPesq_Pesquisar = [](QWidget *aOwner,
+                                                      std::uint32_t aTaxId) -> std::optional<std::uint32_t> {
+        TaxPickerLoan<TFrmTaxPesq> f;
+        if (!f->Pesquisar(aTaxId, aOwner)) return std::nullopt;
+        return aTaxId;
+    };
+    GanchosProdutos().Taxas = [] { return &ClasseFrm<TfbTax>(); };
 }

@@ -21,4 +21,3 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
-

@@ -16,11 +16,13 @@ TFrmNCMEx::TFrmNCMEx(QWidget *AOwner) : BaseDialog(AOwner) {
     auto *cab = new QLabel(this);
     cab->setObjectName(QStringLiteral("lbNCM"));
     l->addWidget(cab);
-    l->addWidget(new QLabel(QStringLiteral("Selecione a exceção tributária a ser aplicada nesse produto:"), this));
+    l->addWidget(
+        new QLabel(QStringLiteral("Selecione a exceção tributária a ser aplicada nesse produto:"), this));
     lista = new QListWidget(this);
     lista->setObjectName(QStringLiteral("lista"));
     l->addWidget(lista, 1);
-    auto *atencao = new QLabel(QStringLiteral("Atenção:\nVerifique com seu contador qual código de exceção utilizar."), this);
+    auto *atencao = new QLabel(
+        QStringLiteral("Atenção:\nVerifique com seu contador qual código de exceção utilizar."), this);
     l->addWidget(atencao);
     btnOk = new QPushButton(QStringLiteral("&Ok"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));

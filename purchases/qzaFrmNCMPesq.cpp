@@ -126,7 +126,8 @@ TFrmNCMPesq::TFrmNCMPesq(QWidget *parent)
     disconnect(btnOk, nullptr, this, nullptr);
     disconnect(grid, &qz::widgets::DataGrid::rowActivated, this, nullptr);
     connect(btnOk, &QPushButton::clicked, this, [this] { protegido([this] { btnOkClick(); }); });
-    connect(grid, &qz::widgets::DataGrid::rowActivated, this, [this] { protegido([this] { btnOkClick(); }); });
+    connect(grid, &qz::widgets::DataGrid::rowActivated, this,
+            [this] { protegido([this] { btnOkClick(); }); });
     connect(edBusca, &QLineEdit::textEdited, this, [this] { protegido([this] { Digitou(); }); });
     connect(edBusca, &QLineEdit::textChanged, this,
             [this](const QString &t) { lbDica->setVisible(t.trimmed().isEmpty()); });
@@ -186,8 +187,9 @@ void TFrmNCMPesq::Lista(const std::function<void(const std::function<void()> &)>
         for (int i = 0; i < t.fieldCount(); ++i)
             r.push_back(t.value(i));
         const QString codigo = r[size_t(iNCM)].toString();
-        r.push_back(!padrao.isEmpty() && codigo.compare(padrao, Qt::CaseInsensitive) == 0 ? QStringLiteral("Padrão")
-                                                                                         : QString());
+        r.push_back(!padrao.isEmpty() && codigo.compare(padrao, Qt::CaseInsensitive) == 0
+                        ? QStringLiteral("Padrão")
+                        : QString());
         if (atual < 0 && !aCodigo.isEmpty() && codigo == aCodigo) atual = int(linhas.size());
         linhas.push_back(std::move(r));
     });
@@ -383,7 +385,9 @@ void TFrmNCMPesq::btnImpClick() {
     grid->setSnapshot({});
     struct Recarrega {
         TFrmNCMPesq *f;
-        ~Recarrega() { protegido([this] { f->Busca(f->edBusca->text()); }); }
+        ~Recarrega() {
+            protegido([this] { f->Busca(f->edBusca->text()); });
+        }
     } recarrega{this};
     if (ImportaArquivoIBPT(this, pbImport)) FImportou = true;
 }
@@ -392,8 +396,8 @@ void TFrmNCMPesq::DefinirPadrao() {
     const QString codigo = Atual(QStringLiteral("NCM")).toString();
     if (codigo.isEmpty()) return;
     if (!ncmAdmin())
-        throw EVeltrin(
-            QStringLiteral("Somente usuário com direito de administrador do programa Qel é que pode definir o NCM padrão"));
+        throw EVeltrin(QStringLiteral(
+            "Somente usuário com direito de administrador do programa Qel é que pode definir o NCM padrão"));
     if (!SimNao(QStringLiteral("Definir o NCM ") + codigo + QStringLiteral(" como padrão?"))) return;
     qz::db::Table &t = ncmConfig();
     if (t.eof())
@@ -427,8 +431,8 @@ void TFrmNCMPesq::IrParaPadrao() {
 
 void TFrmNCMPesq::SemPadrao() {
     if (!ncmAdmin())
-        throw EVeltrin(
-            QStringLiteral("Somente usuário com direito de administrador do programa Qel é que pode definir o NCM padrão"));
+        throw EVeltrin(QStringLiteral(
+            "Somente usuário com direito de administrador do programa Qel é que pode definir o NCM padrão"));
     qz::db::Table &t = ncmConfig();
     if (t.eof()) return;
     t.edit();

@@ -333,7 +333,7 @@ void TFrmNCMPesq::AtualizaPadrao() {
     const QString padrao = NCMPadrao();
     const QString codigo = Atual(QStringLiteral("NCM")).toString();
     lnkDefinir->setText(QStringLiteral("Definir o NCM ") + codigo + QStringLiteral(" como padrão"));
-    lnkDefinir->setVisible(!codigo.isEmpty());
+    lnkDefinir->setVisible(!codigo.isEmpty() && codigo.compare(padrao, Qt::CaseInsensitive) != 0);
     lnkIrPadrao->setVisible(!padrao.isEmpty());
     lnkSemPadrao->setVisible(!padrao.isEmpty());
     panPadrao->setVisible(!padrao.isEmpty() || !codigo.isEmpty());

@@ -76,13 +76,15 @@ TFrmTax::TFrmTax(QWidget *AOwner) : BaseDialog(AOwner) {
 
     panGrupo = new QWidget(this);
     auto *lg = new QVBoxLayout(panGrupo);
-    lg->addWidget(new QLabel(QStringLiteral("Marque as taxas que fazem parte desse grupo de tributação"), panGrupo));
+    lg->addWidget(
+        new QLabel(QStringLiteral("Marque as taxas que fazem parte desse grupo de tributação"), panGrupo));
     lbItens = new QListWidget(panGrupo);
     lbItens->setObjectName(QStringLiteral("lbItens"));
     lg->addWidget(lbItens);
     l->addWidget(panGrupo);
 
-    std::tie(btSalvar, btCancelar) = addConfirmRow(l, QStringLiteral("&Salvar - F2"), QStringLiteral("btSalvar"));
+    std::tie(btSalvar, btCancelar) =
+        addConfirmRow(l, QStringLiteral("&Salvar - F2"), QStringLiteral("btSalvar"));
     connect(btSalvar, &QPushButton::clicked, this, [this] {
         protegido([this] {
             if (Salvar()) accept();
@@ -104,7 +106,8 @@ void TFrmTax::Carrega(bool aNovo, std::uint32_t aTaxId) {
     if (!aNovo) {
         qz::db::Table t(db, QStringLiteral("tax"), QStringLiteral("I_tax_id"));
         t.open();
-        if (!t.findKey({qz::Variant(std::int64_t(aTaxId))})) throw EVeltrin(QStringLiteral("Essa taxa não existe mais."));
+        if (!t.findKey({qz::Variant(std::int64_t(aTaxId))}))
+            throw EVeltrin(QStringLiteral("Essa taxa não existe mais."));
         edCodigo->setText(QString::number(aTaxId));
         edNome->setText(t.field(QStringLiteral("nome")).asString());
         edPerc->setValue(t.field(QStringLiteral("perc")).asDouble());
@@ -153,7 +156,8 @@ bool TFrmTax::Salvar() {
     for (int i = 0; i < lbItens->count(); ++i)
         if (lbItens->item(i)->checkState() == Qt::Checked)
             marcadas.push_back(lbItens->item(i)->data(Qt::UserRole).toUInt());
-    if (grupo && marcadas.empty()) throw EVeltrin(QStringLiteral("É necessário marcar as taxas que fazem parte desse grupo"));
+    if (grupo && marcadas.empty())
+        throw EVeltrin(QStringLiteral("É necessário marcar as taxas que fazem parte desse grupo"));
 
     qz::db::Database &db = taxBanco();
     qz::db::Table t(db, QStringLiteral("tax"), QStringLiteral("I_tax_id"));
@@ -223,8 +227,8 @@ void TFrmTax::DefinePadrao(std::uint32_t aTaxId, const QString &aNome, bool aPer
     if (!d) throw EVeltrin(QStringLiteral("Não há conexão com o servidor."));
     if (aPerguntar) {
         if (!d->CM().Ativo() || !d->CM().UsuarioAtual().Admin())
-            throw EVeltrin(
-                QStringLiteral("Essa operação é restrita a usuários com direito de administrador do programa Qel"));
+            throw EVeltrin(QStringLiteral(
+                "Essa operação é restrita a usuários com direito de administrador do programa Qel"));
         if (!SimNao(QStringLiteral("Definir %1 como padrão?").arg(aNome))) return;
     }
     TqzConfig &cfg = ConfigGlobal();
@@ -239,9 +243,11 @@ void TFrmTax::DefinePadrao(std::uint32_t aTaxId, const QString &aNome, bool aPer
 }
 
 bool TFrmTax::Apagar(std::uint32_t aTaxId, const QString &aNome, QWidget *aDono) {
-    if (!SimNaoWnd(QStringLiteral("Deseja realmente apagar a taxa ") + aNome + QStringLiteral("?"), aDono, true))
+    if (!SimNaoWnd(QStringLiteral("Deseja realmente apagar a taxa ") + aNome + QStringLiteral("?"), aDono,
+                   true))
         return false;
-    if (aTaxId == ConfigGlobal().tax_id_def) throw EVeltrin(QStringLiteral("A taxa padrão não pode ser apagada."));
+    if (aTaxId == ConfigGlobal().tax_id_def)
+        throw EVeltrin(QStringLiteral("A taxa padrão não pode ser apagada."));
     if (taxConta(QStringLiteral("select count(*) from Produto where tax_id = :id"), aTaxId) > 0 ||
         taxConta(QStringLiteral("select count(*) from tax_itens where item = :id"), aTaxId) > 0)
         throw EVeltrin(QStringLiteral("Essa taxa está em uso e não pode ser apagada."));

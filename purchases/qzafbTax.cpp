@@ -29,7 +29,8 @@ TfbTax::TfbTax(QWidget *AOwner) : TFrmBase(AOwner) {
     connect(cmNovo, &QToolButton::clicked, this, [this] { protegido([this] { cmNovoClick(); }); });
     connect(cmEditar, &QToolButton::clicked, this, [this] { protegido([this] { cmEditarClick(); }); });
     connect(cmApagar, &QToolButton::clicked, this, [this] { protegido([this] { cmApagarClick(); }); });
-    connect(grid, &qz::widgets::DataGrid::rowActivated, this, [this] { protegido([this] { cmEditarClick(); }); });
+    connect(grid, &qz::widgets::DataGrid::rowActivated, this,
+            [this] { protegido([this] { cmEditarClick(); }); });
     protegido([this] { FiltraDados(); });
 }
 
@@ -61,5 +62,6 @@ void TfbTax::cmEditarClick() {
 void TfbTax::cmApagarClick() {
     const QVariant v = grid->currentValue(QStringLiteral("tax_id"));
     if (!v.isValid() || v.isNull()) return;
-    if (TFrmTax::Apagar(v.toUInt(), grid->currentValue(QStringLiteral("nome")).toString(), this)) FiltraDados();
+    if (TFrmTax::Apagar(v.toUInt(), grid->currentValue(QStringLiteral("nome")).toString(), this))
+        FiltraDados();
 }

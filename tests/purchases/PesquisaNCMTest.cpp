@@ -406,6 +406,24 @@ TEST_P(PesquisaNCM, IbptImportIsRefusedToOtherUsers) {
     EXPECT_EQ(tabela(), antes);
 }
 
+// The picker in code mode with the default NCM, as docs/ shows it (written when QZ_TELAS names a folder).
+TEST_P(PesquisaNCM, Screenshot) {
+    const QString telas = qEnvironmentVariable("QZ_TELAS");
+    if (telas.isEmpty() || GetParam() != DbKind::Sqlite) GTEST_SKIP() << "QZ_TELAS not set";
+    executa(QStringLiteral(
+                "update NCM set VigenciaIni = :i, VigenciaFim = :f, Chave = 'AB12', Versao = '25.1.A'"),
+            {{"i", Variant(DateTime::encode(2025, 1, 1))}, {"f", Variant(DateTime::encode(2025, 6, 30))}});
+    executa(QStringLiteral("update NFCONFIG set NCM_Padrao = '22021000'"));
+    QString codigo, ex;
+    pesquisa(codigo, ex, [&](TFrmNCMPesq &p) {
+        QTest::keyClicks(p.edBusca, QStringLiteral("22"));
+        p.resize(820, 420);
+        QTest::qWait(150);
+        EXPECT_TRUE(p.grab().save(QDir(telas).filePath(QStringLiteral("ncm-pesquisa.png"))));
+        QTest::keyClick(&p, Qt::Key_Escape);
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PesquisaNCM, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
                          dbKindName);
 

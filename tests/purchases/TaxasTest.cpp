@@ -29,7 +29,8 @@ using widgets::BaseDialog;
 
 void marca(TFrmTax &t, const QString &nome, bool sim) {
     for (int i = 0; i < t.lbItens->count(); ++i)
-        if (t.lbItens->item(i)->text() == nome) t.lbItens->item(i)->setCheckState(sim ? Qt::Checked : Qt::Unchecked);
+        if (t.lbItens->item(i)->text() == nome)
+            t.lbItens->item(i)->setCheckState(sim ? Qt::Checked : Qt::Unchecked);
 }
 
 class Taxas : public LojaAberta {
@@ -69,7 +70,9 @@ protected:
     }
     std::int64_t taxa(const char *nome, double perc, bool incluido, bool grupo = false) {
         executa(QStringLiteral("insert into tax (nome, perc, incluido, grupo) values (:n, :p, :i, :g)"),
-                {{"n", Variant(QString::fromUtf8(nome))}, {"p", Variant(perc)}, {"i", Variant(incluido)},
+                {{"n", Variant(QString::fromUtf8(nome))},
+                 {"p", Variant(perc)},
+                 {"i", Variant(incluido)},
                  {"g", Variant(grupo)}});
         return conta(QStringLiteral("select max(tax_id) from tax"));
     }
@@ -119,7 +122,8 @@ TEST_P(Taxas, ChecksThenTheFirstTaxIsTheDefaultAndTheSecondIsNot) {
     const std::int64_t iss = conta(QStringLiteral("select tax_id from tax where nome = 'ISS'"));
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("select perc from tax where nome = 'ISS'")).toDouble(), 0.01);
     EXPECT_TRUE(valor(QStringLiteral("select incluido from tax where nome = 'ISS'")).toBool());
-    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select perc from tax where nome = 'Sales tax'")).toDouble(), 8.875);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select perc from tax where nome = 'Sales tax'")).toDouble(),
+                     8.875);
     EXPECT_FALSE(valor(QStringLiteral("select incluido from tax where nome = 'Sales tax'")).toBool());
     EXPECT_EQ(padrao(), iss);
     EXPECT_EQ(ConfigGlobal().tax_id_def, std::uint32_t(iss));
@@ -138,7 +142,8 @@ TEST_P(Taxas, AGroupChangesItsMembersInOneEditAndLosesThemWhenMadeSimple) {
     QStringList candidatos;
     ASSERT_TRUE(edita([&](TFrmTax &t) {
         for (int i = 0; i < t.lbItens->count(); ++i)
-            candidatos << t.lbItens->item(i)->text() + (t.lbItens->item(i)->checkState() == Qt::Checked ? "+" : "");
+            candidatos << t.lbItens->item(i)->text() +
+                              (t.lbItens->item(i)->checkState() == Qt::Checked ? "+" : "");
         marca(t, QStringLiteral("A"), false);
         marca(t, QStringLiteral("C"), true);
         QTest::keyClick(&t, Qt::Key_F2);
@@ -152,7 +157,8 @@ TEST_P(Taxas, AGroupChangesItsMembersInOneEditAndLosesThemWhenMadeSimple) {
         QTest::keyClick(&t, Qt::Key_F2);
         QTest::keyClick(&t, Qt::Key_Escape);
     }));
-    EXPECT_EQ(mensagens, QStringList{QStringLiteral("É necessário marcar as taxas que fazem parte desse grupo")});
+    EXPECT_EQ(mensagens,
+              QStringList{QStringLiteral("É necessário marcar as taxas que fazem parte desse grupo")});
     ASSERT_TRUE(edita([&](TFrmTax &t) {
         t.cbGrupo->click();
         t.edPerc->selectAll();
@@ -160,7 +166,8 @@ TEST_P(Taxas, AGroupChangesItsMembersInOneEditAndLosesThemWhenMadeSimple) {
         QTest::keyClick(&t, Qt::Key_F2);
     }));
     EXPECT_EQ(membros(g), QString());
-    EXPECT_FALSE(valor(QStringLiteral("select grupo from tax where tax_id = :g"), {{"g", Variant(g)}}).toBool());
+    EXPECT_FALSE(
+        valor(QStringLiteral("select grupo from tax where tax_id = :g"), {{"g", Variant(g)}}).toBool());
 }
 
 TEST_P(Taxas, PickerTextsDefaultAndDeletesThatLeaveNoOrphans) {
@@ -194,7 +201,8 @@ TEST_P(Taxas, PickerTextsDefaultAndDeletesThatLeaveNoOrphans) {
 
     // Deletes: the default and a member are refused, a product's tax too; a group goes with its members.
     const auto prod = produto(QStringLiteral("Caneta"));
-    executa(QStringLiteral("update Produto set tax_id = :t where ID = :p"), {{"t", Variant(livre)}, {"p", Variant(prod)}});
+    executa(QStringLiteral("update Produto set tax_id = :t where ID = :p"),
+            {{"t", Variant(livre)}, {"p", Variant(prod)}});
     mensagens.clear();
     picker([&](TFrmTaxPesq &p) {
         for (int r : {1, 0, 3, 2}) {
@@ -228,8 +236,9 @@ TEST_P(Taxas, OnlyAnAdministratorSetsTheDefault) {
         p.btnPadrao->click();
         QTest::keyClick(&p, Qt::Key_Escape);
     });
-    EXPECT_EQ(mensagens, QStringList{QStringLiteral(
-                             "Essa operação é restrita a usuários com direito de administrador do programa Qel")});
+    EXPECT_EQ(mensagens,
+              QStringList{QStringLiteral(
+                  "Essa operação é restrita a usuários com direito de administrador do programa Qel")});
     EXPECT_EQ(padrao(), antes);
 }
 

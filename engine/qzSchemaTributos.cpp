@@ -19,6 +19,19 @@ void addTaxDataTables(qz::db::Schema &s) {
 
     // Null in the four CSTs: the rule follows the default CST.
     s.table(QStringLiteral("BRTrib")).u8("CST_PIS").u8("CST_COFINS").u8("CST_PIS_nfe").u8("CST_COFINS_nfe");
+    // ICMSSt: "UF=percent" lines, the store's own state with the rule's ICMS.
+    s.table(QStringLiteral("BRTrib"))
+        .guid("UID")
+        .u8("Origem")
+        .u16("CST")
+        .u16("CSOSN")
+        .dbl("ICMS")
+        .wmemo("ICMSSt")
+        .boolean("Padrao")
+        .boolean("NFE_CredIcms")
+        .wmemo("ObsFiscal")
+        .boolean("Monofasico")
+        .index("IOrigemICMS", "Origem;ICMS");
 
     qz::db::WordIndex::defineWhole(s, QStringLiteral("NCM"), QStringLiteral("IDescricao"),
                                    QStringLiteral("Descricao"));

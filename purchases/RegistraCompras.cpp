@@ -4,6 +4,7 @@
 #include "products/GanchosProdutos.h"
 #include "products/qzaFrmPesqFor.h"
 #include "products/qzaFrmProduto.h"
+#include "purchases/qzaFrmBRTribPesq.h"
 #include "purchases/qzaFrmCESTPesq.h"
 #include "purchases/qzaFrmCadFornecedor.h"
 #include "purchases/qzaFrmListaFornecedores.h"
@@ -11,6 +12,7 @@
 #include "purchases/qzaFrmTaxPesq.h"
 #include "purchases/qzafbFornecedores.h"
 #include "purchases/qzafbTax.h"
+#include "purchases/qzafbTributacoes.h"
 #include "purchases/qzafrmDadosItemOutrasEntradas.h"
 #include "purchases/qzafrmDadosItemOutrasSaidas.h"
 #include "purchases/qzafrmInfPedCompra.h"
@@ -66,4 +68,12 @@ void RegistraCompras() {
         return aTaxId;
     };
     GanchosProdutos().Taxas = [] { return &ClasseFrm<TfbTax>(); };
+    TFrmProduto::Ganchos().TFrmBRTribPesq_Pesquisar = [](TFrmProduto &aProduto) {
+        auto id = std::uint16_t(aProduto.edBrTrib->text().trimmed().toUInt());
+        TaxPickerLoan<TFrmBRTribPesq> f;
+        if (!f->Pesquisar(id, &aProduto)) return;
+        aProduto.edBrTrib->setText(id ? QString::number(id) : QString());
+        aProduto.AtualizaFiscal();
+    };
+    GanchosProdutos().TributacaoBR = [] { return &ClasseFrm<TfbTributacoes>(); };
 }

@@ -36,11 +36,13 @@ const char *const kOrigensBRTrib[] = {
     "Estrangeira - Importação direta",
     "Estrangeira - Adquirida no mercado interno",
     "Nacional, mercadoria ou bem com Conteúdo de Importação superior a 40% (quarenta por cento)",
-    "Nacional, cuja produção tenha sido feita em conformidade com os processos produtivos básicos de que tratam o "
+    "Nacional, cuja produção tenha sido feita em conformidade com os processos produtivos básicos de que "
+    "tratam o "
     "Decreto-Lei nº 288/67, e as Leis nºs 8.248/91, 8.387/91, 10.176/01 e 11 . 4 8 4 / 0 7",
     "Nacional, mercadoria ou bem com Conteúdo de Importação inferior ou igual a 40% (quarenta por cento)",
     "Estrangeira - Importação direta, sem similar nacional, constante em lista de Resolução CAMEX",
-    "Estrangeira - Adquirida no mercado interno, sem similar nacional, constante em lista de Resolução CAMEX”",
+    "Estrangeira - Adquirida no mercado interno, sem similar nacional, constante em lista de Resolução "
+    "CAMEX”",
     "Nacional, mercadoria ou bem com Conteúdo de Importação superior a 70% (setenta por cento)",
 };
 
@@ -50,11 +52,13 @@ const std::vector<std::pair<int, const char *>> &csosnNFe() {
         {103, "103 - Isenção do ICMS no Simples Nacional para faixa de receita bruta"},
         {202, "202 - Tributada pelo Simples Nacional sem permissão de crédito e com cobrança do ICMS por "
               "substituição tributária"},
-        {203, "203 - Isenção do ICMS no Simples Nacional para faixa de receita bruta e com cobrança do ICMS por "
-              "substituição tributária"},
+        {203,
+         "203 - Isenção do ICMS no Simples Nacional para faixa de receita bruta e com cobrança do ICMS por "
+         "substituição tributária"},
         {300, "300 - Imune."},
         {400, "400 - Não tributada pelo Simples Nacional."},
-        {500, "500 - ICMS cobrado anteriormente por substituição tributária (substituído) ou por antecipação"},
+        {500,
+         "500 - ICMS cobrado anteriormente por substituição tributária (substituído) ou por antecipação"},
         {900, "900 - Outros. "}};
     return l;
 }
@@ -65,7 +69,8 @@ const std::vector<std::pair<int, const char *>> &csosnNFCe() {
         {103, "103 - Isenção do ICMS no Simples Nacional para faixa de receita bruta"},
         {300, "300 - Imune"},
         {400, "400 - Não tributada pelo Simples Nacional "},
-        {500, "500 - ICMS cobrado anteriormente por substituição tributária (substituído) ou por antecipação"},
+        {500,
+         "500 - ICMS cobrado anteriormente por substituição tributária (substituído) ou por antecipação"},
         {900, "900 - Outros"}};
     return l;
 }
@@ -95,7 +100,8 @@ std::optional<std::pair<QString, bool>> brtribCFOP(std::uint32_t aCodigo) {
     qz::db::Table t(brtribBanco(), QStringLiteral("CFOP"), QStringLiteral("ICodigo"));
     t.open();
     if (!t.findKey({qz::Variant(QString::number(aCodigo))})) return std::nullopt;
-    return std::pair{t.field(QStringLiteral("Descricao")).asString(), t.field(QStringLiteral("NFCe")).asBool()};
+    return std::pair{t.field(QStringLiteral("Descricao")).asString(),
+                     t.field(QStringLiteral("NFCe")).asBool()};
 }
 
 const QStringList kSemNFeBRTrib{QStringLiteral("19"), QStringLiteral("22"), QStringLiteral("23"),
@@ -137,7 +143,8 @@ TFrmBRTrib_nfe::TFrmBRTrib_nfe(QWidget *AOwner) : BaseDialog(AOwner) {
     edICMS->setObjectName(QStringLiteral("edICMS"));
     edICMS->setDecimals(2);
     edICMS->setRange(0, 100);
-    cbCredIcms = new QCheckBox(QStringLiteral("Permite destaque de aproveitamento de crédito de ICMS na NF-e"), this);
+    cbCredIcms =
+        new QCheckBox(QStringLiteral("Permite destaque de aproveitamento de crédito de ICMS na NF-e"), this);
     cbCredIcms->setObjectName(QStringLiteral("cbCredIcms"));
     cbMonofasico = new QCheckBox(QStringLiteral("Tributação Monofásica"), this);
     cbMonofasico->setObjectName(QStringLiteral("cbMonofasico"));
@@ -152,11 +159,13 @@ TFrmBRTrib_nfe::TFrmBRTrib_nfe(QWidget *AOwner) : BaseDialog(AOwner) {
     pgPaginas->setObjectName(QStringLiteral("pgPaginas"));
     gridItens = new QTableWidget(0, 6, pgPaginas);
     gridItens->setObjectName(QStringLiteral("gridItens"));
-    gridItens->setHorizontalHeaderLabels({QStringLiteral("Operação"), QStringLiteral("Local"), QStringLiteral("CSOSN"),
-                                          QStringLiteral("CFOP"), QStringLiteral("Observação Fiscal na NF-e"),
-                                          QStringLiteral("Natureza da operação")});
+    gridItens->setHorizontalHeaderLabels(
+        {QStringLiteral("Operação"), QStringLiteral("Local"), QStringLiteral("CSOSN"), QStringLiteral("CFOP"),
+         QStringLiteral("Observação Fiscal na NF-e"), QStringLiteral("Natureza da operação")});
     gridItens->horizontalHeader()->setStretchLastSection(true);
-    gridItens->setColumnWidth(2, 200);
+    gridItens->setColumnWidth(0, 150);
+    gridItens->setColumnWidth(2, 220);
+    gridItens->setColumnWidth(4, 240);
     auto *pgNFe = new QWidget(pgPaginas);
     auto *ln = new QVBoxLayout(pgNFe);
     ln->addWidget(gridItens);
@@ -187,8 +196,9 @@ TFrmBRTrib_nfe::TFrmBRTrib_nfe(QWidget *AOwner) : BaseDialog(AOwner) {
 
     auto *pgST = new QWidget(pgPaginas);
     auto *ls = new QVBoxLayout(pgST);
-    ls->addWidget(
-        new QLabel(QStringLiteral("Necessário preencher somente para operações sujeitas a substituição tributária"), pgST));
+    ls->addWidget(new QLabel(
+        QStringLiteral("Necessário preencher somente para operações sujeitas a substituição tributária"),
+        pgST));
     gridST = new QTableWidget(0, 2, pgST);
     gridST->setObjectName(QStringLiteral("gridST"));
     gridST->setHorizontalHeaderLabels({QStringLiteral("UF"), QStringLiteral("% ICMS")});
@@ -201,8 +211,10 @@ TFrmBRTrib_nfe::TFrmBRTrib_nfe(QWidget *AOwner) : BaseDialog(AOwner) {
     btCST->setObjectName(QStringLiteral("btCST"));
     btCST->setAutoDefault(false);
     barra->addWidget(btCST);
+    barra->addStretch();
     l->addLayout(barra);
-    std::tie(btSalvar, btCancelar) = addConfirmRow(l, QStringLiteral("&Salvar - F2"), QStringLiteral("btSalvar"));
+    std::tie(btSalvar, btCancelar) =
+        addConfirmRow(l, QStringLiteral("&Salvar - F2"), QStringLiteral("btSalvar"));
     connect(btSalvar, &QPushButton::clicked, this, [this] {
         protegido([this] {
             if (Salvar()) accept();
@@ -216,7 +228,8 @@ TFrmBRTrib_nfe::TFrmBRTrib_nfe(QWidget *AOwner) : BaseDialog(AOwner) {
             if (p->Pesquisar(4, 0, 1, c, this) && c) edCFOPnfce->setText(QString::number(c));
         });
     });
-    connect(btCST, &QPushButton::clicked, this, [this] { protegido([this] { TFrmCST::Editar(*MT, this); }); });
+    connect(btCST, &QPushButton::clicked, this,
+            [this] { protegido([this] { TFrmCST::Editar(*MT, this); }); });
 
     MT = std::make_unique<qz::db::MemTable>(QStringLiteral("MT"));
     for (const char *c : {"CST_PIS", "CST_COFINS", "CST_PIS_nfe", "CST_COFINS_nfe"})
@@ -237,8 +250,9 @@ void TFrmBRTrib_nfe::CFOPnfceMudou() {
     const auto c = brtribCFOP(edCFOPnfce->text().trimmed().toUInt());
     FCFOPOk = c && c->second;
     lbCFOPnfce->setText(FCFOPOk ? c->first
-                                : (edCFOPnfce->text().trimmed().isEmpty() ? QString()
-                                                                          : QStringLiteral("CFOP informada não existe")));
+                                : (edCFOPnfce->text().trimmed().isEmpty()
+                                       ? QString()
+                                       : QStringLiteral("CFOP informada não existe")));
 }
 
 void TFrmBRTrib_nfe::PesquisaCFOPLinha(int aLinha) {
@@ -268,7 +282,8 @@ void TFrmBRTrib_nfe::Carrega(bool aNovo, std::uint16_t aID) {
     qz::db::Table t(db, QStringLiteral("BRTrib"), QStringLiteral("IID"));
     t.open();
     if (!aNovo) {
-        if (!t.findKey({qz::Variant(std::int64_t(aID))})) throw EVeltrin(QStringLiteral("Essa tributação não existe mais."));
+        if (!t.findKey({qz::Variant(std::int64_t(aID))}))
+            throw EVeltrin(QStringLiteral("Essa tributação não existe mais."));
         edNome->setText(t.field(QStringLiteral("Nome")).asString());
         const auto origem = t.field(QStringLiteral("Origem"));
         cbOrigem->setCurrentIndex(origem.isNull() ? -1 : cbOrigem->findData(origem.asInt()));
@@ -327,7 +342,8 @@ void TFrmBRTrib_nfe::Carrega(bool aNovo, std::uint16_t aID) {
             gridItens->insertRow(r);
             auto *op = new QTableWidgetItem(li.nome);
             op->setFlags(op->flags() & ~Qt::ItemIsEditable);
-            auto *lo = new QTableWidgetItem(local == 0 ? QStringLiteral("Mesmo Estado") : QStringLiteral("Outro Estado"));
+            auto *lo = new QTableWidgetItem(local == 0 ? QStringLiteral("Mesmo Estado")
+                                                       : QStringLiteral("Outro Estado"));
             lo->setFlags(lo->flags() & ~Qt::ItemIsEditable);
             gridItens->setItem(r, 0, op);
             gridItens->setItem(r, 1, lo);
@@ -366,8 +382,10 @@ void TFrmBRTrib_nfe::Valida() {
         if (aCampo) aCampo->setFocus();
         throw EVeltrin(aMsg);
     };
-    if (edNome->text().trimmed().isEmpty()) falha(edNome, QStringLiteral("É necessário informar um nome para essa tributação"));
-    if (cbOrigem->currentIndex() < 0) falha(cbOrigem, QStringLiteral("É necessário informar a origem para essa tributação"));
+    if (edNome->text().trimmed().isEmpty())
+        falha(edNome, QStringLiteral("É necessário informar um nome para essa tributação"));
+    if (cbOrigem->currentIndex() < 0)
+        falha(cbOrigem, QStringLiteral("É necessário informar a origem para essa tributação"));
     if (d && d->NFCeAtivo()) {
         if (cbCSOSNnfce->currentData().toUInt() == 0) {
             pgPaginas->setCurrentIndex(1);
@@ -375,8 +393,9 @@ void TFrmBRTrib_nfe::Valida() {
         }
         if (!FCFOPOk) {
             pgPaginas->setCurrentIndex(1);
-            falha(edCFOPnfce, lbCFOPnfce->text().isEmpty() ? QStringLiteral("É necessário informar um CFOP válido")
-                                                           : lbCFOPnfce->text());
+            falha(edCFOPnfce, lbCFOPnfce->text().isEmpty()
+                                  ? QStringLiteral("É necessário informar um CFOP válido")
+                                  : lbCFOPnfce->text());
         }
     }
     bool algum = false, saida5 = false, saida6 = false, dev1 = false, dev2 = false;
@@ -396,9 +415,10 @@ void TFrmBRTrib_nfe::Valida() {
         const int esperado = li.tipo == 18 ? (li.local == 0 ? 1 : 2) : (li.local == 0 ? 5 : 6);
         if (digito != esperado) falha(li.edCFOP, invalida);
         if (!transf && f != 0 && li.csosn() != 0 && li.edNatOp->text().trimmed().isEmpty())
-            falha(li.edNatOp, QStringLiteral("Linha %1: É necessário informar uma descrição de Natureza da Operação "
-                                             "para constar na NF-e")
-                                  .arg(n));
+            falha(li.edNatOp,
+                  QStringLiteral("Linha %1: É necessário informar uma descrição de Natureza da Operação "
+                                 "para constar na NF-e")
+                      .arg(n));
         if (li.tipo == 18) {
             dev1 = dev1 || digito == 1;
             dev2 = dev2 || digito == 2;
@@ -438,11 +458,14 @@ bool TFrmBRTrib_nfe::Salvar() {
             const std::int64_t id = regras.field(QStringLiteral("ID")).asInt64();
             bool igual = true;
             for (const Linha &li : FLinhas)
-                igual = igual && tipos.findKey({qz::Variant(id), qz::Variant(std::int64_t(li.tipo)),
-                                                qz::Variant(std::int64_t(li.local))}) &&
+                igual = igual &&
+                        tipos.findKey({qz::Variant(id), qz::Variant(std::int64_t(li.tipo)),
+                                       qz::Variant(std::int64_t(li.local))}) &&
                         std::uint32_t(tipos.field(QStringLiteral("csosn")).asInt64()) == li.csosn() &&
                         std::uint32_t(tipos.field(QStringLiteral("cfop")).asInt64()) == li.cfop();
-            if (igual) throw EVeltrin(QStringLiteral("Já existe uma configuração para emissão de NF-e como a informada."));
+            if (igual)
+                throw EVeltrin(
+                    QStringLiteral("Já existe uma configuração para emissão de NF-e como a informada."));
         }
     }
     qz::db::Table t(db, QStringLiteral("BRTrib"), QStringLiteral("IID"));
@@ -455,13 +478,15 @@ bool TFrmBRTrib_nfe::Salvar() {
     QStringList st;
     for (int r = 0; r < gridST->rowCount(); ++r)
         st << gridST->item(r, 0)->text() + u'=' +
-                  FloatToStrPonto(static_cast<qz::widgets::DecimalSpinBox *>(gridST->cellWidget(r, 1))->value());
+                  FloatToStrPonto(
+                      static_cast<qz::widgets::DecimalSpinBox *>(gridST->cellWidget(r, 1))->value());
     if (!FUF.isEmpty()) st << FUF + u'=' + FloatToStrPonto(edICMS->value());
     if (FNovo) {
         t.append();
         t.field(QStringLiteral("UID")).setGuid(qz::Guid::create());
     } else {
-        if (!t.findKey({qz::Variant(std::int64_t(FID))})) throw EVeltrin(QStringLiteral("Essa tributação não existe mais."));
+        if (!t.findKey({qz::Variant(std::int64_t(FID))}))
+            throw EVeltrin(QStringLiteral("Essa tributação não existe mais."));
         t.edit();
     }
     t.field(QStringLiteral("Nome")).setString(edNome->text().trimmed());
@@ -488,7 +513,8 @@ bool TFrmBRTrib_nfe::Salvar() {
     t.post();
     const std::int64_t id = t.field(QStringLiteral("ID")).asInt64();
     for (const Linha &li : FLinhas) {
-        if (tipos.findKey({qz::Variant(id), qz::Variant(std::int64_t(li.tipo)), qz::Variant(std::int64_t(li.local))}))
+        if (tipos.findKey(
+                {qz::Variant(id), qz::Variant(std::int64_t(li.tipo)), qz::Variant(std::int64_t(li.local))}))
             tipos.edit();
         else {
             tipos.append();

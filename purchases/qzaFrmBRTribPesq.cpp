@@ -42,8 +42,8 @@ qz::db::Table &brtribConfig() {
     return t;
 }
 
-const QString kSoAdminBRTrib =
-    QStringLiteral("Somente usuário com direito de administrador do programa Qel é que pode definir a tributação padrão");
+const QString kSoAdminBRTrib = QStringLiteral(
+    "Somente usuário com direito de administrador do programa Qel é que pode definir a tributação padrão");
 
 bool brtribAdmin() {
     TDados *d = TDados::Dados();
@@ -53,7 +53,8 @@ bool brtribAdmin() {
 } // namespace
 
 TFrmBRTribPesq::TFrmBRTribPesq(QWidget *parent)
-    : TaxCodePicker(QStringLiteral("FrmBRTribPesq"), QStringLiteral("BRTrib"), QStringLiteral("IID"), parent) {
+    : TaxCodePicker(QStringLiteral("FrmBRTribPesq"), QStringLiteral("BRTrib"), QStringLiteral("IID"),
+                    parent) {
     setWindowTitle(QStringLiteral("Selecione a tributação desejada"));
     GridColumn codigo = GridColumn::make(QStringLiteral("ID"), QStringLiteral("Código"), 60);
     codigo.alignment = int(Qt::AlignCenter);
@@ -104,9 +105,10 @@ void TFrmBRTribPesq::Lista(std::uint16_t aAtual) {
     for (t.first(); !t.eof(); t.next()) {
         const auto id = std::uint16_t(t.field(QStringLiteral("ID")).asInt64());
         if (id == aAtual) atual = int(linhas.size());
-        linhas.push_back({QVariant(uint(id)), t.field(QStringLiteral("Nome")).asString(),
-                          t.field(QStringLiteral("Monofasico")).asBool() ? QStringLiteral("Sim") : QStringLiteral("Não"),
-                          id == padrao ? QStringLiteral("Padrão") : QString()});
+        linhas.push_back(
+            {QVariant(uint(id)), t.field(QStringLiteral("Nome")).asString(),
+             t.field(QStringLiteral("Monofasico")).asBool() ? QStringLiteral("Sim") : QStringLiteral("Não"),
+             id == padrao ? QStringLiteral("Padrão") : QString()});
     }
     const bool vazio = linhas.empty();
     grid->setSnapshot(qz::widgets::GridSnapshot(std::move(campos), std::move(linhas)));
@@ -149,7 +151,8 @@ void TFrmBRTribPesq::btnExcluirClick() {
 }
 
 bool TFrmBRTribPesq::Apagar(std::uint16_t aID, QWidget *aDono) {
-    if (!SimNaoWnd(QStringLiteral("Deseja realmente apagar a tributação %1?").arg(aID), aDono, true)) return false;
+    if (!SimNaoWnd(QStringLiteral("Deseja realmente apagar a tributação %1?").arg(aID), aDono, true))
+        return false;
     TDados *d = TDados::Dados();
     if (!d || !d->DBAberto()) throw EVeltrin(QStringLiteral("O banco de dados da loja não está aberto."));
     qz::db::Database &db = d->Db();

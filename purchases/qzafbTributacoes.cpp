@@ -27,15 +27,18 @@ TfbTributacoes::TfbTributacoes(QWidget *AOwner) : TFrmBase(AOwner) {
                       GridColumn::make(QStringLiteral("Monofasico"), QStringLiteral("Monofásico"), 80)});
     grid->setGroupBoxVisible(false);
     panPri->layout()->addWidget(grid);
-    cmImportarIBPT = BarMgrBar1->addLargeButton(QStringLiteral("cmImportarIBPT"), QStringLiteral("Importar IBPT"));
+    cmImportarIBPT =
+        BarMgrBar1->addLargeButton(QStringLiteral("cmImportarIBPT"), QStringLiteral("Importar IBPT"));
     cmNovo->setText(QStringLiteral("&Novo"));
     cmEditar->setText(QStringLiteral("&Editar"));
     cmApagar->setText(QStringLiteral("&Apagar"));
     connect(cmNovo, &QToolButton::clicked, this, [this] { protegido([this] { cmNovoClick(); }); });
     connect(cmEditar, &QToolButton::clicked, this, [this] { protegido([this] { cmEditarClick(); }); });
     connect(cmApagar, &QToolButton::clicked, this, [this] { protegido([this] { cmApagarClick(); }); });
-    connect(cmImportarIBPT, &QToolButton::clicked, this, [this] { protegido([this] { cmImportarIBPTClick(); }); });
-    connect(grid, &qz::widgets::DataGrid::rowActivated, this, [this] { protegido([this] { cmEditarClick(); }); });
+    connect(cmImportarIBPT, &QToolButton::clicked, this,
+            [this] { protegido([this] { cmImportarIBPTClick(); }); });
+    connect(grid, &qz::widgets::DataGrid::rowActivated, this,
+            [this] { protegido([this] { cmEditarClick(); }); });
     protegido([this] { FiltraDados(); });
 }
 

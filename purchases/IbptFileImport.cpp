@@ -9,6 +9,7 @@
 #include "objects/qzCompCliente.h"
 #include "objects/qzErros.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "purchases/TaxDataAccess.h"
 #include "shell/Dados.h"
 #include "shell/OpenDialog.h"
 #include "shell/TabelasDados.h"
@@ -17,7 +18,7 @@ bool ImportaArquivoIBPT(QWidget *aDono, QProgressBar *aBarra) {
     TDados *d = TDados::Dados();
     if (!d || !d->DBAberto() || !d->DM())
         throw EVeltrin(QStringLiteral("O banco de dados da loja não está aberto."));
-    if (!d->CM().Ativo() || !d->CM().UsuarioAtual().Admin())
+    if (!qz::purchases::CurrentUserIsAdmin())
         throw EVeltrin(QStringLiteral("Somente usuário com direito de administrador do programa Qel é que "
                                       "pode importar a tabela do IBPT"));
     TOpenDialog dlg;

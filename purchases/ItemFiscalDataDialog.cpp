@@ -17,6 +17,7 @@
 #include "platform/db/Table.h"
 #include "platform/widgets/DecimalSpinBox.h"
 #include "purchases/CodigosFiscaisItem.h"
+#include "purchases/TaxDataAccess.h"
 #include "purchases/qzaFrmPesqCFOP.h"
 #include "shell/Dados.h"
 #include "shell/FrmPri.h"
@@ -72,10 +73,7 @@ Currency itemFiscalMoeda(const DecimalSpinBox *e) {
 QString itemFiscalUFLoja() {
     TDados *d = TDados::Dados();
     if (!d || !d->DBAberto()) return {};
-    qz::db::Table &t = d->Tab().tNFConfig;
-    if (!t.isOpen()) t.open();
-    t.refresh();
-    t.first();
+    qz::db::Table &t = qz::purchases::FiscalConfig();
     return t.eof() ? QString() : t.field(QStringLiteral("End_UF")).asString().trimmed();
 }
 

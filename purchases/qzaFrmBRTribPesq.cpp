@@ -14,6 +14,7 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/GridModel.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "purchases/TaxDataAccess.h"
 #include "purchases/qzaFrmBRTrib_nfe.h"
 #include "shell/Dados.h"
 #include "shell/Protegido.h"
@@ -23,32 +24,8 @@ using qz::widgets::GridColumn;
 
 namespace {
 
-QPushButton *brtribLink(QWidget *aDono, const char *aNome, const QString &aTexto) {
-    auto *b = new QPushButton(aTexto, aDono);
-    b->setObjectName(QString::fromLatin1(aNome));
-    b->setFlat(true);
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-qz::db::Table &brtribConfig() {
-    TDados *d = TDados::Dados();
-    if (!d || !d->DBAberto()) throw EVeltrin(QStringLiteral("O banco de dados da loja não está aberto."));
-    qz::db::Table &t = d->Tab().tNFConfig;
-    if (!t.isOpen()) t.open();
-    t.refresh();
-    t.first();
-    return t;
-}
-
 const QString kSoAdminBRTrib = QStringLiteral(
     "Somente usuário com direito de administrador do programa Qel é que pode definir a tributação padrão");
-
-bool brtribAdmin() {
-    TDados *d = TDados::Dados();
-    return d && d->CM().Ativo() && d->CM().UsuarioAtual().Admin();
-}
 
 } // namespace
 
@@ -66,11 +43,12 @@ TFrmBRTribPesq::TFrmBRTribPesq(QWidget *parent)
     lbVazio->setObjectName(QStringLiteral("lbVazio"));
     lbVazio->move(8, 30);
     auto *links = new QHBoxLayout;
-    btnNovo = brtribLink(this, "btnNovo", QStringLiteral("&Novo"));
-    btnEditar = brtribLink(this, "btnEditar", QStringLiteral("&Editar"));
-    btnExcluir = brtribLink(this, "btnExcluir", QStringLiteral("&Excluir"));
-    btnPadrao = brtribLink(this, "btnPadrao", QStringLiteral("Definir como padrão"));
-    btnSemPadrao = brtribLink(this, "btnSemPadrao", QStringLiteral("Não há tributação padrão"));
+    btnNovo = qz::purchases::PickerLink(this, "btnNovo", QStringLiteral("&Novo"));
+    btnEditar = qz::purchases::PickerLink(this, "btnEditar", QStringLiteral("&Editar"));
+    btnExcluir = qz::purchases::PickerLink(this, "btnExcluir", QStringLiteral("&Excluir"));
+    btnPadrao = qz::purchases::PickerLink(this, "btnPadrao", QStringLiteral("Definir como padrão"));
+    btnSemPadrao =
+        qz::purchases::PickerLink(this, "btnSemPadrao", QStringLiteral("Não há tributação padrão"));
     for (QPushButton *b : {btnNovo, btnEditar, btnExcluir})
         links->addWidget(b);
     links->addStretch();
@@ -86,7 +64,7 @@ TFrmBRTribPesq::TFrmBRTribPesq(QWidget *parent)
 }
 
 std::uint16_t TFrmBRTribPesq::TribPadrao() {
-    qz::db::Table &t = brtribConfig();
+    qz::db::Table &t = qz::purchases::FiscalConfig();
     return t.eof() ? 0 : std::uint16_t(t.field(QStringLiteral("Trib_Padrao")).asInt64());
 }
 
@@ -178,9 +156,9 @@ bool TFrmBRTribPesq::Apagar(std::uint16_t aID, QWidget *aDono) {
 void TFrmBRTribPesq::DefinirPadrao() {
     const QVariant v = Atual(QStringLiteral("ID"));
     if (!v.isValid() || v.isNull()) return;
-    if (!brtribAdmin()) throw EVeltrin(kSoAdminBRTrib);
+    if (!qz::purchases::CurrentUserIsAdmin()) throw EVeltrin(kSoAdminBRTrib);
     if (!SimNao(QStringLiteral("Definir a tributação %1 como padrão?").arg(v.toUInt()))) return;
-    qz::db::Table &t = brtribConfig();
+    qz::db::Table &t = qz::purchases::FiscalConfig();
     if (t.eof())
         t.append();
     else
@@ -191,8 +169,8 @@ void TFrmBRTribPesq::DefinirPadrao() {
 }
 
 void TFrmBRTribPesq::SemPadrao() {
-    if (!brtribAdmin()) throw EVeltrin(kSoAdminBRTrib);
-    qz::db::Table &t = brtribConfig();
+    if (!qz::purchases::CurrentUserIsAdmin()) throw EVeltrin(kSoAdminBRTrib);
+    qz::db::Table &t = qz::purchases::FiscalConfig();
     if (t.eof()) return;
     t.edit();
     t.field(QStringLiteral("Trib_Padrao")).setInt64(0);

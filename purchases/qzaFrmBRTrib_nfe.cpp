@@ -23,6 +23,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
 #include "platform/widgets/DecimalSpinBox.h"
+#include "purchases/TaxDataAccess.h"
 #include "purchases/qzaFrmCST.h"
 #include "purchases/qzaFrmPesqCFOP.h"
 #include "shell/Dados.h"
@@ -88,16 +89,10 @@ void brtribPoeCSOSN(QComboBox *c, std::uint32_t v) {
     c->setCurrentIndex(i < 0 ? 0 : i);
 }
 
-qz::db::Database &brtribBanco() {
-    TDados *d = TDados::Dados();
-    if (!d || !d->DBAberto()) throw EVeltrin(QStringLiteral("O banco de dados da loja não está aberto."));
-    return d->Db();
-}
-
 // The CFOP row of a code: its description and whether it may go on NFC-e; nothing when absent.
 std::optional<std::pair<QString, bool>> brtribCFOP(std::uint32_t aCodigo) {
     if (aCodigo == 0) return std::nullopt;
-    qz::db::Table t(brtribBanco(), QStringLiteral("CFOP"), QStringLiteral("ICodigo"));
+    qz::db::Table t(qz::purchases::StoreDatabase(), QStringLiteral("CFOP"), QStringLiteral("ICodigo"));
     t.open();
     if (!t.findKey({qz::Variant(QString::number(aCodigo))})) return std::nullopt;
     return std::pair{t.field(QStringLiteral("Descricao")).asString(),
@@ -269,12 +264,9 @@ void TFrmBRTrib_nfe::Carrega(bool aNovo, std::uint16_t aID) {
     FNovo = aNovo;
     FID = aNovo ? 0 : aID;
     TDados *d = TDados::Dados();
-    qz::db::Database &db = brtribBanco();
+    qz::db::Database &db = qz::purchases::StoreDatabase();
     {
-        qz::db::Table &cfg = d->Tab().tNFConfig;
-        if (!cfg.isOpen()) cfg.open();
-        cfg.refresh();
-        cfg.first();
+        qz::db::Table &cfg = qz::purchases::FiscalConfig();
         FUF = cfg.eof() ? QString() : cfg.field(QStringLiteral("End_UF")).asString().trimmed();
     }
     pgPaginas->setCurrentIndex(d->NFeAtivo() || !d->NFCeAtivo() ? 0 : 1);
@@ -444,7 +436,7 @@ void TFrmBRTrib_nfe::Valida() {
 bool TFrmBRTrib_nfe::Salvar() {
     Valida();
     TDados *d = TDados::Dados();
-    qz::db::Database &db = brtribBanco();
+    qz::db::Database &db = qz::purchases::StoreDatabase();
     const int origem = cbOrigem->currentData().toInt();
     if (FNovo && d->NFeAtivo()) {
         qz::db::Table regras(db, QStringLiteral("BRTrib"), QStringLiteral("IOrigemICMS"));

@@ -10,6 +10,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
+#include "purchases/TaxDataAccess.h"
 #include "shell/Dados.h"
 #include "shell/TabelasDados.h"
 
@@ -25,10 +26,7 @@ QSpinBox *cstCaixa(QWidget *aDono, const char *aNome) {
 bool lojaEmSP() {
     TDados *d = TDados::Dados();
     if (!d || !d->DBAberto()) return false;
-    qz::db::Table &t = d->Tab().tNFConfig;
-    if (!t.isOpen()) t.open();
-    t.refresh();
-    t.first();
+    qz::db::Table &t = qz::purchases::FiscalConfig();
     return !t.eof() &&
            t.field(QStringLiteral("End_UF")).asString().trimmed().compare(u"SP", Qt::CaseInsensitive) == 0;
 }

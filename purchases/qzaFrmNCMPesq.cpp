@@ -22,6 +22,7 @@
 #include "platform/widgets/GridModel.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "purchases/IbptFileImport.h"
+#include "purchases/TaxDataAccess.h"
 #include "purchases/qzaFrmNCM.h"
 #include "purchases/qzaFrmNCMEx.h"
 #include "shell/Dados.h"
@@ -33,30 +34,6 @@ using qz::widgets::GridColumn;
 namespace {
 
 const QString ZsNCM = QStringLiteral("zzzzzzzzzzzzzzzzzzzzz");
-
-QPushButton *ncmLink(QWidget *aDono, const char *aNome, const QString &aTexto) {
-    auto *b = new QPushButton(aTexto, aDono);
-    b->setObjectName(QString::fromLatin1(aNome));
-    b->setFlat(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoDefault(false);
-    return b;
-}
-
-bool ncmAdmin() {
-    TDados *d = TDados::Dados();
-    return d && d->CM().Ativo() && d->CM().UsuarioAtual().Admin();
-}
-
-qz::db::Table &ncmConfig() {
-    TDados *d = TDados::Dados();
-    if (!d || !d->DBAberto()) throw EVeltrin(QStringLiteral("O banco de dados da loja não está aberto."));
-    qz::db::Table &t = d->Tab().tNFConfig;
-    if (!t.isOpen()) t.open();
-    t.refresh();
-    t.first();
-    return t;
-}
 
 } // namespace
 
@@ -87,9 +64,9 @@ TFrmNCMPesq::TFrmNCMPesq(QWidget *parent)
     panPadrao->setObjectName(QStringLiteral("panPadrao"));
     auto *lp = new QHBoxLayout(panPadrao);
     lp->setContentsMargins(0, 0, 0, 0);
-    lnkDefinir = ncmLink(panPadrao, "lnkDefinir", QString());
-    lnkIrPadrao = ncmLink(panPadrao, "lnkIrPadrao", QStringLiteral("Ir para NCM Padrão"));
-    lnkSemPadrao = ncmLink(panPadrao, "lnkSemPadrao", QStringLiteral("Não há NCM Padrão"));
+    lnkDefinir = qz::purchases::PickerLink(panPadrao, "lnkDefinir", QString());
+    lnkIrPadrao = qz::purchases::PickerLink(panPadrao, "lnkIrPadrao", QStringLiteral("Ir para NCM Padrão"));
+    lnkSemPadrao = qz::purchases::PickerLink(panPadrao, "lnkSemPadrao", QStringLiteral("Não há NCM Padrão"));
     lp->addWidget(lnkDefinir);
     lp->addWidget(lnkIrPadrao);
     lp->addWidget(lnkSemPadrao);
@@ -151,7 +128,7 @@ TFrmNCMPesq::TFrmNCMPesq(QWidget *parent)
 TFrmNCMPesq::~TFrmNCMPesq() = default;
 
 QString TFrmNCMPesq::NCMPadrao() {
-    qz::db::Table &t = ncmConfig();
+    qz::db::Table &t = qz::purchases::FiscalConfig();
     return t.eof() ? QString() : t.field(QStringLiteral("NCM_Padrao")).asString().trimmed();
 }
 
@@ -323,7 +300,7 @@ bool TFrmNCMPesq::eventFilter(QObject *aObj, QEvent *aEvento) {
 void TFrmNCMPesq::showEvent(QShowEvent *aEvento) {
     TaxCodePicker::showEvent(aEvento);
     AtualizaPadrao();
-    btnImp->setEnabled(ncmAdmin());
+    btnImp->setEnabled(qz::purchases::CurrentUserIsAdmin());
     if (const QScreen *s = screen(); s && width() > s->availableGeometry().width())
         resize(s->availableGeometry().width() - 10, height());
     edBusca->setFocus();
@@ -395,11 +372,11 @@ void TFrmNCMPesq::btnImpClick() {
 void TFrmNCMPesq::DefinirPadrao() {
     const QString codigo = Atual(QStringLiteral("NCM")).toString();
     if (codigo.isEmpty()) return;
-    if (!ncmAdmin())
+    if (!qz::purchases::CurrentUserIsAdmin())
         throw EVeltrin(QStringLiteral(
             "Somente usuário com direito de administrador do programa Qel é que pode definir o NCM padrão"));
     if (!SimNao(QStringLiteral("Definir o NCM ") + codigo + QStringLiteral(" como padrão?"))) return;
-    qz::db::Table &t = ncmConfig();
+    qz::db::Table &t = qz::purchases::FiscalConfig();
     if (t.eof())
         t.append();
     else
@@ -430,10 +407,10 @@ void TFrmNCMPesq::IrParaPadrao() {
 }
 
 void TFrmNCMPesq::SemPadrao() {
-    if (!ncmAdmin())
+    if (!qz::purchases::CurrentUserIsAdmin())
         throw EVeltrin(QStringLiteral(
             "Somente usuário com direito de administrador do programa Qel é que pode definir o NCM padrão"));
-    qz::db::Table &t = ncmConfig();
+    qz::db::Table &t = qz::purchases::FiscalConfig();
     if (t.eof()) return;
     t.edit();
     t.field(QStringLiteral("NCM_Padrao")).setString(QString());

@@ -20,19 +20,14 @@
 #include "platform/db/Transaction.h"
 #include "platform/widgets/DecimalSpinBox.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "purchases/TaxDataAccess.h"
 #include "shell/Dados.h"
 #include "shell/Protegido.h"
 
 namespace {
 
-qz::db::Database &taxBanco() {
-    TDados *d = TDados::Dados();
-    if (!d || !d->DBAberto()) throw EVeltrin(QStringLiteral("O banco de dados da loja não está aberto."));
-    return d->Db();
-}
-
 std::int64_t taxConta(const QString &aSql, std::uint32_t aId) {
-    qz::db::Query q(taxBanco(), aSql);
+    qz::db::Query q(qz::purchases::StoreDatabase(), aSql);
     q.setParam(QStringLiteral("id"), qz::Variant(std::int64_t(aId)));
     q.open();
     return q.eof() ? 0 : q.field(0).asInt64();
@@ -101,7 +96,7 @@ void TFrmTax::MostraGrupo() {
 void TFrmTax::Carrega(bool aNovo, std::uint32_t aTaxId) {
     FNovo = aNovo;
     FTaxId = aNovo ? 0 : aTaxId;
-    qz::db::Database &db = taxBanco();
+    qz::db::Database &db = qz::purchases::StoreDatabase();
     bool grupo = false, incluido = false;
     if (!aNovo) {
         qz::db::Table t(db, QStringLiteral("tax"), QStringLiteral("I_tax_id"));
@@ -159,7 +154,7 @@ bool TFrmTax::Salvar() {
     if (grupo && marcadas.empty())
         throw EVeltrin(QStringLiteral("É necessário marcar as taxas que fazem parte desse grupo"));
 
-    qz::db::Database &db = taxBanco();
+    qz::db::Database &db = qz::purchases::StoreDatabase();
     qz::db::Table t(db, QStringLiteral("tax"), QStringLiteral("I_tax_id"));
     qz::db::Table itens(db, QStringLiteral("tax_itens"), QStringLiteral("I_grupo_item"));
     qz::db::TransactionGuard tr(db, {QStringLiteral("tax"), QStringLiteral("tax_itens")});
@@ -251,7 +246,7 @@ bool TFrmTax::Apagar(std::uint32_t aTaxId, const QString &aNome, QWidget *aDono)
     if (taxConta(QStringLiteral("select count(*) from Produto where tax_id = :id"), aTaxId) > 0 ||
         taxConta(QStringLiteral("select count(*) from tax_itens where item = :id"), aTaxId) > 0)
         throw EVeltrin(QStringLiteral("Essa taxa está em uso e não pode ser apagada."));
-    qz::db::Database &db = taxBanco();
+    qz::db::Database &db = qz::purchases::StoreDatabase();
     qz::db::Table t(db, QStringLiteral("tax"), QStringLiteral("I_tax_id"));
     qz::db::Table itens(db, QStringLiteral("tax_itens"), QStringLiteral("I_grupo_item"));
     qz::db::TransactionGuard tr(db, {QStringLiteral("tax"), QStringLiteral("tax_itens")});

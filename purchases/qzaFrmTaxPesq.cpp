@@ -10,23 +10,11 @@
 #include "platform/db/Table.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/GridModel.h"
+#include "purchases/TaxDataAccess.h"
 #include "purchases/qzaFrmTax.h"
 #include "shell/Protegido.h"
 
 using qz::widgets::GridColumn;
-
-namespace {
-
-QPushButton *taxLink(QWidget *aDono, const char *aNome, const QString &aTexto) {
-    auto *b = new QPushButton(aTexto, aDono);
-    b->setObjectName(QString::fromLatin1(aNome));
-    b->setFlat(true);
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-} // namespace
 
 TFrmTaxPesq::TFrmTaxPesq(QWidget *parent)
     : TaxCodePicker(QStringLiteral("FrmTaxPesq"), QStringLiteral("tax"), QStringLiteral("I_tax_id"), parent) {
@@ -46,10 +34,10 @@ TFrmTaxPesq::TFrmTaxPesq(QWidget *parent)
     lbVazio->setObjectName(QStringLiteral("lbVazio"));
     lbVazio->move(8, 30);
     auto *links = new QHBoxLayout;
-    btnNovo = taxLink(this, "btnNovo", QStringLiteral("&Novo"));
-    btnEditar = taxLink(this, "btnEditar", QStringLiteral("&Editar"));
-    btnExcluir = taxLink(this, "btnExcluir", QStringLiteral("&Excluir"));
-    btnPadrao = taxLink(this, "btnPadrao", QStringLiteral("Definir como padrão"));
+    btnNovo = qz::purchases::PickerLink(this, "btnNovo", QStringLiteral("&Novo"));
+    btnEditar = qz::purchases::PickerLink(this, "btnEditar", QStringLiteral("&Editar"));
+    btnExcluir = qz::purchases::PickerLink(this, "btnExcluir", QStringLiteral("&Excluir"));
+    btnPadrao = qz::purchases::PickerLink(this, "btnPadrao", QStringLiteral("Definir como padrão"));
     for (QPushButton *b : {btnNovo, btnEditar, btnExcluir})
         links->addWidget(b);
     links->addStretch();

@@ -6,6 +6,7 @@
 #include "platform/db/Table.h"
 #include "platform/widgets/DataGrid.h"
 #include "purchases/DadosAbertos.h"
+#include "purchases/TaxDataAccess.h"
 #include "purchases/qzaFrmTax.h"
 #include "shell/Dados.h"
 #include "shell/Protegido.h"
@@ -39,12 +40,7 @@ void TfbTax::FiltraDados() {
     if (!d) return;
     grid->setColumnCaption(QStringLiteral("nome"), QStringLiteral("Nome"));
     grid->setColumnCaption(QStringLiteral("grupo"), QStringLiteral("Grupo"));
-    qz::db::Table t(d->Db(), QStringLiteral("tax"), QStringLiteral("I_tax_id"));
-    t.open();
-    const int atual = grid->currentDataRow();
-    grid->load(t);
-    const int n = grid->model()->snapshot().rowCount();
-    if (n > 0) grid->setCurrentDataRow(atual >= 0 ? std::min(atual, n - 1) : 0);
+    qz::purchases::ReloadGrid(*grid, QStringLiteral("tax"), QStringLiteral("I_tax_id"));
 }
 
 void TfbTax::cmNovoClick() {

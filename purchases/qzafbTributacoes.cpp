@@ -9,6 +9,7 @@
 #include "platform/widgets/GridModel.h"
 #include "purchases/DadosAbertos.h"
 #include "purchases/IbptFileImport.h"
+#include "purchases/TaxDataAccess.h"
 #include "purchases/qzaFrmBRTribPesq.h"
 #include "purchases/qzaFrmBRTrib_nfe.h"
 #include "shell/Dados.h"
@@ -45,12 +46,7 @@ TfbTributacoes::TfbTributacoes(QWidget *AOwner) : TFrmBase(AOwner) {
 void TfbTributacoes::FiltraDados() {
     TDados *d = DadosAbertos();
     if (!d) return;
-    qz::db::Table t(d->Db(), QStringLiteral("BRTrib"), QStringLiteral("IID"));
-    t.open();
-    const int atual = grid->currentDataRow();
-    grid->load(t);
-    const int n = grid->model()->snapshot().rowCount();
-    if (n > 0) grid->setCurrentDataRow(atual >= 0 ? std::min(atual, n - 1) : 0);
+    qz::purchases::ReloadGrid(*grid, QStringLiteral("BRTrib"), QStringLiteral("IID"));
 }
 
 void TfbTributacoes::cmNovoClick() {

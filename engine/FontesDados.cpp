@@ -5,6 +5,8 @@
 #include "platform/core/SettingsFile.h"
 
 const QString TFontesDados::ServidorIBPTSetting = QStringLiteral("ServidorIBPT");
+const QString TFontesDados::IniIBPTSetting = QStringLiteral("IniIBPT");
+const QString TFontesDados::IniIBPTPadrao = QStringLiteral("/extras/ibpt/Tabelaibpt.ini");
 const QString TFontesDados::ServidorCESTSetting = QStringLiteral("ServidorCEST");
 const QString TFontesDados::SenhaCESTSetting = QStringLiteral("SenhaCEST");
 const QString TFontesDados::ServidorIBPTPadrao = QStringLiteral("https://downloads.qel.invalid");
@@ -23,6 +25,7 @@ TFontesDados TFontesDados::Le(const qz::SettingsFile &aSettings) {
         if (!v.isEmpty()) destino = v;
     };
     le(ServidorIBPTSetting, f.ServidorIBPT);
+    le(IniIBPTSetting, f.IniIBPT);
     le(ServidorCESTSetting, f.ServidorCEST);
     f.SenhaCEST = aSettings.value(SenhaCESTSetting);
     return f;

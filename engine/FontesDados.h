@@ -12,12 +12,15 @@ class SettingsFile;
 
 struct TFontesDados {
     static const QString ServidorIBPTSetting; // "ServidorIBPT"
+    static const QString IniIBPTSetting;      // "IniIBPT": the announcement's path on the IBPT server
     static const QString ServidorCESTSetting; // "ServidorCEST"
     static const QString SenhaCESTSetting;    // "SenhaCEST"
     static const QString ServidorIBPTPadrao;  // "https://downloads.qel.invalid"
+    static const QString IniIBPTPadrao;       // "/extras/ibpt/Tabelaibpt.ini"
     static const QString ServidorCESTPadrao;  // "postgresql://cest_leitura@cest.qel.invalid:5432/cest"
 
     QString ServidorIBPT = ServidorIBPTPadrao;
+    QString IniIBPT = IniIBPTPadrao;
     QString ServidorCEST = ServidorCESTPadrao;
     // Never logged.
     QString SenhaCEST;

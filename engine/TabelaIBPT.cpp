@@ -18,10 +18,11 @@ QString textoTabela(const QByteArray &bytes) {
     return utf8.hasError() ? qz::Win1252::decode(bytes) : t;
 }
 
-// A rate as the tables write it: digits with at most one decimal point or comma; an empty field is 0.
+// A rate keeps only its digits, "," and "." (a sign or "%" drops out; "1.234,5" reads 0); a field with
+// letters is a shifted column or a page that is not the table.
 bool numeroValido(const QString &campo) {
-    static const QRegularExpression numero(QStringLiteral("^[0-9]+([.,][0-9]+)?$"));
-    return campo.isEmpty() || numero.match(campo).hasMatch();
+    static const QRegularExpression letra(QStringLiteral("[A-Za-z]"));
+    return !letra.match(campo).hasMatch();
 }
 
 [[noreturn]] void recusa(const QString &porque, int linha) {
@@ -65,4 +66,35 @@ std::vector<TLinhaIBPT> TTabelaIBPT::Le(const QByteArray &aBytes) {
         r.push_back(std::move(t));
     }
     return r;
+}
+
+const QStringList &TTabelaIBPT::Colunas() {
+    static const QStringList l{QStringLiteral("codigo"),
+                               QStringLiteral("ex"),
+                               QStringLiteral("tipo"),
+                               QStringLiteral("descricao"),
+                               QStringLiteral("nacionalfederal"),
+                               QStringLiteral("importadosfederal"),
+                               QStringLiteral("estadual"),
+                               QStringLiteral("municipal"),
+                               QStringLiteral("vigenciainicio"),
+                               QStringLiteral("vigenciafim"),
+                               QStringLiteral("chave"),
+                               QStringLiteral("versao"),
+                               QStringLiteral("fonte")};
+    return l;
+}
+
+bool TTabelaIBPT::CabecalhoCompleto(const QByteArray &aBytes) {
+    QString linha = textoTabela(aBytes).section(QRegularExpression(QStringLiteral("\r\n|\n|\r")), 0, 0);
+    const auto igual = [](const QString &a, const QString &b) {
+        return !a.isEmpty() && a.toLatin1().toLower() == b.toLatin1().toLower() && a.size() == b.size();
+    };
+    for (const QString &esperado : Colunas()) {
+        const QString campo = ProxCampo(linha, u';');
+        if (!igual(campo, esperado) && !(esperado == QLatin1String("importadosfederal") &&
+                                         igual(campo, QStringLiteral("ImportadoFederal"))))
+            return false;
+    }
+    return true;
 }

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
@@ -30,6 +31,11 @@ public:
     // The data lines of the file's bytes (UTF-8 with or without its mark, else Windows-1252); blank lines
     // are skipped. Throws EConvertError: "Tabela IBPT inválida: <why> (linha N)".
     static std::vector<TLinhaIBPT> Le(const QByteArray &aBytes);
+    // Whether the first line names the 13 columns in their order (ASCII case ignored; "ImportadoFederal" is
+    // taken for "importadosfederal"), as a file a user picks must.
+    static bool CabecalhoCompleto(const QByteArray &aBytes);
+    // "codigo", "ex", ... "fonte".
+    static const QStringList &Colunas();
 };
 
 // One value of "Tabelaibpt.ini" in the program folder (an ini file: "[section]" lines, then name=value

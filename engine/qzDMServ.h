@@ -480,6 +480,11 @@ public:
     // rows it replaces, and records the import in NFCONFIG. A file that is not the table raises and changes
     // nothing.
     void AtualizaIBPT(const TProgressoEv &aProgresso = {});
+    // The table of a file's bytes (checked whole first) in place of NCM, in one database transaction, the
+    // DIFAL and FCP texts kept and new rows given the 27 states at zero; ImpIBPT and aDataImp go to NFCONFIG,
+    // and aHash to HashIBPT when not empty. The rows imported.
+    std::uint32_t ImportaIBPT(const QByteArray &aConteudo, qz::DateTime aDataImp, const QString &aHash,
+                              const TProgressoEv &aProgresso = {});
 
     // --- mobile app and online catalog (PrefCatalogo.h) ---
     // The formatting fields of qelapp_pref follow the store configuration; nothing is written when they

@@ -47,6 +47,31 @@ QString valorIni(const QString &aTexto, const QString &aSecao, const QString &aT
     return {};
 }
 
+// The announcement of the IBPT server replaces the local one only when it is one: a 200 whose VALIDADE/VAL is
+// a date. Anything else keeps the file there is, and says why in the log.
+void baixaIniIBPT() {
+    const TFontesDados fontes = FontesDados();
+    const QString url = fontes.ServidorIBPT + fontes.IniIBPT;
+    try {
+        qz::net::HttpRequest req;
+        req.url = QUrl(url);
+        req.maxBodyBytes = 64 * 1024;
+        const qz::net::HttpReply r = qz::net::HttpClient::send(req);
+        if (r.status != 200)
+            throw std::runtime_error(QStringLiteral("o servidor respondeu %1").arg(r.status).toStdString());
+        const QString val =
+            valorIni(QString::fromUtf8(r.body), QStringLiteral("VALIDADE"), QStringLiteral("VAL"));
+        if (LeDataCurta(val).isZero()) throw std::runtime_error("a resposta não traz a validade da tabela");
+        QSaveFile f(arquivoIni());
+        if (!f.open(QIODevice::WriteOnly) || f.write(r.body) != r.body.size() || !f.commit())
+            throw std::runtime_error(QStringLiteral("não foi possível gravar %1: %2")
+                                         .arg(f.fileName(), f.errorString())
+                                         .toStdString());
+    } catch (const std::exception &e) {
+        WriteDebugLog(QStringLiteral("TabelaIBPT - Tabelaibpt.ini mantido: ") + QString::fromUtf8(e.what()));
+    }
+}
+
 } // namespace
 
 QString validaCampo(const QString &aTipoCampo, const QString &aTag) {
@@ -67,6 +92,7 @@ QString ArquivoTabelaIBPT(const QString &aUF) {
 
 bool TDM::ImportarTabelaIBPT() {
     if (!(ConfigGlobal().PaisBrasil() && EhLinguaPT())) return false;
+    baixaIniIBPT();
     if (!QFileInfo::exists(arquivoIni())) return false;
     const QString val = validaCampo(QStringLiteral("VALIDADE"), QStringLiteral("VAL"));
     if (val.isEmpty()) return false;
@@ -122,17 +148,25 @@ void TDM::AtualizaIBPT(const TProgressoEv &aProgresso) {
     const QByteArray conteudo = arq.readAll();
     // The file imported last is known by its digest: a start with the same file leaves NCM as it is, and the
     // shop's edits of its rows with it.
-    const QString marca =
-        QStringLiteral("ibpt %1 %2")
-            .arg(uf,
-                 QString::fromLatin1(QCryptographicHash::hash(conteudo, QCryptographicHash::Sha256).toHex()));
-    if (sysLog_Find(marca)) return;
+    const QString hash =
+        QString::fromLatin1(QCryptographicHash::hash(conteudo, QCryptographicHash::Sha256).toHex());
+    tNFConfig.refresh();
+    tNFConfig.first();
+    if (!tNFConfig.eof() && tNFConfig.field(QStringLiteral("HashIBPT")).asString() == hash) return;
     const std::vector<TLinhaIBPT> linhas = TTabelaIBPT::Le(conteudo);
+    ImportaIBPT(conteudo, linhas.empty() ? qz::DateTime::today() : linhas.back().VigenciaFim, hash,
+                aProgresso);
+}
 
+std::uint32_t TDM::ImportaIBPT(const QByteArray &aConteudo, qz::DateTime aDataImp, const QString &aHash,
+                               const TProgressoEv &aProgresso) {
+    const std::vector<TLinhaIBPT> linhas = TTabelaIBPT::Le(aConteudo);
     qz::db::ViewGuard guarda(tNCM);
-    TTranDM tr(*this, {&tNCM, &tNFConfig, &tSysLog});
+    TTranDM tr(*this, {&tNCM, &tNFConfig});
     // The state texts of DIFAL and FCP belong to the store, not to the table: the rows replaced keep theirs.
     std::map<std::pair<QString, QString>, std::pair<QString, QString>> estados;
+    tNCM.cancelRange();
+    tNCM.setFiltered(false);
     tNCM.refresh();
     for (tNCM.first(); !tNCM.eof(); tNCM.next())
         estados[{tNCM.field(QStringLiteral("NCM")).asString(), tNCM.field(QStringLiteral("Ex")).asString()}] =
@@ -147,7 +181,7 @@ void TDM::AtualizaIBPT(const TProgressoEv &aProgresso) {
         const auto campo = [&](const char *n) { return tNCM.field(QString::fromLatin1(n)); };
         campo("NCM").setString(l.NCM);
         campo("Ex").setString(l.Ex);
-        campo("Descricao").setString(l.Descricao);
+        campo("Descricao").setString(l.Descricao.left(campo("Descricao").size()));
         // Float boundary: the rates are percentages, read exactly and stored in the table's double columns.
         campo("ImpostoFed_Nac").setDouble(l.ImpostoFed_Nac.toDouble());
         campo("ImpostoFed_Imp").setDouble(l.ImpostoFed_Imp.toDouble());
@@ -155,8 +189,8 @@ void TDM::AtualizaIBPT(const TProgressoEv &aProgresso) {
         campo("ImpostoMun").setDouble(l.ImpostoMun.toDouble());
         campo("VigenciaIni").setDateTime(l.VigenciaIni);
         campo("VigenciaFim").setDateTime(l.VigenciaFim);
-        campo("Chave").setString(l.Chave);
-        campo("Versao").setString(l.Versao);
+        campo("Chave").setString(l.Chave.left(campo("Chave").size()));
+        campo("Versao").setString(l.Versao.left(campo("Versao").size()));
         const auto e = estados.find({l.NCM, l.Ex});
         campo("Difal").setString(e == estados.end() ? semEstados : e->second.first);
         campo("FCP").setString(e == estados.end() ? semEstados : e->second.second);
@@ -170,11 +204,9 @@ void TDM::AtualizaIBPT(const TProgressoEv &aProgresso) {
     else
         tNFConfig.edit();
     tNFConfig.field(QStringLiteral("ImpIBPT")).setBool(true);
-    tNFConfig.field(QStringLiteral("DataImpIBPT"))
-        .setDateTime(linhas.empty() ? qz::DateTime::today() : linhas.back().VigenciaFim);
+    tNFConfig.field(QStringLiteral("DataImpIBPT")).setDateTime(aDataImp);
+    if (!aHash.isEmpty()) tNFConfig.field(QStringLiteral("HashIBPT")).setString(aHash);
     tNFConfig.post();
-    ExecQuery(QStringLiteral("DELETE FROM syslog WHERE Info LIKE :p"),
-              {{QStringLiteral("p"), qz::Variant(QStringLiteral("ibpt %"))}});
-    sysLog_Add(marca);
     tr.Commit();
+    return total;
 }

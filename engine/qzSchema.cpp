@@ -13,6 +13,7 @@ const qz::db::Schema &storeSchema() {
         addQuoteTables(s);
         addCustomerTables(s);
         addPayablesTables(s);
+        addTaxDataTables(s);
         return s;
     }();
     return schema;

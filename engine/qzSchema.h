@@ -25,6 +25,8 @@ void addQuoteTables(qz::db::Schema &schema);
 void addCustomerTables(qz::db::Schema &schema);
 // The payables, their categories and the list of known beneficiaries.
 void addPayablesTables(qz::db::Schema &schema);
+// The tax data screens' columns: CFOP operation data, tax rule CSTs, the NCM description search.
+void addTaxDataTables(qz::db::Schema &schema);
 
 const qz::db::Schema &storeSchema();
 // CodigoNum and Codigo2Num of the products that lack them (rows of a store older than those columns).

@@ -495,6 +495,9 @@ void addFiscal(qz::db::Schema &s) {
         .boolean("ImpIBPT")
         .date("DataImpIBPT")
         .boolean("nfe_permite_cred_icms");
+        .str("NCM_Padrao", 8)
+        .u16("Trib_Padrao")
+        .str("HashIBPT", 64);
 }
 
 void addRegisters(qz::db::Schema &s) {

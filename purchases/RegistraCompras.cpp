@@ -4,6 +4,8 @@
 #include "products/GanchosProdutos.h"
 #include "products/qzaFrmPesqFor.h"
 #include "products/qzaFrmProduto.h"
+#include "purchases/qzaFrmBRTribPesq.h"
+#include "purchases/qzaFrmCESTPesq.h"
 #include "purchases/qzaFrmCadFornecedor.h"
 #include "purchases/qzaFrmImportador.h"
 #include "purchases/qzaFrmLeXML.h"
@@ -17,7 +19,19 @@
 #include "sales/GanchosVendas.h"
 #include "sales/qzaPanVendaProd3.h"
 #include "shell/DialogosDados.h"
+#include "purchases/qzaFrmNCMPesq.h"
+#include "purchases/qzaFrmTaxPesq.h"
+#include "purchases/qzafbFornecedores.h"
+#include "purchases/qzafbTax.h"
+#include "purchases/qzafbTributacoes.h"
+#include "purchases/qzafrmDadosItemOutrasEntradas.h"
+#include "purchases/qzafrmDadosItemOutrasSaidas.h"
+#include "purchases/qzafrmInfPedCompra.h"
+#include "sales/qzaPanVendaProd3.h"
 #include "shell/GanchosPri.h"
+
+#include <QApplication>
+#include <QLineEdit>
 
 void RegistraCompras() {
     TFrmPesqFor::NovoFornecedor() = [](QWidget *aDono, const TqzEmitenteNFe *aEmit) {
@@ -38,4 +52,46 @@ void RegistraCompras() {
     DialogosDados().TFrmModoDevFor_ObtemOpcao = &TFrmModoDevFor::ObtemOpcao;
     DialogosDados().TfrmDevForCompleta_emitirNF = &TfrmDevForCompleta::emitirNF;
     GanchosPanVenda().TFrmPesqDadosFiscais_ObtemDadosFiscais = &TFrmPesqDadosFiscais::ObtemDadosFiscais;
+    TFrmProduto::Ganchos().TFrmCESTPesq_Pesquisar = [](TFrmProduto &aProduto) {
+        // A code that is not a number stands for no NCM.
+        const std::uint32_t ncm = aProduto.edNCM->text().trimmed().toUInt();
+        std::uint32_t cest = aProduto.edCEST->text().trimmed().toUInt();
+        TaxPickerLoan<TFrmCESTPesq> f;
+        if (f->Pesquisar(cest, ncm, &aProduto))
+            aProduto.edCEST->setText(cest ? QString::number(cest) : QString());
+    };
+    GanchosPanVenda().TfrmInfPedCompra_ObtemDados = [](QString &xPedido, int &iItem) {
+        TfrmInfPedCompra dlg(QApplication::activeWindow());
+        return dlg.ObtemDados(xPedido, iItem);
+    };
+    GanchosPanVenda().TfrmDadosItemOutrasEntradas_ObtemDadosFiscais =
+        [](QStringList &aLinhas, QStringList &aUltimas, qz::Currency aValor) {
+            TfrmDadosItemOutrasEntradas dlg(QApplication::activeWindow());
+            return dlg.ObtemDadosFiscais(aLinhas, aUltimas, aValor);
+        };
+    GanchosPanVenda().TfrmDadosItemOutrasSaidas_ObtemDadosFiscais =
+        [](QStringList &aLinhas, QStringList &aUltimas, qz::Currency aValor) {
+            TfrmDadosItemOutrasSaidas dlg(QApplication::activeWindow());
+            return dlg.ObtemDadosFiscais(aLinhas, aUltimas, aValor);
+        };
+    TFrmProduto::Ganchos().TFrmNCMPesq_Pesquisar = [](TFrmProduto &aProduto) {
+        QString codigo = aProduto.edNCM->text().trimmed(), ex;
+        TaxPickerLoan<TFrmNCMPesq> f;
+        if (f->Pesquisar(codigo, ex, &aProduto)) aProduto.edNCM->setText(codigo);
+    };
+    TFrmProduto::Ganchos().TFrmTaxPesq_Pesquisar = [](QWidget *aOwner,
+                                                      std::uint32_t aTaxId) -> std::optional<std::uint32_t> {
+        TaxPickerLoan<TFrmTaxPesq> f;
+        if (!f->Pesquisar(aTaxId, aOwner)) return std::nullopt;
+        return aTaxId;
+    };
+    GanchosProdutos().Taxas = [] { return &ClasseFrm<TfbTax>(); };
+    TFrmProduto::Ganchos().TFrmBRTribPesq_Pesquisar = [](TFrmProduto &aProduto) {
+        auto id = std::uint16_t(aProduto.edBrTrib->text().trimmed().toUInt());
+        TaxPickerLoan<TFrmBRTribPesq> f;
+        if (!f->Pesquisar(id, &aProduto)) return;
+        aProduto.edBrTrib->setText(id ? QString::number(id) : QString());
+        aProduto.AtualizaFiscal();
+    };
+    GanchosProdutos().TributacaoBR = [] { return &ClasseFrm<TfbTributacoes>(); };
 }

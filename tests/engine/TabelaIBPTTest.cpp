@@ -1,5 +1,6 @@
 // The delimited-text routines and the load of the IBPT table into NCM on a real store database of either
 // backend: what the load wrote is read back with queries.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -183,7 +184,10 @@ TEST_P(AtualizaIBPT, TheSameFileAgainChangesNothingAndAChangedOneIsImported) {
     dm->AtualizaIBPT();
     EXPECT_EQ(ncm("01234567", "Descricao"), "ARROZ") << "a new file replaces the table";
     EXPECT_DOUBLE_EQ(real(QStringLiteral("SELECT ImpostoEst FROM NCM WHERE NCM = '01234567'")), 19);
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM syslog WHERE Info LIKE 'ibpt %'")), "1")
+    const QByteArray ultimo =
+        kCabecalho + "1234567;;0;Arroz;4,2312;13,45;19;0;01/01/2024;31/12/2024;ab12;24.2.a\r\n";
+    EXPECT_EQ(valor(QStringLiteral("SELECT HashIBPT FROM NFCONFIG")),
+              QString::fromLatin1(QCryptographicHash::hash(ultimo, QCryptographicHash::Sha256).toHex()))
         << "only the last import is remembered";
 }
 

@@ -100,7 +100,33 @@ TEST_P(TabelaIBPTDownload, NothingIsAskedWithoutAnnouncementOrWithAStateThatIsNo
         uf(estado);
         EXPECT_FALSE(dm->ImportarTabelaIBPT()) << estado;
     }
-    EXPECT_EQ(fake.totalCalls(), 0);
+    EXPECT_EQ(fake.callCount(kCaminho), 0);
+}
+
+TEST_P(TabelaIBPTDownload, TheServersAnnouncementReplacesTheLocalOneOnlyWhenItIsOne) {
+    const QString ini = QStringLiteral("/extras/ibpt/Tabelaibpt.ini");
+    const auto local = [this] {
+        QFile f(QDir(FPasta.path()).filePath(QStringLiteral("Tabelaibpt.ini")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    };
+    escreve(QStringLiteral("tabelaibpt_SP.csv"), kTabela);
+    dm->AtualizaIBPT();
+    ASSERT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NCM")), "1");
+    // Refused answers keep the file there is.
+    for (const FakeReply &r : {FakeReply{404, "[VALIDADE]\r\nVAL=31/12/2030\r\n", "text/plain", {}},
+                               FakeReply{200, "<html>Manutencao</html>", "text/html", {}},
+                               FakeReply{200, "[VALIDADE]\r\nVAL=amanha\r\n", "text/plain", {}}}) {
+        fake.route(ini, r);
+        dm->ImportarTabelaIBPT();
+        EXPECT_EQ(local(), "[VALIDADE]\r\nVAL=30/06/2024\r\n") << r.status << " " << r.body.toStdString();
+    }
+    EXPECT_EQ(fake.callCount(kCaminho), 0) << "the old announcement is not newer than the import";
+    // A newer announcement is saved and drives the download.
+    fake.route(ini, FakeReply{200, "[VALIDADE]\r\nVAL=31/12/2024\r\n", "text/plain", {}});
+    EXPECT_TRUE(dm->ImportarTabelaIBPT());
+    EXPECT_EQ(local(), "[VALIDADE]\r\nVAL=31/12/2024\r\n");
+    EXPECT_EQ(fake.callCount(kCaminho), 1);
+    EXPECT_EQ(fake.callCount(ini), 4);
 }
 
 TEST_P(TabelaIBPTDownload, ARepliesThatIsNotTheTableKeepsTheSavedFile) {

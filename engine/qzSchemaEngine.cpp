@@ -494,7 +494,7 @@ void addFiscal(qz::db::Schema &s) {
         .wmemo("IdCSC")
         .boolean("ImpIBPT")
         .date("DataImpIBPT")
-        .boolean("nfe_permite_cred_icms");
+        .boolean("nfe_permite_cred_icms")
         .str("NCM_Padrao", 8)
         .u16("Trib_Padrao")
         .str("HashIBPT", 64);

@@ -7,19 +7,15 @@
 #include "purchases/qzaFrmBRTribPesq.h"
 #include "purchases/qzaFrmCESTPesq.h"
 #include "purchases/qzaFrmCadFornecedor.h"
-#include "purchases/qzaFrmImportador.h"
-#include "purchases/qzaFrmLeXML.h"
 #include "purchases/qzaFrmDevForCompleta.h"
+#include "purchases/qzaFrmImportador.h"
 #include "purchases/qzaFrmLeArquivo.h"
+#include "purchases/qzaFrmLeXML.h"
 #include "purchases/qzaFrmListaFornecedores.h"
 #include "purchases/qzaFrmModoCompra.h"
 #include "purchases/qzaFrmModoDevFor.h"
-#include "purchases/qzaFrmPesqDadosFiscais.h"
-#include "purchases/qzafbFornecedores.h"
-#include "sales/GanchosVendas.h"
-#include "sales/qzaPanVendaProd3.h"
-#include "shell/DialogosDados.h"
 #include "purchases/qzaFrmNCMPesq.h"
+#include "purchases/qzaFrmPesqDadosFiscais.h"
 #include "purchases/qzaFrmTaxPesq.h"
 #include "purchases/qzafbFornecedores.h"
 #include "purchases/qzafbTax.h"
@@ -27,7 +23,9 @@
 #include "purchases/qzafrmDadosItemOutrasEntradas.h"
 #include "purchases/qzafrmDadosItemOutrasSaidas.h"
 #include "purchases/qzafrmInfPedCompra.h"
+#include "sales/GanchosVendas.h"
 #include "sales/qzaPanVendaProd3.h"
+#include "shell/DialogosDados.h"
 #include "shell/GanchosPri.h"
 
 #include <QApplication>
@@ -52,6 +50,12 @@ void RegistraCompras() {
     DialogosDados().TFrmModoDevFor_ObtemOpcao = &TFrmModoDevFor::ObtemOpcao;
     DialogosDados().TfrmDevForCompleta_emitirNF = &TfrmDevForCompleta::emitirNF;
     GanchosPanVenda().TFrmPesqDadosFiscais_ObtemDadosFiscais = &TFrmPesqDadosFiscais::ObtemDadosFiscais;
+    // Read again only to record the note's fiscal data: a note already entered is no reason to stop.
+    TFrmPesqDadosFiscais::AdicionaXML() = [](QWidget *aDono) {
+        TFrmLeXML f(aDono);
+        f.IgnoraCompraAnt = true;
+        f.runModal();
+    };
     TFrmProduto::Ganchos().TFrmCESTPesq_Pesquisar = [](TFrmProduto &aProduto) {
         // A code that is not a number stands for no NCM.
         const std::uint32_t ncm = aProduto.edNCM->text().trimmed().toUInt();

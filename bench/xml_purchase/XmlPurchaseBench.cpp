@@ -34,7 +34,8 @@ QString ean(int i) {
 }
 
 void fill(qz::db::Database &db, int n, int itens) {
-    qz::db::TransactionGuard tr(db, {QStringLiteral("LinkXML"), QStringLiteral("ProdFor"), QStringLiteral("Produto")});
+    qz::db::TransactionGuard tr(
+        db, {QStringLiteral("LinkXML"), QStringLiteral("ProdFor"), QStringLiteral("Produto")});
     qz::db::Table t(db, QStringLiteral("Produto"), QStringLiteral("IID"));
     t.open();
     tr.watch(t);
@@ -50,8 +51,10 @@ void fill(qz::db::Database &db, int n, int itens) {
         t.field(QStringLiteral("Inativo")).setBool(false);
         t.post();
     }
-    qz::db::Query link(db, QStringLiteral("INSERT INTO LinkXML (Produto, Fornecedor, Link) VALUES (:p, :f, :l)"));
-    qz::db::Query ref(db, QStringLiteral("INSERT INTO ProdFor (Produto, Fornecedor, Ref, Pos) VALUES (:p, :f, :l, 1)"));
+    qz::db::Query link(db,
+                       QStringLiteral("INSERT INTO LinkXML (Produto, Fornecedor, Link) VALUES (:p, :f, :l)"));
+    qz::db::Query ref(
+        db, QStringLiteral("INSERT INTO ProdFor (Produto, Fornecedor, Ref, Pos) VALUES (:p, :f, :l, 1)"));
     for (int k = 0; k < itens; ++k) {
         qz::db::Query *q = k % 4 == 0 ? &link : k % 4 == 1 ? &ref : nullptr;
         if (!q) continue;
@@ -67,21 +70,24 @@ QString nota(int itens) {
     QString dets;
     for (int k = 0; k < itens; ++k) {
         const int produto = 1 + k * 181;
-        const QString cProd = k % 4 < 2 ? QStringLiteral("FOR-%1").arg(k) : k % 4 == 2 ? codigo(produto)
-                                                                                      : QStringLiteral("X-%1").arg(k);
+        const QString cProd = k % 4 < 2    ? QStringLiteral("FOR-%1").arg(k)
+                              : k % 4 == 2 ? codigo(produto)
+                                           : QStringLiteral("X-%1").arg(k);
         const QString cEAN = k % 4 == 3 ? ean(produto) : QStringLiteral("SEM GTIN");
-        dets += QStringLiteral("<det nItem=\"%1\"><prod><cProd>%2</cProd><cEAN>%3</cEAN><xProd>ITEM %1</xProd>"
-                               "<NCM>22030000</NCM><CFOP>5102</CFOP><uCom>%4</uCom><qCom>2.0000</qCom>"
-                               "<vUnCom>5.00</vUnCom><vProd>10.00</vProd><indTot>1</indTot></prod><imposto><ICMS>"
-                               "<ICMS00><orig>0</orig><CST>00</CST><vBC>10.00</vBC><pICMS>18.00</pICMS>"
-                               "<vICMS>1.80</vICMS></ICMS00></ICMS></imposto></det>")
-                    .arg(k + 1)
-                    .arg(cProd, cEAN, k % 2 ? QStringLiteral("CX") : QStringLiteral("UN"));
+        dets +=
+            QStringLiteral("<det nItem=\"%1\"><prod><cProd>%2</cProd><cEAN>%3</cEAN><xProd>ITEM %1</xProd>"
+                           "<NCM>22030000</NCM><CFOP>5102</CFOP><uCom>%4</uCom><qCom>2.0000</qCom>"
+                           "<vUnCom>5.00</vUnCom><vProd>10.00</vProd><indTot>1</indTot></prod><imposto><ICMS>"
+                           "<ICMS00><orig>0</orig><CST>00</CST><vBC>10.00</vBC><pICMS>18.00</pICMS>"
+                           "<vICMS>1.80</vICMS></ICMS00></ICMS></imposto></det>")
+                .arg(k + 1)
+                .arg(cProd, cEAN, k % 2 ? QStringLiteral("CX") : QStringLiteral("UN"));
     }
-    return QStringLiteral("<nfeProc><NFe><infNFe Id=\"NFe35261211222333000181550010000012341123456789\"><ide>"
-                          "<dhEmi>2026-12-15T10:00:00-03:00</dhEmi></ide><emit><CNPJ>11222333000181</CNPJ></emit>"
-                          "<dest><CNPJ>11444777000161</CNPJ></dest>%1<total><ICMSTot><vProd>0</vProd></ICMSTot>"
-                          "</total></infNFe></NFe></nfeProc>")
+    return QStringLiteral(
+               "<nfeProc><NFe><infNFe Id=\"NFe35261211222333000181550010000012341123456789\"><ide>"
+               "<dhEmi>2026-12-15T10:00:00-03:00</dhEmi></ide><emit><CNPJ>11222333000181</CNPJ></emit>"
+               "<dest><CNPJ>11444777000161</CNPJ></dest>%1<total><ICMSTot><vProd>0</vProd></ICMSTot>"
+               "</total></infNFe></NFe></nfeProc>")
         .arg(dets);
 }
 
@@ -102,8 +108,9 @@ void run(const char *what, qz::db::Database &db, int n, int itens) {
             linhas.AdicionaItemNFe(dm.mtItem);
         const int pendentes = linhas.ContaPendentes();
         const auto c = Clock::now();
-        std::printf("%s: %d items read in %.0f ms, matched in %.0f ms, total %.0f ms (goal 2000); %d pending\n",
-                    what, itens, ms(a, b), ms(b, c), ms(a, c), pendentes);
+        std::printf(
+            "%s: %d items read in %.0f ms, matched in %.0f ms, total %.0f ms (goal 2000); %d pending\n", what,
+            itens, ms(a, b), ms(b, c), ms(a, c), pendentes);
     }
 }
 
@@ -113,6 +120,7 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int itens = argc > 2 ? std::atoi(argv[2]) : 500;
-    qz::bench::nosDoisBancos("qz_bench_xml", [&](const char *nome, qz::db::Database &db) { run(nome, db, n, itens); });
+    qz::bench::nosDoisBancos("qz_bench_xml",
+                             [&](const char *nome, qz::db::Database &db) { run(nome, db, n, itens); });
     return 0;
 }

@@ -168,6 +168,13 @@ TFrmME2::TFrmME2(QWidget *parent) : BaseDialog(parent) {
     if (GanchosVendas().CriaPanVendaProd) {
         FPanAddProd = GanchosVendas().CriaPanVendaProd(this);
         FPanAddProd->LigaLancamento([this](const TParamProdAdd &p) { LancaItem(p); });
+        FPanAddProd->LigaFornecedor(
+            [this] { return FME && FME->Cliente() > 0 ? std::uint32_t(FME->Cliente()) : 0u; },
+            [this](std::uint32_t aFornecedor) {
+                if (!FME) return;
+                FME->SetCliente(std::int32_t(aFornecedor));
+                FRoot->FCli->Update();
+            });
         panBuscaProd->layout()->addWidget(FPanAddProd->panVendaProd);
     } else {
         log(QStringLiteral("FormCreate: sem painel de entrada de itens"));

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <QString>
 #include <QStringList>
@@ -66,6 +67,11 @@ public:
     bool CanCloseForm() override { return !Popped(); }
     bool TeclaPropria(const QObject *aAlvo, const QKeyEvent &aTecla) const override;
     void SetTipoTran(std::uint8_t aTipo) override;
+    void LigaFornecedor(std::function<std::uint32_t()> aLer,
+                        std::function<void(std::uint32_t)> aGravar) override {
+        OnGetFornecedor = std::move(aLer);
+        OnSetFornecedor = std::move(aGravar);
+    }
 
     // --- what the popup calls ---
     std::uint32_t IDProd() const override { return FIDProd; }

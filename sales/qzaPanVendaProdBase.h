@@ -68,6 +68,13 @@ public:
     TOnAddProd2 OnAddProd2;
     // Both launch events to one handler of the record, as every editor of items takes them.
     void LigaLancamento(const TOnAddProd2 &aLanca);
+    // The transaction editor's party (the customer of a sale, the supplier of a purchase), for panels that
+    // read or change it; a panel without a use for it ignores it.
+    virtual void LigaFornecedor(std::function<std::uint32_t()> aLer,
+                                std::function<void(std::uint32_t)> aGravar) {
+        (void)aLer;
+        (void)aGravar;
+    }
     TOnQuantOk OnQuantOk;
     std::function<void()> OnAlterouMesa;
 

@@ -514,6 +514,8 @@ TEST_P(FrmCadCli, TheTransactionsPageHostsTheRegisteredFrameOnceOnThisCustomer) 
             RegistraCaixa();
         }
     } registros;
+    // First as a program without the transactions module.
+    FramesPri::Limpa();
     bool indisponivel = false;
     QWidget *painel = nullptr;
     bool noSheet = false, visivel = false, rodape = false;

@@ -731,6 +731,30 @@ TEST_P(ComandosEditor, Screenshot) {
            });
 }
 
+TEST_P(ComandosEditor, TheItemPanelReadsAndSetsTheSupplierOfAPurchaseOrReturnThroughTheEditor) {
+    // A return line picks the purchase it returns, and that purchase's supplier becomes the transaction's.
+    for (const int tipo : {int(ttCompra), int(ttDevFornecedor)}) {
+        SCOPED_TRACE(tipo);
+        std::uint32_t lido = 0;
+        std::int32_t gravado = 0;
+        TqzMovEst me;
+        me.SetTipo(tipo);
+        me.CriaUID();
+        me.SetCliente(7);
+        editor([&] { TFrmME2::EditarTran(true, me, true); },
+               [&](TFrmME2 &e) {
+                   auto *pan = qobject_cast<TFrmPanVendaProd3 *>(e.PanAddProd());
+                   ASSERT_NE(pan, nullptr);
+                   lido = pan->Fornecedor();
+                   ASSERT_TRUE(pan->OnSetFornecedor);
+                   pan->OnSetFornecedor(9);
+                   gravado = e.ME()->Cliente();
+               });
+        EXPECT_EQ(lido, 7u);
+        EXPECT_EQ(gravado, 9);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ComandosEditor, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
                          dbKindName);
 

@@ -2,9 +2,11 @@
 
 #include "customers/qzaFrmAbrirCaixa.h"
 #include "customers/qzaFrmCadCli.h"
+#include "customers/qzaFrmCaixa.h"
 #include "customers/qzaFrmCliPesq2.h"
 #include "customers/qzaFrmEditContato.h"
 #include "customers/qzaFrmEditContatoValidar.h"
+#include "customers/qzaFrmEditarCaixa.h"
 #include "customers/qzaFrmEndereco.h"
 #include "customers/qzaFrmFecharCaixa.h"
 #include "customers/qzaFrmLancExtra.h"
@@ -31,6 +33,8 @@ TdmCaixa &dmCaixa() {
 void RegistraCaixa() {
     auto &dd = DialogosDados();
     dd.TFrmAbrirCaixa_Abrir = &TFrmAbrirCaixa::Abrir;
+    dd.TFrmEditarCaixa_editar = &TFrmEditarCaixa::editarAtual;
+    dd.TFrmCaixa_Editar = &TFrmCaixa::Editar;
     dd.TdmCaixa_Processa = [](std::int32_t aCaixa) { return dmCaixa().Processa(aCaixa, nullptr); };
     dd.TdmCaixa_FCXRange = [] {
         const TqzCaixas &r = dmCaixa().CXRange();

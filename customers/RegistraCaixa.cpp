@@ -1,5 +1,6 @@
 #include "customers/RegistraCaixa.h"
 
+#include "customers/OpcoesCaixa.h"
 #include "customers/qzaFrmAbrirCaixa.h"
 #include "customers/qzaFrmCadCli.h"
 #include "customers/qzaFrmCaixa.h"
@@ -35,6 +36,7 @@ void RegistraCaixa() {
     dd.TFrmAbrirCaixa_Abrir = &TFrmAbrirCaixa::Abrir;
     dd.TFrmEditarCaixa_editar = &TFrmEditarCaixa::editarAtual;
     dd.TFrmCaixa_Editar = &TFrmCaixa::Editar;
+    dd.EditaOpcoesCaixa = &EditaOpcoesCaixa;
     dd.TdmCaixa_Processa = [](std::int32_t aCaixa) { return dmCaixa().Processa(aCaixa, nullptr); };
     dd.TdmCaixa_FCXRange = [] {
         const TqzCaixas &r = dmCaixa().CXRange();

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "customers/IntervaloCaixas.h"
+#include "customers/OpcoesCaixa.h"
 #include "engine/qzDMCaixa.h"
 #include "objects/CatalogoDireitos.h"
 #include "platform/db/FieldValue.h"
@@ -100,8 +101,8 @@ TFrmCaixa::TFrmCaixa(QWidget *parent) : BaseDialog(parent) {
     edA->setCalendarPopup(true);
     cmTotalizar = new QPushButton(QStringLiteral("Totalizar"), this);
     cmTotalizar->setObjectName(QStringLiteral("cmTotalizar"));
-    for (QWidget *w : std::initializer_list<QWidget *>{cmSair, cmImprimir, cmExportar, cmRelatorio, lbDe, edDe,
-                                                       lbA, edA, cmTotalizar})
+    for (QWidget *w : std::initializer_list<QWidget *>{cmSair, cmImprimir, cmExportar, cmRelatorio, lbDe,
+                                                       edDe, lbA, edA, cmTotalizar})
         barra->addWidget(w);
     barra->addStretch();
     for (QWidget *w : std::initializer_list<QWidget *>{lbDe, edDe, lbA, edA, cmTotalizar})
@@ -146,15 +147,16 @@ void TFrmCaixa::criaGrids() {
         if (item >= 18 && item <= 20) s.bold = true;
     });
     gridPagEsp = frmCaixaGrid(this, "gridPagEsp");
-    gridPagEsp->setColumns({GridColumn::make(QStringLiteral("NomeEsp"), QStringLiteral("Meio de pagamento"), 180),
-                            GridColumn::make(QStringLiteral("Obs"), QStringLiteral("Observações"), 220),
-                            GridColumn::make(QStringLiteral("saldoIni"), QStringLiteral("Saldo Inicial")),
-                            GridColumn::make(QStringLiteral("Vendas"), QStringLiteral("Vendas")),
-                            GridColumn::make(QStringLiteral("Dev"), QStringLiteral("Devoluções")),
-                            GridColumn::make(QStringLiteral("PagtoCP"), QStringLiteral("Pagto CP")),
-                            GridColumn::make(QStringLiteral("Sangria"), QStringLiteral("Sangria")),
-                            GridColumn::make(QStringLiteral("Supr"), QStringLiteral("Suprimento")),
-                            GridColumn::make(QStringLiteral("Total"), QStringLiteral("Total"))});
+    gridPagEsp->setColumns(
+        {GridColumn::make(QStringLiteral("NomeEsp"), QStringLiteral("Meio de pagamento"), 180),
+         GridColumn::make(QStringLiteral("Obs"), QStringLiteral("Observações"), 220),
+         GridColumn::make(QStringLiteral("saldoIni"), QStringLiteral("Saldo Inicial")),
+         GridColumn::make(QStringLiteral("Vendas"), QStringLiteral("Vendas")),
+         GridColumn::make(QStringLiteral("Dev"), QStringLiteral("Devoluções")),
+         GridColumn::make(QStringLiteral("PagtoCP"), QStringLiteral("Pagto CP")),
+         GridColumn::make(QStringLiteral("Sangria"), QStringLiteral("Sangria")),
+         GridColumn::make(QStringLiteral("Supr"), QStringLiteral("Suprimento")),
+         GridColumn::make(QStringLiteral("Total"), QStringLiteral("Total"))});
     gridEst = frmCaixaGrid(this, "gridEst");
     gridEst->setColumns(
         {GridColumn::make(QStringLiteral("Descricao"), QStringLiteral("Produto"), 240),
@@ -165,7 +167,8 @@ void TFrmCaixa::criaGrids() {
          GridColumn::make(QStringLiteral("Saidas"), QStringLiteral("Saídas")),
          GridColumn::make(QStringLiteral("FidResg"), QStringLiteral("Prêmio")),
          GridColumn::make(QStringLiteral("Vendas"), QStringLiteral("Vendas")),
-         GridColumn::make(QStringLiteral("ValorVendas"), QStringLiteral("Valor Vendas"), 100, {}, SummaryKind::Sum),
+         GridColumn::make(QStringLiteral("ValorVendas"), QStringLiteral("Valor Vendas"), 100, {},
+                          SummaryKind::Sum),
          GridColumn::make(QStringLiteral("Lucro"), QStringLiteral("Lucro Bruto"), 100, {}, SummaryKind::Sum),
          GridColumn::make(QStringLiteral("SaldoFinal"), QStringLiteral("Saldo Final"))});
     gridVC = frmCaixaGrid(this, "gridVC");
@@ -194,9 +197,10 @@ void TFrmCaixa::criaTran() {
     if (FTran && FTranIntervalo) {
         l->addWidget(FTran);
     } else {
-        auto *aviso = new QLabel(QStringLiteral("A lista de transações do caixa ainda não está disponível neste "
-                                                "programa."),
-                                 tabTran);
+        auto *aviso =
+            new QLabel(QStringLiteral("A lista de transações do caixa ainda não está disponível neste "
+                                      "programa."),
+                       tabTran);
         aviso->setObjectName(QStringLiteral("lbTranIndisponivel"));
         aviso->setAlignment(Qt::AlignCenter);
         l->addWidget(aviso);
@@ -324,11 +328,16 @@ void TFrmCaixa::carregaGrids() {
 
 DataGrid *TFrmCaixa::gridAtivo() const {
     switch (Paginas->currentIndex()) {
-    case 0: return gridTot;
-    case 1: return gridPagEsp;
-    case 2: return gridEst;
-    case 3: return gridVC;
-    default: return FTran ? FTran->GetGridPrincipal() : nullptr;
+    case 0:
+        return gridTot;
+    case 1:
+        return gridPagEsp;
+    case 2:
+        return gridEst;
+    case 3:
+        return gridVC;
+    default:
+        return FTran ? FTran->GetGridPrincipal() : nullptr;
     }
 }
 
@@ -359,17 +368,18 @@ void TFrmCaixa::cmExportarClick() {
     if (FFiltroExp < 1 || FFiltroExp > 3) FFiltroExp = 1;
     QString escolhido = filtros[FFiltroExp - 1];
     const QFileInfo ultimo(FUltimoArquivo);
-    const QString inicio = FUltimoArquivo.isEmpty() ? QString() : ultimo.path() + u'/' + ultimo.completeBaseName();
-    const QString nome =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Exportar"), inicio, filtros.join(QStringLiteral(";;")),
-                                     &escolhido);
+    const QString inicio =
+        FUltimoArquivo.isEmpty() ? QString() : ultimo.path() + u'/' + ultimo.completeBaseName();
+    const QString nome = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar"), inicio,
+                                                      filtros.join(QStringLiteral(";;")), &escolhido);
     if (nome.isEmpty()) return;
     FFiltroExp = int(filtros.indexOf(escolhido)) + 1;
     if (FFiltroExp < 1) FFiltroExp = 1;
     QString arquivo = nome;
     if (!QFileInfo(nome).fileName().contains(u'.'))
-        arquivo += FFiltroExp == 1 ? QStringLiteral(".xls") : FFiltroExp == 2 ? QStringLiteral(".htm")
-                                                                              : QStringLiteral(".txt");
+        arquivo += FFiltroExp == 1   ? QStringLiteral(".xls")
+                   : FFiltroExp == 2 ? QStringLiteral(".htm")
+                                     : QStringLiteral(".txt");
     FUltimoArquivo = arquivo;
     if (FFiltroExp == 1)
         g->exportToXlsx(arquivo);
@@ -381,6 +391,7 @@ void TFrmCaixa::cmExportarClick() {
 
 void TFrmCaixa::cmRelatorioClick() {
     try {
+        if (!EditaImpressaoCaixa(this)) return;
         TotalizaCaixa();
         frmCaixaDados().GeraRelCaixa(false);
     } catch (const std::exception &e) {

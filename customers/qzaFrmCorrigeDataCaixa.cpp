@@ -73,7 +73,8 @@ TFrmCorrigeDataCaixa::TFrmCorrigeDataCaixa(QWidget *parent) : BaseDialog(parent)
     lay->addWidget(edSaldoF, 3, 1);
     lay->addWidget(new QLabel(QStringLiteral("Observações"), this), 4, 0, 1, 2);
     lay->addWidget(edObs, 5, 0, 1, 2);
-    lay->addWidget(new QLabel(QStringLiteral("Identificação extra para o caixa (opcional)"), this), 6, 0, 1, 2);
+    lay->addWidget(new QLabel(QStringLiteral("Identificação extra para o caixa (opcional)"), this), 6, 0, 1,
+                   2);
     lay->addWidget(edIDLoja, 7, 0, 1, 2);
     btnSalvar = new QPushButton(QStringLiteral("&Salvar"), this);
     btnSalvar->setObjectName(QStringLiteral("btnSalvar"));

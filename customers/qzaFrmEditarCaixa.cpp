@@ -44,7 +44,8 @@ TFrmEditarCaixa::TFrmEditarCaixa(QWidget *parent) : BaseDialog(parent) {
     edSaldoEdit->setAlignment(Qt::AlignRight);
     edSaldoEdit->setMinimumWidth(160);
     lbSaldoEdit->setBuddy(edSaldoEdit);
-    lay->addWidget(new QLabel(QStringLiteral("Saldo Inicial informado na abertura do caixa atual"), this), 0, 0);
+    lay->addWidget(new QLabel(QStringLiteral("Saldo Inicial informado na abertura do caixa atual"), this), 0,
+                   0);
     lay->addWidget(edSaldoI, 0, 1);
     lay->addWidget(lbSaldoEdit, 1, 0);
     lay->addWidget(edSaldoEdit, 1, 1);
@@ -64,7 +65,8 @@ TFrmEditarCaixa::TFrmEditarCaixa(QWidget *parent) : BaseDialog(parent) {
 }
 
 void TFrmEditarCaixa::btnSalvarClick() {
-    const std::optional<qz::Currency> saldo = LeValorDigitadoEstrito(editarCaixaSemSimbolo(edSaldoEdit->text()));
+    const std::optional<qz::Currency> saldo =
+        LeValorDigitadoEstrito(editarCaixaSemSimbolo(edSaldoEdit->text()));
     if (!saldo) {
         MsgInfo(MsgValorIlegivel(edSaldoEdit->text()));
         edSaldoEdit->setFocus();

@@ -68,16 +68,18 @@ protected:
         if (!produtoVenda) produtoVenda = produto(QStringLiteral("Caneta"));
         auto me = makeSale({{produtoVenda, 1, dinheiro(preco)}}, {{EspecieDinheiro, dinheiro(preco)}});
         dados->CM().SalvaMovEst(*me);
-        return valor(QStringLiteral("SELECT ID FROM Tran WHERE UID = :u"), {{"u", Variant(me->UID())}}).toInt64();
+        return valor(QStringLiteral("SELECT ID FROM Tran WHERE UID = :u"), {{"u", Variant(me->UID())}})
+            .toInt64();
     }
     // Every value-moving row of the session in chain order: each row's cash balance before is the balance
     // before plus the movement of the row ahead of it. The first break, or empty; and the final balance.
     QString cadeiaDinheiro(std::int32_t caixa, Currency &fim) {
-        db::Query q = consulta(*db,
-                               QStringLiteral("SELECT ID, PagEspValor FROM Tran WHERE CaixaPag = :cx AND "
-                                              "MovValor = :t AND (PagPend IS NULL OR PagPend = :f) AND "
-                                              "(FechamentoCX IS NULL OR FechamentoCX = :f) ORDER BY DataHora, ID"),
-                               {{"cx", Variant(caixa)}, {"t", Variant(true)}, {"f", Variant(false)}});
+        db::Query q =
+            consulta(*db,
+                     QStringLiteral("SELECT ID, PagEspValor FROM Tran WHERE CaixaPag = :cx AND "
+                                    "MovValor = :t AND (PagPend IS NULL OR PagPend = :f) AND "
+                                    "(FechamentoCX IS NULL OR FechamentoCX = :f) ORDER BY DataHora, ID"),
+                     {{"cx", Variant(caixa)}, {"t", Variant(true)}, {"f", Variant(false)}});
         bool primeiro = true;
         for (q.first(); !q.eof(); q.next()) {
             TListEsp l;
@@ -107,9 +109,16 @@ protected:
         return Dialogo(DialogosDados().TFrmEditarCaixa_editar, "TFrmEditarCaixa.editar")();
     }
     std::string dump(std::int32_t caixa) {
-        db::Query q = consulta(*db, QStringLiteral("SELECT ID, Tipo, DataHora, PagEspValor FROM Tran WHERE Caixa = :cx ORDER BY ID"), {{"cx", Variant(caixa)}});
+        db::Query q = consulta(
+            *db,
+            QStringLiteral("SELECT ID, Tipo, DataHora, PagEspValor FROM Tran WHERE Caixa = :cx ORDER BY ID"),
+            {{"cx", Variant(caixa)}});
         QString s;
-        for (q.first(); !q.eof(); q.next()) s += QStringLiteral("%1 %2 %3 %4\n").arg(q.field(0).asString(), q.field(1).asString(), q.field(2).asDateTime().toQDateTime().toString(Qt::ISODateWithMs), q.field(3).asString());
+        for (q.first(); !q.eof(); q.next())
+            s += QStringLiteral("%1 %2 %3 %4\n")
+                     .arg(q.field(0).asString(), q.field(1).asString(),
+                          q.field(2).asDateTime().toQDateTime().toString(Qt::ISODateWithMs),
+                          q.field(3).asString());
         return s.toStdString();
     }
     Currency saldoAnt(std::int32_t caixa) {
@@ -304,7 +313,9 @@ TEST_P(CaixaSessao, TheReportFormShowsTheSessionOnItsTabsAndHidesThemWithoutTheR
         const auto &s = f->gridTot->model()->snapshot();
         for (int r = 0; r < s.rowCount(); ++r)
             if (s.value(r, s.fieldIndex(QStringLiteral("Descricao"))).toString() == QStringLiteral("Vendas"))
-                v.totalRecebido = Currency::fromRaw(s.value(r, s.fieldIndex(QStringLiteral("Total"))).toLongLong()).toString();
+                v.totalRecebido =
+                    Currency::fromRaw(s.value(r, s.fieldIndex(QStringLiteral("Total"))).toLongLong())
+                        .toString();
         v.linhasVendas = f->gridVC->model()->snapshot().rowCount();
         auto *aviso = f->tabTran->findChild<QLabel *>(QStringLiteral("lbTranIndisponivel"));
         v.transacoes = aviso ? aviso->text() : QString();
@@ -314,8 +325,8 @@ TEST_P(CaixaSessao, TheReportFormShowsTheSessionOnItsTabsAndHidesThemWithoutTheR
     Dialogo(DialogosDados().TFrmCaixa_Editar, "TFrmCaixa.Editar")(caixa, false);
     EXPECT_EQ(v.titulo, QStringLiteral("Caixa de ") + DateTime::now().toDateText());
     EXPECT_EQ(v.abas, (QStringList{QStringLiteral("Resumo Financeiro"), QStringLiteral("Meios de Pagamento"),
-                                   QStringLiteral("Movimentação de Estoque"), QStringLiteral("Vendas por Categoria"),
-                                   QStringLiteral("Transações")}));
+                                   QStringLiteral("Movimentação de Estoque"),
+                                   QStringLiteral("Vendas por Categoria"), QStringLiteral("Transações")}));
     EXPECT_TRUE(v.abasVisiveis);
     EXPECT_EQ(v.imprimir, QStringLiteral("Imprimir Meios de Pagamento"));
     EXPECT_EQ(v.totalRecebido, QStringLiteral("15.62"));
@@ -351,7 +362,8 @@ TEST_P(CaixaSessao, APeriodWithoutSessionsSaysSoAndOneDayLoadsAsAPeriod) {
         d.reject();
     });
     TFrmCaixa::CaixaPeriodo();
-    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Não há caixas com data de abertura dentro do período informado")});
+    EXPECT_EQ(mensagens,
+              QStringList{QStringLiteral("Não há caixas com data de abertura dentro do período informado")});
     const QString hoje = DateTime::now().toDateText();
     EXPECT_EQ(titulos.value(1), QStringLiteral("Caixa de %1 a %1").arg(hoje));
     EXPECT_EQ(abas, (QList<bool>{false, true}));
@@ -376,7 +388,8 @@ TEST_P(CaixaSessao, Screenshot) {
     TFrmCaixa::Editar(caixa, false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, CaixaSessao, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Backends, CaixaSessao, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

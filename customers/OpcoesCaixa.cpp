@@ -31,10 +31,12 @@ bool EditaImpressaoCaixa(QWidget *aDono) {
 
 void EditaFechamentoEmailCaixa(QWidget *aDono) {
     TFrmOpcoes::Editar(tituloOpcoesCaixa(),
-                       {ClasseOpcao<TFrmConfigCaixaFechamento>(), ClasseOpcao<TFrmConfigEmailCaixa>()}, false, aDono);
+                       {ClasseOpcao<TFrmConfigCaixaFechamento>(), ClasseOpcao<TFrmConfigEmailCaixa>()}, false,
+                       aDono);
 }
 
 void EditaImpressaoEmailCaixa(QWidget *aDono) {
-    TFrmOpcoes::Editar(tituloOpcoesCaixa(), {ClasseOpcao<TFrmConfigImp_Caixa>(), ClasseOpcao<TFrmConfigEmailCaixa>()},
-                       false, aDono);
+    TFrmOpcoes::Editar(tituloOpcoesCaixa(),
+                       {ClasseOpcao<TFrmConfigImp_Caixa>(), ClasseOpcao<TFrmConfigEmailCaixa>()}, false,
+                       aDono);
 }

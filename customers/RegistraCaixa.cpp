@@ -14,7 +14,9 @@
 #include "customers/qzafbMoneyCounter.h"
 #include "engine/qzDMCaixa.h"
 #include "objects/TipoTran.h"
+#include "objects/qzConfig.h"
 #include "objects/qzMovEst.h"
+#include "platform/db/Query.h"
 #include "sales/GanchosVendas.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
@@ -37,6 +39,18 @@ void RegistraCaixa() {
     dd.TFrmEditarCaixa_editar = &TFrmEditarCaixa::editarAtual;
     dd.TFrmCaixa_Editar = &TFrmCaixa::Editar;
     dd.EditaOpcoesCaixa = &EditaOpcoesCaixa;
+    dd.TdmCaixa_getUltCaixa = [] { return dmCaixa().getUltCaixa(); };
+    // The store's row, not this program's copy: another terminal may have changed it.
+    dd.TdmCaixa_ExpCSV = [] {
+        TDados *d = TDados::Dados();
+        if (!d) return false;
+        qz::db::Query q(d->Db(), QStringLiteral("SELECT ExpCSV FROM Config"));
+        q.open();
+        return !q.isEmpty() && q.field(0).asBool();
+    };
+    dd.TdmCaixa_exportaSH = [](std::int32_t aCaixa, std::int32_t &idIni, std::int32_t &idFim) {
+        return dmCaixa().exportaSH(aCaixa, idIni, idFim);
+    };
     dd.TdmCaixa_Processa = [](std::int32_t aCaixa) { return dmCaixa().Processa(aCaixa, nullptr); };
     dd.TdmCaixa_FCXRange = [] {
         const TqzCaixas &r = dmCaixa().CXRange();

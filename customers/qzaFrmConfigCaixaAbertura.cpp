@@ -11,13 +11,14 @@ TFrmConfigCaixaAbertura::TFrmConfigCaixaAbertura(QWidget *AOwner) : TFrmBaseOpca
     setWindowTitle(QStringLiteral("Opções de abertura de caixa"));
     auto *l = new QVBoxLayout(panConteudo);
     l->setContentsMargins(0, 0, 0, 0);
-    lbPergunta =
-        new QLabel(QStringLiteral("Qual deverá ser o saldo inicial do caixa no momento da abertura?"), panConteudo);
+    lbPergunta = new QLabel(
+        QStringLiteral("Qual deverá ser o saldo inicial do caixa no momento da abertura?"), panConteudo);
     rbInformar = new QRadioButton(QStringLiteral("A. Usuário deverá informar o saldo inicial."), panConteudo);
     rbInformar->setObjectName(QStringLiteral("rbInformar"));
     rbZerado = new QRadioButton(QStringLiteral("B. Iniciar com saldo zerado."), panConteudo);
     rbZerado->setObjectName(QStringLiteral("rbZerado"));
-    rbAnterior = new QRadioButton(QStringLiteral("C. Iniciar com o saldo final do caixa anterior."), panConteudo);
+    rbAnterior =
+        new QRadioButton(QStringLiteral("C. Iniciar com o saldo final do caixa anterior."), panConteudo);
     rbAnterior->setObjectName(QStringLiteral("rbAnterior"));
     l->addWidget(lbPergunta);
     for (QRadioButton *rb : {rbInformar, rbZerado, rbAnterior})

@@ -10,10 +10,11 @@ TFrmConfigCaixaFechamento::TFrmConfigCaixaFechamento(QWidget *AOwner) : TFrmBase
     setWindowTitle(QStringLiteral("Opções de Fechamento de Caixa"));
     auto *l = new QVBoxLayout(panConteudo);
     l->setContentsMargins(0, 0, 0, 0);
-    cbSaldoFinal = new QCheckBox(QStringLiteral("Usuário deverá informar o saldo final do caixa."), panConteudo);
+    cbSaldoFinal =
+        new QCheckBox(QStringLiteral("Usuário deverá informar o saldo final do caixa."), panConteudo);
     cbSaldoFinal->setObjectName(QStringLiteral("cbSaldoFinal"));
-    cbRelAutomatico = new QCheckBox(QStringLiteral("Gerar o relatório de caixa automaticamente no fechamento."),
-                                    panConteudo);
+    cbRelAutomatico = new QCheckBox(
+        QStringLiteral("Gerar o relatório de caixa automaticamente no fechamento."), panConteudo);
     cbRelAutomatico->setObjectName(QStringLiteral("cbRelAutomatico"));
     cbExportaCSV = new QCheckBox(QStringLiteral("Gerar arquivo .CSV de exportação."), panConteudo);
     cbExportaCSV->setObjectName(QStringLiteral("cbExportaCSV"));

@@ -20,7 +20,8 @@ TFrmConfigEmailCaixa::TFrmConfigEmailCaixa(QWidget *AOwner) : TFrmBaseOpcaoImgTx
     edEmailDestino->setTabChangesFocus(true);
     edEmailDestino->setMaximumHeight(80);
     lbEmailIdent = new QLabel(
-        QStringLiteral("Identificação da loja no assunto do E-mail (útil se você possui várias lojas)"), panConteudo);
+        QStringLiteral("Identificação da loja no assunto do E-mail (útil se você possui várias lojas)"),
+        panConteudo);
     edEmailIdent = new QLineEdit(panConteudo);
     edEmailIdent->setObjectName(QStringLiteral("edEmailIdent"));
     l->addWidget(lbEmailDestino);
@@ -45,8 +46,8 @@ void TFrmConfigEmailCaixa::Ler() {
 void TFrmConfigEmailCaixa::Salvar() {
     if (CB->isChecked() && edEmailDestino->toPlainText().trimmed().isEmpty()) {
         edEmailDestino->setFocus();
-        throw EVeltrin(
-            QStringLiteral("Você esqueceu de informar um e-mail para onde deve ser enviado o relatório de caixa :-)"));
+        throw EVeltrin(QStringLiteral(
+            "Você esqueceu de informar um e-mail para onde deve ser enviado o relatório de caixa :-)"));
     }
     TqzConfig &c = ConfigGlobal();
     c.EmailEnviarCaixa = CB->isChecked();

@@ -17,8 +17,8 @@
 
 namespace {
 
-const char *const kConteudoCaixa[] = {"Movimentação de Estoque",     "Produtos com estoque abaixo do mínimo",
-                                      "Transações com Desconto",     "Transações Canceladas",
+const char *const kConteudoCaixa[] = {"Movimentação de Estoque",    "Produtos com estoque abaixo do mínimo",
+                                      "Transações com Desconto",    "Transações Canceladas",
                                       "Transações com Observações", "Todas Transações",
                                       "Vendas por Categoria"};
 
@@ -115,12 +115,14 @@ void TFrmConfigImp_Caixa::Ler() {
     fSerial->edRecSalto->setValue(r.SaltoFimRecibo());
     const QString conteudo = ConfigGlobal().EmailConteudo;
     for (int i = 0; i < edEmailConteudo->count(); ++i)
-        edEmailConteudo->item(i)->setCheckState((i < conteudo.size() && conteudo.at(i) == u'1') ? Qt::Checked : Qt::Unchecked);
+        edEmailConteudo->item(i)->setCheckState(
+            (i < conteudo.size() && conteudo.at(i) == u'1') ? Qt::Checked : Qt::Unchecked);
     (r.RelCXBobina() ? rbBobina : rbFolha)->setChecked(true);
     cbImpressoras->clear();
     cbImpressoras->addItems(qz::device::printerNames());
     cbImpressoras->addItem(ImpressoraSerialNome());
-    const int impressora = cbImpressoras->findText(r.Impressora(TipoDocRecibo::RelCaixa), Qt::MatchFixedString);
+    const int impressora =
+        cbImpressoras->findText(r.Impressora(TipoDocRecibo::RelCaixa), Qt::MatchFixedString);
     cbImpressoras->setCurrentIndex(impressora < 0 ? 0 : impressora);
     FPreenchendo = false;
     formatoMudou();
@@ -159,8 +161,10 @@ void TFrmConfigImp_Caixa::Salvar() {
 bool TFrmConfigImp_Caixa::Alterou() {
     const TqzConfigRecibo &r = gRecibo();
     return QString::number(r.PortaSerial()) != fSerial->cbRecPorta->currentText() ||
-           r.CortarPapel() != fSerial->CortaFolha() || Conteudo() != ConfigGlobal().EmailConteudo.left(7).leftJustified(7, u'0') ||
-           r.Impressora(TipoDocRecibo::RelCaixa).compare(cbImpressoras->currentText(), Qt::CaseInsensitive) != 0 ||
+           r.CortarPapel() != fSerial->CortaFolha() ||
+           Conteudo() != ConfigGlobal().EmailConteudo.left(7).leftJustified(7, u'0') ||
+           r.Impressora(TipoDocRecibo::RelCaixa).compare(cbImpressoras->currentText(), Qt::CaseInsensitive) !=
+               0 ||
            r.LarguraBobina() != fSerial->edRecLargura->value() ||
            r.SaltoFimRecibo() != fSerial->edRecSalto->value() || r.RelCXBobina() != rbBobina->isChecked() ||
            // A font size changed alone is a change too, or OK would drop it.

@@ -33,6 +33,9 @@ public:
     qz::Currency getDinheiroCaixa(std::int32_t aID, const TqzCaixas *aCXRange);
     // The number of the last session (0 when there is none).
     std::int32_t getUltCaixa();
+    // The CSV lines (each ended by CR LF) of the sale items of sessions aID - 5 to aID, which it gives back
+    // in idIni and idFim: item ID; time; net total; cancelled S/N; N; the customer's CPF digits.
+    QString exportaSH(std::int32_t aID, std::int32_t &idIni, std::int32_t &idFim);
     // The balance a new session carries from the last session before aAntesDe (every session when
     // aAntesDe < 1): that session's expected balance, 0 when there is none. Opening and reprocessing both
     // use it, so a reprocessed session keeps the balance it opened with.

@@ -151,7 +151,9 @@ void TDados::FechaCaixa() {
         QDir().mkpath(CaminhoPrograma(QStringLiteral("Exportacao")));
         std::int32_t ini = 0;
         std::int32_t fim = 0;
-        const QString texto = d.TdmCaixa_exportaSH(d.TdmCaixa_getUltCaixa(), ini, fim);
+        // Saved as one list item: the file ends with an empty line.
+        const QString texto =
+            d.TdmCaixa_exportaSH(d.TdmCaixa_getUltCaixa(), ini, fim) + QStringLiteral("\r\n");
         QSaveFile f(CaminhoPrograma(QStringLiteral("Exportacao/Caixa_%1_%2.csv").arg(ini).arg(fim)));
         if (!f.open(QIODevice::WriteOnly) || f.write(qz::Win1252::encode(texto)) < 0 || !f.commit())
             throw std::runtime_error(

@@ -11,6 +11,8 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -28,6 +30,7 @@
 #include "customers/qzaFrmCorrigeDataCaixa.h"
 #include "customers/qzaFrmEditarCaixa.h"
 #include "engine/qzDMCaixa.h"
+#include "objects/PastaPrograma.h"
 #include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
 #include "objects/qzNXServRemoto.h"
@@ -367,6 +370,73 @@ TEST_P(CaixaSessao, APeriodWithoutSessionsSaysSoAndOneDayLoadsAsAPeriod) {
     const QString hoje = DateTime::now().toDateText();
     EXPECT_EQ(titulos.value(1), QStringLiteral("Caixa de %1 a %1").arg(hoje));
     EXPECT_EQ(abas, (QList<bool>{false, true}));
+}
+
+TEST_P(CaixaSessao, ClosingExportsTheSaleItemsOfTheLastSixSessionsAsCsv) {
+    ConfigGlobal().PedirSaldoF = false;
+    ConfigGlobal().RelCaixaAuto = false;
+    executa(QStringLiteral("UPDATE Config SET ExpCSV = :t"), {{"t", Variant(true)}});
+    db::Table cli(*db, QStringLiteral("Cliente"), QStringLiteral("IID"));
+    cli.open();
+    cli.append();
+    cli.field(QStringLiteral("Nome")).setString(QStringLiteral("Zé"));
+    cli.field(QStringLiteral("CPF")).setString(QStringLiteral("123.456.789-09"));
+    cli.post();
+    const auto cliente = std::int32_t(cli.field(QStringLiteral("ID")).asInt64());
+    for (int n = 0; n < 2; ++n) {
+        const std::int32_t cx = abreCaixa(dinheiro("1"));
+        ASSERT_GT(cx, 0);
+        dados->CM().FecharCaixa(cx, Currency());
+        dados->RefreshCaixaAberto();
+    }
+    const std::int32_t caixa = abreCaixa(dinheiro("1"));
+    ASSERT_EQ(caixa, 3);
+    if (!produtoVenda) produtoVenda = produto(QStringLiteral("Caneta"));
+    auto me = makeSale({{produtoVenda, 2, dinheiro("10.25")}}, {{EspecieDinheiro, dinheiro("20.50")}});
+    me->SetCliente(cliente);
+    dados->CM().SalvaMovEst(*me);
+    const std::int64_t segunda = vende("5.37");
+    executa(QStringLiteral("UPDATE MovEst SET Cancelado = :t WHERE Tran = :id"),
+            {{"t", Variant(true)}, {"id", Variant(segunda)}});
+    dados->FechaCaixa();
+    QFile f(CaminhoPrograma(QStringLiteral("Exportacao/Caixa_-2_3.csv")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    db::Query q =
+        consulta(*db, QStringLiteral("SELECT ID, DataHora FROM MovEst WHERE TipoTran = 4 ORDER BY ID"));
+    QStringList esperado;
+    for (const char *resto : {"20.5;N;N;12345678909", "5.37;S;N;"}) {
+        esperado << QStringLiteral("%1;%2;%3")
+                        .arg(q.field(0).asInt64())
+                        .arg(q.field(1).asDateTime().format(QStringLiteral("yyyy-mm-dd hh:nn:ss")),
+                             QLatin1String(resto));
+        q.next();
+    }
+    EXPECT_EQ(QString::fromLatin1(f.readAll()),
+              esperado.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n"));
+}
+
+TEST_P(CaixaSessao, ACsvFolderThatCannotBeWrittenSaysSoAndLeavesNoFile) {
+    ConfigGlobal().PedirSaldoF = false;
+    ConfigGlobal().RelCaixaAuto = false;
+    executa(QStringLiteral("UPDATE Config SET ExpCSV = :t"), {{"t", Variant(true)}});
+    // A file where the folder should be.
+    QFile tampa(CaminhoPrograma(QStringLiteral("Exportacao")));
+    ASSERT_TRUE(tampa.open(QIODevice::WriteOnly));
+    tampa.close();
+    const std::int32_t caixa = abreCaixa(dinheiro("1"));
+    ASSERT_GT(caixa, 0);
+    vende("3.33");
+    QString erro;
+    try {
+        dados->FechaCaixa();
+    } catch (const std::exception &e) {
+        erro = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("Não foi possível gravar o arquivo "))) << erro.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(CaminhoPrograma(QStringLiteral("Exportacao/Caixa_-4_1.csv"))));
+    EXPECT_FALSE(
+        valor(QStringLiteral("SELECT Aberto FROM Caixa WHERE ID = :id"), {{"id", Variant(caixa)}}).toBool())
+        << "the close stands";
 }
 
 // The report form as docs/ shows it (written when QZ_TELAS names a folder).

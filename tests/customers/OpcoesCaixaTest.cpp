@@ -86,11 +86,17 @@ TEST_P(OpcoesCaixa, TheOpeningModeIsStoredAsItsTwoFlagsAndThePagesNumberTheirIte
             auto *im = pagina<TFrmConfigImp_Caixa>(d);
             auto *em = pagina<TFrmConfigEmailCaixa>(d);
             ASSERT_TRUE(ab && fe && im && em);
-            legendas = QStringList{ab->lbPergunta->text(),     fe->cbSaldoFinal->text(),
-                                   fe->cbExportaCSV->text(),   fe->cbRelAutomatico->text(),
-                                   im->lbEmailConteudo->text(), im->lbFonte->text(),
-                                   em->CB->text(),             em->lbEmailIdent->text()};
-            QRadioButton *rb = *c.modo == 'A' ? ab->rbInformar : *c.modo == 'B' ? ab->rbZerado : ab->rbAnterior;
+            legendas = QStringList{ab->lbPergunta->text(),
+                                   fe->cbSaldoFinal->text(),
+                                   fe->cbExportaCSV->text(),
+                                   fe->cbRelAutomatico->text(),
+                                   im->lbEmailConteudo->text(),
+                                   im->lbFonte->text(),
+                                   em->CB->text(),
+                                   em->lbEmailIdent->text()};
+            QRadioButton *rb = *c.modo == 'A'   ? ab->rbInformar
+                               : *c.modo == 'B' ? ab->rbZerado
+                                                : ab->rbAnterior;
             rb->setFocus();
             QTest::keyClick(rb, Qt::Key_Space);
             QTest::keyClick(&d, Qt::Key_F2);
@@ -101,13 +107,15 @@ TEST_P(OpcoesCaixa, TheOpeningModeIsStoredAsItsTwoFlagsAndThePagesNumberTheirIte
         EXPECT_EQ(ConfigGlobal().PedirSaldoI, c.pedir);
         EXPECT_EQ(ConfigGlobal().ManterSaldoCaixa, c.manter);
         EXPECT_EQ(legendas.value(0).left(3), QStringLiteral("1. "));
-        EXPECT_EQ(legendas.mid(1, 3),
-                  (QStringList{QStringLiteral("2. Usuário deverá informar o saldo final do caixa."),
-                               QStringLiteral("3. Gerar arquivo .CSV de exportação."),
-                               QStringLiteral("4. Gerar o relatório de caixa automaticamente no fechamento.")}));
+        EXPECT_EQ(
+            legendas.mid(1, 3),
+            (QStringList{QStringLiteral("2. Usuário deverá informar o saldo final do caixa."),
+                         QStringLiteral("3. Gerar arquivo .CSV de exportação."),
+                         QStringLiteral("4. Gerar o relatório de caixa automaticamente no fechamento.")}));
         EXPECT_EQ(legendas.value(4), QStringLiteral("5. O que deve constar no relatório de caixa:"));
         EXPECT_EQ(legendas.value(5), QStringLiteral("8. Tamanho da Fonte:"));
-        EXPECT_EQ(legendas.value(6), QStringLiteral("9. &Enviar relatório de fechamento de caixa por E-mail,"));
+        EXPECT_EQ(legendas.value(6),
+                  QStringLiteral("9. &Enviar relatório de fechamento de caixa por E-mail,"));
         EXPECT_TRUE(legendas.value(7).startsWith(QStringLiteral("11. ")));
     }
 }
@@ -133,8 +141,8 @@ TEST_P(OpcoesCaixa, TheRollFontSizeOutsideEightToFourteenIsRefusedAndAMissingPri
     });
     EXPECT_TRUE(EditaImpressaoCaixa(nullptr));
     EXPECT_EQ(v.impressora, 0);
-    EXPECT_EQ(v.abertoApos, (QStringList{QStringLiteral("aberto"), QStringLiteral("aberto"),
-                                         QStringLiteral("fechado")}));
+    EXPECT_EQ(v.abertoApos,
+              (QStringList{QStringLiteral("aberto"), QStringLiteral("aberto"), QStringLiteral("fechado")}));
     EXPECT_EQ(mensagens, (QStringList{QStringLiteral("O tamanho da fonte não pode ser menor que 8"),
                                       QStringLiteral("O tamanho da fonte não pode ser maior que 14")}));
     EXPECT_EQ(config("TamFonte").toInt(), 12);
@@ -169,8 +177,9 @@ TEST_P(OpcoesCaixa, RecipientsAreRequiredOnlyWhileTheReportIsMailed) {
             EXPECT_EQ(config("EmailEnviarCaixa").toBool(), c.enviar);
             EXPECT_EQ(config("EmailDestino").toString(), QString::fromLatin1(c.destino));
         } else {
-            EXPECT_EQ(mensagens.value(0), QStringLiteral("Você esqueceu de informar um e-mail para onde deve ser "
-                                                         "enviado o relatório de caixa :-)"));
+            EXPECT_EQ(mensagens.value(0),
+                      QStringLiteral("Você esqueceu de informar um e-mail para onde deve ser "
+                                     "enviado o relatório de caixa :-)"));
         }
     }
 }
@@ -223,7 +232,8 @@ TEST_P(OpcoesCaixa, TheCloseDialogOpensClosingAndEmail) {
     Currency saldo;
     QString obs, id;
     TFrmFecharCaixa::Fechar(saldo, obs, id);
-    EXPECT_EQ(classes, (QStringList{QStringLiteral("TFrmConfigCaixaFechamento"), QStringLiteral("TFrmConfigEmailCaixa")}));
+    EXPECT_EQ(classes, (QStringList{QStringLiteral("TFrmConfigCaixaFechamento"),
+                                    QStringLiteral("TFrmConfigEmailCaixa")}));
 }
 
 // The pages as docs/ shows them (written when QZ_TELAS names a folder).
@@ -238,7 +248,8 @@ TEST_P(OpcoesCaixa, Screenshot) {
     EditaOpcoesCaixa(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, OpcoesCaixa, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+INSTANTIATE_TEST_SUITE_P(Backends, OpcoesCaixa, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

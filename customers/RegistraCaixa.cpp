@@ -11,6 +11,7 @@
 #include "customers/qzaFrmEndereco.h"
 #include "customers/qzaFrmFecharCaixa.h"
 #include "customers/qzaFrmLancExtra.h"
+#include "customers/qzafbCaixasA.h"
 #include "customers/qzafbMoneyCounter.h"
 #include "engine/qzDMCaixa.h"
 #include "objects/TipoTran.h"
@@ -63,6 +64,8 @@ void RegistraCaixa() {
     };
     dd.TFrmLancExtra_Editar = &TFrmLancExtra::Editar;
     dd.TFrmFecharCaixa_Fechar = &TFrmFecharCaixa::Fechar;
+    if (!FramesPri::Classe(QStringLiteral("TfbCaixasA")))
+        FramesPri::Registra(QStringLiteral("TfbCaixasA"), ClasseFrm<TfbCaixasA>());
     if (!FramesPri::Classe(QStringLiteral("TfbMoneyCounter")))
         FramesPri::Registra(QStringLiteral("TfbMoneyCounter"), ClasseFrm<TfbMoneyCounter>());
     dd.TFrmCliPesq2_Pesquisar = [](std::int32_t &aID, QString &aNome, double &aFidPontos,

@@ -234,14 +234,15 @@ int TdmCaixa::FechaCaixa(const QString &aFunc, std::int32_t aNumCx, Currency aSa
 
 int TdmCaixa::FechaCaixa(const QString &aFunc, std::int32_t aNumCx, bool aReproc, Currency aSaldo) {
     TranCaixa tr(FDM, {QStringLiteral("Caixa")});
+    FUltimoErro.clear();
     try {
         const int r = fecha(aFunc, aNumCx, aReproc, aSaldo);
         if (r == 0) tr.Commit();
         return r;
     } catch (const std::exception &e) {
+        FUltimoErro = QString::fromUtf8(e.what());
         LogDebugClassEx(QStringLiteral("TdmCaixa"),
-                        QStringLiteral("TdmCaixa.FechaCaixa - Exception: ") + QString::fromUtf8(e.what()),
-                        true);
+                        QStringLiteral("TdmCaixa.FechaCaixa - Exception: ") + FUltimoErro, true);
         return 501;
     }
 }

@@ -68,6 +68,8 @@ public:
     static QString TextoQuant(double aQuant);
 
     const TqzCaixas &CXRange() const { return FCXRange; }
+    // Why the last FechaCaixa answered 501 (empty after any other answer), for the user to read.
+    const QString &UltimoErro() const { return FUltimoErro; }
     bool ImpTran() const { return FImpTran; }
     bool Periodo() const { return FPeriodo; }
     void SetPeriodo(bool aPeriodo) { FPeriodo = aPeriodo; }
@@ -103,6 +105,7 @@ private:
 
     TDM &FDM;
     TqzCaixas FCXRange;
+    QString FUltimoErro;
     bool FImpTran = false;
     bool FPeriodo = false;
 };

@@ -11,10 +11,11 @@
 QString TdmCaixa::exportaSH(std::int32_t aID, std::int32_t &idIni, std::int32_t &idFim) {
     idIni = aID - 5;
     idFim = aID;
-    qz::db::Query q(FDM.DB(), QStringLiteral("SELECT M.ID, M.DataHora, M.TotLiq, M.Cancelado, C.CPF FROM MovEst M "
-                                             "LEFT JOIN Cliente C ON C.ID = M.Cliente WHERE M.Caixa >= :ini AND "
-                                             "M.Caixa <= :fim AND M.TipoTran = :tipo ORDER BY M.Caixa, M.TipoTran, "
-                                             "M.DataHora, M.Tran, M.ID"));
+    qz::db::Query q(FDM.DB(),
+                    QStringLiteral("SELECT M.ID, M.DataHora, M.TotLiq, M.Cancelado, C.CPF FROM MovEst M "
+                                   "LEFT JOIN Cliente C ON C.ID = M.Cliente WHERE M.Caixa >= :ini AND "
+                                   "M.Caixa <= :fim AND M.TipoTran = :tipo ORDER BY M.Caixa, M.TipoTran, "
+                                   "M.DataHora, M.Tran, M.ID"));
     q.setParam(QStringLiteral("ini"), std::int64_t(idIni));
     q.setParam(QStringLiteral("fim"), std::int64_t(idFim));
     q.setParam(QStringLiteral("tipo"), ttVenda);

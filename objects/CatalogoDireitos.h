@@ -87,6 +87,8 @@ enum TDireitoNum : int {
     drConfigTEF = 109,
     drCatalogoOnline = 111,
     drLimiteDebito = 35,
+    drVerCaixasAnteriores = 16,
+    drVerCaixasOutrosUsuarios = 17,
 };
 
 struct TDireitoInfo {

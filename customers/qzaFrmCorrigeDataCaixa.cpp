@@ -11,7 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "objects/FormatSettings.h"
+#include "customers/SaldoCaixaTexto.h"
 #include "objects/qzConfig.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "sales/ValorDigitado.h"
@@ -21,17 +21,6 @@ namespace {
 // Closing times before day 10 are the empty value of old stores.
 bool corrigeCxTemFechamento(const qz::DateTime &d) {
     return d.value() >= 10.0;
-}
-
-QString corrigeCxTexto(qz::Currency v) {
-    QString s = v.toString(qz::programFormat().currencyDecimals);
-    return s.replace(u'.', qz::programFormat().decimalSeparator);
-}
-
-std::optional<qz::Currency> corrigeCxValor(const QLineEdit *ed) {
-    QString t = ed->text();
-    if (!qz::programFormat().currencySymbol.isEmpty()) t.remove(qz::programFormat().currencySymbol);
-    return LeValorDigitadoEstrito(t.trimmed());
 }
 
 QDateTimeEdit *corrigeCxData(QWidget *dono, const char *nome) {
@@ -102,7 +91,7 @@ void TFrmCorrigeDataCaixa::keyPressEvent(QKeyEvent *event) {
 void TFrmCorrigeDataCaixa::btnSalvarClick() {
     for (QLineEdit *ed : {edSaldoI, edSaldoF}) {
         if (!ed->isEnabled()) continue;
-        const std::optional<qz::Currency> v = corrigeCxValor(ed);
+        const std::optional<qz::Currency> v = SaldoCaixaDigitado(ed->text());
         if (!v) {
             MsgInfo(MsgValorIlegivel(ed->text()));
             ed->setFocus();
@@ -124,14 +113,14 @@ bool TFrmCorrigeDataCaixa::Editar(std::int32_t aCaixa, qz::DateTime &aAbertura, 
     dlg.FSaldoI = aSaldoI;
     dlg.FSaldoF = aSaldoF;
     dlg.edAbert->setDateTime(aAbertura.toQDateTime());
-    dlg.edSaldoI->setText(corrigeCxTexto(aSaldoI));
+    dlg.edSaldoI->setText(SaldoCaixaTexto(aSaldoI));
     dlg.edSaldoI->setEnabled(cfg.PedirSaldoI);
     dlg.lbSaldoI->setEnabled(cfg.PedirSaldoI);
     if (fechado) {
         dlg.edFecha->setDateTime(aFechamento.toQDateTime());
         dlg.edObs->setPlainText(aObs);
         dlg.edIDLoja->setText(aIDLivre);
-        dlg.edSaldoF->setText(corrigeCxTexto(aSaldoF));
+        dlg.edSaldoF->setText(SaldoCaixaTexto(aSaldoF));
     }
     dlg.edFecha->setEnabled(fechado);
     dlg.edObs->setEnabled(fechado);

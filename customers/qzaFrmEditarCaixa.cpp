@@ -8,27 +8,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "objects/FormatSettings.h"
+#include "customers/SaldoCaixaTexto.h"
 #include "objects/qzConfig.h"
 #include "platform/core/Variant.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "sales/ValorDigitado.h"
 #include "shell/Dados.h"
-
-namespace {
-
-QString editarCaixaTexto(qz::Currency v) {
-    QString s = v.toString(qz::programFormat().currencyDecimals);
-    return s.replace(u'.', qz::programFormat().decimalSeparator);
-}
-
-QString editarCaixaSemSimbolo(QString texto) {
-    if (!qz::programFormat().currencySymbol.isEmpty()) texto.remove(qz::programFormat().currencySymbol);
-    return texto.trimmed();
-}
-
-} // namespace
 
 TFrmEditarCaixa::TFrmEditarCaixa(QWidget *parent) : BaseDialog(parent) {
     setObjectName(QStringLiteral("FrmEditarCaixa"));
@@ -65,8 +51,7 @@ TFrmEditarCaixa::TFrmEditarCaixa(QWidget *parent) : BaseDialog(parent) {
 }
 
 void TFrmEditarCaixa::btnSalvarClick() {
-    const std::optional<qz::Currency> saldo =
-        LeValorDigitadoEstrito(editarCaixaSemSimbolo(edSaldoEdit->text()));
+    const std::optional<qz::Currency> saldo = SaldoCaixaDigitado(edSaldoEdit->text());
     if (!saldo) {
         MsgInfo(MsgValorIlegivel(edSaldoEdit->text()));
         edSaldoEdit->setFocus();
@@ -80,8 +65,8 @@ void TFrmEditarCaixa::btnSalvarClick() {
 
 bool TFrmEditarCaixa::editar(qz::Currency aSaldo, std::int32_t) {
     TFrmEditarCaixa dlg;
-    dlg.edSaldoI->setText(editarCaixaTexto(aSaldo));
-    dlg.edSaldoEdit->setText(editarCaixaTexto(aSaldo));
+    dlg.edSaldoI->setText(SaldoCaixaTexto(aSaldo));
+    dlg.edSaldoEdit->setText(SaldoCaixaTexto(aSaldo));
     const bool podeAlterar = !ConfigGlobal().ManterSaldoCaixa;
     dlg.edSaldoEdit->setEnabled(podeAlterar);
     dlg.lbSaldoEdit->setEnabled(podeAlterar);

@@ -40,7 +40,8 @@ TfbCaixasA::TfbCaixasA(QWidget *AOwner) : TFrmBase(AOwner) {
     grid = new qz::widgets::DataGrid(panPri);
     grid->setObjectName(QStringLiteral("gridCaixasA"));
     grid->setColumns(
-        {GridColumn::make(QStringLiteral("ID"), QStringLiteral("Núm"), 60, QStringLiteral("0"), SummaryKind::Count),
+        {GridColumn::make(QStringLiteral("ID"), QStringLiteral("Núm"), 60, QStringLiteral("0"),
+                          SummaryKind::Count),
          GridColumn::make(QStringLiteral("IDLivre"), QStringLiteral("ID. Extra"), 80),
          GridColumn::make(QStringLiteral("Usuario"), QStringLiteral("Usuário"), 100),
          GridColumn::make(QStringLiteral("Abertura"), QStringLiteral("Abertura"), 130),
@@ -65,7 +66,8 @@ TfbCaixasA::TfbCaixasA(QWidget *AOwner) : TFrmBase(AOwner) {
     panPri->layout()->addWidget(grid);
     const auto botao = [this](const char *nome, const char *legenda, void (TfbCaixasA::*acao)()) {
         QToolButton *b = BarMgrBar1->addLargeButton(QLatin1String(nome), QString::fromUtf8(legenda));
-        connect(b, &QToolButton::clicked, this, [this, acao] { protegido([this, acao] { (this->*acao)(); }); });
+        connect(b, &QToolButton::clicked, this,
+                [this, acao] { protegido([this, acao] { (this->*acao)(); }); });
         return b;
     };
     cmVerDetalhes = botao("cmVerDetalhes", "&Ver Detalhes", &TfbCaixasA::cmVerDetalhesClick);
@@ -75,7 +77,8 @@ TfbCaixasA::TfbCaixasA(QWidget *AOwner) : TFrmBase(AOwner) {
     cmRelatorio = botao("cmRelatorio", "Relatório", &TfbCaixasA::cmRelatorioClick);
     cmReabrir = botao("cmReabrir", "Reabrir Caixa", &TfbCaixasA::cmReabrirClick);
     cmReprocessar = botao("cmReprocessar", "Reprocessar Caixa", &TfbCaixasA::cmReprocessarClick);
-    cmMostrarObs = BarMgrBar1->addLargeButton(QStringLiteral("cmMostrarObs"), QStringLiteral("Mostrar Observações"));
+    cmMostrarObs =
+        BarMgrBar1->addLargeButton(QStringLiteral("cmMostrarObs"), QStringLiteral("Mostrar Observações"));
     cmMostrarObs->setCheckable(true);
     cmMostrarObs->setChecked(true);
     connect(cmMostrarObs, &QToolButton::toggled, grid, &qz::widgets::DataGrid::setPreviewVisible);
@@ -84,9 +87,10 @@ TfbCaixasA::TfbCaixasA(QWidget *AOwner) : TFrmBase(AOwner) {
 }
 
 GridSnapshot TfbCaixasA::Sessoes(qz::db::Database &aDb, const QString &aUsuario) {
-    QString sql = QStringLiteral("SELECT ID, IDLivre, Usuario, Abertura, Fechamento, UsuarioFech, SaldoAnt, "
-                                 "TotalFinal, Supr, Sangria, SaldoF, Quebra, Reproc, Obs, HistoricoReabertura "
-                                 "FROM Caixa WHERE (Aberto IS NULL OR Aberto = :f)");
+    QString sql =
+        QStringLiteral("SELECT ID, IDLivre, Usuario, Abertura, Fechamento, UsuarioFech, SaldoAnt, "
+                       "TotalFinal, Supr, Sangria, SaldoF, Quebra, Reproc, Obs, HistoricoReabertura "
+                       "FROM Caixa WHERE (Aberto IS NULL OR Aberto = :f)");
     if (!aUsuario.isEmpty()) sql += QStringLiteral(" AND Usuario = :u");
     qz::db::Query q(aDb, sql + QStringLiteral(" ORDER BY ID DESC"));
     q.setParam(QStringLiteral("f"), false);
@@ -114,15 +118,19 @@ GridSnapshot TfbCaixasA::Sessoes(qz::db::Database &aDb, const QString &aUsuario)
     for (; !q.eof(); q.next()) {
         const auto dinheiro = [&](int i) { return q.field(i).asCurrency(); };
         // Deposits and withdrawals show blank when there were none.
-        const auto vazioSeZero = [&](int i) { return dinheiro(i).isZero() ? QVariant() : q.field(i).value(); };
+        const auto vazioSeZero = [&](int i) {
+            return dinheiro(i).isZero() ? QVariant() : q.field(i).value();
+        };
         const QString historico = q.field(14).asString();
         const QString obs = historico.trimmed().isEmpty() ? q.field(13).asString().trimmed()
                                                           : (q.field(13).asString() + historico).trimmed();
-        linhas.push_back(
-            {q.field(0).value(), q.field(1).value(), q.field(2).value(), q.field(3).value(), q.field(4).value(),
-             q.field(5).value(), q.field(6).value(), q.field(7).value(), vazioSeZero(8), vazioSeZero(9),
-             qz::db::value::fromCurrency({campos[10], dono}, dinheiro(6) + dinheiro(7) + dinheiro(8) - dinheiro(9)),
-             q.field(10).value(), q.field(11).value(), q.field(12).value(), QVariant(obs.left(800))});
+        linhas.push_back({q.field(0).value(), q.field(1).value(), q.field(2).value(), q.field(3).value(),
+                          q.field(4).value(), q.field(5).value(), q.field(6).value(), q.field(7).value(),
+                          vazioSeZero(8), vazioSeZero(9),
+                          qz::db::value::fromCurrency({campos[10], dono},
+                                                      dinheiro(6) + dinheiro(7) + dinheiro(8) - dinheiro(9)),
+                          q.field(10).value(), q.field(11).value(), q.field(12).value(),
+                          QVariant(obs.left(800))});
     }
     return GridSnapshot(std::move(campos), std::move(linhas));
 }
@@ -188,8 +196,9 @@ void TfbCaixasA::cmCorrigirClick() {
     const std::int32_t id = caixaAtual();
     if (!id) return;
     TDados &d = caixasADados();
-    qz::db::Query q(d.Db(), QStringLiteral("SELECT Abertura, Fechamento, Obs, SaldoF, SaldoAnt, IDLivre, TotalFinal, "
-                                           "Supr, Sangria FROM Caixa WHERE ID = :id"));
+    qz::db::Query q(d.Db(),
+                    QStringLiteral("SELECT Abertura, Fechamento, Obs, SaldoF, SaldoAnt, IDLivre, TotalFinal, "
+                                   "Supr, Sangria FROM Caixa WHERE ID = :id"));
     q.setParam(QStringLiteral("id"), std::int64_t(id));
     q.open();
     if (q.isEmpty()) return;
@@ -199,7 +208,8 @@ void TfbCaixasA::cmCorrigirClick() {
     qz::Currency saldoF = q.field(3).asCurrency();
     qz::Currency saldoI = q.field(4).asCurrency();
     QString idLivre = q.field(5).asString();
-    const qz::Currency esperadoSemSaldo = q.field(6).asCurrency() + q.field(7).asCurrency() - q.field(8).asCurrency();
+    const qz::Currency esperadoSemSaldo =
+        q.field(6).asCurrency() + q.field(7).asCurrency() - q.field(8).asCurrency();
     q.close();
     if (TFrmCorrigeDataCaixa::Editar(id, abertura, idLivre, obs, saldoF, saldoI, fechamento, this)) {
         d.CM().CorrigeDataCaixa(id, abertura, fechamento);
@@ -227,7 +237,8 @@ void TfbCaixasA::cmReabrirClick() {
     if (!id) return;
     TDados &d = caixasADados();
     if (!d.TemDireitoAtual(drReabrirCaixa))
-        throw EVeltrin(QStringLiteral("O usuário logado no QEL não tem permissão para realizar essa operação"));
+        throw EVeltrin(
+            QStringLiteral("O usuário logado no QEL não tem permissão para realizar essa operação"));
     if (!SimNao(QStringLiteral("Confirma reabertura do caixa %1?").arg(id))) return;
     d.ReAbreCaixa(id);
     MsgInfo(QStringLiteral("Caixa reaberto com Sucesso!"));
@@ -242,9 +253,11 @@ void TfbCaixasA::cmReprocessarClick() {
     qz::db::Query q(d.Db(), QStringLiteral("SELECT Abertura FROM Caixa WHERE ID = :id"));
     q.setParam(QStringLiteral("id"), std::int64_t(id));
     q.open();
-    const QString abertura = q.isEmpty() ? QString() : q.field(0).asDateTime().format(QStringLiteral("dd/mm/yyyy hh:nn:ss"));
+    const QString abertura =
+        q.isEmpty() ? QString() : q.field(0).asDateTime().format(QStringLiteral("dd/mm/yyyy hh:nn:ss"));
     q.close();
-    if (!SimNao(QStringLiteral("Deseja realmente reprocessar o caixa n.%1 de %2 ?").arg(id).arg(abertura))) return;
+    if (!SimNao(QStringLiteral("Deseja realmente reprocessar o caixa n.%1 de %2 ?").arg(id).arg(abertura)))
+        return;
     TdmCaixa &cx = d.DmCaixa();
     const int r = cx.FechaCaixa(d.UsuarioAtual(), id, true, qz::Currency());
     FiltraDados();

@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "FormatoLoja.h"
 #include "LojaAberta.h"
@@ -78,7 +78,8 @@ protected:
     void escolhe(std::int32_t caixa) {
         const auto &s = frame->grid->model()->snapshot();
         for (int r = 0; r < s.rowCount(); ++r)
-            if (s.value(r, s.fieldIndex(QStringLiteral("ID"))).toInt() == caixa) frame->grid->setCurrentDataRow(r);
+            if (s.value(r, s.fieldIndex(QStringLiteral("ID"))).toInt() == caixa)
+                frame->grid->setCurrentDataRow(r);
     }
 
     FormatoBrasil formato;
@@ -115,7 +116,8 @@ TEST_P(CaixasAnteriores, ReopeningAndClosingAgainShowsTheHistoryAfterTheRemarks)
     frame->cmReabrir->click();
     EXPECT_EQ(mensagens, (QStringList{QStringLiteral("Confirma reabertura do caixa %1?").arg(cx),
                                       QStringLiteral("Caixa reaberto com Sucesso!")}));
-    EXPECT_TRUE(valor(QStringLiteral("SELECT Aberto FROM Caixa WHERE ID = :id"), {{"id", Variant(cx)}}).toBool());
+    EXPECT_TRUE(
+        valor(QStringLiteral("SELECT Aberto FROM Caixa WHERE ID = :id"), {{"id", Variant(cx)}}).toBool());
     EXPECT_EQ(numeros(), QList<int>{}) << "an open session is not listed";
     dados->CM().FecharCaixa(cx, Currency());
     frame->FiltraDados();
@@ -123,7 +125,8 @@ TEST_P(CaixasAnteriores, ReopeningAndClosingAgainShowsTheHistoryAfterTheRemarks)
     ASSERT_EQ(s.rowCount(), 1);
     const QString obs = s.value(0, s.fieldIndex(QStringLiteral("Obs_and_historico"))).toString();
     // The remarks and the history follow each other directly.
-    EXPECT_TRUE(obs.startsWith(QStringLiteral("ConferidoUsuário: admin reabriu o caixa em "))) << obs.toStdString();
+    EXPECT_TRUE(obs.startsWith(QStringLiteral("ConferidoUsuário: admin reabriu o caixa em ")))
+        << obs.toStdString();
     EXPECT_TRUE(obs.contains(QStringLiteral("\r\nUsuário: admin fechou o caixa em "))) << obs.toStdString();
 }
 
@@ -137,11 +140,13 @@ TEST_P(CaixasAnteriores, ReprocessingASessionThatIsOpenAgainSaysWhyAndChangesNot
         moeda(QStringLiteral("SELECT TotalFinal FROM Caixa WHERE ID = :id"), {{"id", Variant(cx)}});
     frame->cmReprocessar->click();
     ASSERT_EQ(mensagens.size(), 2) << mensagens.join(u'|').toStdString();
-    EXPECT_TRUE(mensagens[0].startsWith(QStringLiteral("Deseja realmente reprocessar o caixa n.%1 de ").arg(cx)));
+    EXPECT_TRUE(
+        mensagens[0].startsWith(QStringLiteral("Deseja realmente reprocessar o caixa n.%1 de ").arg(cx)));
     EXPECT_TRUE(mensagens[1].startsWith(QStringLiteral("Erro Qel (501)"))) << mensagens[1].toStdString();
     EXPECT_TRUE(mensagens[1].contains(
         QStringLiteral("O reprocessamento de caixa só pode ser realizado em caixas que já foram fechados")));
-    EXPECT_EQ(moeda(QStringLiteral("SELECT TotalFinal FROM Caixa WHERE ID = :id"), {{"id", Variant(cx)}}), total);
+    EXPECT_EQ(moeda(QStringLiteral("SELECT TotalFinal FROM Caixa WHERE ID = :id"), {{"id", Variant(cx)}}),
+              total);
 }
 
 TEST_P(CaixasAnteriores, ACorrectionOfTheCountedBalanceRecomputesTheBreak) {
@@ -160,8 +165,10 @@ TEST_P(CaixasAnteriores, ACorrectionOfTheCountedBalanceRecomputesTheBreak) {
     });
     frame->cmCorrigir->click();
     EXPECT_EQ(mensagens, QStringList{});
-    EXPECT_EQ(moeda(QStringLiteral("SELECT SaldoF FROM Caixa WHERE ID = :id"), {{"id", Variant(cx)}}), dinheiro("95"));
-    EXPECT_EQ(moeda(QStringLiteral("SELECT Quebra FROM Caixa WHERE ID = :id"), {{"id", Variant(cx)}}), dinheiro("-5"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT SaldoF FROM Caixa WHERE ID = :id"), {{"id", Variant(cx)}}),
+              dinheiro("95"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT Quebra FROM Caixa WHERE ID = :id"), {{"id", Variant(cx)}}),
+              dinheiro("-5"));
 }
 
 // The list as docs/ shows it (written when QZ_TELAS names a folder).

@@ -1,20 +1,26 @@
 #include "customers/RegistraCaixa.h"
 
+#include "customers/OpcoesCaixa.h"
 #include "customers/qzaFrmAbrirCaixa.h"
 #include "customers/qzaFrmCadCli.h"
+#include "customers/qzaFrmCaixa.h"
 #include "customers/qzaFrmCliPesq2.h"
 #include "customers/qzaFrmEditContato.h"
 #include "customers/qzaFrmEditContatoValidar.h"
+#include "customers/qzaFrmEditarCaixa.h"
 #include "customers/qzaFrmEndereco.h"
 #include "customers/qzaFrmFecharCaixa.h"
 #include "customers/qzaFrmLancExtra.h"
 #include "customers/qzafbCaixa.h"
+#include "customers/qzafbCaixasA.h"
 #include "customers/qzafbMoneyCounter.h"
 #include "customers/qzafbTran.h"
 #include "customers/qzafbTranCaixa.h"
 #include "engine/qzDMCaixa.h"
 #include "objects/TipoTran.h"
+#include "objects/qzConfig.h"
 #include "objects/qzMovEst.h"
+#include "platform/db/Query.h"
 #include "sales/GanchosVendas.h"
 #include "shell/Dados.h"
 #include "shell/DialogosDados.h"
@@ -34,6 +40,21 @@ TdmCaixa &dmCaixa() {
 void RegistraCaixa() {
     auto &dd = DialogosDados();
     dd.TFrmAbrirCaixa_Abrir = &TFrmAbrirCaixa::Abrir;
+    dd.TFrmEditarCaixa_editar = &TFrmEditarCaixa::editarAtual;
+    dd.TFrmCaixa_Editar = &TFrmCaixa::Editar;
+    dd.EditaOpcoesCaixa = &EditaOpcoesCaixa;
+    dd.TdmCaixa_getUltCaixa = [] { return dmCaixa().getUltCaixa(); };
+    // The store's row, not this program's copy: another terminal may have changed it.
+    dd.TdmCaixa_ExpCSV = [] {
+        TDados *d = TDados::Dados();
+        if (!d) return false;
+        qz::db::Query q(d->Db(), QStringLiteral("SELECT ExpCSV FROM Config"));
+        q.open();
+        return !q.isEmpty() && q.field(0).asBool();
+    };
+    dd.TdmCaixa_exportaSH = [](std::int32_t aCaixa, std::int32_t &idIni, std::int32_t &idFim) {
+        return dmCaixa().exportaSH(aCaixa, idIni, idFim);
+    };
     dd.TdmCaixa_Processa = [](std::int32_t aCaixa) { return dmCaixa().Processa(aCaixa, nullptr); };
     dd.TdmCaixa_FCXRange = [] {
         const TqzCaixas &r = dmCaixa().CXRange();
@@ -46,6 +67,8 @@ void RegistraCaixa() {
     };
     dd.TFrmLancExtra_Editar = &TFrmLancExtra::Editar;
     dd.TFrmFecharCaixa_Fechar = &TFrmFecharCaixa::Fechar;
+    if (!FramesPri::Classe(QStringLiteral("TfbCaixasA")))
+        FramesPri::Registra(QStringLiteral("TfbCaixasA"), ClasseFrm<TfbCaixasA>());
     if (!FramesPri::Classe(QStringLiteral("TfbMoneyCounter")))
         FramesPri::Registra(QStringLiteral("TfbMoneyCounter"), ClasseFrm<TfbMoneyCounter>());
     FramesPri::Registra(QStringLiteral("TfbTran"), ClasseFrm<TfbTran>());

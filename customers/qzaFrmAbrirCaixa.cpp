@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "customers/SaldoCaixaTexto.h"
 #include "objects/FormatSettings.h"
 #include "objects/qzConfig.h"
 #include "platform/widgets/MessageBoxes.h"
@@ -28,12 +29,6 @@ std::optional<qz::Currency> saldoDigitado(QString texto) {
         texto.remove(u',');
     }
     return qz::Currency::tryFromString(texto);
-}
-
-QString textoSaldo(qz::Currency v) {
-    const int casas = qz::programFormat().currencyDecimals;
-    QString s = v.toString(casas);
-    return s.replace(u'.', qz::programFormat().decimalSeparator);
 }
 
 } // namespace
@@ -89,7 +84,7 @@ void TFrmAbrirCaixa::btnAbrirClick() {
 bool TFrmAbrirCaixa::Abrir(qz::Currency &Saldo) {
     TFrmAbrirCaixa dlg;
     dlg.FSaldo = Saldo;
-    dlg.edSaldoI->setText(textoSaldo(Saldo));
+    dlg.edSaldoI->setText(SaldoCaixaTexto(Saldo));
     const TqzConfig &cfg = ConfigGlobal();
     const bool podeAlterar = !cfg.ManterSaldoCaixa && cfg.PedirSaldoI;
     dlg.edSaldoI->setEnabled(podeAlterar);

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "customers/OpcoesCaixa.h"
 #include "engine/qzDMCaixa.h"
 #include "objects/CatalogoDireitos.h"
 #include "objects/qzBaseNumeros.h"
@@ -114,6 +115,7 @@ TFrmFecharCaixa::TFrmFecharCaixa(QWidget *parent) : BaseDialog(parent) {
         }
     });
     connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnEmail, &QPushButton::clicked, this, [this] { EditaFechamentoEmailCaixa(this); });
     Refresh();
 }
 
@@ -128,8 +130,6 @@ QString TFrmFecharCaixa::TextoDif() const {
 }
 
 void TFrmFecharCaixa::Refresh() {
-    // The e-mail settings dialog of the cash report is not in this program yet, so there is nothing to open.
-    btnEmail->setVisible(false);
     const bool mostra = MostraTotal();
     panTotal->setVisible(mostra);
     if (!mostra) return;

@@ -1,6 +1,7 @@
 #include "engine/qzDMCaixa.h"
 
 #include <exception>
+#include <limits>
 
 #include <QStringList>
 
@@ -11,9 +12,11 @@
 #include "objects/qzCaixas.h"
 #include "objects/qzConfig.h"
 #include "objects/qzErros.h"
+#include "objects/qzSaldoEsp.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Guid.h"
 #include "platform/db/Query.h"
+#include "platform/db/Table.h"
 #include "platform/db/TableGuards.h"
 
 using qz::Currency;
@@ -67,6 +70,60 @@ std::int32_t TdmCaixa::IDEspecieDinheiro() {
     return q.isEmpty() ? 1 : q.field(0).asInt();
 }
 
+Currency TdmCaixa::SaldoCarregado(std::int32_t aAntesDe) {
+    qz::db::Query q(FDM.DB(), QStringLiteral("SELECT SaldoAnt, TotalFinal, Supr, Sangria FROM Caixa WHERE "
+                                             "ID < :id ORDER BY ID DESC LIMIT 1"));
+    q.setParam(QStringLiteral("id"),
+               aAntesDe < 1 ? std::numeric_limits<std::int64_t>::max() : std::int64_t(aAntesDe));
+    q.open();
+    if (q.isEmpty()) return Currency();
+    return q.field(0).asCurrency() + q.field(1).asCurrency() + q.field(2).asCurrency() -
+           q.field(3).asCurrency();
+}
+
+bool TdmCaixa::EditaSaldoInicial(std::int32_t aNumCx, Currency aSaldo) {
+    // A sale posted from another terminal waits for the whole rewrite, so the chain never breaks half-way.
+    TranCaixa tr(FDM, {QStringLiteral("Caixa"), QStringLiteral("Tran"), QStringLiteral("PagEspecies")});
+    qz::db::Query cx(FDM.DB(), QStringLiteral("SELECT ID FROM Caixa WHERE ID = :id"));
+    cx.setParam(QStringLiteral("id"), std::int64_t(aNumCx));
+    cx.open();
+    if (cx.isEmpty()) return false;
+    cx.close();
+    FDM.ExecQuery(QStringLiteral("UPDATE Caixa SET SaldoAnt = :saldo WHERE ID = :id"),
+                  {{QStringLiteral("saldo"), qz::Variant(aSaldo)},
+                   {QStringLiteral("id"), qz::Variant(std::int64_t(aNumCx))}});
+    qz::db::Query ab(FDM.DB(), QStringLiteral("SELECT ID FROM Tran WHERE Tipo = :tipo AND Caixa = :cx ORDER "
+                                              "BY ID LIMIT 1"));
+    ab.setParam(QStringLiteral("tipo"), ttAberturaCaixa);
+    ab.setParam(QStringLiteral("cx"), std::int64_t(aNumCx));
+    ab.open();
+    if (!ab.isEmpty()) {
+        const auto id = std::uint32_t(ab.field(0).asInt64());
+        ab.close();
+        qz::db::Table &t = FDM.tTran2;
+        qz::db::ViewGuard guarda(t);
+        t.setIndex(QStringLiteral("IID"));
+        if (t.findKey({qz::Variant(std::int64_t(id))})) {
+            const auto caixaPag = std::uint32_t(t.field(QStringLiteral("CaixaPag")).asInt64());
+            const qz::DateTime dataHora = t.field(QStringLiteral("DataHora")).asDateTime();
+            TListEsp lista;
+            lista.setValor(IDEspecieDinheiro(), aSaldo);
+            FDM.getSaldoAntEsp(id, caixaPag, dataHora, lista);
+            t.edit();
+            try {
+                t.field(QStringLiteral("PagEspValor")).setString(lista.AsString());
+                t.post();
+            } catch (...) {
+                t.cancel();
+                throw;
+            }
+            FDM.updateSaldoAnt(id, caixaPag, dataHora, lista);
+        }
+    }
+    tr.Commit();
+    return true;
+}
+
 int TdmCaixa::AbreCaixa(const QString &aFunc, bool aManterSaldo, std::int32_t &aNumCx, Currency aSaldo) {
     // The transaction's own start raises to the caller; what follows answers 500.
     TranCaixa tr(FDM, {QStringLiteral("Caixa"), QStringLiteral("Tran"), QStringLiteral("ITran"),
@@ -91,8 +148,8 @@ int TdmCaixa::abre(const QString &aFunc, bool aManterSaldo, std::int32_t &aNumCx
         qz::db::Query h(db, QStringLiteral("SELECT HistoricoReabertura FROM Caixa WHERE ID = :id"));
         h.setParam(QStringLiteral("id"), std::int64_t(aNumCx));
         h.open();
-        // A session that does not exist changes nothing, as the client expects.
-        if (h.isEmpty()) return 0;
+        // A session that does not exist changes nothing and says so, as closing does.
+        if (h.isEmpty()) return 3;
         FDM.ExecQuery(
             QStringLiteral(
                 "UPDATE Caixa SET Aberto = :t, EstSyncOk = :f, HistoricoReabertura = :hist WHERE ID = :id"),
@@ -105,16 +162,7 @@ int TdmCaixa::abre(const QString &aFunc, bool aManterSaldo, std::int32_t &aNumCx
     }
 
     LogDebugClass(QStringLiteral("TdmCaixa"), QStringLiteral("Abertura de Caixa"));
-    Currency saldoAnt = aSaldo;
-    if (aManterSaldo) {
-        qz::db::Query q(db,
-                        QStringLiteral("SELECT SaldoAnt, TotalFinal, Supr, Sangria FROM Caixa ORDER BY ID "
-                                       "DESC LIMIT 1"));
-        q.open();
-        saldoAnt = q.isEmpty() ? Currency()
-                               : q.field(0).asCurrency() + q.field(1).asCurrency() + q.field(2).asCurrency() -
-                                     q.field(3).asCurrency();
-    }
+    const Currency saldoAnt = aManterSaldo ? SaldoCarregado(0) : aSaldo;
     const bool gravaSaldo = aManterSaldo || ConfigGlobal().PedirSaldoI;
     FDM.ExecQuery(QStringLiteral("INSERT INTO Caixa (UID, Aberto, Usuario, Abertura, EstSyncOk, SaldoAnt) "
                                  "VALUES (:uid, :t, :func, :agora, :f, :saldo)"),
@@ -186,14 +234,15 @@ int TdmCaixa::FechaCaixa(const QString &aFunc, std::int32_t aNumCx, Currency aSa
 
 int TdmCaixa::FechaCaixa(const QString &aFunc, std::int32_t aNumCx, bool aReproc, Currency aSaldo) {
     TranCaixa tr(FDM, {QStringLiteral("Caixa")});
+    FUltimoErro.clear();
     try {
         const int r = fecha(aFunc, aNumCx, aReproc, aSaldo);
         if (r == 0) tr.Commit();
         return r;
     } catch (const std::exception &e) {
+        FUltimoErro = QString::fromUtf8(e.what());
         LogDebugClassEx(QStringLiteral("TdmCaixa"),
-                        QStringLiteral("TdmCaixa.FechaCaixa - Exception: ") + QString::fromUtf8(e.what()),
-                        true);
+                        QStringLiteral("TdmCaixa.FechaCaixa - Exception: ") + FUltimoErro, true);
         return 501;
     }
 }
@@ -241,17 +290,7 @@ int TdmCaixa::fecha(const QString &aFunc, std::int32_t aNumCx, bool aReproc, Cur
     Currency saldoAnt = cx.field(2).asCurrency();
     const Currency saldoFGuardado = cx.field(3).asCurrency();
     const QString historicoAntes = cx.field(4).asString();
-    if (aReproc && ConfigGlobal().ManterSaldoCaixa) {
-        // The balance carried from the session before: what was counted there, else what was expected.
-        qz::db::Query ant(db, QStringLiteral("SELECT SaldoF, SaldoAnt, TotalFinal, Supr, Sangria FROM Caixa "
-                                             "WHERE ID < :id ORDER BY ID DESC LIMIT 1"));
-        ant.setParam(QStringLiteral("id"), std::int64_t(aNumCx));
-        ant.open();
-        saldoAnt = ant.isEmpty()            ? Currency()
-                   : !ant.field(0).isNull() ? ant.field(0).asCurrency()
-                                            : ant.field(1).asCurrency() + ant.field(2).asCurrency() +
-                                                  ant.field(3).asCurrency() - ant.field(4).asCurrency();
-    }
+    if (aReproc && ConfigGlobal().ManterSaldoCaixa) saldoAnt = SaldoCarregado(aNumCx);
 
     // Returns count only when their value went back in money.
     qz::db::Query qf(

@@ -18,7 +18,7 @@ public:
     explicit TdmCaixa(TDM &aDM);
 
     // aNumCx < 1 opens a new session and returns its number in aNumCx; otherwise reopens session aNumCx.
-    // 0 done, 41 a session is already open, 500 an unexpected error.
+    // 0 done, 3 no such session to reopen, 41 a session is already open, 500 an unexpected error.
     int AbreCaixa(const QString &aFunc, bool aManterSaldo, std::int32_t &aNumCx, qz::Currency aSaldo);
     // Closes session aNumCx with the counted balance aSaldo. 0 done, 3 no such session, 42 not open,
     // 67 a fiscal document is pending, 68 a test-environment sale is not cancelled, 501 an unexpected error.
@@ -33,6 +33,16 @@ public:
     qz::Currency getDinheiroCaixa(std::int32_t aID, const TqzCaixas *aCXRange);
     // The number of the last session (0 when there is none).
     std::int32_t getUltCaixa();
+    // The CSV lines (each ended by CR LF) of the sale items of sessions aID - 5 to aID, which it gives back
+    // in idIni and idFim: item ID; time; net total; cancelled S/N; N; the customer's CPF digits.
+    QString exportaSH(std::int32_t aID, std::int32_t &idIni, std::int32_t &idFim);
+    // The balance a new session carries from the last session before aAntesDe (every session when
+    // aAntesDe < 1): that session's expected balance, 0 when there is none. Opening and reprocessing both
+    // use it, so a reprocessed session keeps the balance it opened with.
+    qz::Currency SaldoCarregado(std::int32_t aAntesDe);
+    // Sets the opening balance of session aNumCx and re-chains its cash balances from its opening row, in
+    // one transaction that locks Caixa, Tran and PagEspecies. False when the session does not exist.
+    bool EditaSaldoInicial(std::int32_t aNumCx, qz::Currency aSaldo);
 
     // The ID of the first active kind of type 0, or 1 without one.
     std::int32_t IDEspecieDinheiro();
@@ -58,6 +68,8 @@ public:
     static QString TextoQuant(double aQuant);
 
     const TqzCaixas &CXRange() const { return FCXRange; }
+    // Why the last FechaCaixa answered 501 (empty after any other answer), for the user to read.
+    const QString &UltimoErro() const { return FUltimoErro; }
     bool ImpTran() const { return FImpTran; }
     bool Periodo() const { return FPeriodo; }
     void SetPeriodo(bool aPeriodo) { FPeriodo = aPeriodo; }
@@ -93,6 +105,7 @@ private:
 
     TDM &FDM;
     TqzCaixas FCXRange;
+    QString FUltimoErro;
     bool FImpTran = false;
     bool FPeriodo = false;
 };

@@ -94,6 +94,8 @@ enum TDireitoNum : int {
     drVerValoresCaixa = 50,
     drVerTranCaixaAtual = 55,
     drVerCaixasAnteriores = 16,
+    drVerCaixasAnteriores = 16,
+    drVerCaixasOutrosUsuarios = 17,
 };
 
 struct TDireitoInfo {

@@ -447,6 +447,8 @@ bool TDados::AbreDB() {
         // The engine module reads and repairs on a session of its own.
         FDM = std::make_unique<TDM>(FDb->connectAgain());
         FDM->Open(false);
+        // Local reprocessing and repairs reach the engine through its module-wide pointer.
+        ::DM = FDM.get();
         Chama(Ganchos.CriaDmComp, "CriaDmComp");
         Chama(Ganchos.CriaDmPES, "CriaDmPES");
         if (!ConfigGlobal().GetUrls().isEmpty()) TqelUrls::Instance().SetString(ConfigGlobal().GetUrls());
@@ -481,6 +483,7 @@ void TDados::FecharDB() {
         Chama(Ganchos.LiberaDmOrc, "LiberaDmOrc");
     }
     FDmCaixa.reset();
+    if (::DM == FDM.get()) ::DM = nullptr;
     FDM.reset();
     FTab.reset();
     FDb.reset();

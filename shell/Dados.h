@@ -304,6 +304,9 @@ public:
     void FechaCaixa();
     void CMAoAbrirFecharCx();
     qz::Currency SaldoInicialCx();
+    // The open session's opening balance, and its cash chain from the opening row, in one transaction;
+    // false when no session is open.
+    bool EditaSaldoInicialCx(qz::Currency aSaldo);
     void GeraRelCaixa(bool aConfig);
     bool ObtemCXRange(qz::DateTime aInicio, qz::DateTime aFim, TqzCaixas &aCaixas);
     void getSaldoAntEsp(std::uint32_t aTran, std::uint32_t aCaixa, qz::DateTime aDataHora, TListEsp &aLista);

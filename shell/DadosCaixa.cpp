@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringList>
 
 #include "base/qzDebugLog.h"
 #include "cloud/qzMetrics.h"
@@ -36,6 +37,11 @@ template <typename F> bool disponivel(const F &aSlot, const char *aNome) {
     LogDebugClass(QStringLiteral("TDados"),
                   QStringLiteral("%1 - ainda não disponível").arg(QLatin1String(aNome)));
     return false;
+}
+
+// What a posting locks when it writes the cash chain: a sale from another terminal cannot slip in between.
+QStringList tabelasSaldoEsp() {
+    return {QStringLiteral("Caixa"), QStringLiteral("Tran"), QStringLiteral("PagEspecies")};
 }
 
 } // namespace
@@ -81,15 +87,13 @@ void TDados::ReAbreCaixa(std::int32_t aCaixa) {
 }
 
 qz::Currency TDados::SaldoInicialCx() {
-    qz::db::Table &t = Tab().tbCaixa;
     if (!ConfigGlobal().ManterSaldoCaixa) return qz::Currency();
-    qz::db::ViewGuard guarda(t);
-    t.setIndex(QStringLiteral("IID"));
-    t.last();
-    if (t.eof() && t.bof()) return qz::Currency();
-    return t.field(QStringLiteral("SaldoAnt")).asCurrency() +
-           t.field(QStringLiteral("TotalFinal")).asCurrency() + t.field(QStringLiteral("Supr")).asCurrency() -
-           t.field(QStringLiteral("Sangria")).asCurrency();
+    return DmCaixa().SaldoCarregado(0);
+}
+
+bool TDados::EditaSaldoInicialCx(qz::Currency aSaldo) {
+    if (Estado.CaixaAberto < 1) return false;
+    return DmCaixa().EditaSaldoInicial(Estado.CaixaAberto, aSaldo);
 }
 
 void TDados::FechaCaixa() {
@@ -147,7 +151,9 @@ void TDados::FechaCaixa() {
         QDir().mkpath(CaminhoPrograma(QStringLiteral("Exportacao")));
         std::int32_t ini = 0;
         std::int32_t fim = 0;
-        const QString texto = d.TdmCaixa_exportaSH(d.TdmCaixa_getUltCaixa(), ini, fim);
+        // Saved as one list item: the file ends with an empty line.
+        const QString texto =
+            d.TdmCaixa_exportaSH(d.TdmCaixa_getUltCaixa(), ini, fim) + QStringLiteral("\r\n");
         QSaveFile f(CaminhoPrograma(QStringLiteral("Exportacao/Caixa_%1_%2.csv").arg(ini).arg(fim)));
         if (!f.open(QIODevice::WriteOnly) || f.write(qz::Win1252::encode(texto)) < 0 || !f.commit())
             throw std::runtime_error(
@@ -215,7 +221,7 @@ void TDados::getSaldoAntEsp(std::uint32_t aTran, std::uint32_t aCaixa, qz::DateT
                             TListEsp &aLista) {
     if (!FDM) throw std::runtime_error("O banco de dados da loja não está aberto");
     // Read in the same locked transaction the server's posting uses, so no posting lands half-way.
-    qz::db::TransactionGuard tr(FDM->DB(), {QStringLiteral("Tran")});
+    qz::db::TransactionGuard tr(FDM->DB(), tabelasSaldoEsp());
     FDM->getSaldoAntEsp(aTran, aCaixa, aDataHora, aLista);
     tr.commit();
 }
@@ -223,7 +229,7 @@ void TDados::getSaldoAntEsp(std::uint32_t aTran, std::uint32_t aCaixa, qz::DateT
 void TDados::updateSaldoAnt(std::uint32_t aTran, std::uint32_t aCaixa, qz::DateTime aDataHora,
                             const TListEsp &aLista) {
     if (!FDM) throw std::runtime_error("O banco de dados da loja não está aberto");
-    qz::db::TransactionGuard tr(FDM->DB(), {QStringLiteral("Tran")});
+    qz::db::TransactionGuard tr(FDM->DB(), tabelasSaldoEsp());
     FDM->updateSaldoAnt(aTran, aCaixa, aDataHora, aLista);
     tr.commit();
 }

@@ -171,7 +171,8 @@ TEST_P(DadosCaixa, ClosingWritesTheNoteAndExportsTheCsv) {
     EXPECT_EQ(pedido, id);
     QFile csv(CaminhoPrograma(QStringLiteral("Exportacao/Caixa_3_8.csv")));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    EXPECT_EQ(csv.readAll(), Win1252::encode(QStringLiteral("produto;quant\r\nPão de açúcar;2\r\n")));
+    // The text is saved as one list item, so an empty line ends the file.
+    EXPECT_EQ(csv.readAll(), Win1252::encode(QStringLiteral("produto;quant\r\nPão de açúcar;2\r\n\r\n")));
 
     // The server's event brings the module's state along.
     ASSERT_TRUE(espera([&] { return dados->Estado.CaixaAberto == -1; }));

@@ -75,10 +75,10 @@ TEST_P(CaixaReproc, ReopeningAndClosingAgainAreWrittenIntoTheHistory) {
     EXPECT_EQ(caixaCampo("Fechamento", n), fechamento);
     EXPECT_EQ(caixaCampo("UsuarioFech", n), QStringLiteral("bia"));
 
-    // A session number that does not exist is left alone.
+    // A session number that does not exist is left alone, and the answer says it is missing.
     const QString antes = dump();
     std::int32_t nenhum = 99;
-    EXPECT_EQ(cx->AbreCaixa(QStringLiteral("ana"), false, nenhum, Currency()), 0);
+    EXPECT_EQ(cx->AbreCaixa(QStringLiteral("ana"), false, nenhum, Currency()), 3);
     EXPECT_EQ(dump(), antes);
 }
 
@@ -104,14 +104,16 @@ TEST_P(CaixaReproc, ReprocessingRecomputesAClosedSessionAndKeepsWhatWasCounted) 
     EXPECT_EQ(caixaCampo("UsuarioFech", n), QStringLiteral("bia"));
     EXPECT_EQ(caixaCampo("HistoricoReabertura", n), QStringLiteral("<null>"));
 
-    // Carrying balances: the session before counted 12, so this one starts from it; the first from 0.
+    // Carrying balances as an opening does: the session before was to hold 10 (it counted 12), so this one
+    // starts from 10; the first from 0.
     ConfigGlobal().ManterSaldoCaixa = true;
+    EXPECT_EQ(cx->SaldoCarregado(n), din("10"));
     ASSERT_EQ(cx->FechaCaixa(QStringLiteral("bia"), n, true, Currency()), 0);
-    EXPECT_EQ(dinheiro("SaldoAnt", n), din("12"));
-    EXPECT_EQ(dinheiro("Quebra", n), din("68"));
+    EXPECT_EQ(dinheiro("SaldoAnt", n), din("10"));
+    EXPECT_EQ(dinheiro("Quebra", n), din("70"));
     ASSERT_EQ(cx->FechaCaixa(QStringLiteral("bia"), primeiro, true, Currency()), 0);
     EXPECT_EQ(dinheiro("SaldoAnt", primeiro), Currency());
-    // Without a counted balance the session before gives its expected one.
+    // Its counted balance makes no difference: the expected one is carried.
     dm->ExecQuery(QStringLiteral("UPDATE Caixa SET SaldoF = NULL WHERE ID = :id"),
                   {{QStringLiteral("id"), Variant(std::int64_t(primeiro))}});
     ASSERT_EQ(cx->FechaCaixa(QStringLiteral("bia"), n, true, Currency()), 0);

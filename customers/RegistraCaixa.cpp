@@ -8,6 +8,7 @@
 #include "customers/qzaFrmEndereco.h"
 #include "customers/qzaFrmFecharCaixa.h"
 #include "customers/qzaFrmLancExtra.h"
+#include "customers/qzafbClientes.h"
 #include "customers/qzafbMoneyCounter.h"
 #include "engine/qzDMCaixa.h"
 #include "objects/TipoTran.h"
@@ -45,6 +46,8 @@ void RegistraCaixa() {
     dd.TFrmFecharCaixa_Fechar = &TFrmFecharCaixa::Fechar;
     if (!FramesPri::Classe(QStringLiteral("TfbMoneyCounter")))
         FramesPri::Registra(QStringLiteral("TfbMoneyCounter"), ClasseFrm<TfbMoneyCounter>());
+    if (!FramesPri::Classe(QStringLiteral("TfbClientes")))
+        FramesPri::Registra(QStringLiteral("TfbClientes"), ClasseFrm<TfbClientes>());
     dd.TFrmCliPesq2_Pesquisar = [](std::int32_t &aID, QString &aNome, double &aFidPontos,
                                    qz::Currency &aCredito, qz::Currency &aDebito) {
         return TFrmCliPesq2List::Usa(

@@ -4,30 +4,31 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFile>
-#include <QPlainTextEdit>
-#include <QRadioButton>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include "LojaAberta.h"
 #include "PdfTeste.h"
-#include "customers/qzaFrmEmails.h"
-#include "customers/qzaFrmImpEtqCli.h"
-#include "customers/qzaFrmVisualizaEtqCli.h"
-#include "platform/report/PdfExport.h"
 #include "customers/EtiquetasCliente.h"
 #include "customers/RegistraCaixa.h"
 #include "customers/qzaFrmDataAtivo.h"
+#include "customers/qzaFrmEmails.h"
+#include "customers/qzaFrmImpEtqCli.h"
+#include "customers/qzaFrmVisualizaEtqCli.h"
 #include "customers/qzafbClientes.h"
 #include "objects/qzBaseDocumentos.h"
+#include "platform/report/PdfExport.h"
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/GridModel.h"
@@ -64,7 +65,8 @@ protected:
         frame->AtualizaDireitos();
     }
     // A customer as the record form writes it; its ID.
-    std::int32_t cliente(const char *codigo, const char *nome, const std::function<void(db::Table &)> &mais = {}) {
+    std::int32_t cliente(const char *codigo, const char *nome,
+                         const std::function<void(db::Table &)> &mais = {}) {
         db::Table t(*db, QStringLiteral("Cliente"), QStringLiteral("IID"));
         t.open();
         t.append();
@@ -105,7 +107,8 @@ protected:
         return {};
     }
     bool temCliente(std::int32_t id) {
-        return conta(QStringLiteral("select count(*) from Cliente where ID = :id"), {{QStringLiteral("id"), Variant(id)}}) == 1;
+        return conta(QStringLiteral("select count(*) from Cliente where ID = :id"),
+                     {{QStringLiteral("id"), Variant(id)}}) == 1;
     }
 
     std::unique_ptr<TfbClientes> frame;
@@ -196,14 +199,17 @@ TEST_P(ClientesFrame, SmallDebtsShowNoValueAndLargeOnesAreRed) {
 
 TEST_P(ClientesFrame, TheVisitFiltersAskThePeriodAndSplitRecentFromAbsentCustomers) {
     const QDate hoje = QDate::currentDate();
-    const auto visita = [&](int dias) { return campo("UltVisita", Variant(DateTime::fromParts(hoje.addDays(dias), QTime(15, 30)))); };
+    const auto visita = [&](int dias) {
+        return campo("UltVisita", Variant(DateTime::fromParts(hoje.addDays(dias), QTime(15, 30))));
+    };
     const auto antigo = cliente("1", "Antigo", visita(-70));
     const auto limite = cliente("2", "Limite", visita(-60));
     const auto recente = cliente("3", "Recente", visita(-50));
     const auto vespera = cliente("4", "Vespera", visita(-61));
     const auto aniver = cliente("5", "Aniver", [&](db::Table &t) {
         visita(-1)(t);
-        t.field(QStringLiteral("DataNasc")).setVariant(Variant(DateTime::fromDate(QDate(1990, hoje.month(), hoje.day()))));
+        t.field(QStringLiteral("DataNasc"))
+            .setVariant(Variant(DateTime::fromDate(QDate(1990, hoje.month(), hoje.day()))));
     });
     frame->FiltraDados();
     bool pergunta = true;
@@ -225,8 +231,9 @@ TEST_P(ClientesFrame, TheVisitFiltersAskThePeriodAndSplitRecentFromAbsentCustome
     EXPECT_EQ(listados(), (Ids{limite, recente, aniver}));
     frame->cmFiltros[10]->trigger();
     EXPECT_EQ(listados(), (Ids{antigo, vespera}));
-    EXPECT_EQ(titulos, (QStringList{QStringLiteral("Clientes ATIVOS|Que vieram na loja nos ultimos:"),
-                                    QStringLiteral("Clientes INATIVOS|Que não vieram na loja nos ultimos:")}));
+    EXPECT_EQ(titulos,
+              (QStringList{QStringLiteral("Clientes ATIVOS|Que vieram na loja nos ultimos:"),
+                           QStringLiteral("Clientes INATIVOS|Que não vieram na loja nos ultimos:")}));
     // Cancelling keeps the filter shown.
     pergunta = false;
     frame->cmFiltros[9]->trigger();
@@ -266,10 +273,12 @@ TEST_P(ClientesFrame, DeleteIsRefusedWhileTheCustomerOwesHoldsCreditOrHasTransac
         bool apagado, inativado;
     } casos[] = {
         {"Deve", "0.01", "0", false,
-         "Esse cliente possui itens em débito. É necessário fazer o pagamento primeiramente, para depois excluir",
+         "Esse cliente possui itens em débito. É necessário fazer o pagamento primeiramente, para depois "
+         "excluir",
          false, false},
         {"Credor", "0", "0.01", false,
-         "Esse cliente possui crédito na loja. É necessário corrigir o crédito primeiramente, para depois excluir",
+         "Esse cliente possui crédito na loja. É necessário corrigir o crédito primeiramente, para depois "
+         "excluir",
          false, false},
         {"Comprou", "0", "0", true,
          "Esse cliente possui transações e não pode ser excluído. Deseja inativá-lo?", false, true},
@@ -282,7 +291,8 @@ TEST_P(ClientesFrame, DeleteIsRefusedWhileTheCustomerOwesHoldsCreditOrHasTransac
             t.field(QStringLiteral("ValorCred")).setVariant(Variant(dinheiro(c.credito)));
         });
         if (c.transacao)
-            executa(QStringLiteral("insert into Tran (Cliente, Tipo) values (:c, 4)"), {{QStringLiteral("c"), Variant(id)}});
+            executa(QStringLiteral("insert into Tran (Cliente, Tipo) values (:c, 4)"),
+                    {{QStringLiteral("c"), Variant(id)}});
         frame->FiltraDados();
         seleciona(id);
         mensagens.clear();
@@ -290,7 +300,9 @@ TEST_P(ClientesFrame, DeleteIsRefusedWhileTheCustomerOwesHoldsCreditOrHasTransac
         EXPECT_EQ(mensagens, QStringList{QString::fromUtf8(c.mensagem)});
         EXPECT_EQ(temCliente(id), !c.apagado);
         if (!c.apagado) {
-            EXPECT_EQ(valor(QStringLiteral("select Inativo from Cliente where ID = :id"), {{QStringLiteral("id"), Variant(id)}}).toBool(),
+            EXPECT_EQ(valor(QStringLiteral("select Inativo from Cliente where ID = :id"),
+                            {{QStringLiteral("id"), Variant(id)}})
+                          .toBool(),
                       c.inativado);
         }
         executa(QStringLiteral("delete from Tran"));
@@ -312,7 +324,9 @@ TEST_P(ClientesFrame, EachActionFollowsItsRight) {
     mensagens.clear();
     frame->cmInativar->click();
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("Usuário sem permissão para realizar esta ação.")});
-    EXPECT_FALSE(valor(QStringLiteral("select Inativo from Cliente where ID = :id"), {{QStringLiteral("id"), Variant(id)}}).toBool());
+    EXPECT_FALSE(valor(QStringLiteral("select Inativo from Cliente where ID = :id"),
+                       {{QStringLiteral("id"), Variant(id)}})
+                     .toBool());
 
     frame.reset();
     entraNaLojaComo(dados, QStringLiteral("gerente"));
@@ -321,7 +335,9 @@ TEST_P(ClientesFrame, EachActionFollowsItsRight) {
     EXPECT_TRUE(frame->cmNovo->isEnabled());
     EXPECT_TRUE(frame->cmApagar->isEnabled());
     frame->cmInativar->click();
-    EXPECT_TRUE(valor(QStringLiteral("select Inativo from Cliente where ID = :id"), {{QStringLiteral("id"), Variant(id)}}).toBool());
+    EXPECT_TRUE(valor(QStringLiteral("select Inativo from Cliente where ID = :id"),
+                      {{QStringLiteral("id"), Variant(id)}})
+                    .toBool());
     EXPECT_TRUE(listados().empty());
 }
 
@@ -359,7 +375,8 @@ std::pair<double, double> caixaDaPalavra(const QString &xhtml, const QString &aP
 }
 
 TEST_P(ClientesFrame, LabelsStartAtTheChosenPositionWithTheSixDigitCodeOfTheID) {
-    executa(QStringLiteral("insert into Cliente (ID, Nome, Codigo, Fornecedor, Inativo) values (42, 'Quarenta', 'Q', :f, :f)"),
+    executa(QStringLiteral("insert into Cliente (ID, Nome, Codigo, Fornecedor, Inativo) values (42, "
+                           "'Quarenta', 'Q', :f, :f)"),
             {{QStringLiteral("f"), Variant(false)}});
     const auto bia = cliente("B", "Beatriz");
     frame->FiltraDados();
@@ -418,7 +435,8 @@ TEST_P(ClientesFrame, LabelsStartAtTheChosenPositionWithTheSixDigitCodeOfTheID) 
 }
 
 TEST_P(ClientesFrame, TheEmailListJoinsEveryAddressOfTheListedCustomers) {
-    cliente("1", "Ana", campo("Email", Variant(QStringLiteral("ana@loja.com.br;\r\n  ana.casa@mail.com , "))));
+    cliente("1", "Ana",
+            campo("Email", Variant(QStringLiteral("ana@loja.com.br;\r\n  ana.casa@mail.com , "))));
     cliente("2", "Bia");
     cliente("3", "Caio", campo("Email", Variant(QStringLiteral("caio@mail.com;;"))));
     cliente("4", "Fornecedor", [](db::Table &t) {
@@ -441,7 +459,34 @@ TEST_P(ClientesFrame, TheEmailListJoinsEveryAddressOfTheListedCustomers) {
     EXPECT_EQ(lista, QStringLiteral("ana@loja.com.br; ana.casa@mail.com; caio@mail.com"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ClientesFrame, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), dbKindName);
+// The picture of the tab in docs/, taken when QZ_TELAS names a folder.
+TEST_P(ClientesFrame, Screenshot) {
+    const QString pasta = qEnvironmentVariable("QZ_TELAS");
+    if (pasta.isEmpty() || GetParam() != DbKind::Sqlite) GTEST_SKIP() << "QZ_TELAS not set";
+    cliente("42", "Maria Souza", [](db::Table &t) {
+        t.field(QStringLiteral("Debito")).setCurrency(dinheiro("95.40"));
+        t.field(QStringLiteral("Telefone")).setString(QStringLiteral("(19) 3232-4455"));
+        t.field(QStringLiteral("Cidade")).setString(QStringLiteral("Campinas"));
+        t.field(QStringLiteral("Obs")).setString(QStringLiteral("Prefere entrega à tarde"));
+    });
+    cliente("43", "São Paulo Lima", [](db::Table &t) {
+        t.field(QStringLiteral("Debito")).setCurrency(dinheiro("9.99"));
+        t.field(QStringLiteral("Cidade")).setString(QStringLiteral("Valinhos"));
+    });
+    cliente("44", "Ana Beatriz Costa", [](db::Table &t) {
+        t.field(QStringLiteral("ValorCred")).setCurrency(dinheiro("12.34"));
+        t.field(QStringLiteral("Celular")).setString(QStringLiteral("(19) 99876-5432"));
+    });
+    cliente("45", "Carlos Inativo", campo("Inativo", Variant(true)));
+    frame->resize(1200, 520);
+    frame->cmMostrarInativos->click();
+    frame->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->grab().save(QDir(pasta).filePath(QStringLiteral("clientes-lista.png"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ClientesFrame, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 } // namespace
 } // namespace qz::test

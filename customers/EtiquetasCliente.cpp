@@ -19,24 +19,24 @@ struct EtqCliCampo {
 };
 // The customer fields a label may show; the last ones exist for templates and are never filled.
 const EtqCliCampo EtqCliCampos[] = {
-    {"Nome", FieldType::WideString},       {"Endereco", FieldType::WideString},
-    {"Bairro", FieldType::WideString},     {"Cidade", FieldType::WideString},
-    {"UF", FieldType::WideString},         {"CEP", FieldType::WideString},
-    {"Sexo", FieldType::WideString},       {"Cpf", FieldType::WideString},
-    {"Rg", FieldType::WideString},         {"Telefone", FieldType::WideString},
-    {"Celular", FieldType::WideString},    {"Pai", FieldType::WideString},
-    {"Mae", FieldType::WideString},        {"DataNasc", FieldType::Date},
-    {"Email", FieldType::WideString},      {"Obs", FieldType::WideMemo},
-    {"Debito", FieldType::Money},       {"LimiteDebito", FieldType::Money},
-    {"ValorCred", FieldType::Money},    {"TemDebito", FieldType::Bool},
-    {"TemCredito", FieldType::Bool},    {"FidPontos", FieldType::Double},
-    {"FidTotal", FieldType::Double},       {"FidResg", FieldType::Double},
+    {"Nome", FieldType::WideString},        {"Endereco", FieldType::WideString},
+    {"Bairro", FieldType::WideString},      {"Cidade", FieldType::WideString},
+    {"UF", FieldType::WideString},          {"CEP", FieldType::WideString},
+    {"Sexo", FieldType::WideString},        {"Cpf", FieldType::WideString},
+    {"Rg", FieldType::WideString},          {"Telefone", FieldType::WideString},
+    {"Celular", FieldType::WideString},     {"Pai", FieldType::WideString},
+    {"Mae", FieldType::WideString},         {"DataNasc", FieldType::Date},
+    {"Email", FieldType::WideString},       {"Obs", FieldType::WideMemo},
+    {"Debito", FieldType::Money},           {"LimiteDebito", FieldType::Money},
+    {"ValorCred", FieldType::Money},        {"TemDebito", FieldType::Bool},
+    {"TemCredito", FieldType::Bool},        {"FidPontos", FieldType::Double},
+    {"FidTotal", FieldType::Double},        {"FidResg", FieldType::Double},
     {"Aniversario", FieldType::WideString}, {"SemFidelidade", FieldType::Bool},
-    {"PJuridica", FieldType::Bool},     {"Inativo", FieldType::Bool},
-    {"Fornecedor", FieldType::Bool},    {"IncluidoEm", FieldType::DateTime},
-    {"AlteradoEm", FieldType::DateTime},   {"IncluidoPor", FieldType::WideString},
+    {"PJuridica", FieldType::Bool},         {"Inativo", FieldType::Bool},
+    {"Fornecedor", FieldType::Bool},        {"IncluidoEm", FieldType::DateTime},
+    {"AlteradoEm", FieldType::DateTime},    {"IncluidoPor", FieldType::WideString},
     {"AlteradoPor", FieldType::WideString}, {"UltVisita", FieldType::DateTime},
-    {"Passaportes", FieldType::Double},    {"ID", FieldType::Int64},
+    {"Passaportes", FieldType::Double},     {"ID", FieldType::Int64},
 };
 const char *const EtqCliVazios[] = {"Senha", "Escola", "NickName", "TitEleitor"};
 
@@ -76,7 +76,8 @@ void TEtiquetasCliente::Adiciona(qz::db::Dataset &aCli) {
 QByteArray TEtiquetasCliente::ModeloPadrao() {
     QFile f(QStringLiteral(":/templates/etiqueta_cliente.xml"));
     if (!f.open(QIODevice::ReadOnly))
-        throw qz::report::ReportError(QStringLiteral("O modelo de etiqueta de clientes embutido não foi encontrado"));
+        throw qz::report::ReportError(
+            QStringLiteral("O modelo de etiqueta de clientes embutido não foi encontrado"));
     return f.readAll();
 }
 

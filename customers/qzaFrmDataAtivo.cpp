@@ -96,10 +96,10 @@ bool TFrmDataAtivo::ObtemData(qz::DateTime &aData, const QString &aCaption, cons
     f.setWindowTitle(aCaption);
     f.lbTitulo->setText(aTit);
     const int tam = f.style()->pixelMetric(QStyle::PM_LargeIconSize);
-    f.imgIcone->setPixmap(f.style()
-                              ->standardIcon(aImageIndex == 1 ? QStyle::SP_MessageBoxWarning
-                                                              : QStyle::SP_DialogApplyButton)
-                              .pixmap(tam, tam));
+    f.imgIcone->setPixmap(
+        f.style()
+            ->standardIcon(aImageIndex == 1 ? QStyle::SP_MessageBoxWarning : QStyle::SP_DialogApplyButton)
+            .pixmap(tam, tam));
     if (!f.runModal() || !f.FData.isValid()) return false;
     aData = qz::DateTime::fromDate(f.FData);
     return true;

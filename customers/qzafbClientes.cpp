@@ -2,17 +2,18 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QDate>
-#include <QKeyEvent>
-#include <QRegularExpression>
+#include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QToolButton>
 
+#include "customers/CorrecoesCliente.h"
 #include "customers/EtiquetasCliente.h"
 #include "customers/qzaFrmCadCli.h"
 #include "customers/qzaFrmDataAtivo.h"
@@ -21,7 +22,6 @@
 #include "customers/qzaFrmImpEtqCli.h"
 #include "customers/qzaFrmLimiteDeb.h"
 #include "customers/qzaFrmVisualizaEtqCli.h"
-#include "customers/CorrecoesCliente.h"
 #include "objects/CatalogoDireitos.h"
 #include "objects/qzBaseNumeros.h"
 #include "objects/qzConfig.h"
@@ -146,7 +146,8 @@ TfbClientes::TfbClientes(QWidget *AOwner) : TFrmBase(AOwner) {
     gridCli->setObjectName(QStringLiteral("gridCli"));
     std::vector<GridColumn> cols;
     for (const FbCliColuna &c : FbCliColunas)
-        cols.push_back(GridColumn::make(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura));
+        cols.push_back(
+            GridColumn::make(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura));
     gridCli->setColumns(std::move(cols));
     for (const char *c : FbCliOcultas)
         gridCli->setColumnVisible(QString::fromLatin1(c), false);
@@ -161,7 +162,8 @@ TfbClientes::TfbClientes(QWidget *AOwner) : TFrmBase(AOwner) {
     gridCli->setCellHook([=](const qz::widgets::GridModel &m, int r, int col, qz::widgets::CellStyle &s) {
         if (col == colDebito) {
             const QVariant v = m.snapshot().value(r, colValor);
-            if (!v.isNull() && qz::Currency::fromRaw(v.toLongLong()) > FbCliDebitoAlto) s.foreground = Qt::red;
+            if (!v.isNull() && qz::Currency::fromRaw(v.toLongLong()) > FbCliDebitoAlto)
+                s.foreground = Qt::red;
         } else if (col == colStatus && m.snapshot().value(r, colInativo).toBool()) {
             s.foreground = Qt::white;
             s.background = Qt::gray;
@@ -182,25 +184,27 @@ TfbClientes::TfbClientes(QWidget *AOwner) : TFrmBase(AOwner) {
     }
     cmExibir = BarMgrBar1->addDropDownButton(QStringLiteral("cmExibir"), QString(), pmExibir);
     cmInativar = BarMgrBar1->addLargeButton(QStringLiteral("cmInativar"), QStringLiteral("Inativar Cliente"));
-    cmExtrato =
-        BarMgrBar1->addLargeButton(QStringLiteral("cmExtrato"), QStringLiteral("Extrato da conta do cliente"));
+    cmExtrato = BarMgrBar1->addLargeButton(QStringLiteral("cmExtrato"),
+                                           QStringLiteral("Extrato da conta do cliente"));
     cmCorrigirCredito = BarMgrBar1->addLargeButton(QStringLiteral("cmCorrigirCredito"),
                                                    QStringLiteral("Corrigir crédito do cliente"));
     cmOpcoesLimite = BarMgrBar1->addLargeButton(QStringLiteral("cmOpcoesLimite"), QStringLiteral("Opções"));
-    cmBuscaAvancada = BarMgrBar1->addLargeButton(QStringLiteral("cmBuscaAvancada"), QStringLiteral("Busca Avançada"));
-    cmMostrarInativos =
-        BarMgrBar1->addLargeButton(QStringLiteral("cmMostrarInativos"), QStringLiteral("Mostrar clientes inativos"));
+    cmBuscaAvancada =
+        BarMgrBar1->addLargeButton(QStringLiteral("cmBuscaAvancada"), QStringLiteral("Busca Avançada"));
+    cmMostrarInativos = BarMgrBar1->addLargeButton(QStringLiteral("cmMostrarInativos"),
+                                                   QStringLiteral("Mostrar clientes inativos"));
     cmObs = BarMgrBar1->addLargeButton(QStringLiteral("cmObs"),
                                        QStringLiteral("Mostrar campo de Observações na lista de clientes"));
-    cmAgrupar = BarMgrBar1->addLargeButton(QStringLiteral("cmAgrupar"), QStringLiteral("Agrupar por Colunas"));
+    cmAgrupar =
+        BarMgrBar1->addLargeButton(QStringLiteral("cmAgrupar"), QStringLiteral("Agrupar por Colunas"));
     pmFerramentas = new QMenu(this);
     cmEtiqueta = pmFerramentas->addAction(
         QStringLiteral("Imprimir etiqueta com código de barras (para uso em carteirinhas)"));
     cmEtiqueta->setObjectName(QStringLiteral("cmEtiqueta"));
     cmEmails = pmFerramentas->addAction(QStringLiteral("Salvar e-mails dos clientes em arquivo texto"));
     cmEmails->setObjectName(QStringLiteral("cmEmails"));
-    cmFerramentas =
-        BarMgrBar1->addDropDownButton(QStringLiteral("cmFerramentas"), QStringLiteral("Ferramentas"), pmFerramentas);
+    cmFerramentas = BarMgrBar1->addDropDownButton(QStringLiteral("cmFerramentas"),
+                                                  QStringLiteral("Ferramentas"), pmFerramentas);
     qz::widgets::CommandBar::showItem(cmFerramentas, false);
     for (QToolButton *b : {cmBuscaAvancada, cmMostrarInativos, cmObs, cmAgrupar})
         b->setCheckable(true);
@@ -215,7 +219,8 @@ TfbClientes::TfbClientes(QWidget *AOwner) : TFrmBase(AOwner) {
     cmApagar->setText(QStringLiteral("&Apagar"));
 
     const auto liga = [this](QToolButton *b, void (TfbClientes::*acao)()) {
-        connect(b, &QToolButton::clicked, this, [this, acao] { protegido([this, acao] { (this->*acao)(); }); });
+        connect(b, &QToolButton::clicked, this,
+                [this, acao] { protegido([this, acao] { (this->*acao)(); }); });
     };
     liga(cmNovo, &TfbClientes::cmNovoClick);
     liga(cmEditar, &TfbClientes::cmEditarClick);
@@ -223,7 +228,8 @@ TfbClientes::TfbClientes(QWidget *AOwner) : TFrmBase(AOwner) {
     liga(cmInativar, &TfbClientes::cmInativarClick);
     liga(cmExtrato, &TfbClientes::cmExtratoClick);
     liga(cmCorrigirCredito, &TfbClientes::cmCorrigirCreditoClick);
-    connect(cmOpcoesLimite, &QToolButton::clicked, this, [this] { protegido([this] { TFrmLimiteDeb::Mostrar(this); }); });
+    connect(cmOpcoesLimite, &QToolButton::clicked, this,
+            [this] { protegido([this] { TFrmLimiteDeb::Mostrar(this); }); });
     connect(cmEtiqueta, &QAction::triggered, this, [this] { protegido([this] { cmEtiquetaClick(); }); });
     connect(cmEmails, &QAction::triggered, this, [this] { protegido([this] { cmEmailsClick(); }); });
     const auto guarda = [this](QToolButton *b, const QString &chave, bool filtra) {
@@ -238,8 +244,10 @@ TfbClientes::TfbClientes(QWidget *AOwner) : TFrmBase(AOwner) {
     guarda(cmObs, FbCliChaveObs, false);
     guarda(cmAgrupar, FbCliAgrupamento, false);
     connect(cmObs, &QToolButton::clicked, this, [this] { gridCli->setPreviewVisible(cmObs->isChecked()); });
-    connect(cmAgrupar, &QToolButton::clicked, this, [this] { gridCli->setGroupBoxVisible(cmAgrupar->isChecked()); });
-    connect(gridCli, &qz::widgets::DataGrid::rowActivated, this, [this] { protegido([this] { cmEditarClick(); }); });
+    connect(cmAgrupar, &QToolButton::clicked, this,
+            [this] { gridCli->setGroupBoxVisible(cmAgrupar->isChecked()); });
+    connect(gridCli, &qz::widgets::DataGrid::rowActivated, this,
+            [this] { protegido([this] { cmEditarClick(); }); });
     connect(gridCli, &qz::widgets::DataGrid::currentRowChanged, this, [this] { RefreshBotoes(); });
     connect(edBusca, &QLineEdit::textChanged, this, [this] { protegido([this] { FiltraDados(); }); });
     connect(edBusca, &QLineEdit::returnPressed, this, [this] { protegido([this] { cmEditarClick(); }); });
@@ -277,10 +285,11 @@ void TfbClientes::SetTipoFiltro(int aFiltro) {
     if (aFiltro == 9 || aFiltro == 10) {
         qz::DateTime desde = qz::DateTime::today();
         const bool ativos = aFiltro == 9;
-        if (!TFrmDataAtivo::ObtemData(desde, ativos ? QStringLiteral("Clientes ATIVOS") : QStringLiteral("Clientes INATIVOS"),
-                                      ativos ? QStringLiteral("Que vieram na loja nos ultimos:")
-                                             : QStringLiteral("Que não vieram na loja nos ultimos:"),
-                                      ativos ? 2 : 1)) {
+        if (!TFrmDataAtivo::ObtemData(
+                desde, ativos ? QStringLiteral("Clientes ATIVOS") : QStringLiteral("Clientes INATIVOS"),
+                ativos ? QStringLiteral("Que vieram na loja nos ultimos:")
+                       : QStringLiteral("Que não vieram na loja nos ultimos:"),
+                ativos ? 2 : 1)) {
             for (size_t i = 0; i < cmFiltros.size(); ++i)
                 cmFiltros[i]->setChecked(int(i) == FTipoFiltro);
             return;
@@ -313,7 +322,8 @@ void TfbClientes::FiltraDados() {
     // Suppliers never show; inactive customers only when asked. The filters are fixed texts: the typed
     // search reaches the cursor as key values only.
     QString filtro = TBuscaCliente::Filtro(TBuscaCliente::mTelefone);
-    if (!cmMostrarInativos->isChecked()) filtro += QStringLiteral(" and ((Inativo = False) or (Inativo is Null))");
+    if (!cmMostrarInativos->isChecked())
+        filtro += QStringLiteral(" and ((Inativo = False) or (Inativo is Null))");
     const QDate hoje = QDate::currentDate();
     const auto aniversario = [&](const QDate &de, const QDate &ate) {
         tab.setIndex(QStringLiteral("IFornecedorAniversario"));
@@ -369,9 +379,10 @@ void TfbClientes::FiltraDados() {
     case 10:
         tab.setIndex(QStringLiteral("IFornecedorUltVisita"));
         // Up to the last instant of the day before: a visit on that day is not recent.
-        tab.setRange({Variant(false)},
-                     {Variant(false), Variant(qz::DateTime::fromParts(FDataFiltro.toQDateTime().date().addDays(-1),
-                                                                      QTime(23, 59, 59, 999)))});
+        tab.setRange(
+            {Variant(false)},
+            {Variant(false), Variant(qz::DateTime::fromParts(FDataFiltro.toQDateTime().date().addDays(-1),
+                                                             QTime(23, 59, 59, 999)))});
         break;
     }
     tab.setFilter(filtro);
@@ -457,7 +468,8 @@ void TfbClientes::RefreshBotoes() {
 void TfbClientes::AtualizaDireitos() {
     TFrmBase::AtualizaDireitos();
     const bool brasil = ConfigGlobal().PaisBrasil();
-    gridCli->setColumnCaption(QStringLiteral("Rg"), brasil ? QStringLiteral("RG/I.E.") : QStringLiteral("Num.Ident."));
+    gridCli->setColumnCaption(QStringLiteral("Rg"),
+                              brasil ? QStringLiteral("RG/I.E.") : QStringLiteral("Num.Ident."));
     for (const char *c : {"Cpf", "ProdRural", "PJuridica"})
         gridCli->setColumnVisible(QString::fromLatin1(c), brasil);
     FiltraDados();
@@ -506,7 +518,7 @@ void TfbClientes::cmNovoClick() {
     edBusca->clear();
     Table tab(d->Db(), QStringLiteral("Cliente"), QStringLiteral("IID"));
     tab.open();
-    const std::int32_t id = TFrmCadCli::Novo(&tab, this);
+    const std::int32_t id = TFrmCadCli::Novo(&tab, nullptr);
     FiltraDados();
     if (id > 0) PosicionaAtual(id);
 }
@@ -518,7 +530,7 @@ void TfbClientes::cmEditarClick() {
     Table tab(d->Db(), QStringLiteral("Cliente"), QStringLiteral("IID"));
     tab.open();
     if (!tab.findKey({Variant(qint64(id))})) return;
-    TFrmCadCli::Editar(&tab, this, false);
+    TFrmCadCli::Editar(&tab, nullptr, false);
     FiltraDados();
 }
 
@@ -531,14 +543,16 @@ void TfbClientes::cmApagarClick() {
     if (!cli.findKey({Variant(qint64(id))})) return;
     const QString nome = cli.field(QStringLiteral("Nome")).asString();
     if (cli.field(QStringLiteral("Debito")).asCurrency() > FbCliTolerancia) {
-        MsgInfo(QStringLiteral("Esse cliente possui itens em débito. É necessário fazer o pagamento primeiramente, "
-                               "para depois excluir"),
+        MsgInfo(QStringLiteral(
+                    "Esse cliente possui itens em débito. É necessário fazer o pagamento primeiramente, "
+                    "para depois excluir"),
                 true);
         return;
     }
     if (cli.field(QStringLiteral("ValorCred")).asCurrency() > FbCliTolerancia) {
-        MsgInfo(QStringLiteral("Esse cliente possui crédito na loja. É necessário corrigir o crédito primeiramente, "
-                               "para depois excluir"),
+        MsgInfo(QStringLiteral(
+                    "Esse cliente possui crédito na loja. É necessário corrigir o crédito primeiramente, "
+                    "para depois excluir"),
                 true);
         return;
     }
@@ -551,12 +565,15 @@ void TfbClientes::cmApagarClick() {
             MsgInfo(QStringLiteral("Esse cliente possui transações e não pode ser excluído."), true);
             return;
         }
-        if (SimNaoWnd(QStringLiteral("Esse cliente possui transações e não pode ser excluído. Deseja inativá-lo?"),
-                      this))
+        if (SimNaoWnd(
+                QStringLiteral("Esse cliente possui transações e não pode ser excluído. Deseja inativá-lo?"),
+                this))
             cmInativarClick();
         return;
     }
-    if (!SimNaoWnd(QStringLiteral("Confirma a exclusão de") + QStringLiteral(" ") + nome + QStringLiteral(" ?"), this))
+    if (!SimNaoWnd(QStringLiteral("Confirma a exclusão de") + QStringLiteral(" ") + nome +
+                       QStringLiteral(" ?"),
+                   this))
         return;
     Table end(d->Db(), QStringLiteral("endereco"), QStringLiteral("I_endereco_id"));
     end.open();
@@ -646,9 +663,10 @@ void TfbClientes::EditaFormatoEtiqueta() {
 
 void TfbClientes::cmEmailsClick() {
     TDados *d = FbCliDados();
-    if (!d || !SimNaoWnd(QStringLiteral("Deseja gerar uma lista de e-mails dos clientes? Você poderá copiar e colar os "
-                                        "endereços para enviar e-mail para todos seus clientes usando sua conta de "
-                                        "e-mail."),
+    if (!d || !SimNaoWnd(QStringLiteral(
+                             "Deseja gerar uma lista de e-mails dos clientes? Você poderá copiar e colar os "
+                             "endereços para enviar e-mail para todos seus clientes usando sua conta de "
+                             "e-mail."),
                          this))
         return;
     QStringList campos;

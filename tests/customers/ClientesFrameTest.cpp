@@ -22,6 +22,7 @@
 #include "PdfTeste.h"
 #include "customers/EtiquetasCliente.h"
 #include "customers/RegistraCaixa.h"
+#include "customers/qzaFrmCadCli.h"
 #include "customers/qzaFrmDataAtivo.h"
 #include "customers/qzaFrmEmails.h"
 #include "customers/qzaFrmImpEtqCli.h"
@@ -483,6 +484,35 @@ TEST_P(ClientesFrame, Screenshot) {
     frame->show();
     QApplication::processEvents();
     EXPECT_TRUE(frame->grab().save(QDir(pasta).filePath(QStringLiteral("clientes-lista.png"))));
+}
+
+TEST_P(ClientesFrame, EnterInTheBoxEditsTheCustomerAndNewOnesJoinTheList) {
+    const auto ana = cliente("7", "Ana");
+    frame->FiltraDados();
+    QStringList nomes;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *c = qobject_cast<TFrmCadCli *>(&d);
+        if (!c) return d.reject();
+        nomes << c->edNome->text();
+        c->edNome->selectAll();
+        QTest::keyClicks(c->edNome,
+                         nomes.size() == 1 ? QStringLiteral("Ana Maria") : QStringLiteral("Bruno"));
+        c->btnSalvar->click();
+    });
+    digita(QStringLiteral("ana"));
+    QTest::keyClick(frame->edBusca, Qt::Key_Return);
+    EXPECT_EQ(valor(QStringLiteral("select Nome from Cliente where ID = :id"),
+                    {{QStringLiteral("id"), Variant(ana)}})
+                  .toString(),
+              QStringLiteral("Ana Maria"));
+    EXPECT_EQ(listados(), Ids{ana});
+    frame->cmNovo->click();
+    EXPECT_EQ(nomes, (QStringList{QStringLiteral("Ana"), QString()}));
+    const auto bruno =
+        std::int32_t(valor(QStringLiteral("select ID from Cliente where Nome = 'Bruno'")).toInt());
+    ASSERT_GT(bruno, 0);
+    EXPECT_TRUE(frame->edBusca->text().isEmpty());
+    EXPECT_EQ(frame->IDAtual(), bruno);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ClientesFrame, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

@@ -181,3 +181,12 @@ qz::widgets::GridSnapshot TBuscaCliente::Linhas(Table &aTab,
     return qz::widgets::GridSnapshot(
         std::make_shared<qz::products::WordMatchSource>(aTab, FIndicePalavras, FDe, FAte, aForma));
 }
+
+void TBuscaCliente::Percorre(Table &aTab, const std::function<bool()> &aCada) {
+    if (!FIndicePalavras.isEmpty()) {
+        WordIndex::walk(aTab, FIndicePalavras, WordIndex::fold(FDe), WordIndex::fold(FAte), aCada);
+        return;
+    }
+    for (aTab.first(); !aTab.eof(); aTab.next())
+        if (!aCada()) return;
+}

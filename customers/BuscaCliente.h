@@ -4,6 +4,7 @@
 // advanced search, any word of it. Names and RGs are found without case or accents through their word
 // tables, which the database keeps for every writer.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QString>
@@ -29,6 +30,8 @@ public:
     void Aplica(qz::db::Table &aTab, Modo aModo, const QString &aChave);
     // The rows the last Aplica found on aTab, in the mode's order.
     qz::widgets::GridSnapshot Linhas(qz::db::Table &aTab, const qz::widgets::TableRowSource::Shape &aForma);
+    // Puts aTab on each row the last Aplica found, in the mode's order, until aCada answers false.
+    void Percorre(qz::db::Table &aTab, const std::function<bool()> &aCada);
     Modo Atual() const { return FModo; }
 
     // The field of the row the box is completed from; empty for the modes that keep what was typed.

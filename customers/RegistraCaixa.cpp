@@ -13,6 +13,7 @@
 #include "customers/qzaFrmLancExtra.h"
 #include "customers/qzafbCaixa.h"
 #include "customers/qzafbCaixasA.h"
+#include "customers/qzafbClientes.h"
 #include "customers/qzafbMoneyCounter.h"
 #include "customers/qzafbTran.h"
 #include "customers/qzafbTranCaixa.h"
@@ -77,6 +78,8 @@ void RegistraCaixa() {
     dd.TfbCaixa_AbriuFechouCx = [] {
         if (TfbCaixa *c = TfbCaixa::Instancia()) c->AbriuFechouCx();
     };
+    if (!FramesPri::Classe(QStringLiteral("TfbClientes")))
+        FramesPri::Registra(QStringLiteral("TfbClientes"), ClasseFrm<TfbClientes>());
     dd.TFrmCliPesq2_Pesquisar = [](std::int32_t &aID, QString &aNome, double &aFidPontos,
                                    qz::Currency &aCredito, qz::Currency &aDebito) {
         return TFrmCliPesq2List::Usa(

@@ -91,12 +91,8 @@ enum TDireitoNum : int {
     drCatalogoOnline = 111,
     drLimiteDebito = 35,
     drVerTranFornecedores = 65,
-    drApagarClientes = 10,
-    drInativarClientes = 36,
-    drAtenderClientes = 42,
     drVerValoresCaixa = 50,
     drVerTranCaixaAtual = 55,
-    drVerCaixasAnteriores = 16,
     drVerCaixasAnteriores = 16,
     drVerCaixasOutrosUsuarios = 17,
 };

@@ -29,6 +29,7 @@
 #include "customers/qzaFrmCaixa.h"
 #include "customers/qzaFrmCorrigeDataCaixa.h"
 #include "customers/qzaFrmEditarCaixa.h"
+#include "customers/qzafbTranCaixa.h"
 #include "engine/qzDMCaixa.h"
 #include "objects/PastaPrograma.h"
 #include "objects/qzCompCliente.h"
@@ -300,6 +301,7 @@ TEST_P(CaixaSessao, TheReportFormShowsTheSessionOnItsTabsAndHidesThemWithoutTheR
         QString totalRecebido;
         int linhasVendas = 0;
         QString transacoes;
+        std::uint32_t tranDe = 0, tranAte = 0;
     } v;
     const auto dirige = [&v](BaseDialog &d) {
         auto *f = qobject_cast<TFrmCaixa *>(&d);
@@ -321,7 +323,11 @@ TEST_P(CaixaSessao, TheReportFormShowsTheSessionOnItsTabsAndHidesThemWithoutTheR
                         .toString();
         v.linhasVendas = f->gridVC->model()->snapshot().rowCount();
         auto *aviso = f->tabTran->findChild<QLabel *>(QStringLiteral("lbTranIndisponivel"));
-        v.transacoes = aviso ? aviso->text() : QString();
+        v.transacoes = aviso && aviso->isVisibleTo(f) ? aviso->text() : QString();
+        if (auto *t = f->tabTran->findChild<TfbTranCaixa *>()) {
+            v.tranDe = t->caixaI;
+            v.tranAte = t->caixaF;
+        }
         QTest::keyClick(f, Qt::Key_Escape);
     };
     BaseDialog::setDriver(dirige);
@@ -334,8 +340,10 @@ TEST_P(CaixaSessao, TheReportFormShowsTheSessionOnItsTabsAndHidesThemWithoutTheR
     EXPECT_EQ(v.imprimir, QStringLiteral("Imprimir Meios de Pagamento"));
     EXPECT_EQ(v.totalRecebido, QStringLiteral("15.62"));
     EXPECT_EQ(v.linhasVendas, 1);
-    EXPECT_EQ(v.transacoes,
-              QStringLiteral("A lista de transações do caixa ainda não está disponível neste programa."));
+    // The transactions tab holds the session's own transactions frame.
+    EXPECT_EQ(v.transacoes, QString());
+    EXPECT_EQ(v.tranDe, std::uint32_t(caixa));
+    EXPECT_EQ(v.tranAte, std::uint32_t(caixa));
 
     usuario(QStringLiteral("bia"), QStringLiteral("21=N\r\n"));
     entraNaLojaComo(dados, QStringLiteral("bia"));

@@ -2,6 +2,7 @@
 // read back from the PDF of each job: which layout each TEF_Config setting chooses (its page width and the
 // voucher text it shows), one operation or every operation of a sale, two cancellation copies, and the
 // account receipt's amounts in the store's money format.
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
@@ -141,7 +142,12 @@ TEST_P(ComprovantesTEF, EveryOperationOfASaleOneByItsOwnRowAndTwoCancellationCop
         EXPECT_EQ(v[size_t(i)].texto, QStringLiteral("SEGUNDO CompCanc"));
         EXPECT_NEAR(v[size_t(i)].largura, 56, 0.2);
     }
-    EXPECT_EQ(fila.trabalhos().at(6), fila.trabalhos().at(7));
+    // Byte for byte but the creation time, which moves on when the two copies fall on both sides of a second.
+    const auto semData = [](const QByteArray &pdf) {
+        static const QRegularExpression data(QStringLiteral("/CreationDate \\(D:[^)]*\\)"));
+        return QString::fromLatin1(pdf).remove(data);
+    };
+    EXPECT_EQ(semData(fila.trabalhos().at(6)), semData(fila.trabalhos().at(7)));
 
     // An unknown row or sale, a text that is no GUID, or no TEF settings: nothing.
     dmComp()->ImprimeTEFCanc(Guid::create().toString(), 0);

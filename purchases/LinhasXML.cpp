@@ -368,6 +368,16 @@ void TLinhasXML::SalvaRegra(qz::db::Database &aDb, std::int64_t aProduto, const 
         return;
     const bool univ = aNova.universal;
     const QString a = aNova.invertido ? prod : xml, b = aNova.invertido ? xml : prod;
+    // A universal rule has no product: the lookup leaves it out, the write stores it empty.
+    const auto regra = [&](qz::db::Query &q, bool aGrava) {
+        q.setParam(QStringLiteral("a"), a);
+        q.setParam(QStringLiteral("b"), b);
+        q.setParam(QStringLiteral("u"), univ);
+        if (!univ)
+            q.setParam(QStringLiteral("p"), aProduto);
+        else if (aGrava)
+            q.setNull(QStringLiteral("p"));
+    };
     std::int64_t linha = aAchada ? aAchada->id : 0;
     if (linha == 0) {
         // Another line of this document may have taught the same rule already.
@@ -375,10 +385,7 @@ void TLinhasXML::SalvaRegra(qz::db::Database &aDb, std::int64_t aProduto, const 
                                                    "Universal = :u")
                                   : QStringLiteral("SELECT qz_rid FROM ConvUnid WHERE A = :a AND B = :b AND "
                                                    "Universal = :u AND Produto = :p"));
-        q.setParam(QStringLiteral("a"), a);
-        q.setParam(QStringLiteral("b"), b);
-        q.setParam(QStringLiteral("u"), univ);
-        if (!univ) q.setParam(QStringLiteral("p"), aProduto);
+        regra(q, false);
         q.open();
         if (!q.eof()) linha = q.field(0).asInt64();
     }
@@ -386,13 +393,7 @@ void TLinhasXML::SalvaRegra(qz::db::Database &aDb, std::int64_t aProduto, const 
                                                      "Produto = :p, Fator = :f WHERE qz_rid = :r")
                                     : QStringLiteral("INSERT INTO ConvUnid (UID, A, B, Universal, Produto, "
                                                      "Fator) VALUES (:g, :a, :b, :u, :p, :f)"));
-    w.setParam(QStringLiteral("a"), a);
-    w.setParam(QStringLiteral("b"), b);
-    w.setParam(QStringLiteral("u"), univ);
-    if (univ)
-        w.setNull(QStringLiteral("p"));
-    else
-        w.setParam(QStringLiteral("p"), aProduto);
+    regra(w, true);
     w.setParam(QStringLiteral("f"), aNova.fator);
     if (linha != 0)
         w.setParam(QStringLiteral("r"), linha);

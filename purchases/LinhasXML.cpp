@@ -114,56 +114,126 @@ void TLinhasXML::AdicionaItemNFe(qz::db::MemTable &i) {
     Casa();
 }
 
-std::uint32_t TLinhasXML::produtoDe(const QString &aSql, const QString &aChave, bool aDoFornecedor) {
-    qz::db::Query q(FDb, aSql);
-    if (aDoFornecedor) q.setParam(QStringLiteral("f"), std::int64_t(FFor));
-    q.setParam(QStringLiteral("c"), aChave);
+namespace {
+
+std::uint32_t linhasPrimeiroID(qz::db::Query &q) {
     q.open();
     return q.eof() ? 0 : std::uint32_t(q.field(0).asInt64());
 }
 
+} // namespace
+
+TLinhasXML::Casamento TLinhasXML::CasaCodigo(qz::db::Database &aDb, std::uint32_t aFor,
+                                             const QString &aCodigo, const QString &aCodebar,
+                                             bool aSoAtivos) {
+    const QString ativo =
+        aSoAtivos ? QStringLiteral(" AND (p.Inativo IS NULL OR p.Inativo = :nao)") : QString();
+    const auto busca = [&](const QString &aSql, const QString &aChave, bool aDoFornecedor) {
+        qz::db::Query q(aDb, aSql.arg(ativo));
+        if (aDoFornecedor) q.setParam(QStringLiteral("f"), std::int64_t(aFor));
+        if (aSoAtivos) q.setParam(QStringLiteral("nao"), false);
+        q.setParam(QStringLiteral("c"), aChave);
+        return linhasPrimeiroID(q);
+    };
+    Casamento r;
+    const QString codebar = aCodebar.trimmed();
+    if (!aCodigo.isEmpty())
+        r.produto = busca(QStringLiteral("SELECT p.ID FROM LinkXML l JOIN Produto p ON p.ID = l.Produto "
+                                         "WHERE l.Fornecedor = :f AND l.Link = :c%1 ORDER BY p.ID"),
+                          aCodigo, true);
+    if (r.produto) return r;
+    if (!aCodigo.isEmpty())
+        r.sugerido = busca(QStringLiteral("SELECT p.ID FROM ProdFor r JOIN Produto p ON p.ID = r.Produto "
+                                          "WHERE r.Fornecedor = :f AND r.Ref = :c%1 ORDER BY r.Pos, p.ID"),
+                           aCodigo, true);
+    if (!r.sugerido && !aCodigo.isEmpty())
+        r.sugerido = busca(QStringLiteral("SELECT p.ID FROM Produto p WHERE p.Codigo = :c%1 ORDER BY p.ID"),
+                           aCodigo, false);
+    if (!r.sugerido && !codebar.isEmpty())
+        r.sugerido = busca(QStringLiteral("SELECT p.ID FROM Produto p WHERE p.EanGtin = :c%1 ORDER BY p.ID"),
+                           codebar, false);
+    return r;
+}
+
+std::optional<TLinhasXML::ProdutoLido> TLinhasXML::LeProdutoDe(qz::db::Database &aDb,
+                                                               std::uint32_t aProduto) {
+    qz::db::Query q(aDb, QStringLiteral("SELECT Descricao, Unid, Inativo FROM Produto WHERE ID = :id"));
+    q.setParam(QStringLiteral("id"), std::int64_t(aProduto));
+    q.open();
+    if (q.eof()) return std::nullopt;
+    return ProdutoLido{q.field(0).asString(), q.field(1).asString(), q.field(2).asBool()};
+}
+
+std::optional<TLinhasXML::Regra> TLinhasXML::AchaRegra(qz::db::Database &aDb, std::int64_t aProduto,
+                                                       const QString &aUnidXML, const QString &aUnidProd) {
+    const QString xml = unidadeNormal(aUnidXML);
+    const QString prod = unidadeNormal(aUnidProd);
+    if (aProduto == 0 || xml == prod) return std::nullopt;
+    for (const Regra p : {Regra{0, 0, false, false}, Regra{0, 0, false, true}, Regra{0, 0, true, false},
+                          Regra{0, 0, true, true}}) {
+        qz::db::Query q(aDb, p.universal
+                                 ? QStringLiteral("SELECT qz_rid, Fator FROM ConvUnid WHERE UPPER(TRIM(A)) "
+                                                  "= :a AND UPPER(TRIM(B)) = :b AND Universal = :u")
+                                 : QStringLiteral("SELECT qz_rid, Fator FROM ConvUnid WHERE UPPER(TRIM(A)) "
+                                                  "= :a AND UPPER(TRIM(B)) = :b AND (Universal = :u OR "
+                                                  "Universal IS NULL) AND Produto = :p"));
+        q.setParam(QStringLiteral("a"), p.invertido ? prod : xml);
+        q.setParam(QStringLiteral("b"), p.invertido ? xml : prod);
+        q.setParam(QStringLiteral("u"), p.universal);
+        if (!p.universal) q.setParam(QStringLiteral("p"), aProduto);
+        q.open();
+        if (q.eof()) continue;
+        return Regra{q.field(0).asInt64(), q.field(1).asDouble(), p.universal, p.invertido};
+    }
+    return std::nullopt;
+}
+
+double TLinhasXML::InverteFator(double aFator) {
+    return aFator != 0 && aFator != 1 ? 1.0 / aFator : aFator;
+}
+
+bool TLinhasXML::LinhaOK(bool aComProduto, bool aMesmaUnidade, double aNovoFator) {
+    return aComProduto && (aMesmaUnidade || aNovoFator > 0);
+}
+
+TLinhasXML::Status TLinhasXML::EstadoDe(bool aComProduto, bool aSugerido, bool aInativo, bool aSemUnidade,
+                                        bool aOK) {
+    if (!aComProduto) return aSugerido && !aInativo ? stSugestao : stSemProduto;
+    if (aSemUnidade) return stSemUnidade;
+    if (aInativo) return stSemProduto;
+    return aOK ? stOK : stConversao;
+}
+
+double TLinhasXML::QuantNaUnidade(double aQuant, bool aMesmaUnidade, double aFator, bool aInvertido) {
+    if (aMesmaUnidade) return aQuant;
+    if (aInvertido) return aFator != 0 ? aQuant / aFator : 0;
+    return aQuant * aFator;
+}
+
 void TLinhasXML::Casa() {
     if (mt.state() != qz::db::MemTable::State::Browse) mt.post();
-    const QString codigo = mt.field(QStringLiteral("Codigo")).asString();
-    const QString codebar = mt.field(QStringLiteral("codebar")).asString().trimmed();
-    std::uint32_t achado = 0;
-    if (!codigo.isEmpty())
-        achado = produtoDe(QStringLiteral("SELECT p.ID FROM LinkXML l JOIN Produto p ON p.ID = l.Produto "
-                                          "WHERE l.Fornecedor = :f AND l.Link = :c"),
-                           codigo);
-    if (achado) {
-        LeProduto(achado, false);
-    } else {
-        std::uint32_t sugerido = 0;
-        if (!codigo.isEmpty())
-            sugerido =
-                produtoDe(QStringLiteral("SELECT p.ID FROM ProdFor r JOIN Produto p ON p.ID = r.Produto "
-                                         "WHERE r.Fornecedor = :f AND r.Ref = :c"),
-                          codigo);
-        if (!sugerido && !codigo.isEmpty())
-            sugerido = produtoDe(QStringLiteral("SELECT ID FROM Produto WHERE Codigo = :c"), codigo, false);
-        if (!sugerido && !codebar.isEmpty())
-            sugerido = produtoDe(QStringLiteral("SELECT ID FROM Produto WHERE EanGtin = :c"), codebar, false);
-        if (sugerido) LeProduto(sugerido, true);
-    }
+    const Casamento c = CasaCodigo(FDb, FFor, mt.field(QStringLiteral("Codigo")).asString(),
+                                   mt.field(QStringLiteral("codebar")).asString(), false);
+    if (c.produto)
+        LeProduto(c.produto, false);
+    else if (c.sugerido)
+        LeProduto(c.sugerido, true);
     BuscaConversao();
 }
 
 void TLinhasXML::LeProduto(std::uint32_t aProduto, bool aSugerido) {
-    qz::db::Query q(FDb, QStringLiteral("SELECT Descricao, Unid, Inativo FROM Produto WHERE ID = :id"));
-    q.setParam(QStringLiteral("id"), std::int64_t(aProduto));
-    q.open();
-    if (q.eof()) return;
+    const std::optional<ProdutoLido> p = LeProdutoDe(FDb, aProduto);
+    if (!p) return;
     mt.edit();
     if (aSugerido) {
         mt.field(QStringLiteral("ProdutoSugerido")).setInt64(aProduto);
-        mt.field(QStringLiteral("NomeProdSug")).setString(q.field(0).asString());
+        mt.field(QStringLiteral("NomeProdSug")).setString(p->nome);
     } else {
         mt.field(QStringLiteral("Produto")).setInt64(aProduto);
-        mt.field(QStringLiteral("NomeProd")).setString(q.field(0).asString());
-        mt.field(QStringLiteral("UnidProd")).setString(q.field(1).asString());
+        mt.field(QStringLiteral("NomeProd")).setString(p->nome);
+        mt.field(QStringLiteral("UnidProd")).setString(p->unid);
     }
-    mt.field(QStringLiteral("Inativo")).setBool(q.field(2).asBool());
+    mt.field(QStringLiteral("Inativo")).setBool(p->inativo);
     mt.post();
 }
 
@@ -173,38 +243,16 @@ void TLinhasXML::BuscaConversao() {
         mt.field(txt(f)).setNull();
     for (const char *f : {"FatorUniv", "FatorInvertido", "NewFatorUniv", "NewFatorInvertido"})
         mt.field(txt(f)).setBool(false);
-    const std::int64_t produto = mt.field(QStringLiteral("Produto")).asInt64();
-    const QString xml = unidadeNormal(mt.field(QStringLiteral("UnidXML")).asString());
-    const QString prod = unidadeNormal(mt.field(QStringLiteral("UnidProd")).asString());
-    if (produto != 0 && xml != prod) {
-        struct Passo {
-            bool invertido, universal;
-        };
-        // The product's own rule before a universal one, the direct orientation before the inverted one.
-        for (const Passo p :
-             {Passo{false, false}, Passo{true, false}, Passo{false, true}, Passo{true, true}}) {
-            qz::db::Query q(
-                FDb, p.universal ? QStringLiteral("SELECT qz_rid, Fator FROM ConvUnid WHERE UPPER(TRIM(A)) "
-                                                  "= :a AND UPPER(TRIM(B)) = :b AND Universal = :u")
-                                 : QStringLiteral("SELECT qz_rid, Fator FROM ConvUnid WHERE UPPER(TRIM(A)) "
-                                                  "= :a AND UPPER(TRIM(B)) = :b AND Universal = :u AND "
-                                                  "Produto = :p"));
-            q.setParam(QStringLiteral("a"), p.invertido ? prod : xml);
-            q.setParam(QStringLiteral("b"), p.invertido ? xml : prod);
-            q.setParam(QStringLiteral("u"), p.universal);
-            if (!p.universal) q.setParam(QStringLiteral("p"), produto);
-            q.open();
-            if (q.eof()) continue;
-            const double fator = q.field(1).asDouble();
-            mt.field(QStringLiteral("RegraID")).setInt64(q.field(0).asInt64());
-            mt.field(QStringLiteral("Fator")).setDouble(fator);
-            mt.field(QStringLiteral("NewFator")).setDouble(fator);
-            for (const char *f : {"FatorUniv", "NewFatorUniv"})
-                mt.field(txt(f)).setBool(p.universal);
-            for (const char *f : {"FatorInvertido", "NewFatorInvertido"})
-                mt.field(txt(f)).setBool(p.invertido);
-            break;
-        }
+    if (const std::optional<Regra> r = AchaRegra(FDb, mt.field(QStringLiteral("Produto")).asInt64(),
+                                                 mt.field(QStringLiteral("UnidXML")).asString(),
+                                                 mt.field(QStringLiteral("UnidProd")).asString())) {
+        mt.field(QStringLiteral("RegraID")).setInt64(r->id);
+        mt.field(QStringLiteral("Fator")).setDouble(r->fator);
+        mt.field(QStringLiteral("NewFator")).setDouble(r->fator);
+        for (const char *f : {"FatorUniv", "NewFatorUniv"})
+            mt.field(txt(f)).setBool(r->universal);
+        for (const char *f : {"FatorInvertido", "NewFatorInvertido"})
+            mt.field(txt(f)).setBool(r->invertido);
     }
     AtualizaEstado();
     mt.post();
@@ -215,35 +263,22 @@ void TLinhasXML::BuscaConversao() {
 void TLinhasXML::AtualizaEstado() {
     const bool comProduto = mt.field(QStringLiteral("Produto")).asInt64() >= 1;
     const QString unidProd = mt.field(QStringLiteral("UnidProd")).asString();
-    const bool mesma = MesmaUnidade(mt.field(QStringLiteral("UnidXML")).asString(), unidProd);
-    const bool ok = comProduto && (mesma || mt.field(QStringLiteral("NewFator")).asDouble() > 0);
-    Status s;
-    if (!comProduto)
-        s = mt.field(QStringLiteral("ProdutoSugerido")).asInt64() != 0 &&
-                    !mt.field(QStringLiteral("Inativo")).asBool()
-                ? stSugestao
-                : stSemProduto;
-    else if (unidProd.trimmed().isEmpty())
-        s = stSemUnidade;
-    else if (mt.field(QStringLiteral("Inativo")).asBool())
-        s = stSemProduto;
-    else if (!ok)
-        s = stConversao;
-    else
-        s = stOK;
+    const bool ok =
+        LinhaOK(comProduto, MesmaUnidade(mt.field(QStringLiteral("UnidXML")).asString(), unidProd),
+                mt.field(QStringLiteral("NewFator")).asDouble());
     mt.field(QStringLiteral("OK")).setBool(ok);
-    mt.field(QStringLiteral("Status")).setInt(s);
+    mt.field(QStringLiteral("Status"))
+        .setInt(EstadoDe(comProduto, mt.field(QStringLiteral("ProdutoSugerido")).asInt64() != 0,
+                         mt.field(QStringLiteral("Inativo")).asBool(), unidProd.trimmed().isEmpty(), ok));
 }
 
 double TLinhasXML::QuantFator() const {
     auto &t = const_cast<qz::db::MemTable &>(mt);
-    const double quant = t.field(QStringLiteral("Quant")).asDouble();
-    if (MesmaUnidade(t.field(QStringLiteral("UnidXML")).asString(),
-                     t.field(QStringLiteral("UnidProd")).asString()))
-        return quant;
-    const double fator = t.field(QStringLiteral("NewFator")).asDouble();
-    if (t.field(QStringLiteral("NewFatorInvertido")).asBool()) return fator != 0 ? quant / fator : 0;
-    return quant * fator;
+    return QuantNaUnidade(t.field(QStringLiteral("Quant")).asDouble(),
+                          MesmaUnidade(t.field(QStringLiteral("UnidXML")).asString(),
+                                       t.field(QStringLiteral("UnidProd")).asString()),
+                          t.field(QStringLiteral("NewFator")).asDouble(),
+                          t.field(QStringLiteral("NewFatorInvertido")).asBool());
 }
 
 bool TLinhasXML::Pendente() const {
@@ -311,8 +346,7 @@ void TLinhasXML::Inverte() {
     mt.field(QStringLiteral("NewFatorInvertido"))
         .setBool(!mt.field(QStringLiteral("NewFatorInvertido")).asBool());
     const qz::db::Field f = mt.field(QStringLiteral("NewFator"));
-    if (!f.isNull() && f.asDouble() != 0 && f.asDouble() != 1)
-        mt.field(QStringLiteral("NewFator")).setDouble(1.0 / f.asDouble());
+    if (!f.isNull()) mt.field(QStringLiteral("NewFator")).setDouble(InverteFator(f.asDouble()));
     AtualizaEstado();
     mt.post();
 }
@@ -323,112 +357,126 @@ void TLinhasXML::DefineUniversal(bool aUniversal) {
     mt.post();
 }
 
+void TLinhasXML::SalvaRegra(qz::db::Database &aDb, std::int64_t aProduto, const QString &aUnidXML,
+                            const QString &aUnidProd, const std::optional<Regra> &aAchada,
+                            const Regra &aNova) {
+    const QString xml = aUnidXML.trimmed();
+    const QString prod = aUnidProd.trimmed();
+    if (MesmaUnidade(xml, prod)) return;
+    if (aAchada && aAchada->fator == aNova.fator && aAchada->invertido == aNova.invertido &&
+        aAchada->universal == aNova.universal)
+        return;
+    const bool univ = aNova.universal;
+    const QString a = aNova.invertido ? prod : xml, b = aNova.invertido ? xml : prod;
+    // A universal rule has no product: the lookup leaves it out, the write stores it empty.
+    const auto regra = [&](qz::db::Query &q, bool aGrava) {
+        q.setParam(QStringLiteral("a"), a);
+        q.setParam(QStringLiteral("b"), b);
+        q.setParam(QStringLiteral("u"), univ);
+        if (!univ)
+            q.setParam(QStringLiteral("p"), aProduto);
+        else if (aGrava)
+            q.setNull(QStringLiteral("p"));
+    };
+    std::int64_t linha = aAchada ? aAchada->id : 0;
+    if (linha == 0) {
+        // Another line of this document may have taught the same rule already.
+        qz::db::Query q(aDb, univ ? QStringLiteral("SELECT qz_rid FROM ConvUnid WHERE A = :a AND B = :b AND "
+                                                   "Universal = :u")
+                                  : QStringLiteral("SELECT qz_rid FROM ConvUnid WHERE A = :a AND B = :b AND "
+                                                   "Universal = :u AND Produto = :p"));
+        regra(q, false);
+        q.open();
+        if (!q.eof()) linha = q.field(0).asInt64();
+    }
+    qz::db::Query w(aDb, linha != 0 ? QStringLiteral("UPDATE ConvUnid SET A = :a, B = :b, Universal = :u, "
+                                                     "Produto = :p, Fator = :f WHERE qz_rid = :r")
+                                    : QStringLiteral("INSERT INTO ConvUnid (UID, A, B, Universal, Produto, "
+                                                     "Fator) VALUES (:g, :a, :b, :u, :p, :f)"));
+    regra(w, true);
+    w.setParam(QStringLiteral("f"), aNova.fator);
+    if (linha != 0)
+        w.setParam(QStringLiteral("r"), linha);
+    else
+        w.setParam(QStringLiteral("g"), qz::Guid::create());
+    w.exec();
+}
+
+void TLinhasXML::SalvaLink(qz::db::Database &aDb, std::uint32_t aFor, std::int64_t aProduto,
+                           const QString &aCodigo) {
+    if (aProduto <= 0) return;
+    qz::db::Query up(aDb,
+                     QStringLiteral("UPDATE LinkXML SET Produto = :p WHERE Fornecedor = :f AND Link = :c"));
+    up.setParam(QStringLiteral("p"), aProduto);
+    up.setParam(QStringLiteral("f"), std::int64_t(aFor));
+    up.setParam(QStringLiteral("c"), aCodigo);
+    if (up.exec() == 0) {
+        qz::db::Query ins(aDb, QStringLiteral("INSERT INTO LinkXML (UID, Produto, Fornecedor, Link) VALUES "
+                                              "(:g, :p, :f, :c)"));
+        ins.setParam(QStringLiteral("g"), qz::Guid::create());
+        ins.setParam(QStringLiteral("p"), aProduto);
+        ins.setParam(QStringLiteral("f"), std::int64_t(aFor));
+        ins.setParam(QStringLiteral("c"), aCodigo);
+        ins.exec();
+    }
+    qz::db::Query tem(aDb,
+                      QStringLiteral("SELECT COUNT(*) FROM ProdFor WHERE Produto = :p AND Fornecedor = :f"));
+    tem.setParam(QStringLiteral("p"), aProduto);
+    tem.setParam(QStringLiteral("f"), std::int64_t(aFor));
+    tem.open();
+    if (tem.field(0).asInt64() > 0) return;
+    qz::db::Query pos(aDb, QStringLiteral("SELECT MAX(Pos) FROM ProdFor WHERE Produto = :p"));
+    pos.setParam(QStringLiteral("p"), aProduto);
+    pos.open();
+    qz::db::Query ins(aDb, QStringLiteral("INSERT INTO ProdFor (UID, Produto, Fornecedor, Ref, Pos) VALUES "
+                                          "(:g, :p, :f, :c, :n)"));
+    ins.setParam(QStringLiteral("g"), qz::Guid::create());
+    ins.setParam(QStringLiteral("p"), aProduto);
+    ins.setParam(QStringLiteral("f"), std::int64_t(aFor));
+    ins.setParam(QStringLiteral("c"), aCodigo);
+    ins.setParam(QStringLiteral("n"), pos.field(0).isNull() ? std::int64_t(1) : pos.field(0).asInt64() + 1);
+    ins.exec();
+}
+
+void TLinhasXML::GravaReferencia(qz::db::Database &aDb, std::uint32_t aFor, std::int64_t aProduto,
+                                 const QString &aCodigo) {
+    if (aProduto <= 0) return;
+    qz::db::Query up(aDb, QStringLiteral("UPDATE Produto SET Ref = :c, RecVer = CASE WHEN RecVer IS NULL OR "
+                                         "RecVer >= 4294967295 THEN 1 ELSE RecVer + 1 END WHERE ID = :p AND "
+                                         "(Fornecedor IS NULL OR Fornecedor = 0 OR Fornecedor = :f) AND "
+                                         "(Ref IS NULL OR Ref <> :c)"));
+    up.setParam(QStringLiteral("c"), aCodigo);
+    up.setParam(QStringLiteral("p"), aProduto);
+    up.setParam(QStringLiteral("f"), std::int64_t(aFor));
+    up.exec();
+}
+
 void TLinhasXML::SalvaConversoes() {
     for (mt.first(); !mt.eof(); mt.next()) {
-        const QString xml = mt.field(QStringLiteral("UnidXML")).asString().trimmed();
-        const QString prod = mt.field(QStringLiteral("UnidProd")).asString().trimmed();
-        if (MesmaUnidade(xml, prod)) continue;
         const qz::db::Field fator = mt.field(QStringLiteral("Fator"));
         const qz::db::Field novo = mt.field(QStringLiteral("NewFator"));
-        const bool inv = mt.field(QStringLiteral("NewFatorInvertido")).asBool();
-        const bool univ = mt.field(QStringLiteral("NewFatorUniv")).asBool();
         if (novo.isNull()) continue;
-        if (!fator.isNull() && fator.asDouble() == novo.asDouble() &&
-            mt.field(QStringLiteral("FatorInvertido")).asBool() == inv &&
-            mt.field(QStringLiteral("FatorUniv")).asBool() == univ)
-            continue;
-        const QString a = inv ? prod : xml, b = inv ? xml : prod;
-        const std::int64_t produto = mt.field(QStringLiteral("Produto")).asInt64();
-        std::int64_t linha = fator.isNull() ? 0 : mt.field(QStringLiteral("RegraID")).asInt64();
-        if (linha == 0) {
-            // Another line of this document may have taught the same rule already.
-            qz::db::Query q(FDb,
-                            univ ? QStringLiteral("SELECT qz_rid FROM ConvUnid WHERE A = :a AND B = :b AND "
-                                                  "Universal = :u")
-                                 : QStringLiteral("SELECT qz_rid FROM ConvUnid WHERE A = :a AND B = :b AND "
-                                                  "Universal = :u AND Produto = :p"));
-            q.setParam(QStringLiteral("a"), a);
-            q.setParam(QStringLiteral("b"), b);
-            q.setParam(QStringLiteral("u"), univ);
-            if (!univ) q.setParam(QStringLiteral("p"), produto);
-            q.open();
-            if (!q.eof()) linha = q.field(0).asInt64();
-        }
-        qz::db::Query w(FDb, linha != 0
-                                 ? QStringLiteral("UPDATE ConvUnid SET A = :a, B = :b, Universal = :u, "
-                                                  "Produto = :p, Fator = :f WHERE qz_rid = :r")
-                                 : QStringLiteral("INSERT INTO ConvUnid (UID, A, B, Universal, Produto, "
-                                                  "Fator) VALUES (:g, :a, :b, :u, :p, :f)"));
-        w.setParam(QStringLiteral("a"), a);
-        w.setParam(QStringLiteral("b"), b);
-        w.setParam(QStringLiteral("u"), univ);
-        if (univ)
-            w.setNull(QStringLiteral("p"));
-        else
-            w.setParam(QStringLiteral("p"), produto);
-        w.setParam(QStringLiteral("f"), novo.asDouble());
-        if (linha != 0)
-            w.setParam(QStringLiteral("r"), linha);
-        else
-            w.setParam(QStringLiteral("g"), qz::Guid::create());
-        w.exec();
+        std::optional<Regra> achada;
+        if (!fator.isNull())
+            achada = Regra{mt.field(QStringLiteral("RegraID")).asInt64(), fator.asDouble(),
+                           mt.field(QStringLiteral("FatorUniv")).asBool(),
+                           mt.field(QStringLiteral("FatorInvertido")).asBool()};
+        SalvaRegra(FDb, mt.field(QStringLiteral("Produto")).asInt64(),
+                   mt.field(QStringLiteral("UnidXML")).asString(),
+                   mt.field(QStringLiteral("UnidProd")).asString(), achada,
+                   Regra{0, novo.asDouble(), mt.field(QStringLiteral("NewFatorUniv")).asBool(),
+                         mt.field(QStringLiteral("NewFatorInvertido")).asBool()});
     }
 }
 
 void TLinhasXML::SalvaLinks() {
-    for (mt.first(); !mt.eof(); mt.next()) {
-        const QString codigo = mt.field(QStringLiteral("Codigo")).asString();
-        const std::int64_t produto = mt.field(QStringLiteral("Produto")).asInt64();
-        if (produto <= 0) continue;
-        qz::db::Query up(
-            FDb, QStringLiteral("UPDATE LinkXML SET Produto = :p WHERE Fornecedor = :f AND Link = :c"));
-        up.setParam(QStringLiteral("p"), produto);
-        up.setParam(QStringLiteral("f"), std::int64_t(FFor));
-        up.setParam(QStringLiteral("c"), codigo);
-        if (up.exec() == 0) {
-            qz::db::Query ins(FDb,
-                              QStringLiteral("INSERT INTO LinkXML (UID, Produto, Fornecedor, Link) VALUES "
-                                             "(:g, :p, :f, :c)"));
-            ins.setParam(QStringLiteral("g"), qz::Guid::create());
-            ins.setParam(QStringLiteral("p"), produto);
-            ins.setParam(QStringLiteral("f"), std::int64_t(FFor));
-            ins.setParam(QStringLiteral("c"), codigo);
-            ins.exec();
-        }
-        qz::db::Query tem(
-            FDb, QStringLiteral("SELECT COUNT(*) FROM ProdFor WHERE Produto = :p AND Fornecedor = :f"));
-        tem.setParam(QStringLiteral("p"), produto);
-        tem.setParam(QStringLiteral("f"), std::int64_t(FFor));
-        tem.open();
-        if (tem.field(0).asInt64() > 0) continue;
-        qz::db::Query pos(FDb, QStringLiteral("SELECT MAX(Pos) FROM ProdFor WHERE Produto = :p"));
-        pos.setParam(QStringLiteral("p"), produto);
-        pos.open();
-        qz::db::Query ins(FDb,
-                          QStringLiteral("INSERT INTO ProdFor (UID, Produto, Fornecedor, Ref, Pos) VALUES "
-                                         "(:g, :p, :f, :c, :n)"));
-        ins.setParam(QStringLiteral("g"), qz::Guid::create());
-        ins.setParam(QStringLiteral("p"), produto);
-        ins.setParam(QStringLiteral("f"), std::int64_t(FFor));
-        ins.setParam(QStringLiteral("c"), codigo);
-        ins.setParam(QStringLiteral("n"),
-                     pos.field(0).isNull() ? std::int64_t(1) : pos.field(0).asInt64() + 1);
-        ins.exec();
-    }
+    for (mt.first(); !mt.eof(); mt.next())
+        SalvaLink(FDb, FFor, mt.field(QStringLiteral("Produto")).asInt64(),
+                  mt.field(QStringLiteral("Codigo")).asString());
 }
 
 void TLinhasXML::GravaReferencias() {
-    // Produto.Ref is the principal supplier's code: another supplier's code goes only to its ProdFor row.
-    qz::db::Query up(
-        FDb, QStringLiteral("UPDATE Produto SET Ref = :c, RecVer = COALESCE(RecVer, 0) + 1 WHERE ID = "
-                            ":p AND (Fornecedor IS NULL OR Fornecedor = 0 OR Fornecedor = :f) AND "
-                            "(Ref IS NULL OR Ref <> :c)"));
-    for (mt.first(); !mt.eof(); mt.next()) {
-        const std::int64_t produto = mt.field(QStringLiteral("Produto")).asInt64();
-        if (produto <= 0) continue;
-        up.setParam(QStringLiteral("c"), mt.field(QStringLiteral("Codigo")).asString());
-        up.setParam(QStringLiteral("p"), produto);
-        up.setParam(QStringLiteral("f"), std::int64_t(FFor));
-        up.exec();
-    }
+    for (mt.first(); !mt.eof(); mt.next())
+        GravaReferencia(FDb, FFor, mt.field(QStringLiteral("Produto")).asInt64(),
+                        mt.field(QStringLiteral("Codigo")).asString());
 }

@@ -3,6 +3,7 @@
 // store learnt from this supplier's earlier documents identifies or suggests the product, the unit rules
 // convert the supplier's unit into the product's, and the conclusion writes back what the user taught.
 #include <cstdint>
+#include <optional>
 
 #include <QColor>
 #include <QString>
@@ -55,6 +56,46 @@ public:
     // Units are the same when they differ only in blanks or case.
     static bool MesmaUnidade(const QString &a, const QString &b);
 
+    // The rules below hold for any incoming document's lines, whatever keeps them (this table or a
+    // transfer's). What the store learnt about a supplier's code: the product linked to it, else the one
+    // suggested by the supplier's reference, the product code or the barcode (an empty aCodebar skips that
+    // step). aSoAtivos: inactive products are neither matched nor suggested.
+    struct Casamento {
+        std::uint32_t produto = 0;
+        std::uint32_t sugerido = 0;
+    };
+    static Casamento CasaCodigo(qz::db::Database &aDb, std::uint32_t aFor, const QString &aCodigo,
+                                const QString &aCodebar, bool aSoAtivos);
+    struct ProdutoLido {
+        QString nome, unid;
+        bool inativo = false;
+    };
+    static std::optional<ProdutoLido> LeProdutoDe(qz::db::Database &aDb, std::uint32_t aProduto);
+    // A stored unit rule: 1 A = fator B, read from the line's side (invertido: written the other way round).
+    struct Regra {
+        std::int64_t id = 0;
+        double fator = 0;
+        bool universal = false;
+        bool invertido = false;
+    };
+    // The product's own rule before a universal one, the direct orientation before the inverted one.
+    static std::optional<Regra> AchaRegra(qz::db::Database &aDb, std::int64_t aProduto,
+                                          const QString &aUnidXML, const QString &aUnidProd);
+    static bool LinhaOK(bool aComProduto, bool aMesmaUnidade, double aNovoFator);
+    static Status EstadoDe(bool aComProduto, bool aSugerido, bool aInativo, bool aSemUnidade, bool aOK);
+    // The factor of the same rule read the other way round.
+    static double InverteFator(double aFator);
+    static double QuantNaUnidade(double aQuant, bool aMesmaUnidade, double aFator, bool aInvertido);
+    // The rule the user left, written over the one found (or one this document already taught), else added.
+    static void SalvaRegra(qz::db::Database &aDb, std::int64_t aProduto, const QString &aUnidXML,
+                           const QString &aUnidProd, const std::optional<Regra> &aAchada, const Regra &aNova);
+    // The code's link to its product, and the supplier's reference of a product that has none from it.
+    static void SalvaLink(qz::db::Database &aDb, std::uint32_t aFor, std::int64_t aProduto,
+                          const QString &aCodigo);
+    // Produto.Ref is the principal supplier's code: another supplier's code goes only to its ProdFor row.
+    static void GravaReferencia(qz::db::Database &aDb, std::uint32_t aFor, std::int64_t aProduto,
+                                const QString &aCodigo);
+
     // At conclusion, inside the caller's transaction.
     void SalvaConversoes();
     void SalvaLinks();
@@ -63,7 +104,6 @@ public:
 private:
     void LeProduto(std::uint32_t aProduto, bool aSugerido);
     void AtualizaEstado();
-    std::uint32_t produtoDe(const QString &aSql, const QString &aChave, bool aDoFornecedor = true);
 
     qz::db::Database &FDb;
     std::uint32_t FFor = 0;

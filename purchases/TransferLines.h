@@ -1,7 +1,8 @@
 #pragma once
 // The lines of a store-transfer file being entered: one per document item, matched to an active product of
 // this store through what it learnt from earlier documents of the sending store, with the quantity in the
-// product's unit. Inactive products are neither matched nor suggested, and there is no barcode step.
+// product's unit. The rules are the incoming lines' (TLinhasXML), with inactive products neither matched nor
+// suggested and no barcode step.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -34,7 +35,7 @@ struct TransferLine {
     // The stored unit rule found for the line (no factor: none), and the rule as the user leaves it:
     // 1 UnidXML = NewFator UnidProd, or the reverse when inverted; universal rules hold for every product.
     std::optional<double> Fator;
-    QString FatorUID;
+    std::int64_t RegraID = 0;
     bool FatorUniv = false;
     bool FatorInvertido = false;
     std::optional<double> NewFator;
@@ -45,7 +46,7 @@ struct TransferLine {
 
     bool UnidadesIguais() const;
     bool OK() const;
-    // 0 suggestion, 1 no product, 2 product without unit, 3 unit conversion, 4 OK.
+    // A TLinhasXML::Status.
     std::uint8_t Status() const;
     // The quantity in the product's unit.
     double QuantFator() const;
@@ -80,9 +81,5 @@ public:
 private:
     std::vector<TransferLine> FLinhas;
 };
-
-// The pending count as the line page shows it ("1 item pendente", "3 itens pendentes"...); aVerde says
-// whether nothing is pending.
-QString TextoPendentes(int aPendentes, int aLinhas, bool &aVerde);
 
 } // namespace qz::purchases

@@ -26,6 +26,7 @@
 #include "products/qzaFrmProdPesq2.h"
 #include "products/qzaFrmProduto.h"
 #include "purchases/DadosAbertos.h"
+#include "purchases/LinhasXML.h"
 #include "purchases/PurchaseGrid.h"
 #include "sales/qzaFrmME2.h"
 #include "sales/qzaPanVendaProdBase.h"
@@ -454,10 +455,8 @@ void TFrmLeArquivo::AtualizaPainel() {
 
 void TFrmLeArquivo::AtualizaPendentes() {
     FPend = FLinhas.Pendentes();
-    bool verde = false;
-    lbPendentes->setText(qz::purchases::TextoPendentes(FPend, int(FLinhas.Linhas().size()), verde));
-    lbPendentes->setStyleSheet(verde ? QStringLiteral("color: rgb(0, 128, 0);")
-                                     : QStringLiteral("color: rgb(255, 0, 0);"));
+    lbPendentes->setText(TLinhasXML::TextoPendentes(FPend, int(FLinhas.Linhas().size())));
+    lbPendentes->setStyleSheet(QStringLiteral("color: %1").arg(TLinhasXML::CorPendentes(FPend).name()));
     AtualizaBotoes();
 }
 
@@ -527,7 +526,7 @@ void TFrmLeArquivo::Inverter() {
     if (r < 0) return;
     TransferLine &l = FLinhas.Linhas()[std::size_t(r)];
     l.NewFatorInvertido = !l.NewFatorInvertido;
-    if (l.NewFator && *l.NewFator != 0 && *l.NewFator != 1) l.NewFator = 1 / *l.NewFator;
+    if (l.NewFator) l.NewFator = TLinhasXML::InverteFator(*l.NewFator);
     MostraLinha(r);
     AtualizaPainel();
 }

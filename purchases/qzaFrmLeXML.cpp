@@ -617,7 +617,9 @@ void TFrmLeXML::AbreNoEditor(TFrmME2 &aEditor) {
     };
     f.runModal();
     if (!f.Concluiu()) {
-        aEditor.Fechar();
+        // Read from the editor's command, the purchase keeps what was typed; started to be read, it has
+        // nothing.
+        if (me->ViaXML()) aEditor.Fechar();
         return;
     }
     me->SetOutDesp(f.DespesasNaoIncidentes());

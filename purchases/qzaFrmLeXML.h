@@ -29,8 +29,8 @@ public:
     explicit TFrmLeXML(QWidget *parent = nullptr);
     ~TFrmLeXML() override;
 
-    // The editor's "Ler XML / NF-e": runs the wizard for the purchase in aEditor and fills it, or closes the
-    // editor when the wizard was not concluded.
+    // The editor's "Ler XML / NF-e": runs the wizard for the purchase in aEditor and fills it. Not concluded,
+    // a purchase started in XML mode closes; one read from the editor's command stays as it was.
     static void AbreNoEditor(TFrmME2 &aEditor);
 
     std::uint32_t IDFor() const { return FFor; }

@@ -294,6 +294,7 @@ void TFrmME2::CriaComandos() {
         acao("cmDesativaBuscaAuto", QStringLiteral("Desativar busca automática de produtos"));
     cmDesativaBuscaAuto->setCheckable(true);
     cmCasasDecimais = acao("cmCasasDecimais", QStringLiteral("Casas decimais para quantidade"));
+    btnXML = acao("btnXML", QStringLiteral("Ler XML / NF-e"));
 
     bdcTOP->addAction(cmGravar);
     bdcTOP->addAction(cmConcluirDepois);
@@ -303,6 +304,7 @@ void TFrmME2::CriaComandos() {
     bdcTOP->addAction(cmEntrega);
     bdcTOP->addAction(cmCupom);
     bdcTOP->addAction(cmNFe);
+    bdcTOP->addAction(btnXML);
     cbRecibo = new QCheckBox(QStringLiteral("Imprimir"), bdcTOP);
     cbRecibo->setObjectName(QStringLiteral("cbRecibo"));
     acRecibo = bdcTOP->addWidget(cbRecibo);
@@ -343,6 +345,7 @@ void TFrmME2::CriaComandos() {
         }
     });
     connect(cmClose2, &QAction::triggered, this, [this] { FecharPerguntando(); });
+    connect(btnXML, &QAction::triggered, this, [this] { TrataMensagem(MsgXMLCompra); });
     connect(cmCasasDecimais, &QAction::triggered, this, [this] { TfrmCasasDecimais::Mostrar(this); });
     connect(cmEsconder, &QAction::toggled, this, [this](bool on) {
         if (TDados *d = TDados::Dados())
@@ -427,6 +430,8 @@ std::uint8_t TFrmME2::Editar(bool aNovo, TqzMovEst &aME, bool aPodeSalvar) {
     cmCupom->setVisible(botoesFiscais);
     cmNFe->setVisible(botoesFiscais);
     cmOutDesp->setVisible(modo.OutDesp);
+    btnXML->setVisible(tipo == ttCompra && ConfigGlobal().PaisBrasil());
+    btnXML->setEnabled(aME.XMLCompra().isEmpty());
     // 5.
     if (tipo == ttVenda && SwitchDadosLigado(&TDados::NFAtivo) && tipoNFAberto)
         aME.SetTipoNFE(d->CorrigeTipoNFEVenda(aME.TipoNFE()));
@@ -613,9 +618,10 @@ void TFrmME2::TrataMensagem(int aMsg) {
     try {
         if (aMsg == MsgFechar)
             Fechar();
-        else if (aMsg == MsgXMLCompra)
+        else if (aMsg == MsgXMLCompra) {
             Dialogo(GanchosVendas().AbreXMLCompra, "TFrmLeXML")(*this);
-        else if (aMsg == MsgArquivoTransf)
+            if (FME) btnXML->setEnabled(FME->XMLCompra().isEmpty());
+        } else if (aMsg == MsgArquivoTransf)
             Dialogo(GanchosVendas().AbreArquivoTransf, "TFrmTransfArquivo")(*this);
     } catch (const std::exception &e) {
         MostraExcecao(this, QStringLiteral("TFrmME2.TrataMensagem"), e);

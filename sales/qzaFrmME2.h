@@ -112,6 +112,8 @@ public:
     QAction *cmMostrarCod;
     QAction *cmDesativaBuscaAuto;
     QAction *cmCasasDecimais;
+    // "Ler XML / NF-e": a purchase's items read from the supplier's NF-e, once per purchase.
+    QAction *btnXML;
     QCheckBox *cbRecibo;
     QTimer *Timer1;
     // Scrolls the selected line into view once an edit has resized the lines.

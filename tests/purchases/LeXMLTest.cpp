@@ -12,7 +12,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "../sales/DigitaTeclas.h"
 #include "Consulta.h"
+#include "FormatoLoja.h"
 #include "LojaAberta.h"
 #include "TestDatabases.h"
 #include "objects/TipoTran.h"
@@ -127,6 +129,27 @@ protected:
                 if (ean) t.field(QStringLiteral("EanGtin")).setString(QString::fromLatin1(ean));
             });
         return id;
+    }
+    // A purchase started in mode aModo (0 typed, 1 XML) and paid in cash when it is concluded.
+    void compraNoEditor(std::uint8_t aModo) {
+        abreCaixa();
+        DialogosDados().TFrmModoCompra_ObtemOpcao = [aModo](std::uint8_t &modo, const QString &, bool, bool) {
+            modo = aModo;
+            return true;
+        };
+        const std::int64_t especie = conta(QStringLiteral("SELECT MIN(ID) FROM Especie WHERE Tipo = 0"));
+        DialogosDados().TFrmPagEspecie_Editar =
+            [especie](const QString &, bool, TqzPagEspecies &aPagEsp, TqzDebCredValidator &,
+                      Currency aProdutos, Currency, bool, Currency &, double &, bool &, bool &aImprimir,
+                      const std::function<Currency(Currency)> &, bool &, bool &, bool, bool, bool, bool,
+                      const TDescontoAlteradoEvent &) {
+                TqzPagEspecie &l = *aPagEsp.NewItem();
+                l.peEspecie = std::uint16_t(especie);
+                l.peTipo = 0;
+                l.peValor = aProdutos;
+                aImprimir = false;
+                return true;
+            };
     }
     // Types the file into the wizard as a user does and presses Enter.
     void le(TFrmLeXML &w, const QString &caminho) {
@@ -516,26 +539,7 @@ TEST_P(LeXML, AnXMLPurchaseGoesThroughTheEditorToTheStoredPurchaseWithFreightSha
             Chave, CNPJLoja,
             "<vFrete>30.00</vFrete><vSeg>1.25</vSeg><vOutro>0.00</vOutro>"
             "<vFCPST>0.50</vFCPST>"));
-    abreCaixa();
-    DialogosDados().TFrmModoCompra_ObtemOpcao = [](std::uint8_t &modo, const QString &, bool, bool) {
-        modo = 1;
-        return true;
-    };
-    const std::int64_t especie = conta(QStringLiteral("SELECT MIN(ID) FROM Especie WHERE Tipo = 0"));
-    Currency aPagar;
-    DialogosDados().TFrmPagEspecie_Editar = [&](const QString &, bool, TqzPagEspecies &aPagEsp,
-                                                TqzDebCredValidator &, Currency aProdutos, Currency, bool,
-                                                Currency &, double &, bool &, bool &aImprimir,
-                                                const std::function<Currency(Currency)> &, bool &, bool &,
-                                                bool, bool, bool, bool, const TDescontoAlteradoEvent &) {
-        aPagar = aProdutos;
-        TqzPagEspecie &l = *aPagEsp.NewItem();
-        l.peEspecie = std::uint16_t(especie);
-        l.peTipo = 0;
-        l.peValor = aProdutos;
-        aImprimir = false;
-        return true;
-    };
+    compraNoEditor(1);
     int itensNoEditor = -1;
     QString extra;
     BaseDialog::setDriver([&](BaseDialog &d) {
@@ -590,6 +594,80 @@ TEST_P(LeXML, AnXMLPurchaseGoesThroughTheEditorToTheStoredPurchaseWithFreightSha
                       {{"i", tran}, {"p", Variant(cerveja)}})
                     .toString()
                     .contains(QStringLiteral("qComConv=") + FloatToStrPonto(24)));
+}
+
+TEST_P(LeXML, TheEditorsCommandReadsTheNFeIntoATypedPurchaseAndACancelledReadingKeepsWhatWasTyped) {
+    RegistraVendas();
+    RegistraCompras();
+    const std::int64_t cerveja = produtoUn("CER", "Cerveja", "UN");
+    const std::int64_t agua = produtoUn("AGU", "Água", "UN");
+    executa(QStringLiteral("INSERT INTO LinkXML (Produto, Fornecedor, Link) VALUES (:p, :f, 'F1')"),
+            {{"p", Variant(cerveja)}, {"f", Variant(fornecedor)}});
+    const QString caminho = arquivo(nfe({{"F1", "", "CERVEJA", "UN", "3.0000", "31.47"}}));
+    FormatoBrasil formato;
+    compraNoEditor(0);
+    int leituras = 0;
+    bool visivel = false, livreAntes = false, abertoAposCancelar = false, livreDepois = true;
+    int itensAposCancelar = -1, itensAposLer = -1;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (auto *w = qobject_cast<TFrmLeXML *>(&d)) {
+            if (++leituras == 1) {
+                QTest::keyClick(w, Qt::Key_Escape);
+                return;
+            }
+            le(*w, caminho);
+            for (int i = 0; i < 3; ++i)
+                QTest::mouseClick(w->btnAvancar, Qt::LeftButton);
+        } else if (auto *e = qobject_cast<TFrmME2 *>(&d)) {
+            visivel = e->btnXML->isVisible();
+            livreAntes = e->btnXML->isEnabled();
+            // The code, its quantity and the unit cost a purchase asks for.
+            EXPECT_TRUE(QTest::qWaitForWindowActive(e));
+            digitaItem(e->PanAddProd(), "AGU", "4");
+            if (auto *pan = qobject_cast<TFrmPanVendaProd3 *>(e->PanAddProd())) {
+                pan->edUnit->selectAll();
+                QTest::keyClicks(pan->edUnit, QStringLiteral("2,35"));
+                QTest::keyClick(pan->edUnit, Qt::Key_Return);
+            }
+            e->btnXML->trigger();
+            abertoAposCancelar = e->isVisible();
+            itensAposCancelar = e->ME()->Itens().Count();
+            e->btnXML->trigger();
+            itensAposLer = e->ME()->Itens().Count();
+            livreDepois = e->btnXML->isEnabled();
+            e->cmGravar->trigger();
+            if (e->isVisible()) e->Fechar();
+        }
+    });
+    dados->NovoMovEst(ttCompra, 0, false, false, 0, false);
+    BaseDialog::setDriver({});
+    GanchosVendas().AbreXMLCompra = nullptr;
+    EXPECT_TRUE(visivel);
+    EXPECT_TRUE(livreAntes);
+    EXPECT_EQ(leituras, 2);
+    EXPECT_TRUE(abertoAposCancelar);
+    EXPECT_EQ(itensAposCancelar, 1);
+    EXPECT_EQ(itensAposLer, 2) << programa.mensagens.join(u'\n').toStdString();
+    EXPECT_FALSE(livreDepois);
+
+    const Variant tran =
+        valor(QStringLiteral("SELECT MAX(ID) FROM Tran WHERE Tipo = :t"), {{"t", Variant(int(ttCompra))}});
+    ASSERT_FALSE(tran.isEmptyOrNull()) << programa.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT Cliente FROM Tran WHERE ID = :i"), {{"i", tran}}).toInt(),
+              fornecedor);
+    EXPECT_TRUE(valor(QStringLiteral("SELECT Extra FROM Tran WHERE ID = :i"), {{"i", tran}})
+                    .toString()
+                    .contains(QStringLiteral("NFe=") + QString::fromLatin1(Chave)));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT Total FROM MovEst WHERE Tran = :i AND Produto = :p"),
+                    {{"i", tran}, {"p", Variant(cerveja)}}),
+              dinheiro("31.47"));
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT Quant FROM MovEst WHERE Tran = :i AND Produto = :p"),
+                           {{"i", tran}, {"p", Variant(agua)}})
+                         .toDouble(),
+                     4);
+    EXPECT_EQ(moeda(QStringLiteral("SELECT Total FROM MovEst WHERE Tran = :i AND Produto = :p"),
+                    {{"i", tran}, {"p", Variant(agua)}}),
+              dinheiro("9.40"));
 }
 
 TEST_P(LeXML, AMissingStoreDocumentIsAskedAndOnlyAValidOneIsStoredAsDigits) {

@@ -3,6 +3,7 @@
 // real store and checked by SQL.
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -213,6 +214,21 @@ TEST_P(DadosFiscaisProduto, DefaultLinksAndAMissingProduct) {
     } catch (const EVeltrin &e) {
         EXPECT_EQ(e.Mensagem(), QStringLiteral("Produto não encontrado: 987654"));
     }
+}
+
+TEST_P(DadosFiscaisProduto, Screenshot) {
+    const QString telas = qEnvironmentVariable("QZ_TELAS");
+    if (telas.isEmpty() || GetParam() != DbKind::Sqlite) GTEST_SKIP() << "QZ_TELAS not set";
+    executa(QStringLiteral("update NFCONFIG set NCM_Padrao = '30049099', Trib_Padrao = 7"));
+    obtem(true, [&](BaseDialog &d) {
+        auto &f = dynamic_cast<TFrmNCMEdit &>(d);
+        QTest::keyClicks(f.edNCM, QStringLiteral("22029900"));
+        f.edCEST->setFocus();
+        QTest::keyClicks(f.edCEST, QStringLiteral("30070"));
+        QTest::qWait(150);
+        EXPECT_TRUE(f.grab().save(QDir(telas).filePath(QStringLiteral("campos-obrigatorios.png"))));
+        QTest::keyClick(&f, Qt::Key_Escape);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DadosFiscaisProduto, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),

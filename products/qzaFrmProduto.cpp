@@ -1092,6 +1092,10 @@ void TFrmProduto::MostraPendentes() {
     FPend->FiltraDados();
 }
 
+qz::db::MemTable &TFrmProduto::Registro() {
+    return *MT;
+}
+
 void TFrmProduto::Abre(qz::db::Table &aTab, bool aDesabEst) {
     Tab = &aTab;
     FDesabilitaEstAtual = aDesabEst;

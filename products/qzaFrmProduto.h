@@ -85,6 +85,8 @@ public:
     // The fiscal page by country and by the product's tax rule (the ST and fuel groups); again after the
     // rule changes.
     void AtualizaFiscal();
+    // The row being edited (in edit state), for the editors the slots open on its memo fields.
+    qz::db::MemTable &Registro();
     // The limits panel under "Limites de Estoque", and where its Enter leads: the fiscal data, else the
     // suppliers.
     void MostraLimites();

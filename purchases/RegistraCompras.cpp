@@ -1,6 +1,7 @@
 #include "purchases/RegistraCompras.h"
 
 #include "customers/qzaFrmEditContato.h"
+#include "platform/db/MemTable.h"
 #include "products/GanchosProdutos.h"
 #include "products/qzaFrmPesqFor.h"
 #include "products/qzaFrmProduto.h"
@@ -12,8 +13,10 @@
 #include "purchases/qzaFrmLeArquivo.h"
 #include "purchases/qzaFrmLeXML.h"
 #include "purchases/qzaFrmListaFornecedores.h"
+#include "purchases/qzaFrmMVAPauta.h"
 #include "purchases/qzaFrmModoCompra.h"
 #include "purchases/qzaFrmModoDevFor.h"
+#include "purchases/qzaFrmNCMEdit.h"
 #include "purchases/qzaFrmNCMPesq.h"
 #include "purchases/qzaFrmPesqDadosFiscais.h"
 #include "purchases/qzaFrmTaxPesq.h"
@@ -98,4 +101,21 @@ void RegistraCompras() {
         aProduto.AtualizaFiscal();
     };
     GanchosProdutos().TributacaoBR = [] { return &ClasseFrm<TfbTributacoes>(); };
+    GanchosPanVenda().TFrmNCMEdit_ObtemNCM = [](std::uint32_t aProduto, bool aVenda) {
+        TFrmNCMEdit dlg(QApplication::activeWindow());
+        return dlg.ObtemNCM(aProduto, aVenda);
+    };
+    TFrmProduto::Ganchos().TFrmMVAPauta_Editar = [](TFrmProduto &aProduto) {
+        qz::db::MemTable &mt = aProduto.Registro();
+        QString mva = mt.field(QStringLiteral("MVA")).asString();
+        QString pauta = mt.field(QStringLiteral("Pauta")).asString();
+        const auto campoModo = mt.field(QStringLiteral("modST"));
+        std::optional<int> modo;
+        if (!campoModo.isNull() && campoModo.asInt() != 0) modo = campoModo.asInt();
+        if (!TFrmMVAPauta::Editar(mva, pauta, modo, &aProduto)) return;
+        mt.field(QStringLiteral("MVA")).setString(mva);
+        mt.field(QStringLiteral("Pauta")).setString(pauta);
+        mt.field(QStringLiteral("modST")).setInt(*modo);
+        aProduto.AtualizaFiscal();
+    };
 }

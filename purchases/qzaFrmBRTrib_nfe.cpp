@@ -26,6 +26,7 @@
 #include "purchases/TaxDataAccess.h"
 #include "purchases/qzaFrmCST.h"
 #include "purchases/qzaFrmPesqCFOP.h"
+#include "sales/qzaFrmObs.h"
 #include "shell/Dados.h"
 #include "shell/Protegido.h"
 #include "shell/TabelasDados.h"
@@ -164,7 +165,9 @@ TFrmBRTrib_nfe::TFrmBRTrib_nfe(QWidget *AOwner) : BaseDialog(AOwner) {
     auto *pgNFe = new QWidget(pgPaginas);
     auto *ln = new QVBoxLayout(pgNFe);
     ln->addWidget(gridItens);
-    ln->addWidget(new QLabel(QStringLiteral("F4 - Observações Fiscais que devem constar na NF"), pgNFe));
+    lnkObsLinha = qz::purchases::PickerLink(
+        pgNFe, "lnkObsLinha", QStringLiteral("F4 - Observações Fiscais que devem constar na NF"));
+    ln->addWidget(lnkObsLinha, 0, Qt::AlignLeft);
     pgPaginas->addTab(pgNFe, QStringLiteral("1. NF-e"));
 
     auto *pgNFCe = new QWidget(pgPaginas);
@@ -223,6 +226,8 @@ TFrmBRTrib_nfe::TFrmBRTrib_nfe(QWidget *AOwner) : BaseDialog(AOwner) {
             if (p->Pesquisar(4, 0, 1, c, this) && c) edCFOPnfce->setText(QString::number(c));
         });
     });
+    connect(lnkObsLinha, &QPushButton::clicked, this,
+            [this] { protegido([this] { ObsLinha(LinhaAtual()); }); });
     connect(btCST, &QPushButton::clicked, this,
             [this] { protegido([this] { TFrmCST::Editar(*MT, this); }); });
 
@@ -237,6 +242,10 @@ TFrmBRTrib_nfe::TFrmBRTrib_nfe(QWidget *AOwner) : BaseDialog(AOwner) {
 TFrmBRTrib_nfe::~TFrmBRTrib_nfe() = default;
 
 void TFrmBRTrib_nfe::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_F4 && pgPaginas->currentIndex() == 0) {
+        protegido([this] { ObsLinha(LinhaAtual()); });
+        return;
+    }
     if (event->key() == Qt::Key_F2) edICMS->setFocus();
     BaseDialog::keyPressEvent(event);
 }
@@ -258,6 +267,23 @@ void TFrmBRTrib_nfe::PesquisaCFOPLinha(int aLinha) {
     if (c != li.cfop())
         if (const auto d = brtribCFOP(c)) li.edNatOp->setText(d->first.left(60));
     li.edCFOP->setText(c ? QString::number(c) : QString());
+}
+
+int TFrmBRTrib_nfe::LinhaAtual() const {
+    const QWidget *foco = focusWidget();
+    for (size_t i = 0; foco && i < FLinhas.size(); ++i) {
+        const Linha &li = FLinhas[i];
+        if (foco == li.edCFOP || foco == li.edObs || foco == li.edNatOp || foco == li.cbCSOSN) return int(i);
+    }
+    const int r = gridItens->currentRow();
+    return r >= 0 && size_t(r) < FLinhas.size() ? r : -1;
+}
+
+void TFrmBRTrib_nfe::ObsLinha(int aLinha) {
+    if (aLinha < 0 || size_t(aLinha) >= FLinhas.size()) return;
+    QLineEdit *ed = FLinhas[size_t(aLinha)].edObs;
+    QString obs = ed->text();
+    if (TFrmObs::Editar(obs, true)) ed->setText(obs);
 }
 
 void TFrmBRTrib_nfe::Carrega(bool aNovo, std::uint16_t aID) {
@@ -340,13 +366,26 @@ void TFrmBRTrib_nfe::Carrega(bool aNovo, std::uint16_t aID) {
             gridItens->setItem(r, 0, op);
             gridItens->setItem(r, 1, lo);
             li.cbCSOSN = brtribCSOSN(gridItens, csosnNFe());
-            li.edCFOP = new QLineEdit(gridItens);
+            auto *celCFOP = new QWidget(gridItens);
+            auto *lcel = new QHBoxLayout(celCFOP);
+            lcel->setContentsMargins(0, 0, 0, 0);
+            lcel->setSpacing(0);
+            li.edCFOP = new QLineEdit(celCFOP);
             li.edCFOP->setMaxLength(4);
+            li.btCFOP = new QPushButton(QStringLiteral("..."), celCFOP);
+            li.btCFOP->setObjectName(QStringLiteral("btCFOP"));
+            li.btCFOP->setAutoDefault(false);
+            li.btCFOP->setFocusPolicy(Qt::NoFocus);
+            li.btCFOP->setFixedWidth(24);
+            lcel->addWidget(li.edCFOP);
+            lcel->addWidget(li.btCFOP);
+            connect(li.btCFOP, &QPushButton::clicked, this,
+                    [this, n = int(FLinhas.size())] { protegido([this, n] { PesquisaCFOPLinha(n); }); });
             li.edObs = new QLineEdit(gridItens);
             li.edNatOp = new QLineEdit(gridItens);
             li.edNatOp->setMaxLength(60);
             gridItens->setCellWidget(r, 2, li.cbCSOSN);
-            gridItens->setCellWidget(r, 3, li.edCFOP);
+            gridItens->setCellWidget(r, 3, celCFOP);
             gridItens->setCellWidget(r, 4, li.edObs);
             gridItens->setCellWidget(r, 5, li.edNatOp);
             if (!aNovo && tipos.findKey({qz::Variant(std::int64_t(aID)), qz::Variant(std::int64_t(tt->Tipo)),

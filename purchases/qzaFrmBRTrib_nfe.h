@@ -40,6 +40,10 @@ public:
     bool Salvar();
     void CFOPnfceMudou();
     void PesquisaCFOPLinha(int aLinha);
+    // F4 and the link under the lines: the fiscal note of a line in the observation dialog.
+    void ObsLinha(int aLinha);
+    // The line of the focused box, else the grid's current row; -1 for none.
+    int LinhaAtual() const;
 
     struct Linha {
         QString nome;
@@ -47,6 +51,7 @@ public:
         double icms = 0;
         QComboBox *cbCSOSN;
         QLineEdit *edCFOP, *edObs, *edNatOp;
+        QPushButton *btCFOP;
         std::uint32_t csosn() const;
         std::uint32_t cfop() const;
         bool preenchida() const;
@@ -62,7 +67,7 @@ public:
     QComboBox *cbCSOSNnfce;
     QLineEdit *edCFOPnfce, *edObsFiscal;
     QLabel *lbCFOPnfce;
-    QPushButton *btSalvar, *btCancelar, *btCST;
+    QPushButton *btSalvar, *btCancelar, *btCST, *lnkObsLinha;
 
     bool FNovo = true;
     std::uint16_t FID = 0;

@@ -25,6 +25,8 @@
 #include "purchases/TaxDataAccess.h"
 #include "purchases/qzaFrmNCM.h"
 #include "purchases/qzaFrmNCMEx.h"
+#include "purchases/qzafrmDifal.h"
+#include "purchases/qzafrmFCP.h"
 #include "shell/Dados.h"
 #include "shell/Protegido.h"
 #include "shell/TabelasDados.h"
@@ -118,6 +120,10 @@ TFrmNCMPesq::TFrmNCMPesq(QWidget *parent)
     connect(btnImp, &QPushButton::clicked, this, [this] { protegido([this] { btnImpClick(); }); });
     connect(btnNovo, &QPushButton::clicked, this, [this] { protegido([this] { btnNovoClick(); }); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { protegido([this] { btnEditarClick(); }); });
+    connect(btnDIFAL, &QPushButton::clicked, this,
+            [this] { protegido([this] { EditaPorEstado(QStringLiteral("Difal")); }); });
+    connect(btnFCP, &QPushButton::clicked, this,
+            [this] { protegido([this] { EditaPorEstado(QStringLiteral("FCP")); }); });
     FFocoInicial = edBusca;
     edBusca->installEventFilter(this);
     lbDica->installEventFilter(this);
@@ -301,6 +307,9 @@ void TFrmNCMPesq::showEvent(QShowEvent *aEvento) {
     TaxCodePicker::showEvent(aEvento);
     AtualizaPadrao();
     btnImp->setEnabled(qz::purchases::CurrentUserIsAdmin());
+    // The per-state rates are tax settings: offered to administrators only.
+    btnDIFAL->setVisible(qz::purchases::CurrentUserIsAdmin());
+    btnFCP->setVisible(qz::purchases::CurrentUserIsAdmin());
     if (const QScreen *s = screen(); s && width() > s->availableGeometry().width())
         resize(s->availableGeometry().width() - 10, height());
     edBusca->setFocus();
@@ -453,5 +462,28 @@ void TFrmNCMPesq::btnEditarClick() {
             t.post();
             break;
         }
+    Busca(edBusca->hasSelectedText() ? edBusca->text().left(edBusca->selectionStart()) : edBusca->text());
+}
+
+void TFrmNCMPesq::EditaPorEstado(const QString &aCampo) {
+    const QString ncm = Atual(QStringLiteral("NCM")).toString();
+    if (ncm.isEmpty()) return;
+    const QString ex = Atual(QStringLiteral("Ex")).toString();
+    qz::db::Table t(Tab().database(), QStringLiteral("NCM"), QStringLiteral("INCM"));
+    t.open();
+    t.setRange({qz::Variant(ncm)}, {qz::Variant(ncm)});
+    for (t.first(); !t.eof(); t.next())
+        if (t.field(QStringLiteral("Ex")).asString() == ex) break;
+    if (t.eof()) return;
+    QString lista = t.field(aCampo).asString();
+    const QString antes = lista;
+    if (aCampo == QLatin1String("FCP"))
+        TfrmFCP::Editar(lista, ncm, this);
+    else
+        TfrmDifal::Editar(lista, ncm, this);
+    if (lista == antes) return;
+    t.edit();
+    t.field(aCampo).setString(lista);
+    t.post();
     Busca(edBusca->hasSelectedText() ? edBusca->text().left(edBusca->selectionStart()) : edBusca->text());
 }

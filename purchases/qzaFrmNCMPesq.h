@@ -27,6 +27,8 @@ public:
     void btnImpClick();
     void btnNovoClick();
     void btnEditarClick();
+    // "DIFAL" and "FCP": the per-state list of the current row (aCampo "Difal" or "FCP").
+    void EditaPorEstado(const QString &aCampo);
     // "Definir o NCM ... como padrão", "Ir para NCM Padrão", "Não há NCM Padrão".
     void DefinirPadrao();
     void IrParaPadrao();

@@ -18,7 +18,11 @@
 #include "purchases/RegistraCompras.h"
 #include "purchases/qzaFrmBRTribPesq.h"
 #include "purchases/qzaFrmBRTrib_nfe.h"
+#include "purchases/qzaFrmPesqCFOP.h"
+#include "sales/qzaFrmObs.h"
 #include <QDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace qz::test {
 namespace {
@@ -149,6 +153,63 @@ TEST_P(RegraTributacao, ASavedRuleHasEveryLineAndItsOwnStateAtTheRulesIcms) {
     EXPECT_TRUE(st.contains(QStringLiteral("SP=") + FloatToStrPonto(18)));
     EXPECT_TRUE(st.contains(QStringLiteral("RJ=") + FloatToStrPonto(20)));
     EXPECT_EQ(st.filter(QStringLiteral("SP=")).size(), 1);
+}
+
+TEST_P(RegraTributacao, TheLineButtonPicksItsCfopAndF4EditsItsNote) {
+    const QString longa = QStringLiteral("Venda de mercadoria adquirida de terceiros em operação com "
+                                         "substituição tributária");
+    executa(QStringLiteral("insert into CFOP (Codigo, Descricao, Tipo, Origem) values ('5405', :d, 4, 0)"),
+            {{"d", Variant(longa)}});
+    QString cfop, natop, obs, natopOutra;
+    QStringList notasVistas;
+    BaseDialog::setDriver([&](BaseDialog &b) {
+        if (auto *p = dynamic_cast<TFrmPesqCFOP *>(&b)) {
+            QTest::keyClick(p->grid->tableView(), Qt::Key_Return);
+            return;
+        }
+        if (auto *o = dynamic_cast<TFrmObs *>(&b)) {
+            notasVistas << o->meObs->toPlainText();
+            o->meObs->selectAll();
+            QTest::keyClicks(o->meObs, QStringLiteral("Nota fiscal da linha 3"));
+            QTest::keyClick(o->meObs, Qt::Key_F2);
+            return;
+        }
+        auto &f = dynamic_cast<TFrmBRTrib_nfe &>(b);
+        f.FLinhas[0].edNatOp->setText(QStringLiteral("Venda"));
+        f.FLinhas[0].btCFOP->click();
+        cfop = f.FLinhas[0].edCFOP->text();
+        natop = f.FLinhas[0].edNatOp->text();
+        natopOutra = f.FLinhas[1].edNatOp->text();
+        f.FLinhas[2].edObs->setText(QStringLiteral("antiga"));
+        f.FLinhas[2].edCFOP->setFocus();
+        QTest::keyClick(f.FLinhas[2].edCFOP, Qt::Key_F4);
+        obs = f.FLinhas[2].edObs->text();
+        QTest::keyClick(&f, Qt::Key_Escape);
+    });
+    std::uint16_t id = 0;
+    EXPECT_FALSE(TFrmBRTrib_nfe::Editar(true, id));
+    EXPECT_EQ(cfop, QStringLiteral("5405"));
+    EXPECT_EQ(natop, longa.left(60)) << "a new CFOP brings its description, cut";
+    EXPECT_EQ(natopOutra, QString());
+    EXPECT_EQ(notasVistas, QStringList{QStringLiteral("antiga")});
+    EXPECT_EQ(obs, QStringLiteral("Nota fiscal da linha 3"));
+}
+
+TEST_P(RegraTributacao, AFailedWriteLeavesNeitherRuleNorLines) {
+    if (GetParam() == DbKind::Sqlite) {
+        db->execute(QStringLiteral("create trigger brtrib_tipo_falha before insert on BRTrib_Tipo "
+                                   "begin select raise(abort, 'disco cheio'); end"));
+    } else {
+        db->execute(QStringLiteral("create function brtrib_tipo_falha() returns trigger as $$ begin "
+                                   "raise exception 'disco cheio'; end $$ language plpgsql"));
+        db->execute(QStringLiteral("create trigger brtrib_tipo_falha before insert on BRTrib_Tipo "
+                                   "for each row execute function brtrib_tipo_falha()"));
+    }
+    EXPECT_FALSE(
+        edita({{1, "5102", 102, "Venda de mercadoria"}, {3, "1202", 102, "Devolução"}, {5, "5152", 0, ""}}));
+    EXPECT_EQ(mensagens.size(), 1) << mensagens.join(u'|').toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from BRTrib")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from BRTrib_Tipo")), 0);
 }
 
 TEST_P(RegraTributacao, PickerDefaultRuleDeleteAndTheProductEditor) {

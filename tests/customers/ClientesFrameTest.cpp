@@ -58,6 +58,15 @@ using widgets::MessageAnswer;
 using widgets::MessageRequest;
 using Ids = std::vector<std::int32_t>;
 
+// Highlights the customer's row as a click would.
+void selecionaNaLista(TfbClientes &aFrame, std::int32_t aID) {
+    const Ids ids = aFrame.Listados();
+    const auto &ordem = aFrame.gridCli->model()->orderedRows();
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] == aID) aFrame.gridCli->setCurrentDataRow(ordem[i]);
+    ASSERT_EQ(aFrame.IDAtual(), aID);
+}
+
 class ClientesFrame : public LojaAberta {
 protected:
     void SetUp() override {
@@ -103,13 +112,7 @@ protected:
         QTest::keyClicks(frame->edBusca, texto);
     }
     Ids listados() { return frame->Listados(); }
-    void seleciona(std::int32_t id) {
-        const Ids ids = listados();
-        const auto &ordem = frame->gridCli->model()->orderedRows();
-        for (size_t i = 0; i < ids.size(); ++i)
-            if (ids[i] == id) frame->gridCli->setCurrentDataRow(ordem[i]);
-        ASSERT_EQ(frame->IDAtual(), id);
-    }
+    void seleciona(std::int32_t id) { selecionaNaLista(*frame, id); }
     QVariant celula(std::int32_t id, const char *coluna, int papel = Qt::DisplayRole) {
         seleciona(id);
         const auto *m = frame->gridCli->model();
@@ -675,13 +678,7 @@ protected:
         frame.reset(TFrmBase::Cria<TfbClientes>(nullptr));
         frame->AtualizaDireitos();
     }
-    void seleciona(std::int32_t id) {
-        const auto ids = frame->Listados();
-        const auto &ordem = frame->gridCli->model()->orderedRows();
-        for (size_t i = 0; i < ids.size(); ++i)
-            if (ids[i] == id) frame->gridCli->setCurrentDataRow(ordem[i]);
-        ASSERT_EQ(frame->IDAtual(), id);
-    }
+    void seleciona(std::int32_t id) { selecionaNaLista(*frame, id); }
     bool visivel(QToolButton *b) {
         for (QAction *a : b->parentWidget()->actions())
             if (auto *w = qobject_cast<QToolBar *>(b->parentWidget()); w && w->widgetForAction(a) == b)

@@ -46,6 +46,7 @@
 #include "platform/widgets/DecimalSpinBox.h"
 #include "platform/widgets/GridModel.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "printing/qzaConfigRecibo.h"
 #include "sales/qzaFrmPagEspecie.h"
 #include "shell/DialogosDados.h"
 #include "shell/GanchosPri.h"
@@ -745,6 +746,36 @@ TEST_P(ClientesDebito, PayingPartOfTheDebtPostsItAndTheStatementDialogOpens) {
     EXPECT_EQ(conta(QStringLiteral("select count(*) from Tran where Tipo = :t"),
                     {{QStringLiteral("t"), Variant(int(ttPagDebito))}}),
               1);
+    frame.reset();
+    entraNaLojaComo(dados, QStringLiteral("admin"));
+    abreFrame();
+    seleciona(ana);
+
+    // The rest with a receipt: printed by the payment's GUID, and the menu shuts with the debt paid.
+    const QString opcoesAntes = gRecibo().text();
+    gRecibo().SetImprimir(TipoDocRecibo::PgDebito, true);
+    QStringList impressos;
+    DialogosDados().TdmComp_Imprime = [&](const QString &aTran, bool) { impressos << aTran; };
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (auto *f = qobject_cast<TFrmDebito *>(&d)) {
+            EXPECT_FALSE(f->cbRecibo->isHidden());
+            f->cbRecibo->setChecked(true);
+            f->btnSalvar->click();
+        } else if (auto *p = qobject_cast<TFrmPagEspecie *>(&d)) {
+            p->btnSalvar->click();
+        } else {
+            d.reject();
+        }
+    });
+    frame->cmPagarDebito->trigger();
+    gRecibo().setText(opcoesAntes);
+    EXPECT_EQ(doCliente(ana, "Debito"), Currency());
+    EXPECT_EQ(impressos,
+              QStringList{valor(QStringLiteral("select UID from Tran where Tipo = :t and Pago = :p"),
+                                {{QStringLiteral("t"), Variant(int(ttPagDebito))},
+                                 {QStringLiteral("p"), Variant(cents("15.57"))}})
+                              .toString()});
+    EXPECT_FALSE(frame->cmDebito->isEnabled());
 }
 
 TEST_P(ClientesDebito, OnTheCurrentAccountTheAccountMenuReplacesDebtAndCredit) {

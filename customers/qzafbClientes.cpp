@@ -1,6 +1,7 @@
 #include "customers/qzafbClientes.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QClipboard>
 #include <QDate>
 #include <QFile>
@@ -10,7 +11,9 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QToolButton>
 
 #include "customers/CorrecoesCliente.h"
@@ -22,11 +25,17 @@
 #include "customers/qzaFrmImpEtqCli.h"
 #include "customers/qzaFrmLimiteDeb.h"
 #include "customers/qzaFrmVisualizaEtqCli.h"
+#include "engine/qzDMServ.h"
 #include "objects/CatalogoDireitos.h"
+#include "objects/TipoTran.h"
 #include "objects/qzBaseNumeros.h"
+#include "objects/qzCompCliente.h"
 #include "objects/qzConfig.h"
+#include "objects/qzDebito.h"
 #include "objects/qzEndereco.h"
 #include "objects/qzLocalIni.h"
+#include "objects/qzUsuario.h"
+#include "payments/qzaFrmImpDemDeb.h"
 #include "platform/core/Variant.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -37,7 +46,9 @@
 #include "platform/widgets/GridModel.h"
 #include "platform/widgets/GridSnapshot.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "products/qzaFrmConfigFid.h"
 #include "shell/Dados.h"
+#include "shell/DialogosDados.h"
 #include "shell/Protegido.h"
 
 using qz::Variant;
@@ -56,6 +67,8 @@ const QString FbCliSemPermissao = QStringLiteral("Usuário sem permissão para r
 const qz::Currency FbCliDebitoVisivel = qz::Currency::fromInt(10);
 const qz::Currency FbCliDebitoAlto = qz::Currency::fromInt(90);
 const qz::Currency FbCliTolerancia = qz::Currency::fromString(QStringLiteral("0.009"));
+// The store server posts what a points correction sets off a moment later.
+constexpr int FbCliReleituraPontosMs = 5000;
 
 struct FbCliColuna {
     const char *campo, *titulo;
@@ -141,6 +154,15 @@ TfbClientes::TfbClientes(QWidget *AOwner) : TFrmBase(AOwner) {
         QStringLiteral("Digite o nome, código, rg ou cpf, telefone ou celular do cliente"));
     edBusca->installEventFilter(this);
     linhaBusca->addWidget(edBusca);
+    rbNome = new QRadioButton(QStringLiteral("Nome"), panPri);
+    rbNome->setObjectName(QStringLiteral("rbNome"));
+    rbCodigo = new QRadioButton(QStringLiteral("Código"), panPri);
+    rbCodigo->setObjectName(QStringLiteral("rbCodigo"));
+    auto *campos = new QButtonGroup(this);
+    campos->addButton(rbNome);
+    campos->addButton(rbCodigo);
+    linhaBusca->addWidget(rbNome);
+    linhaBusca->addWidget(rbCodigo);
     panPri->layout()->addItem(linhaBusca);
     gridCli = new qz::widgets::DataGrid(panPri);
     gridCli->setObjectName(QStringLiteral("gridCli"));
@@ -188,6 +210,35 @@ TfbClientes::TfbClientes(QWidget *AOwner) : TFrmBase(AOwner) {
                                            QStringLiteral("Extrato da conta do cliente"));
     cmCorrigirCredito = BarMgrBar1->addLargeButton(QStringLiteral("cmCorrigirCredito"),
                                                    QStringLiteral("Corrigir crédito do cliente"));
+    pmDebito = new QMenu(this);
+    cmPagarDebito = pmDebito->addAction(QString());
+    cmPagarDebito->setObjectName(QStringLiteral("cmPagarDebito"));
+    cmDemonstrativo = pmDebito->addAction(QString());
+    cmDemonstrativo->setObjectName(QStringLiteral("cmDemonstrativo"));
+    cmExtratoDeb = pmDebito->addAction(QStringLiteral("Extrato da conta do cliente"));
+    cmExtratoDeb->setObjectName(QStringLiteral("cmExtratoDeb"));
+    cmDebito = BarMgrBar1->addDropDownButton(QStringLiteral("cmDebito"), QStringLiteral("Débito"), pmDebito);
+    pmConta = new QMenu(this);
+    cmContaDe = pmConta->addAction(QString());
+    cmContaDe->setObjectName(QStringLiteral("cmContaDe"));
+    cmExtratoConta = pmConta->addAction(QStringLiteral("Extrato da conta do cliente"));
+    cmExtratoConta->setObjectName(QStringLiteral("cmExtratoConta"));
+    cmContaCliente = BarMgrBar1->addDropDownButton(QStringLiteral("cmContaCliente"),
+                                                   QStringLiteral("Conta Cliente"), pmConta);
+    pmFidelidade = new QMenu(this);
+    cmCorrigirPontos = pmFidelidade->addAction(QStringLiteral("Corrigir quantidade de pontos fidelidade"));
+    cmCorrigirPontos->setObjectName(QStringLiteral("cmCorrigirPontos"));
+    cmZerarPontos = pmFidelidade->addAction(QStringLiteral("Zerar pontos de todos os clientes"));
+    cmZerarPontos->setObjectName(QStringLiteral("cmZerarPontos"));
+    cmResgatar = pmFidelidade->addAction(QStringLiteral("Resgatar produto prêmio"));
+    cmResgatar->setObjectName(QStringLiteral("cmResgatar"));
+    pmFidelidade->addSeparator();
+    cmConfigFid = pmFidelidade->addAction(QStringLiteral("Configurar sistema de fidelização de clientes"));
+    cmConfigFid->setObjectName(QStringLiteral("cmConfigFid"));
+    cmFidelidade = BarMgrBar1->addDropDownButton(QStringLiteral("cmFidelidade"), QStringLiteral("Fidelidade"),
+                                                 pmFidelidade);
+    for (QMenu *m : {pmDebito, pmConta})
+        connect(m, &QMenu::aboutToShow, this, [this] { RefreshBotoes(); });
     cmOpcoesLimite = BarMgrBar1->addLargeButton(QStringLiteral("cmOpcoesLimite"), QStringLiteral("Opções"));
     cmBuscaAvancada =
         BarMgrBar1->addLargeButton(QStringLiteral("cmBuscaAvancada"), QStringLiteral("Busca Avançada"));
@@ -232,6 +283,18 @@ TfbClientes::TfbClientes(QWidget *AOwner) : TFrmBase(AOwner) {
             [this] { protegido([this] { TFrmLimiteDeb::Mostrar(this); }); });
     connect(cmEtiqueta, &QAction::triggered, this, [this] { protegido([this] { cmEtiquetaClick(); }); });
     connect(cmEmails, &QAction::triggered, this, [this] { protegido([this] { cmEmailsClick(); }); });
+    const auto ligaItem = [this](QAction *a, void (TfbClientes::*acao)()) {
+        connect(a, &QAction::triggered, this, [this, acao] { protegido([this, acao] { (this->*acao)(); }); });
+    };
+    ligaItem(cmPagarDebito, &TfbClientes::cmPagarDebitoClick);
+    ligaItem(cmDemonstrativo, &TfbClientes::cmDemonstrativoClick);
+    ligaItem(cmExtratoDeb, &TfbClientes::cmExtratoClick);
+    ligaItem(cmContaDe, &TfbClientes::cmContaClienteClick);
+    ligaItem(cmExtratoConta, &TfbClientes::cmExtratoClick);
+    ligaItem(cmCorrigirPontos, &TfbClientes::cmCorrigirPontosClick);
+    ligaItem(cmZerarPontos, &TfbClientes::cmZerarPontosClick);
+    ligaItem(cmResgatar, &TfbClientes::cmResgatarClick);
+    ligaItem(cmConfigFid, &TfbClientes::cmConfigFidClick);
     const auto guarda = [this](QToolButton *b, const QString &chave, bool filtra) {
         connect(b, &QToolButton::clicked, this, [this, b, chave, filtra] {
             IniLocal().setValue(chave, b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
@@ -239,7 +302,15 @@ TfbClientes::TfbClientes(QWidget *AOwner) : TFrmBase(AOwner) {
             if (filtra) protegido([this] { FiltraDados(); });
         });
     };
-    guarda(cmBuscaAvancada, FbCliSuperBusca, true);
+    guarda(cmBuscaAvancada, FbCliSuperBusca, false);
+    connect(cmBuscaAvancada, &QToolButton::clicked, this, [this] {
+        edBusca->setFocus();
+        protegido([this] { BuscaTexto(); });
+    });
+    connect(rbNome, &QRadioButton::clicked, this,
+            [this] { protegido([this] { EscolheCampo(TBuscaCliente::mNome); }); });
+    connect(rbCodigo, &QRadioButton::clicked, this,
+            [this] { protegido([this] { EscolheCampo(TBuscaCliente::mCodigo); }); });
     guarda(cmMostrarInativos, FbCliInativos, true);
     guarda(cmObs, FbCliChaveObs, false);
     guarda(cmAgrupar, FbCliAgrupamento, false);
@@ -249,9 +320,10 @@ TfbClientes::TfbClientes(QWidget *AOwner) : TFrmBase(AOwner) {
     connect(gridCli, &qz::widgets::DataGrid::rowActivated, this,
             [this] { protegido([this] { cmEditarClick(); }); });
     connect(gridCli, &qz::widgets::DataGrid::currentRowChanged, this, [this] { RefreshBotoes(); });
-    connect(edBusca, &QLineEdit::textChanged, this, [this] { protegido([this] { FiltraDados(); }); });
+    connect(edBusca, &QLineEdit::textChanged, this, [this] { protegido([this] { BuscaTexto(); }); });
     connect(edBusca, &QLineEdit::returnPressed, this, [this] { protegido([this] { cmEditarClick(); }); });
     FTipoBusca = ConfigGlobal().CampoLocalizaCli != 0 ? TBuscaCliente::mCodigo : TBuscaCliente::mNome;
+    MostraCampo();
     cmExibir->setText(QStringLiteral("E&xibir: ") + NomeFiltro(0));
     cmFiltros[0]->setChecked(true);
 }
@@ -339,7 +411,12 @@ void TfbClientes::FiltraDados() {
     switch (FTipoFiltro) {
     case 0: {
         const QString s = edBusca->text().trimmed();
-        if (!s.isEmpty()) FTipoBusca = FBusca->Decide(s, cmBuscaAvancada->isChecked());
+        if (s.isEmpty() && FTipoBusca == TBuscaCliente::mCodigo) {
+            // An empty box lists every customer by code when that field was chosen.
+            tab.setIndex(QStringLiteral("IFornecedorCodigoKey"));
+            tab.setRange({Variant(false)}, {Variant(false)});
+            break;
+        }
         FBusca->Aplica(tab, s.isEmpty() ? TBuscaCliente::mNome : FTipoBusca, s);
         porBusca = true;
         break;
@@ -430,6 +507,29 @@ void TfbClientes::FiltraDados() {
     RefreshBotoes();
 }
 
+void TfbClientes::BuscaTexto() {
+    TDados *d = FbCliDados();
+    if (!d) return;
+    if (!FBusca) FBusca = std::make_unique<TBuscaCliente>(d->Db());
+    const QString s = edBusca->text().trimmed();
+    FTipoBusca = s.isEmpty() ? TBuscaCliente::mNome : FBusca->Decide(s, cmBuscaAvancada->isChecked());
+    MostraCampo();
+    FiltraDados();
+}
+
+void TfbClientes::EscolheCampo(TBuscaCliente::Modo aModo) {
+    FTipoBusca = aModo;
+    MostraCampo();
+    FiltraDados();
+}
+
+void TfbClientes::MostraCampo() {
+    if (FTipoBusca == TBuscaCliente::mCodigo)
+        rbCodigo->setChecked(true);
+    else if (FTipoBusca == TBuscaCliente::mNome || FTipoBusca == TBuscaCliente::mSuperBusca)
+        rbNome->setChecked(true);
+}
+
 void TfbClientes::PosicionaAtual(std::int32_t aID) {
     const auto ids = Listados();
     int linha = ids.empty() ? -1 : 0;
@@ -463,6 +563,30 @@ void TfbClientes::RefreshBotoes() {
                             : QStringLiteral("Inativar Cliente"));
     cmExtrato->setEnabled(linha);
     cmCorrigirCredito->setEnabled(linha && Direito(drCorrigirCredito));
+
+    const QString nome = linha ? NomeAtual() : QString();
+    const QVariant deb = gridCli->currentValue(QStringLiteral("DebitoValor"));
+    const bool deve = linha && !deb.isNull() && deb.toLongLong() > 0;
+    const bool atende = Direito(drAtenderClientes);
+    cmDebito->setEnabled(deve && atende);
+    for (QAction *a : {cmPagarDebito, cmDemonstrativo, cmExtratoDeb})
+        a->setEnabled(deve && atende);
+    cmPagarDebito->setText(QStringLiteral("Pagar débito de \"%1\"").arg(nome));
+    cmDemonstrativo->setText(QStringLiteral("Imprimir demonstrativo de débitos de \"%1\"").arg(nome));
+    cmContaCliente->setEnabled(linha);
+    cmContaDe->setText(QStringLiteral("Conta de \"%1\"").arg(nome));
+    cmContaDe->setEnabled(linha);
+    cmExtratoConta->setEnabled(linha);
+
+    const bool fid = ConfigGlobal().PodeFidelidade();
+    TDados *d = FbCliDados();
+    const bool admin = d && d->CM().Ativo() && d->CM().UsuarioAtual().Admin();
+    cmFidelidade->setToolTip(
+        fid ? QStringLiteral("Fidelidade")
+            : QStringLiteral("É necessário ativar o sistema de fidelização de clientes em \"Opções\""));
+    cmCorrigirPontos->setEnabled(linha && fid && Direito(drCorrigirPontos));
+    cmZerarPontos->setEnabled(linha && fid && admin);
+    cmResgatar->setEnabled(linha && fid && atende);
 }
 
 void TfbClientes::AtualizaDireitos() {
@@ -472,6 +596,11 @@ void TfbClientes::AtualizaDireitos() {
                               brasil ? QStringLiteral("RG/I.E.") : QStringLiteral("Num.Ident."));
     for (const char *c : {"Cpf", "ProdRural", "PJuridica"})
         gridCli->setColumnVisible(QString::fromLatin1(c), brasil);
+    // With debts kept on the current account the account replaces the debt and credit commands.
+    const bool contaCorrente = ConfigGlobal().DebitoCCAtivo();
+    qz::widgets::CommandBar::showItem(cmDebito, !contaCorrente);
+    qz::widgets::CommandBar::showItem(cmCorrigirCredito, !contaCorrente);
+    qz::widgets::CommandBar::showItem(cmContaCliente, contaCorrente);
     FiltraDados();
 }
 
@@ -675,4 +804,81 @@ void TfbClientes::cmEmailsClick() {
     for (int dr : gridCli->model()->orderedRows())
         campos << snap.value(dr, col).toString();
     TFrmEmails::Mostrar(TFrmEmails::Junta(campos));
+}
+
+std::int32_t TfbClientes::CarregaDebito(TqzDebito &aDeb) {
+    TDados *d = FbCliDados();
+    const std::int32_t id = IDAtual();
+    if (!d || id <= 0) return 0;
+    if (!Direito(drAtenderClientes)) throw std::runtime_error(FbCliSemPermissao.toStdString());
+    aDeb.Cliente = id;
+    aDeb.Operacao = 1;
+    d->DM()->LoadIDeb(aDeb);
+    return id;
+}
+
+void TfbClientes::cmPagarDebitoClick() {
+    TDados *d = FbCliDados();
+    TqzDebito deb;
+    if (!d || CarregaDebito(deb) <= 0 || d->CaixaFechado()) return;
+    if (!Dialogo(DialogosDados().TFrmDebito_Editar, "TFrmDebito.Editar")(true, deb, NomeAtual())) return;
+    // A new GUID per sending: the server takes a request it already posted as the same payment.
+    deb.CreateGuid();
+    d->CM().SalvaDebito(deb);
+    if (deb.Recibo) Dialogo(DialogosDados().TdmComp_Imprime, "TdmComp.Imprime")(deb.UID(), false);
+    FiltraDados();
+}
+
+void TfbClientes::cmDemonstrativoClick() {
+    TqzDebito deb;
+    if (CarregaDebito(deb) <= 0) return;
+    TFrmImpDemDeb::Imprimir(deb);
+}
+
+void TfbClientes::cmContaClienteClick() {
+    const std::int32_t id = IDAtual();
+    if (id <= 0) return;
+    TfrmExtratoCli::Mostrar(id, NomeAtual());
+    FiltraDados();
+}
+
+void TfbClientes::RefreshAposPontos() {
+    FiltraDados();
+    QTimer::singleShot(FbCliReleituraPontosMs, this, [this] { protegido([this] { FiltraDados(); }); });
+}
+
+void TfbClientes::cmCorrigirPontosClick() {
+    TDados *d = FbCliDados();
+    const std::int32_t id = IDAtual();
+    if (!d || id <= 0 || !ConfigGlobal().PodeFidelidade()) return;
+    if (qz::customers::corrigePontos(*d, id)) RefreshAposPontos();
+}
+
+void TfbClientes::cmZerarPontosClick() {
+    TDados *d = FbCliDados();
+    if (!d || !ConfigGlobal().PodeFidelidade()) return;
+    if (!d->CM().UsuarioAtual().Admin()) throw std::runtime_error(FbCliSemPermissao.toStdString());
+    if (!SimNaoWnd(QStringLiteral("Deseja zerar os pontos fidelidade de TODOS os clientes?"), this) ||
+        !SimNaoWnd(
+            QStringLiteral("Essa operação vai zerar os pontos fidelidade de TODOS os clientes da loja. "
+                           "Deseja continuar ?"),
+            this))
+        return;
+    d->CM().AjustaPontosFid(0, 0, 0, QStringLiteral("Zerou pontos de todos clientes"));
+    RefreshAposPontos();
+}
+
+void TfbClientes::cmResgatarClick() {
+    TDados *d = FbCliDados();
+    const std::int32_t id = IDAtual();
+    if (!d || id <= 0 || !ConfigGlobal().PodeFidelidade()) return;
+    if (!Direito(drAtenderClientes)) throw std::runtime_error(FbCliSemPermissao.toStdString());
+    d->NovoMovEst(ttVenda, id, false, true, 0, false);
+    FiltraDados();
+}
+
+void TfbClientes::cmConfigFidClick() {
+    TFrmConfigFid pagina(this);
+    pagina.Editar();
+    RefreshBotoes();
 }

@@ -14,7 +14,9 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QRadioButton;
 class QToolButton;
+class TqzDebito;
 
 class TfbClientes : public TFrmBase {
     Q_OBJECT
@@ -45,17 +47,31 @@ public:
     void cmCorrigirCreditoClick();
     void cmEtiquetaClick();
     void cmEmailsClick();
+    // "Débito" and "Conta Cliente": pay the open debts, print their statement, the account statement.
+    void cmPagarDebitoClick();
+    void cmDemonstrativoClick();
+    void cmContaClienteClick();
+    // "Fidelidade": correct one customer's points, zero everybody's, redeem a prize, the loyalty options.
+    void cmCorrigirPontosClick();
+    void cmZerarPontosClick();
+    void cmResgatarClick();
+    void cmConfigFidClick();
     // Ctrl+E: the current customer's address on the clipboard (emptied when no row is current).
     void CopiaEndereco();
 
     QLineEdit *edBusca;
+    // The search field chosen by hand; the next change of the text decides the field anew.
+    QRadioButton *rbNome, *rbCodigo;
     qz::widgets::DataGrid *gridCli;
     QToolButton *cmExibir, *cmInativar, *cmExtrato, *cmCorrigirCredito, *cmOpcoesLimite, *cmBuscaAvancada,
         *cmMostrarInativos, *cmObs, *cmAgrupar, *cmFerramentas;
     QLabel *lbTotais;
-    QMenu *pmExibir, *pmFerramentas;
+    QToolButton *cmDebito, *cmContaCliente, *cmFidelidade;
+    QMenu *pmExibir, *pmFerramentas, *pmDebito, *pmConta, *pmFidelidade;
     std::vector<QAction *> cmFiltros;
     QAction *cmEtiqueta, *cmEmails;
+    QAction *cmPagarDebito, *cmDemonstrativo, *cmExtratoDeb, *cmContaDe, *cmExtratoConta;
+    QAction *cmCorrigirPontos, *cmZerarPontos, *cmResgatar, *cmConfigFid;
     // Read when the debts' footer is shown.
     QString STotDeb, STotValor;
 
@@ -64,10 +80,18 @@ protected:
 
 private:
     void RefreshBotoes();
+    // The typed text decides its field (the name field when empty), then the list follows.
+    void BuscaTexto();
+    void EscolheCampo(TBuscaCliente::Modo aModo);
+    void MostraCampo();
     bool Direito(int aDireito) const;
     void PosicionaAtual(std::int32_t aID);
     QString NomeAtual() const;
     void EditaFormatoEtiqueta();
+    // The current customer's open debts, as the payment and the statement take them; its ID (0: none).
+    std::int32_t CarregaDebito(TqzDebito &aDeb);
+    // Now, and again once the store server has posted what follows a points correction.
+    void RefreshAposPontos();
 
     int FTipoFiltro = 0;
     TBuscaCliente::Modo FTipoBusca = TBuscaCliente::mNome;

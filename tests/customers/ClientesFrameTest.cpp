@@ -16,24 +16,39 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "LojaAberta.h"
+#include "LojaDebitos.h"
 #include "PdfTeste.h"
 #include "customers/EtiquetasCliente.h"
 #include "customers/RegistraCaixa.h"
+#include "customers/qzaFrmAjustaFid.h"
 #include "customers/qzaFrmCadCli.h"
 #include "customers/qzaFrmDataAtivo.h"
 #include "customers/qzaFrmEmails.h"
+#include "customers/qzaFrmExtratoCli.h"
 #include "customers/qzaFrmImpEtqCli.h"
 #include "customers/qzaFrmVisualizaEtqCli.h"
 #include "customers/qzafbClientes.h"
+#include "objects/TipoTran.h"
 #include "objects/qzBaseDocumentos.h"
+#include "objects/qzConfig.h"
+#include "objects/qzMovEst.h"
+#include "payments/RegistraPagamentos.h"
+#include "payments/qzaFrmDebito.h"
+#include "payments/qzaFrmImpDemDeb.h"
 #include "platform/report/PdfExport.h"
 #include "platform/widgets/BaseDialog.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/DecimalSpinBox.h"
 #include "platform/widgets/GridModel.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "printing/qzaConfigRecibo.h"
+#include "sales/qzaFrmPagEspecie.h"
+#include "shell/DialogosDados.h"
 #include "shell/GanchosPri.h"
 
 namespace qz::test {
@@ -43,6 +58,15 @@ using widgets::BaseDialog;
 using widgets::MessageAnswer;
 using widgets::MessageRequest;
 using Ids = std::vector<std::int32_t>;
+
+// Highlights the customer's row as a click would.
+void selecionaNaLista(TfbClientes &aFrame, std::int32_t aID) {
+    const Ids ids = aFrame.Listados();
+    const auto &ordem = aFrame.gridCli->model()->orderedRows();
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] == aID) aFrame.gridCli->setCurrentDataRow(ordem[i]);
+    ASSERT_EQ(aFrame.IDAtual(), aID);
+}
 
 class ClientesFrame : public LojaAberta {
 protected:
@@ -89,13 +113,7 @@ protected:
         QTest::keyClicks(frame->edBusca, texto);
     }
     Ids listados() { return frame->Listados(); }
-    void seleciona(std::int32_t id) {
-        const Ids ids = listados();
-        const auto &ordem = frame->gridCli->model()->orderedRows();
-        for (size_t i = 0; i < ids.size(); ++i)
-            if (ids[i] == id) frame->gridCli->setCurrentDataRow(ordem[i]);
-        ASSERT_EQ(frame->IDAtual(), id);
-    }
+    void seleciona(std::int32_t id) { selecionaNaLista(*frame, id); }
     QVariant celula(std::int32_t id, const char *coluna, int papel = Qt::DisplayRole) {
         seleciona(id);
         const auto *m = frame->gridCli->model();
@@ -514,6 +532,274 @@ TEST_P(ClientesFrame, EnterInTheBoxEditsTheCustomerAndNewOnesJoinTheList) {
     EXPECT_TRUE(frame->edBusca->text().isEmpty());
     EXPECT_EQ(frame->IDAtual(), bruno);
 }
+
+TEST_P(ClientesFrame, TheNameOrCodeChoiceOrdersAndSearchesUntilTheTextChangesAgain) {
+    const auto ana = cliente("30", "Ana");
+    const auto carla = cliente("10", "Carla");
+    const auto bruno = cliente("20", "Bruno");
+    const auto campoAntes = ConfigGlobal().CampoLocalizaCli;
+    // The store's setting picks the field of a new tab.
+    ConfigGlobal().CampoLocalizaCli = 1;
+    abreFrame();
+    ConfigGlobal().CampoLocalizaCli = campoAntes;
+    EXPECT_TRUE(frame->rbCodigo->isChecked());
+    EXPECT_EQ(frame->TipoBusca(), TBuscaCliente::mCodigo);
+    EXPECT_EQ(listados(), (Ids{carla, bruno, ana}));
+    frame->rbNome->click();
+    EXPECT_EQ(frame->TipoBusca(), TBuscaCliente::mNome);
+    EXPECT_EQ(listados(), (Ids{ana, bruno, carla}));
+
+    digita(QStringLiteral("Bru"));
+    EXPECT_EQ(listados(), Ids{bruno});
+    // "Bru" as a code finds nobody; one more letter decides the field again.
+    frame->rbCodigo->click();
+    EXPECT_EQ(frame->TipoBusca(), TBuscaCliente::mCodigo);
+    EXPECT_TRUE(listados().empty());
+    QTest::keyClicks(frame->edBusca, QStringLiteral("n"));
+    EXPECT_NE(frame->TipoBusca(), TBuscaCliente::mCodigo);
+    EXPECT_TRUE(frame->rbNome->isChecked());
+    EXPECT_EQ(listados(), Ids{bruno});
+    frame->edBusca->clear();
+    EXPECT_EQ(frame->TipoBusca(), TBuscaCliente::mNome);
+    EXPECT_EQ(listados(), (Ids{ana, bruno, carla}));
+}
+
+// The loyalty submenu on a real store with an open session: each item by loyalty, right and administrator,
+// a correction and the zeroing posted by the server, and a prize redemption reaching the sale editor.
+TEST_P(ClientesFrame, TheLoyaltyItemsCorrectZeroAndRedeemThroughTheServer) {
+    abreCaixa();
+    const auto ana = cliente("1", "Ana", campo("FidPontos", Variant(12.5)));
+    const auto bia = cliente("2", "Bia", campo("FidPontos", Variant(3.25)));
+    const bool fidAntes = ConfigGlobal().FidAtivo;
+    ConfigGlobal().FidAtivo = false;
+    frame->FiltraDados();
+    seleciona(ana);
+    EXPECT_TRUE(frame->cmFidelidade->isEnabled());
+    EXPECT_EQ(frame->cmFidelidade->toolTip(),
+              QStringLiteral("É necessário ativar o sistema de fidelização de clientes em \"Opções\""));
+    for (QAction *a : {frame->cmCorrigirPontos, frame->cmZerarPontos, frame->cmResgatar})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+
+    ConfigGlobal().FidAtivo = true;
+    frame->FiltraDados();
+    seleciona(ana);
+    EXPECT_EQ(frame->cmFidelidade->toolTip(), QStringLiteral("Fidelidade"));
+    for (QAction *a : {frame->cmCorrigirPontos, frame->cmZerarPontos, frame->cmResgatar})
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+
+    // 2.5 points taken from Ana's 12.5.
+    QString nomeAjuste;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        auto *f = qobject_cast<TFrmAjustaFid *>(&d);
+        ASSERT_NE(f, nullptr);
+        nomeAjuste = f->lbNome->text();
+        f->rbRemover->click();
+        f->edPontos->setValue(2.5);
+        f->btnSalvar->click();
+    });
+    frame->cmCorrigirPontos->trigger();
+    EXPECT_TRUE(nomeAjuste.contains(QStringLiteral("Ana")));
+    const auto pontos = [&](std::int32_t id) {
+        return valor(QStringLiteral("select FidPontos from Cliente where ID = :id"),
+                     {{QStringLiteral("id"), Variant(id)}})
+            .toDouble();
+    };
+    EXPECT_DOUBLE_EQ(pontos(ana), 10.0);
+    EXPECT_DOUBLE_EQ(pontos(bia), 3.25);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from Tran where Tipo = :t"),
+                    {{QStringLiteral("t"), Variant(int(ttCorrecaoFid))}}),
+              1);
+
+    // Zeroing asks twice; "no" to the first sends nothing.
+    aceita = false;
+    mensagens.clear();
+    frame->cmZerarPontos->trigger();
+    EXPECT_EQ(mensagens,
+              QStringList{QStringLiteral("Deseja zerar os pontos fidelidade de TODOS os clientes?")});
+    EXPECT_DOUBLE_EQ(pontos(bia), 3.25);
+    aceita = true;
+    mensagens.clear();
+    frame->cmZerarPontos->trigger();
+    EXPECT_EQ(mensagens.size(), 2);
+    EXPECT_DOUBLE_EQ(pontos(ana), 0);
+    EXPECT_DOUBLE_EQ(pontos(bia), 0);
+
+    // The prize redemption opens a new sale for the customer in redemption mode.
+    struct Venda {
+        int tipo = 0;
+        std::int32_t cliente = 0;
+        bool resgate = false;
+    } venda;
+    DialogosDados().TFrmME2_Editar = [&](bool aNovo, TqzMovEst &aME, bool) -> std::uint8_t {
+        EXPECT_TRUE(aNovo);
+        venda = {aME.Tipo(), aME.Cliente(), aME.FidResgate()};
+        return 0;
+    };
+    seleciona(bia);
+    frame->cmResgatar->trigger();
+    EXPECT_EQ(venda.tipo, int(ttVenda));
+    EXPECT_EQ(venda.cliente, bia);
+    EXPECT_TRUE(venda.resgate);
+
+    // Without right 41 no correction, without 42 no redemption, and only an administrator zeroes.
+    usuario(QStringLiteral("balcao"), QStringLiteral("41=N\r\n42=N\r\n"));
+    frame.reset();
+    entraNaLojaComo(dados, QStringLiteral("balcao"));
+    ConfigGlobal().FidAtivo = true;
+    abreFrame();
+    seleciona(ana);
+    for (QAction *a : {frame->cmCorrigirPontos, frame->cmZerarPontos, frame->cmResgatar})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_THROW(frame->cmZerarPontosClick(), std::exception);
+    ConfigGlobal().FidAtivo = fidAntes;
+}
+
+// The debt menu over debts left by sales posted through the real store server.
+class ClientesDebito : public LojaDebitos {
+protected:
+    void SetUp() override {
+        LojaDebitos::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        RegistraPagamentos();
+        ana = cliente(QStringLiteral("Ana Souza"));
+        vendeEmDebito(ana, "30.00", "10.00");
+        vendeEmDebito(ana, "15.57", "0");
+        bia = cliente(QStringLiteral("Bia Lima"));
+        // As the record form leaves them.
+        executa(QStringLiteral("update Cliente set Fornecedor = :f, Inativo = :f"),
+                {{QStringLiteral("f"), Variant(false)}});
+        abreFrame();
+    }
+    void TearDown() override {
+        frame.reset();
+        ConfigGlobal().SetParameters(parametrosAntes);
+        LojaDebitos::TearDown();
+    }
+    void abreFrame() {
+        frame.reset(TFrmBase::Cria<TfbClientes>(nullptr));
+        frame->AtualizaDireitos();
+    }
+    void seleciona(std::int32_t id) { selecionaNaLista(*frame, id); }
+    bool visivel(QToolButton *b) {
+        for (QAction *a : b->parentWidget()->actions())
+            if (auto *w = qobject_cast<QToolBar *>(b->parentWidget()); w && w->widgetForAction(a) == b)
+                return a->isVisible();
+        return b->isVisibleTo(b->parentWidget());
+    }
+
+    std::int32_t ana = 0, bia = 0;
+    std::unique_ptr<TfbClientes> frame;
+    QString parametrosAntes = ConfigGlobal().GetParameters();
+};
+
+TEST_P(ClientesDebito, PayingPartOfTheDebtPostsItAndTheStatementDialogOpens) {
+    seleciona(bia);
+    EXPECT_FALSE(frame->cmDebito->isEnabled());
+    seleciona(ana);
+    EXPECT_TRUE(frame->cmDebito->isEnabled());
+    EXPECT_EQ(frame->cmPagarDebito->text(), QStringLiteral("Pagar débito de \"Ana Souza\""));
+    EXPECT_EQ(frame->cmDemonstrativo->text(),
+              QStringLiteral("Imprimir demonstrativo de débitos de \"Ana Souza\""));
+
+    QString nome;
+    int linhas = 0, demonstrativos = 0, pagamentos = 0;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (auto *f = qobject_cast<TFrmDebito *>(&d)) {
+            nome = f->lbCliente->text();
+            linhas = f->grid->topLevelItemCount();
+            f->rbParcial->click();
+            f->edPagar->setText(QStringLiteral("20,00"));
+            f->btnSalvar->click();
+        } else if (auto *p = qobject_cast<TFrmPagEspecie *>(&d)) {
+            ++pagamentos;
+            p->btnSalvar->click();
+        } else if (auto *i = qobject_cast<TFrmImpDemDeb *>(&d)) {
+            ++demonstrativos;
+            i->btnCancelar->click();
+        } else {
+            d.reject();
+        }
+    });
+    frame->cmDemonstrativo->trigger();
+    EXPECT_EQ(demonstrativos, 1);
+
+    frame->cmPagarDebito->trigger();
+    EXPECT_TRUE(nome.contains(QStringLiteral("Ana Souza")));
+    EXPECT_EQ(linhas, 2);
+    EXPECT_EQ(pagamentos, 1);
+    EXPECT_EQ(doCliente(ana, "Debito"), cents("15.57"));
+    EXPECT_EQ(moeda(QStringLiteral("select Pago from Tran where Tipo = :t"),
+                    {{QStringLiteral("t"), Variant(int(ttPagDebito))}}),
+              cents("20.00"));
+    // The list shows the new balance.
+    EXPECT_EQ(frame->gridCli->currentValue(QStringLiteral("DebitoValor")).toLongLong(), cents("15.57").raw());
+
+    // Without right 42 the menu stays shut and the action refuses.
+    usuario(QStringLiteral("balcao"), QStringLiteral("42=N\r\n"));
+    frame.reset();
+    entraNaLojaComo(dados, QStringLiteral("balcao"));
+    abreFrame();
+    seleciona(ana);
+    EXPECT_FALSE(frame->cmDebito->isEnabled());
+    EXPECT_FALSE(frame->cmPagarDebito->isEnabled());
+    EXPECT_THROW(frame->cmPagarDebitoClick(), std::exception);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from Tran where Tipo = :t"),
+                    {{QStringLiteral("t"), Variant(int(ttPagDebito))}}),
+              1);
+    frame.reset();
+    entraNaLojaComo(dados, QStringLiteral("admin"));
+    abreFrame();
+    seleciona(ana);
+
+    // The rest with a receipt: printed by the payment's GUID, and the menu shuts with the debt paid.
+    const QString opcoesAntes = gRecibo().text();
+    gRecibo().SetImprimir(TipoDocRecibo::PgDebito, true);
+    QStringList impressos;
+    DialogosDados().TdmComp_Imprime = [&](const QString &aTran, bool) { impressos << aTran; };
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (auto *f = qobject_cast<TFrmDebito *>(&d)) {
+            EXPECT_FALSE(f->cbRecibo->isHidden());
+            f->cbRecibo->setChecked(true);
+            f->btnSalvar->click();
+        } else if (auto *p = qobject_cast<TFrmPagEspecie *>(&d)) {
+            p->btnSalvar->click();
+        } else {
+            d.reject();
+        }
+    });
+    frame->cmPagarDebito->trigger();
+    gRecibo().setText(opcoesAntes);
+    EXPECT_EQ(doCliente(ana, "Debito"), Currency());
+    EXPECT_EQ(impressos,
+              QStringList{valor(QStringLiteral("select UID from Tran where Tipo = :t and Pago = :p"),
+                                {{QStringLiteral("t"), Variant(int(ttPagDebito))},
+                                 {QStringLiteral("p"), Variant(cents("15.57"))}})
+                              .toString()});
+    EXPECT_FALSE(frame->cmDebito->isEnabled());
+}
+
+TEST_P(ClientesDebito, OnTheCurrentAccountTheAccountMenuReplacesDebtAndCredit) {
+    EXPECT_TRUE(visivel(frame->cmDebito));
+    EXPECT_FALSE(visivel(frame->cmContaCliente));
+    ConfigGlobal().SetParameters(QStringLiteral("DebitoCC=S"));
+    abreFrame();
+    EXPECT_FALSE(visivel(frame->cmDebito));
+    EXPECT_FALSE(visivel(frame->cmCorrigirCredito));
+    EXPECT_TRUE(visivel(frame->cmContaCliente));
+    seleciona(ana);
+    EXPECT_EQ(frame->cmContaDe->text(), QStringLiteral("Conta de \"Ana Souza\""));
+    QStringList extratos;
+    BaseDialog::setDriver([&](BaseDialog &d) {
+        if (auto *e = qobject_cast<TfrmExtratoCli *>(&d)) extratos << e->windowTitle();
+        d.reject();
+    });
+    frame->cmContaDe->trigger();
+    frame->cmExtratoConta->trigger();
+    EXPECT_EQ(extratos.size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ClientesDebito, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
+                         dbKindName);
 
 INSTANTIATE_TEST_SUITE_P(Backends, ClientesFrame, ::testing::Values(DbKind::Sqlite, DbKind::Postgres),
                          dbKindName);

@@ -704,21 +704,8 @@ void TfbClientes::cmApagarClick() {
                        QStringLiteral(" ?"),
                    this))
         return;
-    Table end(d->Db(), QStringLiteral("endereco"), QStringLiteral("I_endereco_id"));
-    end.open();
-    qz::db::TransactionGuard guarda(d->Db(), {QStringLiteral("Cliente"), QStringLiteral("endereco")});
-    guarda.watch(cli);
-    guarda.watch(end);
-    if (!cli.findKey({Variant(qint64(id))})) return;
-    end.setFilter(QStringLiteral("cliente_id = %1").arg(qint64(id)));
-    end.setFiltered(true);
-    for (std::int64_t n = end.recordCount(); n > 0; --n) {
-        end.first();
-        if (end.eof()) break;
-        end.deleteRecord();
-    }
-    cli.deleteRecord();
-    guarda.commit();
+    cli.close();
+    d->ApagaCliente(id);
     FiltraDados();
 }
 

@@ -208,23 +208,7 @@ void TfbFornecedores::cmApagarClick() {
                        QStringLiteral(" ?"),
                    this))
         return;
-    qz::db::Table cli(d->Db(), QStringLiteral("Cliente"), QStringLiteral("IID"));
-    qz::db::Table end(d->Db(), QStringLiteral("endereco"), QStringLiteral("I_endereco_id"));
-    qz::db::Table::openAll({&cli, &end});
-    qz::db::TransactionGuard guarda(d->Db(), {QStringLiteral("Cliente"), QStringLiteral("endereco")});
-    guarda.watch(cli);
-    guarda.watch(end);
-    if (!cli.findKey({qz::Variant(id.toLongLong())})) return;
-    // Its addresses go with it: they belong to nobody else.
-    end.setFilter(QStringLiteral("cliente_id = %1").arg(id.toLongLong()));
-    end.setFiltered(true);
-    for (std::int64_t n = end.recordCount(); n > 0; --n) {
-        end.first();
-        if (end.eof()) break;
-        end.deleteRecord();
-    }
-    cli.deleteRecord();
-    guarda.commit();
+    if (!d->ApagaCliente(id.toLongLong())) return;
     d->CM().TableUpdated(tbTransportadoras);
     FiltraDados();
 }

@@ -237,6 +237,9 @@ public:
     void CopiarEnderecoEntrega(std::int32_t aTran);
     // The first supplier whose CPF or CNPJ has the digits of aCNPJ; 0 when none (or no digits).
     std::int32_t ObtemCodFor(const QString &aCNPJ);
+    // Deletes the customer or supplier row with its addresses (they belong to nobody else), in one
+    // transaction; false when the row is gone already.
+    bool ApagaCliente(std::int64_t aID);
     // The customer's Debito summed again from its debt rows, as the engine sums them.
     void TotalizaDebCli(std::int32_t aCliente);
     // The digits of the supplier's CPF or CNPJ; empty when there is no such row.

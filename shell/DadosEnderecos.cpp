@@ -268,3 +268,23 @@ qz::Currency TDados::TotalDebitos() {
 qz::Currency TDados::TotalCredValor() {
     return somaClientes(Db(), QStringLiteral("SELECT SUM(ValorCred) AS S FROM Cliente WHERE ValorCred > 0"));
 }
+
+bool TDados::ApagaCliente(std::int64_t aID) {
+    qz::db::Table cli(Db(), QStringLiteral("Cliente"), QStringLiteral("IID"));
+    qz::db::Table end(Db(), QStringLiteral("endereco"), QStringLiteral("I_endereco_id"));
+    qz::db::Table::openAll({&cli, &end});
+    qz::db::TransactionGuard guarda(Db(), {QStringLiteral("Cliente"), QStringLiteral("endereco")});
+    guarda.watch(cli);
+    guarda.watch(end);
+    if (!cli.findKey({qz::Variant(qint64(aID))})) return false;
+    end.setFilter(QStringLiteral("cliente_id = %1").arg(qint64(aID)));
+    end.setFiltered(true);
+    for (std::int64_t n = end.recordCount(); n > 0; --n) {
+        end.first();
+        if (end.eof()) break;
+        end.deleteRecord();
+    }
+    cli.deleteRecord();
+    guarda.commit();
+    return true;
+}
